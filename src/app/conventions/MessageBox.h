@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Every window shows its messages through ShowMessage, so that tests can script the
+// answers and read what was said.
+enum class MsgIcon { None, Critical, Exclamation, Question, Information };
+enum class MsgButtons { Ok, YesNo };
+enum class MsgAnswer { Ok, Yes, No };
+
+struct Message {
+    QString text;
+    QString title;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgAnswer defaultButton = MsgAnswer::Ok;
+};
+
+using MessageAnswerer = std::function<MsgAnswer(QWidget *parent, const Message &)>;
+
+// An empty title becomes the application title. For Yes/No boxes the default button is
+// Yes unless given.
+MsgAnswer ShowMessage(QWidget *parent, const QString &text, MsgIcon icon = MsgIcon::None,
+                      MsgButtons buttons = MsgButtons::Ok, const QString &title = QString(),
+                      MsgAnswer defaultButton = MsgAnswer::Ok);
+
+// The answerer in force; the program's own shows a QMessageBox. Returns the previous one.
+MessageAnswerer SetMessageAnswerer(MessageAnswerer answerer);

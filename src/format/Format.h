@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+// Every number and date the program shows or reads goes through here, so that the
+// windows, the lists and the reports agree, and all follow the user's locale.
+namespace Format {
+
+// Number patterns: "#" optional digit, "0" required digit, "," grouping, "." decimal
+// point, a literal prefix such as "$"; a section after ";" is the form for negatives
+// (written without a minus sign). Examples: "##,##0.#0", "0.00;(0.00)", "$##,##0.#0".
+QString Number(double value, const QString &pattern, const QLocale &locale = QLocale());
+
+// Date patterns "MM/dd/yyyy" and "dddd,MMMM dd,yyyy"; an invalid date gives "".
+QString Date(const QDate &date, const QString &pattern, const QLocale &locale = QLocale());
+
+// The locale's short date with a four-digit year (02/08/1984 in en_US: the short form
+// with yyyy), and the locale's long date.
+QString ShortDate(const QDate &date, const QLocale &locale = QLocale());
+QString LongDate(const QDate &date, const QLocale &locale = QLocale());
+QString ShortDatePattern(const QLocale &locale = QLocale());
+
+// "Reads as a number": an optional sign, digits with the locale's group separators,
+// one decimal separator, the currency symbol, blanks around. IsNumber and ToNumber
+// accept exactly the same texts; ToNumber gives 0 for a text IsNumber refuses.
+std::optional<double> ReadNumber(const QString &text, const QLocale &locale = QLocale());
+bool IsNumber(const QString &text, const QLocale &locale = QLocale());
+double ToNumber(const QString &text, const QLocale &locale = QLocale());
+
+// "Reads as a date" in the locale's day/month order, with a two- or four-digit year;
+// incomplete texts such as "07/04/____" are refused.
+std::optional<QDate> ReadDate(const QString &text, const QLocale &locale = QLocale());
+bool IsDate(const QString &text, const QLocale &locale = QLocale());
+
+// To a 16-bit whole number, halves to the even neighbour; 0 when it does not fit.
+qint16 ToInt16(double value);
+
+// Amounts are kept to whole cents wherever they are stored.
+double RoundToCents(double value);
+
+} // namespace Format

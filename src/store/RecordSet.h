@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+// A snapshot of rows, independent of any connection once returned. The cursor starts
+// on the first row; with no rows it is before the first and past the last at once.
+class RecordSet
+{
+public:
+    RecordSet() = default;
+    RecordSet(QStringList columns, QVector<QVector<QVariant>> rows);
+
+    bool IsOpen() const { return m_open; }
+    bool IsBOF() const;           // before the first row (or no rows, or closed)
+    bool IsEOF() const;           // past the last row (or no rows, or closed)
+    void MoveFirst();
+    void MoveNext();
+    int RowCount() const { return m_open ? int(m_rows.size()) : 0; }
+
+    // The field of the current row by column name (case-insensitive). A null field, an
+    // unknown column, or no current row give a null QVariant.
+    QVariant Field(const QString &column) const;
+    bool IsNull(const QString &column) const { return Field(column).isNull(); }
+    bool HasColumn(const QString &column) const;
+    QString Text(const QString &column) const { return Field(column).toString(); }
+
+    const QStringList &Columns() const { return m_columns; }
+    void Close();
+
+private:
+    int columnIndex(const QString &column) const;
+
+    QStringList m_columns;
+    QVector<QVector<QVariant>> m_rows;
+    int m_pos = 0;
+    bool m_open = false;
+};

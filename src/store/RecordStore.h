@@ -1,0 +1,102 @@
+#pragma once
+
+#include "store/RecordSet.h"
+#include "store/Records.h"
+
+#include <QDate>
+#include <QString>
+
+#include <memory>
+
+// The one path by which windows read and write the five tables. Each instance holds
+// its own connection. Every statement binds its values; each write is one transaction
+// that happens whole or not at all; a failure returns false or an empty (closed)
+// RecordSet and never throws. LastError() tells what went wrong, for a message.
+class RecordStore
+{
+public:
+    struct OpenError {
+        int number = 0;          // the engine's error number
+        QString description;
+    };
+
+    // Opens an existing database file and checks that it holds the five tables. A file
+    // that exists but is not a Turfwise database gives nullptr and fills *error. A
+    // missing file is not created: the store is made, and every operation fails until
+    // the file is there.
+    static std::unique_ptr<RecordStore> Open(const QString &databaseFile, OpenError *error = nullptr);
+
+    ~RecordStore();
+    RecordStore(const RecordStore &) = delete;
+    RecordStore &operator=(const RecordStore &) = delete;
+
+    QString LastError() const { return m_lastError; }
+    QString DatabaseFile() const { return m_file; }
+
+    // Customer accounts (tblMain)
+    bool AddCustomer(const AccountFields &fields, double fee, const QDate &startDate);
+    bool UpdateCustomer(const AccountFields &fields, double fee, const QDate &startDate);
+    bool DeleteCustomer(const QString &lawnId);
+
+    // Invoices (tblInvoice). AddInvoice also adds the current charge to the account's
+    // AcctBalance and sets its PastDueAmount to the invoice amount, in one transaction.
+    bool AddInvoice(const InvoiceFields &fields, const InvoiceAmounts &amounts, const QDate &invoiceDate);
+    bool DeleteInvoice(const QString &invoiceId);
+
+    // Payments: sets PastDueAmount and AcctBalance to positions 1 and 3 and records the
+    // payment in the payment history, in one transaction.
+    bool AddPayment(const QString &lawnId, const PaymentAmounts &amounts, const QDate &paymentDate = QDate::currentDate());
+
+    // Employees (tblEmployees)
+    bool AddEmployee(const EmployeeFields &fields, double payRate, const QDate &dob);
+    bool UpdateEmployee(const EmployeeFields &fields, double payRate, const QDate &dob);
+    bool DeleteEmployee(const QString &empId);
+
+    // Equipment (tblEquip)
+    bool AddEquipment(const EquipmentFields &fields, const EquipmentDates &dates, double cost);
+    bool UpdateEquipment(const EquipmentFields &fields, const EquipmentDates &dates, double cost);
+    bool DeleteEquipment(const QString &equipId);
+    bool DeleteMaintenanceRecord(const QString &equipId);
+
+    // The business profile (tblConfig), one row "TWF-1".
+    bool AddBusinessProfile(const ProfileAddFields &fields, qint16 terms);
+    bool UpdateBusinessProfile(const ProfileUpdateFields &fields, qint16 terms);
+    RecordSet GetBusinessProfile();
+    RecordSet CheckBusinessProfile();
+
+    // Highest number in use (never going down): one row with NewLawnID, NewInvoiceID,
+    // NewMaintID or NewEmployeeID; 0 for an empty table.
+    RecordSet GetLastCustomerNumber();
+    RecordSet GetLastInvoiceNumber();
+    RecordSet GetLastEquipmentNumber();
+    RecordSet GetLastEmployeeNumber();
+
+    RecordSet GetPastDue(const QString &lawnId);          // PastDueAmount
+    RecordSet GetAccountBalance(const QString &lawnId);   // AcctBalance
+
+    // Lists, in the order of the identifier's number (C-2 before C-10).
+    RecordSet ListCustomers();
+    RecordSet ListCustomersForInvoice();
+    RecordSet ListCustomersForPayment();
+    RecordSet ListCustomersForDelete();
+    RecordSet ListInvoices();
+    RecordSet ListEquipment();
+    RecordSet ListEquipmentForDelete();
+    RecordSet ListEmployees();
+    RecordSet ListEmployeeNames();
+    RecordSet ListPayments(const QString &lawnId);        // the payment history of one account
+
+    // Checks: no rows when the table is empty.
+    RecordSet CheckCustomersExist();
+    RecordSet CheckEmployeesExist();
+    RecordSet CheckEquipmentExists();
+    RecordSet CheckInvoicesExist();
+
+private:
+    explicit RecordStore(const QString &file);
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    QString m_file;
+    QString m_lastError;
+    friend struct RecordStoreAccess;
+};
