@@ -1,0 +1,22 @@
+#pragma once
+
+class QWidget;
+
+// The task windows the main window's menu opens. Each is defined by its window family
+// (src/forms/...), so that the main window depends on the windows and never the other
+// way round. A factory gives nullptr when the window could not be made or closed itself
+// while loading (for example, no records to list).
+namespace TaskWindows {
+QWidget *CreateUpdateConfig();     // frmUpdateConfig
+QWidget *CreateAddCustomer();      // frmAddCustomer
+QWidget *CreateUpdateCustomer();   // frmUpdateCustomer
+QWidget *CreateDeleteLawn();       // frmDeleteLawn
+QWidget *CreateAddInvoice();       // frmAddInvoice
+QWidget *CreateAddPayment();       // frmAddPayment
+QWidget *CreateDeleteInvoice();    // frmDeleteInvoice
+QWidget *CreateAddEmployee();      // frmAddEmployee
+QWidget *CreateUpdateEmployee();   // frmUpdateEmployee
+QWidget *CreateAddEquipment();     // frmAddEquipment
+QWidget *CreateUpdateEquipment();  // frmUpdateEquipment
+QWidget *CreateDeleteEquipment();  // frmDeleteEquipment
+} // namespace TaskWindows

@@ -1,0 +1,16 @@
+#include "app/conventions/TaskWindows.h"
+
+// The windows of this family that the main window opens.
+namespace TaskWindows {
+
+QWidget *CreateAddEmployee()
+{
+    return nullptr; // window not built yet
+}
+
+QWidget *CreateUpdateEmployee()
+{
+    return nullptr; // window not built yet
+}
+
+} // namespace TaskWindows
