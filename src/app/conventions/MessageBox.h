@@ -28,5 +28,9 @@ MsgAnswer ShowMessage(QWidget *parent, const QString &text, MsgIcon icon = MsgIc
                       MsgButtons buttons = MsgButtons::Ok, const QString &title = QString(),
                       MsgAnswer defaultButton = MsgAnswer::Ok);
 
+// The list-loading error box: "ERROR # " with the number, two line breaks and the
+// description, critical icon, the application title.
+MsgAnswer ShowListError(QWidget *parent, int number, const QString &description);
+
 // The answerer in force; the program's own shows a QMessageBox. Returns the previous one.
 MessageAnswerer SetMessageAnswerer(MessageAnswerer answerer);

@@ -1,0 +1,55 @@
+#include "app/conventions/Clock.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace Clock {
+
+namespace {
+
+Source RealSource()
+{
+    Source source;
+    source.now = [] { return QDateTime::currentDateTime(); };
+    source.processEvents = [] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        // A short rest so that a pause does not keep a core busy.
+        QThread::msleep(10);
+    };
+    return source;
+}
+
+Source &Current()
+{
+    static Source source = RealSource();
+    return source;
+}
+
+} // namespace
+
+QDateTime Now()
+{
+    return Current().now();
+}
+
+QDate Today()
+{
+    return Now().date();
+}
+
+void ProcessEvents()
+{
+    Current().processEvents();
+}
+
+void SetSource(Source source)
+{
+    const Source real = RealSource();
+    if (!source.now)
+        source.now = real.now;
+    if (!source.processEvents)
+        source.processEvents = real.processEvents;
+    Current() = std::move(source);
+}
+
+} // namespace Clock
