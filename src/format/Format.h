@@ -31,15 +31,17 @@ std::optional<double> ReadNumber(const QString &text, const QLocale &locale = QL
 bool IsNumber(const QString &text, const QLocale &locale = QLocale());
 double ToNumber(const QString &text, const QLocale &locale = QLocale());
 
-// "Reads as a date" in the locale's day/month order, with a two- or four-digit year;
-// incomplete texts such as "07/04/____" are refused.
+// "Reads as a date" in the locale's day/month order, with a two- or four-digit year
+// (two digits: 30 to 99 are 1930 to 1999, 00 to 29 are 2000 to 2029); "/", "-" and "."
+// separate, and yyyy-MM-dd is read too. Incomplete texts such as "07/04/____" are refused.
 std::optional<QDate> ReadDate(const QString &text, const QLocale &locale = QLocale());
 bool IsDate(const QString &text, const QLocale &locale = QLocale());
 
 // To a 16-bit whole number, halves to the even neighbour; 0 when it does not fit.
 qint16 ToInt16(double value);
 
-// Amounts are kept to whole cents wherever they are stored.
+// Amounts are kept to whole cents wherever they are stored. Halves go away from zero,
+// judged on the value as written (1.005 gives 1.01), as Number rounds too.
 double RoundToCents(double value);
 
 } // namespace Format
