@@ -1,0 +1,160 @@
+#include "forms/billing/BillingUi.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QLabel>
+#include <QLayout>
+#include <QPalette>
+#include <QPushButton>
+#include <QWidget>
+
+#include "app/conventions/AppIdentity.h"
+#include "app/conventions/FieldHighlight.h"
+#include "app/conventions/KeyedList.h"
+#include "app/conventions/MessageBox.h"
+#include "app/conventions/WaitCursor.h"
+#include "app/conventions/modGlobal.h"
+#include "format/Format.h"
+
+namespace BillingUi {
+
+void PrepareWindow(QWidget *window, const QString &task)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(AppIdentity::TaskCaption(task));
+    window->setWindowIcon(QIcon(modGlobal::IconFile()));
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    // The window keeps the size its layout gives it: a fixed border.
+    if (window->layout())
+        window->layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QLabel *Heading(QWidget *parent)
+{
+    auto *label = new QLabel(modGlobal::BusinessName, parent);
+    label->setObjectName(QStringLiteral("lblHeader"));
+    label->setAlignment(Qt::AlignCenter);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.5);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 192));
+    label->setPalette(palette);
+    return label;
+}
+
+QLabel *Caption(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    FieldHighlight::SetDesigned(label);
+    return label;
+}
+
+QLabel *Display(const QString &name, QWidget *parent, Qt::Alignment alignment)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setAlignment(alignment);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setMinimumHeight(label->fontMetrics().height() + 8);
+    label->setMargin(2);
+    return label;
+}
+
+QPushButton *Button(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    button->setMinimumWidth(130);
+    return button;
+}
+
+QLabel *HiddenValue(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->hide();
+    return label;
+}
+
+QString ListAmount(double value)
+{
+    return Format::Number(value, QStringLiteral("##,##0.#0"));
+}
+
+QString CellText(const QVariant &value, CellKind kind)
+{
+    if (value.isNull())
+        return QString();
+    switch (kind) {
+    case CellKind::Amount: {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        return ok ? ListAmount(number) : value.toString();
+    }
+    case CellKind::Date: {
+        const QDate date = value.toDate();
+        return date.isValid() ? Format::ShortDate(date) : value.toString();
+    }
+    case CellKind::Text:
+        break;
+    }
+    return value.toString();
+}
+
+LoadResult LoadKeyedList(QWidget *window, KeyedList *list, ListQuery query, const QString &keyColumn,
+                         const QVector<Cell> &cells, const QString &noRecordsText)
+{
+    int errorNumber = 0;
+    QString errorText;
+    bool anyRows = false;
+    {
+        WaitCursor wait;
+        list->ClearRows();
+        RecordStore *store = modGlobal::Store();
+        modGlobal::SharedRecordSet = store ? (store->*query)() : RecordSet();
+        RecordSet &rows = *modGlobal::SharedRecordSet;
+        if (!rows.IsOpen()) {
+            errorNumber = ErrListUnreadable;
+            errorText = store && !store->LastError().isEmpty()
+                ? store->LastError()
+                : QStringLiteral("The database could not be read.");
+        } else {
+            rows.MoveFirst();
+            while (!rows.IsEOF()) {
+                QStringList texts;
+                texts.reserve(cells.size() + 1);
+                const QString key = rows.Text(keyColumn);
+                texts << key;
+                for (const Cell &cell : cells)
+                    texts << CellText(rows.Field(cell.column), cell.kind);
+                if (!list->AddRow(key, texts)) {
+                    errorNumber = ErrDuplicateKey;
+                    errorText = QStringLiteral("Key is not unique in collection");
+                    break;
+                }
+                anyRows = true;
+                rows.MoveNext();
+            }
+        }
+        modGlobal::ReleaseRecordSet();
+    }
+    if (errorNumber != 0) {
+        ShowListError(window, errorNumber, errorText);
+        return LoadResult::Failed;
+    }
+    if (!anyRows) {
+        ShowMessage(window, noRecordsText, MsgIcon::Exclamation);
+        return LoadResult::NoRows;
+    }
+    return LoadResult::Rows;
+}
+
+} // namespace BillingUi

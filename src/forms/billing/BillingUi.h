@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include "store/RecordStore.h"
+
+class KeyedList;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// The pieces the three billing windows share: their look, their labels and buttons,
+// and the loading of a keyed list from a store list.
+namespace BillingUi {
+
+// Caption, icon, white background; a window that keeps the size of its layout.
+void PrepareWindow(QWidget *window, const QString &task);
+
+// The heading across the top that shows the business name.
+QLabel *Heading(QWidget *parent);
+// A field's caption label, in its designed dark blue.
+QLabel *Caption(const QString &name, const QString &text, QWidget *parent);
+// A bordered, read-only label that shows a value.
+QLabel *Display(const QString &name, QWidget *parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+QPushButton *Button(const QString &name, const QString &text, QWidget *parent);
+// A label kept hidden that carries an identifier for the window's own use.
+QLabel *HiddenValue(const QString &name, QWidget *parent);
+
+// How a list cell shows its field.
+enum class CellKind { Text, Amount, Date };
+struct Cell {
+    QString column;
+    CellKind kind = CellKind::Text;
+};
+
+// A field as its list cell shows it; a null field gives an empty cell.
+QString CellText(const QVariant &value, CellKind kind);
+
+// "##,##0.#0", the form of amounts in the lists.
+QString ListAmount(double value);
+
+// Outcome of filling a list from the store.
+enum class LoadResult { Rows, NoRows, Failed };
+
+// Empties list and fills it from a list operation of the shared store, read through
+// modGlobal::SharedRecordSet: the key column gives each row's key and first cell, cells
+// the rest, in the store's order. With no rows the window warns with noRecordsText; a
+// store that could not list, or a key seen twice, stops loading with the "ERROR # "
+// box. The record set is released in every case.
+using ListQuery = RecordSet (RecordStore::*)();
+LoadResult LoadKeyedList(QWidget *window, KeyedList *list, ListQuery query, const QString &keyColumn,
+                         const QVector<Cell> &cells, const QString &noRecordsText);
+
+// Numbers given to the "ERROR # " box: a store list that came back unreadable, and a key
+// already in the list.
+inline constexpr int ErrListUnreadable = 3704;
+inline constexpr int ErrDuplicateKey = 35602;
+
+} // namespace BillingUi
