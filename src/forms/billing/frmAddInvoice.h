@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+class KeyedList;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+
+// Writes an invoice for one customer account, stores it and opens its statement.
+class frmAddInvoice : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmAddInvoice(QWidget *parent = nullptr);
+
+    // Opens the window on a fresh store and fills the account list. False when there
+    // is no account to invoice (the window has warned and is to close again).
+    bool Load();
+
+private:
+    bool LoadInvoiceAccountList();
+    void SelectAccount(const QString &lawnId);
+    bool ValidateInvoice();
+    QString NextInvoiceId();
+    double LookupBalance(const QString &lawnId);
+    void SaveAndPrint();
+    void ShowInvoiceStatement(const QString &invoiceId);
+    void Clear();
+
+    QLabel *lblHeader = nullptr;
+    KeyedList *lvLawns = nullptr;
+    // 0-4 the account's name and address, 5-14 captions, 15 the account balance.
+    std::array<QLabel *, 16> lblData{};
+    QLabel *Label2 = nullptr;
+    QDateEdit *datBox = nullptr;
+    // 0 Current Charge, 1 Past Due Amount, 2 Invoice Amount.
+    std::array<QLineEdit *, 3> txtBox{};
+    QTextEdit *rtBox = nullptr;
+    QLabel *lblCustID = nullptr;   // the selected account, empty while none is
+    QLabel *lblID = nullptr;       // the identifier of the invoice being stored
+    QPushButton *cmdPrint = nullptr;
+    QPushButton *cmdClear = nullptr;
+    QPushButton *cmdExit = nullptr;
+};

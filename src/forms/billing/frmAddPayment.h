@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+class KeyedList;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Records money received from a customer against the account's past-due amount and
+// balance.
+class frmAddPayment : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmAddPayment(QWidget *parent = nullptr);
+
+    // Opens the window on a fresh store and fills the account list. False when there
+    // is no account (the window has warned and is to close again).
+    bool Load();
+
+private:
+    bool LoadPaymentAccountList();
+    void SelectAccount(const QString &lawnId);
+    // The account's amounts as the store holds them now; nothing when the account
+    // cannot be read.
+    std::optional<double> LookupPastDue(const QString &lawnId);
+    std::optional<double> LookupBalance(const QString &lawnId);
+    void Save();
+    void ProcessCreditCard();
+    void Clear();
+
+    QLabel *lblHeader = nullptr;
+    KeyedList *lvLawns = nullptr;
+    // 0 customer, 1 address, 2 city, 3 state, 4 postal code, 5 past due, 6 balance.
+    std::array<QLabel *, 7> lblData{};
+    QLabel *Label16 = nullptr;
+    QLabel *Label15 = nullptr;
+    QLabel *Label14 = nullptr;
+    QLabel *Label13 = nullptr;
+    QLabel *Label12 = nullptr;
+    QLabel *Label6 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLineEdit *txtBox = nullptr;   // Amount Received
+    QLabel *lblID = nullptr;       // the selected account, empty while none is
+    QPushButton *cmdSave = nullptr;
+    QPushButton *cmdClear = nullptr;
+    QPushButton *cmdCreditCard = nullptr;
+    QPushButton *cmdExit = nullptr;
+};

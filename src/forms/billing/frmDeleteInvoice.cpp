@@ -1,0 +1,167 @@
+#include "forms/billing/frmDeleteInvoice.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+
+#include "app/conventions/KeyedList.h"
+#include "app/conventions/MessageBox.h"
+#include "app/conventions/WaitCursor.h"
+#include "app/conventions/modGlobal.h"
+#include "forms/billing/BillingUi.h"
+
+namespace {
+
+QLabel *CentredCaption(const QString &name, const QString &text, QWidget *parent)
+{
+    QLabel *label = BillingUi::Caption(name, text, parent);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setAlignment(Qt::AlignCenter);
+    label->setMargin(2);
+    return label;
+}
+
+QLabel *BlueDisplay(int index, QWidget *parent)
+{
+    QLabel *label = BillingUi::Display(QStringLiteral("lblData%1").arg(index), parent, Qt::AlignCenter);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+frmDeleteInvoice::frmDeleteInvoice(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *outer = new QVBoxLayout(this);
+    lblHeader = BillingUi::Heading(this);
+    outer->addWidget(lblHeader);
+
+    lvInvoices = new KeyedList(this);
+    lvInvoices->setObjectName(QStringLiteral("lvInvoices"));
+    lvInvoices->SetColumns({QStringLiteral("Invoice ID"), QStringLiteral("Customer"), QStringLiteral("Address"),
+                            QStringLiteral("City"), QStringLiteral("Customer ID"), QStringLiteral("Fee"),
+                            QStringLiteral("Past Due"), QStringLiteral("Total"), QStringLiteral("Invoice Date")},
+                           {80, 170, 170, 110, 90, 80, 80, 80, 95});
+    lvInvoices->setMinimumSize(960, 240);
+    outer->addWidget(lvInvoices);
+
+    Label12 = CentredCaption(QStringLiteral("Label12"), QStringLiteral("Invoice ID"), this);
+    Label11 = CentredCaption(QStringLiteral("Label11"), QStringLiteral("Customer"), this);
+    Label10 = CentredCaption(QStringLiteral("Label10"), QStringLiteral("Invoice Date"), this);
+    Label2 = CentredCaption(QStringLiteral("Label2"), QStringLiteral("Amount"), this);
+    for (int i = 0; i < 4; ++i)
+        lblData[i] = BlueDisplay(i, this);
+
+    auto *shown = new QGridLayout;
+    const std::array<QLabel *, 4> captions{Label12, Label11, Label10, Label2};
+    const std::array<int, 4> widths{120, 300, 140, 130};
+    for (int i = 0; i < 4; ++i) {
+        captions[i]->setFixedWidth(widths[i]);
+        lblData[i]->setFixedWidth(widths[i]);
+        shown->addWidget(captions[i], 0, i);
+        shown->addWidget(lblData[i], 1, i);
+    }
+    auto *middle = new QHBoxLayout;
+    middle->addStretch(1);
+    middle->addLayout(shown);
+    middle->addStretch(1);
+    outer->addLayout(middle);
+
+    cmdDelete = BillingUi::Button(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), this);
+    cmdClear = BillingUi::Button(QStringLiteral("cmdClear"), QStringLiteral("&Clear"), this);
+    cmdExit = BillingUi::Button(QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(cmdDelete);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdClear);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdExit);
+    outer->addLayout(buttons);
+
+    connect(lvInvoices, &KeyedList::RowChosen, this, &frmDeleteInvoice::SelectInvoice);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmDeleteInvoice::Delete);
+    connect(cmdClear, &QPushButton::clicked, this, &frmDeleteInvoice::Clear);
+    connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
+
+    BillingUi::PrepareWindow(this, QStringLiteral("Delete Invoice"));
+}
+
+bool frmDeleteInvoice::Load()
+{
+    modGlobal::CreateStore();
+    lblHeader->setText(modGlobal::BusinessName);
+    return LoadInvoiceList();
+}
+
+bool frmDeleteInvoice::LoadInvoiceList()
+{
+    using BillingUi::Cell;
+    using BillingUi::CellKind;
+    const BillingUi::LoadResult result = BillingUi::LoadKeyedList(
+        this, lvInvoices, &RecordStore::ListInvoices, QStringLiteral("InvoiceID"),
+        {Cell{QStringLiteral("Company")}, Cell{QStringLiteral("Address")}, Cell{QStringLiteral("City")},
+         Cell{QStringLiteral("LawnID")}, Cell{QStringLiteral("CurrentCharge"), CellKind::Amount},
+         Cell{QStringLiteral("PastDueAmount"), CellKind::Amount}, Cell{QStringLiteral("InvoiceAmount"), CellKind::Amount},
+         Cell{QStringLiteral("InvoiceDate"), CellKind::Date}},
+        QStringLiteral("No Invoice records were found! "));
+    return result != BillingUi::LoadResult::NoRows;
+}
+
+void frmDeleteInvoice::SelectInvoice(const QString &invoiceId)
+{
+    QTreeWidgetItem *row = lvInvoices->FindKey(invoiceId);
+    if (!row)
+        return;
+    WaitCursor wait;
+    lblData[0]->setText(invoiceId);
+    lblData[1]->setText(row->text(1));
+    lblData[2]->setText(row->text(8));
+    lblData[3]->setText(row->text(7));
+}
+
+void frmDeleteInvoice::Delete()
+{
+    const QString invoiceId = lblData[0]->text();
+    if (invoiceId.isEmpty())
+        return;
+
+    bool deleted = false;
+    {
+        WaitCursor wait;
+        RecordStore *store = modGlobal::Store();
+        deleted = store && store->DeleteInvoice(invoiceId);
+    }
+    if (!deleted) {
+        ShowMessage(this, QStringLiteral("Invoice Record Was NOT Deleted! "), MsgIcon::Exclamation);
+        Clear();
+        return;
+    }
+    const MsgAnswer another = ShowMessage(this,
+                                          QStringLiteral("Invoice Record Deleted! \n"
+                                                         "\n"
+                                                         "Do you want to delete another Invoice? "),
+                                          MsgIcon::Question, MsgButtons::YesNo,
+                                          QStringLiteral("Record Deleted Successfully"), MsgAnswer::No);
+    if (another == MsgAnswer::Yes) {
+        Clear();
+        // With the last invoice gone the window stays open on an empty list.
+        LoadInvoiceList();
+    } else {
+        modGlobal::CloseWindow(this);
+    }
+}
+
+void frmDeleteInvoice::Clear()
+{
+    for (QLabel *label : lblData)
+        label->clear();
+}
