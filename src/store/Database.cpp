@@ -1,0 +1,95 @@
+#include "store/Database.h"
+
+#include "store/Schema.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <functional>
+
+namespace Database {
+
+namespace {
+
+QString uniqueConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("turfwise-database-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// Opens a private connection to an existing file, runs work on it and removes the
+// connection again, whatever work did.
+Schema::Outcome withConnection(const QString &file, const std::function<Schema::Outcome(QSqlDatabase &)> &work)
+{
+    const QString name = uniqueConnectionName();
+    Schema::Outcome result;
+    {
+        QSqlDatabase db = Schema::Connect(file, name);
+        result = db.isOpen() ? work(db) : Schema::FromError(db.lastError());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+QString describe(const Schema::Outcome &o)
+{
+    return QStringLiteral("%1 (error %2)").arg(o.description).arg(o.number);
+}
+
+} // namespace
+
+bool Create(const QString &file, QString *error)
+{
+    const QFileInfo info(file);
+    if (info.exists() || info.isSymLink())
+        return fail(error, QStringLiteral("The database %1 already exists; it was left as it is.").arg(file));
+    if (!QDir().mkpath(info.absolutePath()))
+        return fail(error, QStringLiteral("The folder %1 cannot be created.").arg(info.absolutePath()));
+
+    // Built under a temporary name and renamed when complete, so that no half-made
+    // database ever stands under the real name. QTemporaryFile makes it owner-only.
+    QTemporaryFile temp(QDir(info.absolutePath()).filePath(QStringLiteral(".turfwise-XXXXXX.twd")));
+    if (!temp.open())
+        return fail(error, QStringLiteral("A new file cannot be created in %1: %2").arg(info.absolutePath(), temp.errorString()));
+    temp.close();
+
+    const Schema::Outcome made = withConnection(temp.fileName(), [](QSqlDatabase &db) { return Schema::CreateAll(db); });
+    if (!made.ok)
+        return fail(error, QStringLiteral("The database %1 cannot be created: %2").arg(file, describe(made)));
+
+    MakeOwnerOnly(temp.fileName());
+    // rename() refuses an existing target, so a file that appeared meanwhile is kept.
+    if (!QFile::rename(temp.fileName(), file))
+        return fail(error, QStringLiteral("The database %1 cannot be created: %2").arg(file, QFile(temp.fileName()).errorString()));
+    temp.setAutoRemove(false);
+    MakeOwnerOnly(file);
+    return true;
+}
+
+bool Migrate(const QString &file, QString *error)
+{
+    if (!QFileInfo::exists(file))
+        return fail(error, QStringLiteral("The database %1 was not found.").arg(file));
+    const Schema::Outcome r = withConnection(file, [](QSqlDatabase &db) { return Schema::Upgrade(db, true); });
+    if (!r.ok)
+        return fail(error, QStringLiteral("The database %1 cannot be brought up to date: %2").arg(file, describe(r)));
+    return true;
+}
+
+void MakeOwnerOnly(const QString &file)
+{
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace Database

@@ -1,0 +1,59 @@
+#include "store/RecordSet.h"
+
+RecordSet::RecordSet(QStringList columns, QVector<QVector<QVariant>> rows)
+    : m_columns(std::move(columns)), m_rows(std::move(rows)), m_open(true)
+{
+}
+
+bool RecordSet::IsBOF() const
+{
+    return !m_open || m_rows.isEmpty() || m_pos < 0;
+}
+
+bool RecordSet::IsEOF() const
+{
+    return !m_open || m_rows.isEmpty() || m_pos >= m_rows.size();
+}
+
+void RecordSet::MoveFirst()
+{
+    m_pos = 0;
+}
+
+void RecordSet::MoveNext()
+{
+    if (m_pos < m_rows.size())
+        ++m_pos;
+}
+
+int RecordSet::columnIndex(const QString &column) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns.at(i).compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool RecordSet::HasColumn(const QString &column) const
+{
+    return columnIndex(column) >= 0;
+}
+
+QVariant RecordSet::Field(const QString &column) const
+{
+    if (IsBOF() || IsEOF())
+        return {};
+    const int i = columnIndex(column);
+    if (i < 0)
+        return {};
+    const QVector<QVariant> &row = m_rows.at(m_pos);
+    return i < row.size() ? row.at(i) : QVariant();
+}
+
+void RecordSet::Close()
+{
+    m_open = false;
+    m_rows.clear();
+    m_columns.clear();
+    m_pos = 0;
+}

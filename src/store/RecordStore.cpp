@@ -1,0 +1,674 @@
+#include "store/RecordStore.h"
+
+#include "format/Format.h"
+#include "store/Schema.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace {
+
+QString uniqueConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("turfwise-store-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// Texts are stored as given; an absent text is stored as an empty one rather than NULL,
+// so that joined columns such as a contact name never vanish.
+QVariant text(const QString &s)
+{
+    static const QString empty = QStringLiteral("");
+    return s.isNull() ? empty : s;
+}
+
+QVariant amount(double value)
+{
+    return Format::RoundToCents(value);
+}
+
+QVariant date(const QDate &d)
+{
+    return Schema::DateValue(d);
+}
+
+// A stored ISO date back to a date. Rows written by other means may carry a time after
+// the date; a text that is not a date at all is handed out unchanged.
+QVariant readDate(const QVariant &stored)
+{
+    const QString s = stored.toString();
+    if (s.isEmpty())
+        return {};
+    if (s.size() >= 10) {
+        const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+        if (d.isValid() && (s.size() == 10 || s.at(10) == u'T' || s.at(10) == u' '))
+            return d;
+    }
+    return stored;
+}
+
+QString sqlFor(const char *table, const QString &columns, const QString &tail)
+{
+    return QStringLiteral("SELECT %1 FROM %2 %3").arg(columns, QLatin1String(table), tail);
+}
+
+QString allColumns(const char *table)
+{
+    return Schema::SelectList(Schema::TableNamed(QLatin1String(table)));
+}
+
+// Rows in the order of their identifier's number (C-2 before C-10); the text breaks ties
+// among identifiers that are not of the usual form.
+QString byNumber(const char *key, int prefixLength)
+{
+    return QStringLiteral("ORDER BY CAST(substr(%1, %2) AS INTEGER), %1").arg(QLatin1String(key)).arg(prefixLength + 1);
+}
+
+QString listSql(const char *table, const char *key, int prefixLength)
+{
+    return sqlFor(table, allColumns(table), byNumber(key, prefixLength));
+}
+
+QString checkSql(const char *table)
+{
+    return sqlFor(table, allColumns(table), QStringLiteral("LIMIT 1"));
+}
+
+// "INSERT INTO t (a, b) VALUES (?, ?)"
+QString insertSql(const char *table, const QStringList &columns)
+{
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(QLatin1String(table), columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+}
+
+// "UPDATE t SET a = ?, b = ? WHERE key = ?"
+QString updateSql(const char *table, const QStringList &columns, const char *key)
+{
+    QStringList sets;
+    for (const QString &c : columns)
+        sets << c + QStringLiteral(" = ?");
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(QLatin1String(table), sets.join(QLatin1String(", ")), QLatin1String(key));
+}
+
+QString deleteSql(const char *table, const char *key)
+{
+    return QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(key));
+}
+
+// The highest number in use for one kind of identifier: the larger of the highest ever
+// issued (kept by the store, so it survives deletes) and the highest among the rows (so a
+// file whose rows were written by other means still yields a free number).
+QString lastNumberSql(const char *kind, const char *table, const char *key, int prefixLength, const char *field)
+{
+    return QStringLiteral("SELECT max(0, coalesce((SELECT HighestNumber FROM twIdentifiers WHERE Kind = '%1'), 0), "
+                          "coalesce((SELECT max(CAST(substr(%2, %3) AS INTEGER)) FROM %4), 0)) AS %5")
+        .arg(QLatin1String(kind), QLatin1String(key))
+        .arg(prefixLength + 1)
+        .arg(QLatin1String(table), QLatin1String(field));
+}
+
+// Column names by vector position, as the windows pack the vectors.
+const QStringList kAccountColumns = {
+    "LawnID", "LName", "FName", "Company", "Address", "City", "State", "Zip", "Phone1",
+    "Mow", "Edge", "Mulch", "Rake", "Vacuum", "Spray", "Fertilize", "Blow", "Water", "Seed",
+    "Weed", "Beds", "Aerate", "Other", "LawnName", "Notes", "Schedule", "AssignedTo", "StartTime"};
+const QStringList kEmployeeColumns = {
+    "FName", "MName", "LName", "Add1", "Add2", "City", "State", "Zip", "Phone1", "Phone2", "SSN",
+    "Contact", "ContactPhone", "PayType", "Notes", "EmpID", "FullName"};
+const QStringList kEquipmentColumns = {
+    "EquipID", "EquipType", "EquipBrand", "EquipModel", "EquipSN", "EquipColor", "Schedule", "Notes"};
+const QStringList kInvoiceColumns = {
+    "InvoiceID", "Company", "Address", "City", "State", "Zip", "LawnID", "Notes"};
+const QStringList kProfileColumns = {
+    "LName", "FName", "Business", "Address", "City", "State", "Zip", "FullName", "Phone"};
+
+const QString kProfileId = QStringLiteral("TWF-1");
+
+// SQLite's SQLITE_CANTOPEN, given while the database file is missing.
+constexpr int kCantOpen = 14;
+
+template <size_t N>
+QVariantList texts(const std::array<QString, N> &fields, int from, int count)
+{
+    QVariantList values;
+    for (int i = from; i < from + count; ++i)
+        values << text(fields[size_t(i)]);
+    return values;
+}
+
+} // namespace
+
+struct RecordStore::Impl {
+    explicit Impl(RecordStore *owner) : owner(owner), connectionName(uniqueConnectionName()) {}
+    ~Impl() { disconnect(); }
+
+    RecordStore *owner;
+    QString connectionName;
+    QSqlDatabase db;
+    bool connected = false;
+    QString reason;                                   // why the current operation failed
+    std::map<QString, std::unique_ptr<QSqlQuery>> statements;
+
+    void disconnect()
+    {
+        statements.clear();
+        if (db.isValid())
+            db.close();
+        db = QSqlDatabase();
+        if (QSqlDatabase::contains(connectionName))
+            QSqlDatabase::removeDatabase(connectionName);
+        connected = false;
+    }
+
+    // Opens the file the first time it is needed; a missing file is never created.
+    Schema::Outcome connect()
+    {
+        if (connected)
+            return {};
+        if (!QFileInfo::exists(owner->m_file))
+            return Schema::Outcome::Failed(kCantOpen, QStringLiteral("The database %1 was not found.").arg(owner->m_file));
+        db = Schema::Connect(owner->m_file, connectionName);
+        Schema::Outcome r = db.isOpen() ? Schema::Upgrade(db, false) : Schema::FromError(db.lastError());
+        if (!r.ok) {
+            disconnect();
+            return r;
+        }
+        connected = true;
+        return {};
+    }
+
+    bool failed(const QString &why)
+    {
+        reason = why;
+        return false;
+    }
+
+    // One prepared statement per text, kept for the life of the connection.
+    QSqlQuery *prepared(const QString &sql)
+    {
+        auto it = statements.find(sql);
+        if (it != statements.end())
+            return it->second.get();
+        auto q = std::make_unique<QSqlQuery>(db);
+        q->setForwardOnly(true);
+        if (!q->prepare(sql)) {
+            failed(Schema::FromError(q->lastError()).description);
+            return nullptr;
+        }
+        return statements.emplace(sql, std::move(q)).first->second.get();
+    }
+
+    QSqlQuery *run(const QString &sql, const QVariantList &values)
+    {
+        QSqlQuery *q = prepared(sql);
+        if (!q)
+            return nullptr;
+        for (int i = 0; i < values.size(); ++i)
+            q->bindValue(i, values.at(i));
+        if (!q->exec()) {
+            failed(Schema::FromError(q->lastError()).description);
+            q->finish();
+            return nullptr;
+        }
+        return q;
+    }
+
+    // A statement that changes rows; rows tells how many it touched.
+    bool exec(const QString &sql, const QVariantList &values = {}, int *rows = nullptr)
+    {
+        QSqlQuery *q = run(sql, values);
+        if (!q)
+            return false;
+        if (rows)
+            *rows = q->numRowsAffected();
+        q->finish();
+        return true;
+    }
+
+    // A statement that must touch exactly one row, else the operation fails with why.
+    bool execOne(const QString &sql, const QVariantList &values, const QString &why)
+    {
+        int rows = 0;
+        if (!exec(sql, values, &rows))
+            return false;
+        return rows == 1 || failed(why);
+    }
+
+    bool finite(std::initializer_list<double> amounts)
+    {
+        for (double a : amounts)
+            if (!std::isfinite(a))
+                return failed(QStringLiteral("an amount is not a number"));
+        return true;
+    }
+
+    // Remembers the number of an identifier just stored, in the same transaction, so it
+    // is never issued again even after its record is deleted.
+    bool noteIssued(const char *kind, const QString &id)
+    {
+        const QString prefix = QLatin1String(kind);
+        if (!id.startsWith(prefix))
+            return true;
+        const QString digits = id.mid(prefix.size());
+        bool plain = !digits.isEmpty();
+        for (QChar c : digits)
+            plain = plain && c >= u'0' && c <= u'9';
+        bool fits = false;
+        const qlonglong number = digits.toLongLong(&fits);
+        if (!plain || !fits)
+            return true;
+        return exec(QStringLiteral("INSERT INTO twIdentifiers (Kind, HighestNumber) VALUES (?, ?) "
+                                   "ON CONFLICT (Kind) DO UPDATE SET HighestNumber = max(HighestNumber, excluded.HighestNumber)"),
+                    {prefix, number});
+    }
+
+    void begin()
+    {
+        reason.clear();
+        owner->m_lastError.clear();
+    }
+
+    bool finish(const char *operation, bool ok)
+    {
+        if (!ok)
+            owner->m_lastError = QStringLiteral("%1: %2").arg(QLatin1String(operation), reason.isEmpty() ? QStringLiteral("failed") : reason);
+        return ok;
+    }
+
+    // One write: all of body in one transaction, or nothing. The transaction takes the
+    // write lock at its start, so a second copy of the program waits (busy timeout)
+    // rather than failing halfway.
+    bool write(const char *operation, const std::function<bool()> &body)
+    {
+        begin();
+        bool ok = false;
+        bool inTransaction = false;
+        try {
+            const Schema::Outcome c = connect();
+            if (!c.ok) {
+                failed(c.description);
+            } else if (exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+                inTransaction = true;
+                ok = body() && exec(QStringLiteral("COMMIT"));
+            }
+        } catch (...) {
+            ok = failed(QStringLiteral("unexpected failure"));
+        }
+        if (!ok && inTransaction) {
+            const QString why = reason;
+            try {
+                exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
+            reason = why;
+        }
+        return finish(operation, ok);
+    }
+
+    // One read, handed out as a snapshot: dates as dates, amounts as numbers.
+    RecordSet select(const char *operation, const QString &sql, const QVariantList &values = {})
+    {
+        begin();
+        try {
+            const Schema::Outcome c = connect();
+            if (!c.ok) {
+                failed(c.description);
+                finish(operation, false);
+                return {};
+            }
+            QSqlQuery *q = run(sql, values);
+            if (!q) {
+                finish(operation, false);
+                return {};
+            }
+            const QSqlRecord record = q->record();
+            const int n = record.count();
+            QStringList columns;
+            std::vector<Schema::Kind> kinds;
+            for (int i = 0; i < n; ++i) {
+                columns << record.fieldName(i);
+                kinds.push_back(Schema::KindOf(record.fieldName(i)));
+            }
+            QVector<QVector<QVariant>> rows;
+            while (q->next()) {
+                QVector<QVariant> row(n);
+                for (int i = 0; i < n; ++i) {
+                    if (q->isNull(i))
+                        continue;
+                    const QVariant v = q->value(i);
+                    switch (kinds[size_t(i)]) {
+                    case Schema::Kind::Date: row[i] = readDate(v); break;
+                    case Schema::Kind::Amount: row[i] = v.toDouble(); break;
+                    case Schema::Kind::Whole: row[i] = v.toInt(); break;
+                    case Schema::Kind::Text: row[i] = v; break;
+                    }
+                }
+                rows.append(std::move(row));
+            }
+            const bool ok = !q->lastError().isValid();
+            if (!ok)
+                failed(Schema::FromError(q->lastError()).description);
+            q->finish();
+            if (!finish(operation, ok))
+                return {};
+            return RecordSet(columns, std::move(rows));
+        } catch (...) {
+            failed(QStringLiteral("unexpected failure"));
+            finish(operation, false);
+            return {};
+        }
+    }
+};
+
+RecordStore::RecordStore(const QString &file) : d(std::make_unique<Impl>(this)), m_file(file) {}
+
+RecordStore::~RecordStore() = default;
+
+std::unique_ptr<RecordStore> RecordStore::Open(const QString &databaseFile, OpenError *error)
+{
+    std::unique_ptr<RecordStore> store(new RecordStore(databaseFile));
+    // A missing file stays missing: start-up tests for it after creating the store.
+    if (!QFileInfo::exists(databaseFile))
+        return store;
+    const Schema::Outcome r = store->d->connect();
+    if (!r.ok) {
+        if (error) {
+            error->number = r.number;
+            error->description = r.description;
+        }
+        return nullptr;
+    }
+    return store;
+}
+
+// Customer accounts
+
+bool RecordStore::AddCustomer(const AccountFields &f, double fee, const QDate &startDate)
+{
+    static const QString sql = insertSql("tblMain", kAccountColumns + QStringList{"Fee", "StartDate", "PastDueAmount", "AcctBalance"});
+    return d->write("AddCustomer", [&] {
+        QVariantList v = texts(f, 0, int(kAccountColumns.size()));
+        v << amount(fee) << date(startDate) << 0.0 << 0.0;
+        return d->finite({fee}) && d->exec(sql, v) && d->noteIssued("C-", f[Acct::LawnID]);
+    });
+}
+
+bool RecordStore::UpdateCustomer(const AccountFields &f, double fee, const QDate &startDate)
+{
+    static const QString sql = updateSql("tblMain", kAccountColumns.mid(1) + QStringList{"Fee", "StartDate"}, "LawnID");
+    return d->write("UpdateCustomer", [&] {
+        QVariantList v = texts(f, 1, int(kAccountColumns.size()) - 1);
+        v << amount(fee) << date(startDate) << f[Acct::LawnID];
+        return d->finite({fee}) && d->execOne(sql, v, QStringLiteral("no account %1").arg(f[Acct::LawnID]));
+    });
+}
+
+bool RecordStore::DeleteCustomer(const QString &lawnId)
+{
+    // The account's invoices and payments stay: they keep their own copy of what they need.
+    static const QString sql = deleteSql("tblMain", "LawnID");
+    return d->write("DeleteCustomer", [&] { return d->execOne(sql, {lawnId}, QStringLiteral("no account %1").arg(lawnId)); });
+}
+
+// Invoices
+
+bool RecordStore::AddInvoice(const InvoiceFields &f, const InvoiceAmounts &a, const QDate &invoiceDate)
+{
+    static const QString account = QStringLiteral(
+        "UPDATE tblMain SET AcctBalance = round(coalesce(AcctBalance, 0) + ?, 2), PastDueAmount = ? WHERE LawnID = ?");
+    static const QString sql = insertSql("tblInvoice", kInvoiceColumns + QStringList{"CurrentCharge", "PastDueAmount", "InvoiceAmount", "InvoiceDate"});
+    return d->write("AddInvoice", [&] {
+        QVariantList v = texts(f, 0, int(kInvoiceColumns.size()));
+        v << amount(a[Inv::CurrentCharge]) << amount(a[Inv::PastDueAmount]) << amount(a[Inv::InvoiceAmount]) << date(invoiceDate);
+        // The statement asks for the invoice amount: that is what is now past due, and
+        // the current charge is added to what the account owes.
+        return d->finite({a[Inv::CurrentCharge], a[Inv::PastDueAmount], a[Inv::InvoiceAmount]})
+            && d->execOne(account, {amount(a[Inv::CurrentCharge]), amount(a[Inv::InvoiceAmount]), f[Inv::LawnID]},
+                          QStringLiteral("no account %1").arg(f[Inv::LawnID]))
+            && d->exec(sql, v) && d->noteIssued("I-", f[Inv::InvoiceID]);
+    });
+}
+
+bool RecordStore::DeleteInvoice(const QString &invoiceId)
+{
+    static const QString sql = deleteSql("tblInvoice", "InvoiceID");
+    return d->write("DeleteInvoice", [&] { return d->execOne(sql, {invoiceId}, QStringLiteral("no invoice %1").arg(invoiceId)); });
+}
+
+bool RecordStore::AddPayment(const QString &lawnId, const PaymentAmounts &a, const QDate &paymentDate)
+{
+    static const QString account = QStringLiteral("UPDATE tblMain SET PastDueAmount = ?, AcctBalance = ? WHERE LawnID = ?");
+    static const QString history = insertSql("twPayments", {"LawnID", "PaymentDate", "AmountReceived", "PastDueAmount", "AcctBalance"});
+    return d->write("AddPayment", [&] {
+        return d->finite({a[Pay::Received], a[Pay::PastDueAmount], a[Pay::AcctBalance]})
+            && d->execOne(account, {amount(a[Pay::PastDueAmount]), amount(a[Pay::AcctBalance]), lawnId},
+                          QStringLiteral("no account %1").arg(lawnId))
+            && d->exec(history, {lawnId, date(paymentDate), amount(a[Pay::Received]), amount(a[Pay::PastDueAmount]),
+                                 amount(a[Pay::AcctBalance])});
+    });
+}
+
+// Employees
+
+bool RecordStore::AddEmployee(const EmployeeFields &f, double payRate, const QDate &dob)
+{
+    static const QString sql = insertSql("tblEmployees", kEmployeeColumns + QStringList{"PayRate", "DOB"});
+    return d->write("AddEmployee", [&] {
+        QVariantList v = texts(f, 0, int(kEmployeeColumns.size()));
+        v << amount(payRate) << date(dob);
+        return d->finite({payRate}) && d->exec(sql, v) && d->noteIssued("E-", f[Emp::EmpID]);
+    });
+}
+
+bool RecordStore::UpdateEmployee(const EmployeeFields &f, double payRate, const QDate &dob)
+{
+    static const QString sql = [] {
+        QStringList columns = kEmployeeColumns;
+        columns.removeAt(Emp::EmpID);
+        return updateSql("tblEmployees", columns + QStringList{"PayRate", "DOB"}, "EmpID");
+    }();
+    return d->write("UpdateEmployee", [&] {
+        QVariantList v = texts(f, 0, Emp::EmpID) + texts(f, Emp::FullName, 1);
+        v << amount(payRate) << date(dob) << f[Emp::EmpID];
+        return d->finite({payRate}) && d->execOne(sql, v, QStringLiteral("no employee %1").arg(f[Emp::EmpID]));
+    });
+}
+
+bool RecordStore::DeleteEmployee(const QString &empId)
+{
+    static const QString sql = deleteSql("tblEmployees", "EmpID");
+    return d->write("DeleteEmployee", [&] { return d->execOne(sql, {empId}, QStringLiteral("no employee %1").arg(empId)); });
+}
+
+// Equipment
+
+bool RecordStore::AddEquipment(const EquipmentFields &f, const EquipmentDates &dates, double cost)
+{
+    static const QString sql = insertSql("tblEquip", kEquipmentColumns + QStringList{"DateAccquired", "DateNextMaint", "EquipCost"});
+    return d->write("AddEquipment", [&] {
+        QVariantList v = texts(f, 0, int(kEquipmentColumns.size()));
+        v << date(dates[Equip::DateAccquired]) << date(dates[Equip::DateNextMaint]) << amount(cost);
+        return d->finite({cost}) && d->exec(sql, v) && d->noteIssued("EQ-", f[Equip::EquipID]);
+    });
+}
+
+bool RecordStore::UpdateEquipment(const EquipmentFields &f, const EquipmentDates &dates, double cost)
+{
+    static const QString sql = updateSql("tblEquip", kEquipmentColumns.mid(1) + QStringList{"DateAccquired", "DateNextMaint", "EquipCost"}, "EquipID");
+    return d->write("UpdateEquipment", [&] {
+        QVariantList v = texts(f, 1, int(kEquipmentColumns.size()) - 1);
+        v << date(dates[Equip::DateAccquired]) << date(dates[Equip::DateNextMaint]) << amount(cost) << f[Equip::EquipID];
+        return d->finite({cost}) && d->execOne(sql, v, QStringLiteral("no equipment %1").arg(f[Equip::EquipID]));
+    });
+}
+
+bool RecordStore::DeleteEquipment(const QString &equipId)
+{
+    static const QString sql = deleteSql("tblEquip", "EquipID");
+    return d->write("DeleteEquipment", [&] { return d->execOne(sql, {equipId}, QStringLiteral("no equipment %1").arg(equipId)); });
+}
+
+bool RecordStore::DeleteMaintenanceRecord(const QString &equipId)
+{
+    // The maintenance schedule lives in the equipment's own row.
+    static const QString sql = deleteSql("tblEquip", "EquipID");
+    return d->write("DeleteMaintenanceRecord", [&] { return d->execOne(sql, {equipId}, QStringLiteral("no equipment %1").arg(equipId)); });
+}
+
+// The business profile
+
+bool RecordStore::AddBusinessProfile(const ProfileAddFields &f, qint16 terms)
+{
+    // One row only: a second add fails whatever identifier it carries.
+    static const QString sql = QStringLiteral("INSERT INTO tblConfig (ConfigID, %1, Terms) SELECT ?, %2 WHERE NOT EXISTS (SELECT 1 FROM tblConfig)")
+                                   .arg(kProfileColumns.join(QLatin1String(", ")),
+                                        QStringList(kProfileColumns.size() + 1, QStringLiteral("?")).join(QLatin1String(", ")));
+    return d->write("AddBusinessProfile", [&] {
+        QVariantList v{kProfileId};
+        v << texts(f, 0, 8) << text(f[9]) << int(terms);
+        return d->execOne(sql, v, QStringLiteral("the business profile already exists"));
+    });
+}
+
+bool RecordStore::UpdateBusinessProfile(const ProfileUpdateFields &f, qint16 terms)
+{
+    static const QString sql = updateSql("tblConfig", kProfileColumns + QStringList{"Terms"}, "ConfigID");
+    return d->write("UpdateBusinessProfile", [&] {
+        QVariantList v = texts(f, 0, int(kProfileColumns.size()));
+        v << int(terms) << kProfileId;
+        return d->execOne(sql, v, QStringLiteral("there is no business profile"));
+    });
+}
+
+RecordSet RecordStore::GetBusinessProfile()
+{
+    static const QString sql = sqlFor("tblConfig", allColumns("tblConfig"), QStringLiteral("ORDER BY ConfigID = 'TWF-1' DESC, ConfigID LIMIT 1"));
+    return d->select("GetBusinessProfile", sql);
+}
+
+RecordSet RecordStore::CheckBusinessProfile()
+{
+    static const QString sql = checkSql("tblConfig");
+    return d->select("CheckBusinessProfile", sql);
+}
+
+// Identifiers
+
+RecordSet RecordStore::GetLastCustomerNumber()
+{
+    static const QString sql = lastNumberSql("C-", "tblMain", "LawnID", 2, "NewLawnID");
+    return d->select("GetLastCustomerNumber", sql);
+}
+
+RecordSet RecordStore::GetLastInvoiceNumber()
+{
+    static const QString sql = lastNumberSql("I-", "tblInvoice", "InvoiceID", 2, "NewInvoiceID");
+    return d->select("GetLastInvoiceNumber", sql);
+}
+
+RecordSet RecordStore::GetLastEquipmentNumber()
+{
+    static const QString sql = lastNumberSql("EQ-", "tblEquip", "EquipID", 3, "NewMaintID");
+    return d->select("GetLastEquipmentNumber", sql);
+}
+
+RecordSet RecordStore::GetLastEmployeeNumber()
+{
+    static const QString sql = lastNumberSql("E-", "tblEmployees", "EmpID", 2, "NewEmployeeID");
+    return d->select("GetLastEmployeeNumber", sql);
+}
+
+RecordSet RecordStore::GetPastDue(const QString &lawnId)
+{
+    static const QString sql = QStringLiteral("SELECT LawnID, PastDueAmount FROM tblMain WHERE LawnID = ?");
+    return d->select("GetPastDue", sql, {lawnId});
+}
+
+RecordSet RecordStore::GetAccountBalance(const QString &lawnId)
+{
+    static const QString sql = QStringLiteral("SELECT LawnID, AcctBalance FROM tblMain WHERE LawnID = ?");
+    return d->select("GetAccountBalance", sql, {lawnId});
+}
+
+// Lists
+
+namespace {
+const QString &customerList()
+{
+    static const QString sql = listSql("tblMain", "LawnID", 2);
+    return sql;
+}
+const QString &equipmentList()
+{
+    static const QString sql = listSql("tblEquip", "EquipID", 3);
+    return sql;
+}
+const QString &employeeList()
+{
+    static const QString sql = listSql("tblEmployees", "EmpID", 2);
+    return sql;
+}
+} // namespace
+
+RecordSet RecordStore::ListCustomers() { return d->select("ListCustomers", customerList()); }
+RecordSet RecordStore::ListCustomersForInvoice() { return d->select("ListCustomersForInvoice", customerList()); }
+RecordSet RecordStore::ListCustomersForPayment() { return d->select("ListCustomersForPayment", customerList()); }
+RecordSet RecordStore::ListCustomersForDelete() { return d->select("ListCustomersForDelete", customerList()); }
+
+RecordSet RecordStore::ListInvoices()
+{
+    static const QString sql = listSql("tblInvoice", "InvoiceID", 2);
+    return d->select("ListInvoices", sql);
+}
+
+RecordSet RecordStore::ListEquipment() { return d->select("ListEquipment", equipmentList()); }
+RecordSet RecordStore::ListEquipmentForDelete() { return d->select("ListEquipmentForDelete", equipmentList()); }
+RecordSet RecordStore::ListEmployees() { return d->select("ListEmployees", employeeList()); }
+
+RecordSet RecordStore::ListEmployeeNames()
+{
+    static const QString sql = sqlFor("tblEmployees", QStringLiteral("EmpID, FName, MName, LName, FullName"), byNumber("EmpID", 2));
+    return d->select("ListEmployeeNames", sql);
+}
+
+RecordSet RecordStore::ListPayments(const QString &lawnId)
+{
+    static const QString sql = QStringLiteral("SELECT PaymentID, LawnID, PaymentDate, AmountReceived, PastDueAmount, AcctBalance "
+                                              "FROM twPayments WHERE LawnID = ? ORDER BY PaymentID");
+    return d->select("ListPayments", sql, {lawnId});
+}
+
+// Checks
+
+RecordSet RecordStore::CheckCustomersExist()
+{
+    static const QString sql = checkSql("tblMain");
+    return d->select("CheckCustomersExist", sql);
+}
+
+RecordSet RecordStore::CheckEmployeesExist()
+{
+    static const QString sql = checkSql("tblEmployees");
+    return d->select("CheckEmployeesExist", sql);
+}
+
+RecordSet RecordStore::CheckEquipmentExists()
+{
+    static const QString sql = checkSql("tblEquip");
+    return d->select("CheckEquipmentExists", sql);
+}
+
+RecordSet RecordStore::CheckInvoicesExist()
+{
+    static const QString sql = checkSql("tblInvoice");
+    return d->select("CheckInvoicesExist", sql);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+// The store's own knowledge of the tables: their columns in file order, how a column's
+// values are kept, and the steps that make, check and upgrade a file. Used by Database
+// and RecordStore; windows never see it.
+namespace Schema {
+
+enum class Kind { Text, Amount, Date, Whole };
+
+struct Column {
+    const char *name;
+    Kind kind;
+};
+
+struct Table {
+    const char *name;
+    const char *key;
+    std::vector<Column> columns;
+};
+
+// The five tables, each with its columns in the order they are kept in the file.
+const std::vector<Table> &Tables();
+const Table &TableNamed(const QString &name);
+
+// "LawnID, LawnName, ..." for a SELECT of every column of a table.
+QString SelectList(const Table &table);
+
+// How values of a column are handed out (by column name: a name means the same thing in
+// every table, payment history included).
+Kind KindOf(const QString &column);
+
+// Stored-text form of a date: ISO yyyy-MM-dd; an invalid date is kept as null.
+QVariant DateValue(const QDate &date);
+
+// Opens a connection under the given name with the store's settings. Without
+// mayCreate a missing file stays missing (the open fails instead).
+QSqlDatabase Connect(const QString &file, const QString &connectionName, bool mayCreate = false);
+
+// The result of a check or a schema step: the engine's number and description on failure.
+struct Outcome {
+    bool ok = true;
+    int number = 0;
+    QString description;
+    static Outcome Failed(int number, const QString &description) { return {false, number, description}; }
+};
+
+// Number given when a readable SQLite file lacks the Turfwise tables or was written by a
+// newer schema: SQLite's own SQLITE_ERROR, the code a query on a missing table gets.
+inline constexpr int NotTurfwiseDatabase = 1;
+
+Outcome FromError(const QSqlError &error);
+
+// The five tables with every column.
+Outcome CheckTables(QSqlDatabase &db);
+
+// Makes every table, index and bookkeeping row of a new file and sets its version, in
+// one transaction.
+Outcome CreateAll(QSqlDatabase &db);
+
+// Brings a file that holds the five tables up to the current version, stepwise, each
+// step in one transaction. withEmptyCreate: a file without any table gets the whole schema.
+Outcome Upgrade(QSqlDatabase &db, bool withEmptyCreate);
+
+} // namespace Schema
