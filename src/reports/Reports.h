@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
+
+class QPrinter;
+class QWidget;
 
 // The eight reports and the one routine that opens them. A report is built from the
 // report data source's own read-only connection to lawn/turfwise.twd (relative to the
@@ -21,11 +25,28 @@ enum class ReportId {
 namespace Reports {
 
 // What the reports take from the running program: the report title (the business
-// name), the window icon, and the frame's cascade after a report opens.
+// name), the window icon, and the frame's cascade after a report opens. The other
+// members are seams with sensible defaults when left empty.
 struct Environment {
     std::function<QString()> title;
     QString iconFile;
     std::function<void()> cascade;
+
+    // Shows a critical message (text, title): the printer that cannot start ("Make
+    // sure your printer is ON and has paper! ", "Printer Error") and a PDF that could
+    // not be written. The program routes it to ShowMessage; empty: a QMessageBox.
+    std::function<void(const QString &text, const QString &title)> printerError;
+
+    // "Today" for the date placeholders; empty: the system date.
+    std::function<QDate()> today;
+
+    // Lets the user set up the printer before printing; false when cancelled.
+    // Empty: the system's print dialog.
+    std::function<bool(QPrinter &printer, QWidget *parent)> choosePrinter;
+
+    // Asks for the PDF file to save to; an empty text when cancelled. Empty: a file
+    // dialog. The suggestion is a file name without folder.
+    std::function<QString(QWidget *parent, const QString &suggestion)> choosePdfFile;
 };
 void SetEnvironment(Environment environment);
 
@@ -33,6 +54,9 @@ void SetEnvironment(Environment environment);
 // (with its parameter), shows a fresh preview window and cascades. False with *error
 // when the command could not run.
 bool OpenReport(ReportId id, const QString &parameter = QString(), QString *error = nullptr);
+
+// The open preview window of a report, or nullptr.
+QWidget *ReportWindowOf(ReportId id);
 
 // Closes every report window and the data source's connection (at shutdown).
 void ReleaseAll();

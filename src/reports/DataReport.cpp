@@ -1,0 +1,329 @@
+#include "reports/DataReport.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace Reports {
+
+namespace {
+
+struct Command {
+    const char *name;
+    bool parameter;
+    const char *groupColumn;   // grouped commands: the column the rows are grouped by
+    const char *childName;
+    const char *text;
+};
+
+// The same columns, names and order as the program has always printed from. Text is
+// joined with || and a missing part counts as empty, as it did with &. Invoice columns
+// that also exist in tblConfig are aliased here and renamed to their qualified names
+// when read (the driver would drop a table prefix from a column name).
+const Command kCommands[] = {
+    {"cmdAccounts", false, nullptr, nullptr,
+     "SELECT LawnID, Company, LName, FName, Address, City, AcctBalance, "
+     "(IFNULL(FName, '') || ' ' || IFNULL(LName, '')) AS Contact, Fee, Schedule FROM tblMain"},
+    {"cmdInvoice", true, nullptr, nullptr,
+     "SELECT tblInvoice.Company AS Company, tblInvoice.Address AS InvoiceAddress_, "
+     "tblInvoice.City AS InvoiceCity_, tblInvoice.State AS InvoiceState_, "
+     "tblInvoice.Zip AS InvoiceZip_, tblInvoice.InvoiceID AS InvoiceID, "
+     "tblInvoice.LawnID AS LawnID, tblInvoice.CurrentCharge AS CurrentCharge, "
+     "tblInvoice.Notes AS Notes, tblInvoice.InvoiceAmount AS InvoiceAmount, "
+     "tblInvoice.PastDueAmount AS PastDueAmount, tblInvoice.InvoiceDate AS InvoiceDate, "
+     "tblConfig.Terms AS Terms, tblConfig.Business AS Business, "
+     "tblConfig.Address AS ConfigAddress_, tblConfig.City AS ConfigCity_, "
+     "tblConfig.State AS ConfigState_, tblConfig.Zip AS ConfigZip_, tblConfig.Phone AS Phone, "
+     "(IFNULL(tblConfig.City, '') || ', ' || IFNULL(tblConfig.State, '') || ' ' || "
+     "IFNULL(tblConfig.Zip, '')) AS CompanyAddress "
+     "FROM tblInvoice, tblConfig WHERE tblInvoice.InvoiceID = ?"},
+    {"cmdSchedule_Grouping", false, "Schedule", "cmdSchedule",
+     "SELECT LawnID, Company, FName, LName, Address, City, Fee, Schedule, "
+     "(IFNULL(FName, '') || ' ' || IFNULL(LName, '')) AS Contact FROM tblMain "
+     "ORDER BY Company COLLATE NOCASE"},
+    {"cmdEquipInventory", false, nullptr, nullptr, "SELECT * FROM tblEquip ORDER BY EquipID"},
+    {"cmdMaintSchedule_Grouping", false, "Schedule", "cmdMaintSchedule",
+     "SELECT * FROM tblEquip ORDER BY Schedule"},
+    {"cmdProfile", true, nullptr, nullptr, "SELECT * FROM tblMain WHERE LawnID = ?"},
+    {"cmdEmpProfile", true, nullptr, nullptr, "SELECT * FROM tblEmployees WHERE EmpID = ?"},
+    {"cmdEquipment", true, nullptr, nullptr, "SELECT * FROM tblEquip WHERE EquipID = ?"},
+};
+
+const Command *FindCommand(const QString &name)
+{
+    for (const Command &c : kCommands) {
+        if (name == QLatin1String(c.name))
+            return &c;
+    }
+    return nullptr;
+}
+
+QString CommandOf(const QString &name)
+{
+    // Accepts both "cmdX" and its record set's name "rscmdX".
+    if (name.startsWith(QLatin1String("rs")) && FindCommand(name.mid(2)))
+        return name.mid(2);
+    return name;
+}
+
+QString QualifiedName(const QString &column)
+{
+    static const std::pair<const char *, const char *> renames[] = {
+        {"InvoiceAddress_", "tblInvoice.Address"}, {"InvoiceCity_", "tblInvoice.City"},
+        {"InvoiceState_", "tblInvoice.State"},     {"InvoiceZip_", "tblInvoice.Zip"},
+        {"ConfigAddress_", "tblConfig.Address"},   {"ConfigCity_", "tblConfig.City"},
+        {"ConfigState_", "tblConfig.State"},       {"ConfigZip_", "tblConfig.Zip"},
+    };
+    for (const auto &[alias, name] : renames) {
+        if (column == QLatin1String(alias))
+            return QString::fromLatin1(name);
+    }
+    return column;
+}
+
+// Dates are stored as ISO text; the reports format them as dates.
+bool IsDateColumn(const QString &column)
+{
+    static const QStringList dates = {QStringLiteral("InvoiceDate"), QStringLiteral("StartDate"),
+                                      QStringLiteral("DOB"), QStringLiteral("DateAccquired"),
+                                      QStringLiteral("DateNextMaint")};
+    return dates.contains(column, Qt::CaseInsensitive);
+}
+
+QVariant DateValue(const QVariant &value)
+{
+    if (value.isNull())
+        return value;
+    if (value.typeId() == QMetaType::QDate)
+        return value;
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().date();
+    const QString text = value.toString().trimmed();
+    QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+    if (date.isValid())
+        return date;
+    return value;
+}
+
+int CompareKeys(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return int(!a.isNull()) - int(!b.isNull());
+    const QString ta = a.toString();
+    const QString tb = b.toString();
+    const int byCase = ta.compare(tb, Qt::CaseInsensitive);
+    return byCase != 0 ? byCase : ta.compare(tb);
+}
+
+void BuildGroups(ReportRecordSet &set)
+{
+    const int column = set.Column(set.groupColumn);
+    QVector<ReportGroup> groups;
+    QHash<QString, int> index;   // key text -> group; null keys share one group
+    for (int r = 0; r < set.rows.size(); ++r) {
+        const QVariant key = column >= 0 ? set.rows[r][column] : QVariant();
+        const QString lookup = key.isNull() ? QStringLiteral("\x01null") : key.toString();
+        auto it = index.find(lookup);
+        if (it == index.end()) {
+            it = index.insert(lookup, int(groups.size()));
+            groups.append(ReportGroup{key, {}});
+        }
+        groups[*it].rows.append(r);
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const ReportGroup &a, const ReportGroup &b) {
+        return CompareKeys(a.key, b.key) < 0;
+    });
+    set.groups = std::move(groups);
+}
+
+} // namespace
+
+int ReportRecordSet::Column(const QString &column) const
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QVariant ReportRecordSet::Value(int row, const QString &column) const
+{
+    const int c = Column(column);
+    if (c < 0 || row < 0 || row >= rows.size())
+        return QVariant();
+    return rows[row][c];
+}
+
+DataReport::DataReport(const QString &connectionName)
+    : m_connection(connectionName)
+{
+}
+
+DataReport::~DataReport()
+{
+    Release();
+}
+
+const QStringList &DataReport::CommandNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const Command &c : kCommands)
+            list << QString::fromLatin1(c.name);
+        return list;
+    }();
+    return names;
+}
+
+bool DataReport::IsCommand(const QString &command)
+{
+    return FindCommand(command) != nullptr;
+}
+
+bool DataReport::TakesParameter(const QString &command)
+{
+    const Command *c = FindCommand(command);
+    return c && c->parameter;
+}
+
+QString DataReport::CommandText(const QString &command)
+{
+    const Command *c = FindCommand(command);
+    return c ? QString::fromLatin1(c->text) : QString();
+}
+
+bool DataReport::openConnection(QString *error)
+{
+    // The database is named relative to the current directory, which start-up makes
+    // the installation folder; it is resolved again on every run.
+    const QString file = QDir::current().absoluteFilePath(
+        QDir(QStringLiteral("lawn")).filePath(QStringLiteral("turfwise.twd")));
+    if (QSqlDatabase::contains(m_connection)) {
+        if (file == m_file && QSqlDatabase::database(m_connection, false).isOpen())
+            return true;
+        Release();
+    }
+    if (!QFileInfo::exists(file)) {
+        if (error)
+            *error = QStringLiteral("The database file %1 was not found.").arg(QDir::toNativeSeparators(file));
+        return false;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        db.setDatabaseName(file);
+        // Reports only read; a writer holding the file makes them wait up to 30 seconds.
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=30000"));
+        if (!db.open()) {
+            if (error)
+                *error = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connection);
+            return false;
+        }
+    }
+    m_file = file;
+    return true;
+}
+
+bool DataReport::Run(const QString &commandName, const QString &parameter, QString *error)
+{
+    const Command *command = FindCommand(CommandOf(commandName));
+    if (!command) {
+        if (error)
+            *error = QStringLiteral("Unknown report command %1.").arg(commandName);
+        return false;
+    }
+    const QString name = QString::fromLatin1(command->name);
+    Close(name);
+    if (!openConnection(error))
+        return false;
+
+    auto set = std::make_unique<ReportRecordSet>();
+    set->name = QStringLiteral("rs") + name;
+    {
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        query.setForwardOnly(true);
+        if (!query.prepare(QString::fromLatin1(command->text))) {
+            if (error)
+                *error = query.lastError().text();
+            return false;
+        }
+        if (command->parameter)
+            query.addBindValue(parameter);
+        if (!query.exec()) {
+            if (error)
+                *error = query.lastError().text();
+            return false;
+        }
+        const QSqlRecord record = query.record();
+        QVector<bool> isDate;
+        for (int i = 0; i < record.count(); ++i) {
+            set->columns << QualifiedName(record.fieldName(i));
+            isDate << IsDateColumn(set->columns.last());
+        }
+        const int count = record.count();
+        while (query.next()) {
+            QVector<QVariant> row(count);
+            for (int i = 0; i < count; ++i) {
+                const QVariant v = query.value(i);
+                row[i] = isDate[i] ? DateValue(v) : v;
+            }
+            set->rows.append(std::move(row));
+        }
+        if (query.lastError().isValid()) {
+            if (error)
+                *error = query.lastError().text();
+            return false;
+        }
+    }
+    if (command->groupColumn) {
+        set->groupColumn = QString::fromLatin1(command->groupColumn);
+        set->childName = QString::fromLatin1(command->childName);
+        BuildGroups(*set);
+    }
+    m_open[name] = std::move(set);
+    return true;
+}
+
+bool DataReport::IsOpen(const QString &command) const
+{
+    return m_open.count(CommandOf(command)) != 0;
+}
+
+const ReportRecordSet *DataReport::RecordSet(const QString &name) const
+{
+    auto it = m_open.find(CommandOf(name));
+    return it == m_open.end() ? nullptr : it->second.get();
+}
+
+void DataReport::Close(const QString &command)
+{
+    m_open.erase(CommandOf(command));
+}
+
+void DataReport::CloseAll()
+{
+    m_open.clear();
+}
+
+void DataReport::Release()
+{
+    CloseAll();
+    if (QSqlDatabase::contains(m_connection)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+    m_file.clear();
+}
+
+} // namespace Reports

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <map>
+#include <memory>
+
+namespace Reports {
+
+// One group of a grouped command: the value of the grouping column and the indexes of
+// its rows, in the order the query returned them.
+struct ReportGroup {
+    QVariant key;
+    QVector<int> rows;
+};
+
+// The rows one command returned: a read-only snapshot, independent of the connection.
+// Grouped commands also carry their groups (one per distinct value of the grouping
+// column, in alphabetical order of that value).
+class ReportRecordSet
+{
+public:
+    QString name;                      // "rs" + the command name
+    QStringList columns;
+    QVector<QVector<QVariant>> rows;
+    QString groupColumn;               // empty for ungrouped commands
+    QString childName;                 // the child rows' name of a grouped command
+    QVector<ReportGroup> groups;
+
+    bool IsGrouped() const { return !groupColumn.isEmpty(); }
+    int RowCount() const { return int(rows.size()); }
+    // The position of a column, by name without regard to case; -1 if unknown.
+    int Column(const QString &column) const;
+    // A field of a row; a null QVariant for an unknown column or row.
+    QVariant Value(int row, const QString &column) const;
+};
+
+// dataReport: the report data source. Its own read-only connection to
+// lawn/turfwise.twd (relative to the current directory when a command runs) and the
+// eight fixed commands, each with at most one text parameter, always bound.
+class DataReport
+{
+public:
+    // Each instance needs a connection name of its own.
+    explicit DataReport(const QString &connectionName = QStringLiteral("conReport"));
+    ~DataReport();
+    DataReport(const DataReport &) = delete;
+    DataReport &operator=(const DataReport &) = delete;
+
+    static const QStringList &CommandNames();
+    static bool IsCommand(const QString &command);
+    static bool TakesParameter(const QString &command);
+    // The query text run for a command, in SQLite's dialect.
+    static QString CommandText(const QString &command);
+
+    // Runs a command; its record set ("rs" + name) is then open. False with *error when
+    // the database cannot be opened or the query fails; the record set stays closed.
+    bool Run(const QString &command, const QString &parameter = QString(), QString *error = nullptr);
+
+    bool IsOpen(const QString &command) const;
+    // The open record set by its name ("rscmdAccounts") or by its command's name;
+    // nullptr when closed.
+    const ReportRecordSet *RecordSet(const QString &name) const;
+    void Close(const QString &command);
+    void CloseAll();
+
+    // Closes every record set and the connection itself.
+    void Release();
+
+private:
+    bool openConnection(QString *error);
+
+    QString m_connection;
+    QString m_file;                    // the file the connection is open on
+    std::map<QString, std::unique_ptr<ReportRecordSet>> m_open;
+};
+
+} // namespace Reports

@@ -1,0 +1,178 @@
+#include "reports/Reports.h"
+
+#include "reports/ReportBuilder.h"
+#include "reports/ReportLayouts.h"
+#include "reports/ReportWindow.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <array>
+#include <atomic>
+
+namespace Reports {
+
+namespace {
+
+Environment WithDefaults(Environment environment)
+{
+    if (!environment.title)
+        environment.title = [] { return QString(); };
+    if (!environment.cascade)
+        environment.cascade = [] {};
+    if (!environment.today)
+        environment.today = [] { return QDate::currentDate(); };
+    if (!environment.printerError) {
+        environment.printerError = [](const QString &text, const QString &title) {
+            QMessageBox::critical(nullptr, title, text);
+        };
+    }
+    if (!environment.choosePrinter) {
+        environment.choosePrinter = [](QPrinter &printer, QWidget *parent) {
+            QPrintDialog dialog(&printer, parent);
+            dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+            return dialog.exec() == QDialog::Accepted;
+        };
+    }
+    if (!environment.choosePdfFile) {
+        environment.choosePdfFile = [](QWidget *parent, const QString &suggestion) {
+            return QFileDialog::getSaveFileName(parent, QObject::tr("Save as PDF"),
+                                                QDir::home().filePath(suggestion),
+                                                QObject::tr("PDF files (*.pdf)"));
+        };
+    }
+    return environment;
+}
+
+Environment &TheEnvironment()
+{
+    static Environment environment = WithDefaults(Environment());
+    return environment;
+}
+
+std::unique_ptr<DataReport> &TheDataReport()
+{
+    static std::unique_ptr<DataReport> data;
+    return data;
+}
+
+std::array<QPointer<ReportWindow>, 8> &Windows()
+{
+    static std::array<QPointer<ReportWindow>, 8> windows;
+    return windows;
+}
+
+QString CommandOf(ReportId id)
+{
+    return QString::fromLatin1(SetupOf(id).command);
+}
+
+// Unloading a report closes its window and its command's record set.
+void Unload(ReportId id)
+{
+    QPointer<ReportWindow> &slot = Windows()[size_t(id)];
+    if (ReportWindow *window = slot.data()) {
+        window->close();
+        delete window;
+    }
+    slot = nullptr;
+    if (TheDataReport())
+        TheDataReport()->Close(CommandOf(id));
+}
+
+} // namespace
+
+void SetEnvironment(Environment environment)
+{
+    TheEnvironment() = WithDefaults(std::move(environment));
+}
+
+const Environment &CurrentEnvironment()
+{
+    return TheEnvironment();
+}
+
+DataReport &dataReport()
+{
+    std::unique_ptr<DataReport> &data = TheDataReport();
+    if (!data)
+        data = std::make_unique<DataReport>(QStringLiteral("conReport"));
+    return *data;
+}
+
+RenderContext ContextFor(ReportId id)
+{
+    const Environment &environment = CurrentEnvironment();
+    RenderContext context;
+    context.title = environment.title();
+    context.today = environment.today();
+    context.locale = QLocale();
+    context.caption = CaptionOf(id);
+    return context;
+}
+
+ReportDocument LayOutReport(ReportId id, const ReportRecordSet *rows)
+{
+    const ReportLayout layout = LayoutOf(id);
+    return Paginate(layout, rows, ContextFor(id), PageSetup::ForLocale(layout.orientation));
+}
+
+std::optional<ReportDocument> BuildReport(ReportId id, const QString &parameter, QString *error)
+{
+    static std::atomic<int> serial{0};
+    DataReport data(QStringLiteral("conReportBuild%1").arg(++serial));
+    const QString command = CommandOf(id);
+    if (!data.Run(command, parameter, error))
+        return std::nullopt;
+    return LayOutReport(id, data.RecordSet(command));
+}
+
+bool OpenReport(ReportId id, const QString &parameter, QString *error)
+{
+    DataReport &data = dataReport();
+    const QString command = CommandOf(id);
+
+    // 1. Built again from current data: the open record set and the report go first.
+    if (data.IsOpen(command))
+        data.Close(command);
+    Unload(id);
+
+    // 2. Run the command.
+    if (!data.Run(command, parameter, error))
+        return false;
+
+    // 3. Show the preview, outside the main frame.
+    auto *window = new ReportWindow(id, LayOutReport(id, data.RecordSet(command)));
+    Windows()[size_t(id)] = window;
+    QObject::connect(window, &ReportWindow::Unloaded, window, [window](ReportId which) {
+        QPointer<ReportWindow> &slot = Windows()[size_t(which)];
+        if (slot == window) {
+            slot = nullptr;
+            if (TheDataReport())
+                TheDataReport()->Close(CommandOf(which));
+        }
+    });
+    window->show();
+
+    // 4. Arrange the frame's windows.
+    CurrentEnvironment().cascade();
+    return true;
+}
+
+QWidget *ReportWindowOf(ReportId id)
+{
+    return Windows()[size_t(id)].data();
+}
+
+void ReleaseAll()
+{
+    for (int i = 0; i < int(Windows().size()); ++i)
+        Unload(ReportId(i));
+    TheDataReport().reset();
+}
+
+} // namespace Reports
