@@ -1,0 +1,364 @@
+#include "forms/equipment/EquipmentEditor.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "app/conventions/Clock.h"
+#include "app/conventions/EnterNavigation.h"
+#include "app/conventions/FieldHighlight.h"
+#include "app/conventions/MessageBox.h"
+#include "app/conventions/WaitCursor.h"
+#include "app/conventions/modGlobal.h"
+#include "format/Format.h"
+#include "reports/Reports.h"
+
+namespace {
+
+const QColor DesignedBlue(0, 0, 192);
+
+// The caret simply enters a text box: a box reached with Tab does not select its text.
+class EntryBox : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QLineEdit::focusInEvent(event);
+        if (hasSelectedText())
+            deselect();
+    }
+};
+
+// Only the blank character counts, as in the window's other text boxes.
+QString TrimBlanks(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+} // namespace
+
+EquipmentEditor::EquipmentEditor(const QDate &acquiredMinimum, const QDate &nextMaintMinimum, QWidget *parent)
+    : QWidget(parent)
+    , m_designedMinimum{acquiredMinimum, nextMaintMinimum}
+{
+    build();
+}
+
+const QStringList &EquipmentEditor::EquipmentTypes()
+{
+    static const QStringList types = {
+        QStringLiteral("Aerator"), QStringLiteral("Back Hoe"), QStringLiteral("Bagger"),
+        QStringLiteral("Blade"), QStringLiteral("Blower"), QStringLiteral("Bobcat"),
+        QStringLiteral("Cart"), QStringLiteral("Chain Saw"), QStringLiteral("Chipper"),
+        QStringLiteral("Compressor"), QStringLiteral("Cultivator"), QStringLiteral("Distributor"),
+        QStringLiteral("Edger"), QStringLiteral("Fertilizer Spreader"), QStringLiteral("Grader"),
+        QStringLiteral("Grinder"), QStringLiteral("Harrow"), QStringLiteral("Hedge Trimmer"),
+        QStringLiteral("Hoe"), QStringLiteral("Hose"), QStringLiteral("Mower"),
+        QStringLiteral("Mulcher"), QStringLiteral("Planter"), QStringLiteral("Plow"),
+        QStringLiteral("Power Washer"), QStringLiteral("Rake"), QStringLiteral("Ramp"),
+        QStringLiteral("Roller"), QStringLiteral("Seeder"), QStringLiteral("Shovel"),
+        QStringLiteral("Snow Plow"), QStringLiteral("Spade"), QStringLiteral("Sprayer"),
+        QStringLiteral("Tractor"), QStringLiteral("Trailer"), QStringLiteral("Vacuum"),
+        QStringLiteral("Wagon"), QStringLiteral("Other")};
+    return types;
+}
+
+const QStringList &EquipmentEditor::ScheduleWords()
+{
+    static const QStringList words = {
+        QStringLiteral("Daily"), QStringLiteral("Weekly"), QStringLiteral("Monthly"),
+        QStringLiteral("Semi-Annual"), QStringLiteral("Annually"), QStringLiteral("Other")};
+    return words;
+}
+
+void EquipmentEditor::setCaptionLook(QWidget *caption, const QColor &colour, bool bold)
+{
+    QPalette palette = caption->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    palette.setColor(QPalette::Text, colour);
+    caption->setPalette(palette);
+    QFont font = caption->font();
+    font.setBold(bold);
+    caption->setFont(font);
+}
+
+void EquipmentEditor::build()
+{
+    static const char *const captions[10] = {
+        " Equipment Type", " Brand Name", " Model Name/Number", " Serial Number", " Color or Design",
+        " Date Accquired", " Original Cost", " Next Maintenance", "Maintenance Schedule", "Notes"};
+    for (int i = 0; i < 10; ++i) {
+        lblData[i] = new QLabel(QString::fromLatin1(captions[i]), this);
+        lblData[i]->setObjectName(QStringLiteral("lblData%1").arg(i));
+        // Drawn bold dark blue until the field first gains and loses the focus.
+        FieldHighlight::SetDesigned(lblData[i]);
+        setCaptionLook(lblData[i], DesignedBlue, true);
+    }
+
+    cboBox = new QComboBox(this);
+    cboBox->setObjectName(QStringLiteral("cboBox"));
+    cboBox->setEditable(true);
+    // A type typed by hand is kept as typed and never joins the list.
+    cboBox->setInsertPolicy(QComboBox::NoInsert);
+    cboBox->addItems(EquipmentTypes());
+    cboBox->setMaxVisibleItems(12);
+    cboBox->setCurrentIndex(0);
+
+    static const int limits[5] = {35, 35, 35, 0, 10};
+    for (int i = 0; i < 5; ++i) {
+        txtBox[i] = new EntryBox(this);
+        txtBox[i]->setObjectName(QStringLiteral("txtBox%1").arg(i));
+        if (limits[i] > 0)
+            txtBox[i]->setMaxLength(limits[i]);
+    }
+    txtBox[4]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    static const char *const tips[2] = {" Date the equipment was accquired ", " Next scheduled maintenance date "};
+    for (int i = 0; i < 2; ++i) {
+        datBox[i] = new QDateEdit(this);
+        datBox[i]->setObjectName(QStringLiteral("datBox%1").arg(i));
+        datBox[i]->setCalendarPopup(true);
+        datBox[i]->setDisplayFormat(Format::ShortDatePattern());
+        datBox[i]->setDateRange(m_designedMinimum[i], QDate(9999, 12, 31));
+        datBox[i]->setToolTip(QString::fromLatin1(tips[i]));
+        datBox[i]->setDate(Clock::Today());
+    }
+
+    m_schedule = new QButtonGroup(this);
+    for (int i = 0; i < 6; ++i) {
+        optBox[i] = new QRadioButton(ScheduleWords().at(i), this);
+        optBox[i]->setObjectName(QStringLiteral("optBox%1").arg(i));
+        setCaptionLook(optBox[i], DesignedBlue, true);
+        m_schedule->addButton(optBox[i], i);
+    }
+
+    rtBox = new QTextEdit(this);
+    rtBox->setObjectName(QStringLiteral("rtBox"));
+    rtBox->setAcceptRichText(false);
+    rtBox->setTabChangesFocus(true);
+    rtBox->setToolTip(QStringLiteral(" 250 characters max "));
+    rtBox->setFixedHeight(110);
+    connect(rtBox->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { limitNotes(position, added); });
+
+    imgBox = new QLabel(this);
+    imgBox->setObjectName(QStringLiteral("imgBox"));
+    imgBox->setFixedSize(150, 150);
+    imgBox->setScaledContents(true);
+    // A missing picture leaves the frame empty.
+    const QPixmap picture(modGlobal::InstallPath(QStringLiteral("images/equipment.png")));
+    if (!picture.isNull())
+        imgBox->setPixmap(picture);
+
+    // Left: the labelled fields in the order of the record.
+    auto *fields = new QGridLayout;
+    fields->setHorizontalSpacing(10);
+    fields->setVerticalSpacing(6);
+    QWidget *const inputs[8] = {cboBox, txtBox[0], txtBox[1], txtBox[2], txtBox[3], datBox[0], txtBox[4], datBox[1]};
+    for (int row = 0; row < 8; ++row) {
+        fields->addWidget(lblData[row], row, 0);
+        fields->addWidget(inputs[row], row, 1);
+    }
+    cboBox->setMinimumWidth(230);
+    txtBox[0]->setMinimumWidth(230);
+    for (QWidget *narrow : {static_cast<QWidget *>(datBox[0]), static_cast<QWidget *>(txtBox[4]),
+                            static_cast<QWidget *>(datBox[1])}) {
+        narrow->setFixedWidth(120);
+        fields->setAlignment(narrow, Qt::AlignLeft);
+    }
+    fields->setRowStretch(8, 1);
+
+    // Right: the schedule, the picture beside it, the notes below.
+    auto *options = new QGridLayout;
+    for (int i = 0; i < 6; ++i)
+        options->addWidget(optBox[i], i % 3, i / 3);
+    auto *schedule = new QVBoxLayout;
+    schedule->addWidget(lblData[8]);
+    schedule->addLayout(options);
+    schedule->addStretch(1);
+    auto *upper = new QHBoxLayout;
+    upper->addLayout(schedule);
+    upper->addStretch(1);
+    upper->addWidget(imgBox);
+    auto *right = new QVBoxLayout;
+    right->addLayout(upper);
+    right->addWidget(lblData[9]);
+    right->addWidget(rtBox);
+    right->addStretch(1);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(24);
+    layout->addLayout(fields);
+    layout->addLayout(right);
+
+    // Focus colouring: each field to its caption; the notes change only the colour.
+    for (int row = 0; row < 8; ++row)
+        FieldHighlight::Link(inputs[row], lblData[row]);
+    for (QRadioButton *option : optBox)
+        FieldHighlight::Link(option, lblData[8]);
+    FieldHighlight::Link(rtBox, lblData[9], true);
+
+    // Enter: brand, model, serial number, colour, date acquired; cost to next maintenance.
+    EnterNavigation::Install(this, {txtBox[0], txtBox[1], txtBox[2], txtBox[3], datBox[0]}, false);
+    EnterNavigation::Step(txtBox[4], datBox[1], false);
+
+    QWidget *const tabOrder[] = {cboBox, txtBox[0], txtBox[1], txtBox[2], txtBox[3], datBox[0], txtBox[4],
+                                 datBox[1], optBox[0], optBox[1], optBox[2], optBox[3], optBox[4], optBox[5], rtBox};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+void EquipmentEditor::limitNotes(int position, int added)
+{
+    // Like a box with a maximum length: what does not fit of the newly typed or pasted
+    // text is dropped; nothing already there is lost.
+    const int excess = int(rtBox->toPlainText().size()) - NotesLimit;
+    if (excess <= 0 || added <= 0)
+        return;
+    const int drop = qMin(excess, added);
+    QTextCursor cursor(rtBox->document());
+    cursor.setPosition(position + added - drop);
+    cursor.setPosition(position + added, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+void EquipmentEditor::TrimFields(QWidget *window)
+{
+    modGlobal::TrimTextFields(window);
+    const QString type = TrimBlanks(cboBox->currentText());
+    if (type != cboBox->currentText())
+        cboBox->setEditText(type);
+}
+
+bool EquipmentEditor::ValidateEquipment(QWidget *window)
+{
+    const auto refuse = [window](QWidget *field, const char *text) {
+        ShowMessage(window, QString::fromLatin1(text), MsgIcon::Critical);
+        field->setFocus(Qt::OtherFocusReason);
+        return false;
+    };
+    if (TrimBlanks(cboBox->currentText()).isEmpty())
+        return refuse(cboBox, "Equipment Type is missing! ");
+    if (txtBox[0]->text().isEmpty())
+        return refuse(txtBox[0], "Brand Name is missing! ");
+    if (txtBox[1]->text().isEmpty())
+        return refuse(txtBox[1], "Model Name/Number is missing! ");
+    if (txtBox[2]->text().isEmpty())
+        return refuse(txtBox[2], "Serial Number is missing! ");
+    if (txtBox[4]->text().isEmpty())
+        return refuse(txtBox[4], "Original Cost amount is missing! ");
+    if (!Format::IsNumber(txtBox[4]->text())) {
+        refuse(txtBox[4], "Incorrect data in the Original Cost box! ");
+        txtBox[4]->selectAll();
+        return false;
+    }
+    const QDate today = Clock::Today();
+    if (datBox[0]->date() > today)
+        return refuse(datBox[0], "Date Accquired is later than the current date! ");
+    if (datBox[1]->date() < today)
+        return refuse(datBox[1], "Next Maintenance Date is earlier than the current date! ");
+    return true;
+}
+
+QString EquipmentEditor::ChosenSchedule() const
+{
+    for (QRadioButton *option : optBox) {
+        if (option->isChecked())
+            return option->text();
+    }
+    return QString();
+}
+
+void EquipmentEditor::ChooseSchedule(const QString &word)
+{
+    const int index = int(ScheduleWords().indexOf(word, 0));
+    if (index >= 0)
+        optBox[index]->setChecked(true);
+}
+
+void EquipmentEditor::Pack(const QString &equipId, EquipmentFields &fields, EquipmentDates &dates, double &cost) const
+{
+    fields = EquipmentFields{};
+    fields[Equip::EquipID] = equipId;
+    fields[Equip::EquipType] = TrimBlanks(cboBox->currentText());
+    fields[Equip::EquipBrand] = txtBox[0]->text();
+    fields[Equip::EquipModel] = txtBox[1]->text();
+    fields[Equip::EquipSN] = txtBox[2]->text();
+    fields[Equip::EquipColor] = txtBox[3]->text();
+    fields[Equip::Schedule] = ChosenSchedule();
+    fields[Equip::Notes] = rtBox->toPlainText();
+    dates = EquipmentDates{};
+    dates[Equip::DateAccquired] = datBox[0]->date();
+    dates[Equip::DateNextMaint] = datBox[1]->date();
+    cost = Format::RoundToCents(Format::ToNumber(txtBox[4]->text()));
+}
+
+void EquipmentEditor::ShowStoredDate(int picker, const QDate &date)
+{
+    if (!date.isValid())
+        return;
+    QDateEdit *box = datBox[picker];
+    box->setMinimumDate(qMin(date, m_designedMinimum[picker]));
+    box->setDate(date);
+}
+
+void EquipmentEditor::ClearFields()
+{
+    for (QLineEdit *box : txtBox)
+        box->clear();
+    // An exclusive group keeps one option on; let go of it to leave none chosen.
+    m_schedule->setExclusive(false);
+    for (QRadioButton *option : optBox) {
+        option->setChecked(false);
+        setCaptionLook(option, Qt::black, false);
+    }
+    m_schedule->setExclusive(true);
+    const QDate today = Clock::Today();
+    for (int i = 0; i < 2; ++i) {
+        datBox[i]->setDate(today);
+        datBox[i]->setMinimumDate(m_designedMinimum[i]);
+    }
+    rtBox->clear();
+    cboBox->setCurrentIndex(0);
+    cboBox->setEditText(EquipmentTypes().first());
+    cboBox->setFocus(Qt::OtherFocusReason);
+}
+
+void EquipmentEditor::OfferEquipmentDatasheet(const QString &equipId)
+{
+    Clock::ProcessEvents();
+    const MsgAnswer answer =
+        ShowMessage(window(), QStringLiteral("Do you want to create a Datasheet for this piece of equipment? "),
+                    MsgIcon::Question, MsgButtons::YesNo, QString(), MsgAnswer::Yes);
+    if (answer != MsgAnswer::Yes)
+        return;
+    Clock::ProcessEvents();
+    WaitCursor wait;
+    Clock::ProcessEvents();
+    // The opening routine closes an earlier datasheet, runs the command for this
+    // identifier, shows the preview and cascades. Opening a preview does not print, so
+    // there is no printer to complain about; other failures end quietly.
+    Reports::OpenReport(ReportId::Equipment, equipId);
+}

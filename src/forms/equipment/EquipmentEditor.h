@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+
+#include "store/Records.h"
+
+class QButtonGroup;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTextEdit;
+
+// The fields of one piece of equipment with its maintenance plan, shared by the add and
+// the update window: the type list, the text boxes, the two date pickers, the schedule
+// options, the notes and the picture, with their captions, limits, focus colouring and
+// Enter moves; the checks before a save and the datasheet offer after it.
+class EquipmentEditor : public QWidget
+{
+    Q_OBJECT
+public:
+    // The lowest date each picker accepts; both accept up to 31 December 9999.
+    EquipmentEditor(const QDate &acquiredMinimum, const QDate &nextMaintMinimum, QWidget *parent);
+
+    static const QStringList &EquipmentTypes();   // the 38 types, "Aerator" first
+    static const QStringList &ScheduleWords();    // the six option captions, in order
+
+    // Trims the window's text boxes and the type box (blanks only).
+    void TrimFields(QWidget *window);
+    // The eight checks, in order; the first that fails is shown and takes the focus.
+    bool ValidateEquipment(QWidget *window);
+
+    // The caption of the first chosen schedule option; empty when none is chosen.
+    QString ChosenSchedule() const;
+    // Chooses the option whose caption is exactly the word; any other word leaves the
+    // options as they are.
+    void ChooseSchedule(const QString &word);
+
+    // Packs the record; the identifier goes to position 0.
+    void Pack(const QString &equipId, EquipmentFields &fields, EquipmentDates &dates, double &cost) const;
+
+    // Shows a stored date. A date below the picker's designed minimum widens the range
+    // for this record, so that saving it again never moves the date.
+    void ShowStoredDate(int picker, const QDate &date);
+
+    // Empties the fields: text boxes, options unchosen with black captions, pickers on
+    // today within their designed ranges, notes, the first type; the focus to the type.
+    void ClearFields();
+
+    // Asks whether to make the equipment datasheet and opens it.
+    void OfferEquipmentDatasheet(const QString &equipId);
+
+    QComboBox *cboBox = nullptr;
+    std::array<QLineEdit *, 5> txtBox{};
+    std::array<QDateEdit *, 2> datBox{};
+    std::array<QRadioButton *, 6> optBox{};
+    QTextEdit *rtBox = nullptr;
+    std::array<QLabel *, 10> lblData{};
+    QLabel *imgBox = nullptr;
+
+    static constexpr int NotesLimit = 254;
+
+private:
+    void build();
+    void limitNotes(int position, int added);
+    static void setCaptionLook(QWidget *caption, const QColor &colour, bool bold);
+
+    std::array<QDate, 2> m_designedMinimum;
+    QButtonGroup *m_schedule = nullptr;
+};

@@ -1,0 +1,59 @@
+#include "forms/equipment/EquipmentList.h"
+
+#include <QTreeWidgetItem>
+
+#include "app/conventions/KeyedList.h"
+#include "app/conventions/MessageBox.h"
+#include "app/conventions/WaitCursor.h"
+#include "app/conventions/modGlobal.h"
+#include "format/Format.h"
+
+namespace EquipmentList {
+
+QString CellText(const RecordSet &rs, const QString &column)
+{
+    const QVariant value = rs.Field(column);
+    if (value.isNull())
+        return QString();
+    if (column.compare(QLatin1String("DateAccquired"), Qt::CaseInsensitive) == 0
+        || column.compare(QLatin1String("DateNextMaint"), Qt::CaseInsensitive) == 0)
+        return Format::ShortDate(value.toDate());
+    if (column.compare(QLatin1String("EquipCost"), Qt::CaseInsensitive) == 0)
+        return Format::Number(value.toDouble(), QStringLiteral("###,##0.#0"));
+    return value.toString();
+}
+
+bool Fill(QWidget *window, KeyedList *list, RecordSet (RecordStore::*listing)(), const QStringList &columns)
+{
+    bool added = false;
+    {
+        WaitCursor wait;
+        list->ClearRows();
+        RecordStore *store = modGlobal::Store();
+        modGlobal::SharedRecordSet = store ? (store->*listing)() : RecordSet();
+    }
+    RecordSet &rs = *modGlobal::SharedRecordSet;
+    if (!rs.IsOpen()) {
+        const QString error = modGlobal::Store() ? modGlobal::Store()->LastError() : QString();
+        ShowListError(window, 0, error.isEmpty() ? QStringLiteral("The equipment records could not be read.") : error);
+    } else if (rs.IsEOF()) {
+        ShowMessage(window, QStringLiteral("No equipment records were found! "), MsgIcon::Exclamation);
+    } else {
+        WaitCursor wait;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+            QStringList texts;
+            for (const QString &column : columns)
+                texts << CellText(rs, column);
+            if (!list->AddRow(texts.first(), texts)) {
+                // Two records with one key: stop here, as the list cannot hold both.
+                ShowListError(window, 35602, QStringLiteral("Key is not unique in collection"));
+                break;
+            }
+            added = true;
+        }
+    }
+    modGlobal::ReleaseRecordSet();
+    return added;
+}
+
+} // namespace EquipmentList

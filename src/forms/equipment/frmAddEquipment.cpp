@@ -1,0 +1,117 @@
+#include "forms/equipment/frmAddEquipment.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "app/conventions/MessageBox.h"
+#include "app/conventions/WaitCursor.h"
+#include "app/conventions/modGlobal.h"
+#include "forms/equipment/EquipmentEditor.h"
+#include "forms/equipment/EquipmentWindow.h"
+
+frmAddEquipment::frmAddEquipment(QWidget *parent)
+    : QWidget(parent)
+{
+    modGlobal::CreateStore();
+    EquipmentWindow::SetUp(this, QStringLiteral("Add New Equipment and Maintenance Record"));
+
+    lblHeader = EquipmentWindow::MakeHeader(this);
+    m_editor = new EquipmentEditor(QDate(2000, 1, 1), QDate(2000, 1, 1), this);
+    cmdSave = EquipmentWindow::MakeButton(this, "cmdSave", QStringLiteral("&Save"));
+    cmdClear = EquipmentWindow::MakeButton(this, "cmdClear", QStringLiteral("&Clear"));
+    cmdExit = EquipmentWindow::MakeButton(this, "cmdExit", QStringLiteral("e&Xit"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdClear);
+    buttons->addWidget(cmdExit);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(12);
+    layout->addWidget(lblHeader);
+    layout->addWidget(m_editor);
+    layout->addLayout(buttons);
+    EquipmentWindow::FixSize(this);
+
+    setTabOrder(m_editor->rtBox, cmdSave);
+    setTabOrder(cmdSave, cmdClear);
+    setTabOrder(cmdClear, cmdExit);
+
+    connect(cmdSave, &QPushButton::clicked, this, &frmAddEquipment::Save);
+    connect(cmdClear, &QPushButton::clicked, this, &frmAddEquipment::Clear);
+    connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
+
+    m_editor->cboBox->setFocus(Qt::OtherFocusReason);
+}
+
+QString frmAddEquipment::NextEquipmentId()
+{
+    // Stays 0 (EQ-0) when the highest number cannot be read at all.
+    qint32 number = 0;
+    RecordStore *store = modGlobal::Store();
+    if (store) {
+        WaitCursor wait;
+        modGlobal::SharedRecordSet = store->GetLastEquipmentNumber();
+        const RecordSet &rs = *modGlobal::SharedRecordSet;
+        if (rs.IsOpen() && !rs.IsEOF()) {
+            const QVariant value = rs.Field(QStringLiteral("NewMaintID"));
+            const qint32 last = value.isNull() ? 0 : value.toInt();
+            number = last != 0 ? last + 1 : 1;
+        }
+    }
+    modGlobal::ReleaseRecordSet();
+    return QStringLiteral("EQ-") + QString::number(number);
+}
+
+void frmAddEquipment::Save()
+{
+    m_editor->TrimFields(this);
+    if (!m_editor->ValidateEquipment(this))
+        return;
+
+    const QString equipId = NextEquipmentId();
+    if (m_editor->ChosenSchedule().isEmpty()) {
+        ShowMessage(this, QStringLiteral("Select a Maintenance Schedule. "), MsgIcon::Exclamation);
+        return;
+    }
+
+    EquipmentFields fields;
+    EquipmentDates dates;
+    double cost = 0;
+    m_editor->Pack(equipId, fields, dates, cost);
+
+    bool saved = false;
+    if (RecordStore *store = modGlobal::Store()) {
+        WaitCursor wait;
+        saved = store->AddEquipment(fields, dates, cost);
+    }
+
+    if (!saved) {
+        // What was typed stays, so the owner can try again.
+        ShowMessage(this, QStringLiteral("Maintenance Record was NOT Saved! "), MsgIcon::Critical, MsgButtons::Ok,
+                    QStringLiteral(" ERROR"));
+        return;
+    }
+
+    const MsgAnswer another = ShowMessage(
+        this, QStringLiteral("New Equipment Record Saved! \n\nDo you want to add another record? "),
+        MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Record Saved Successfully"), MsgAnswer::No);
+    if (another == MsgAnswer::Yes) {
+        Clear();
+        m_editor->OfferEquipmentDatasheet(equipId);
+    } else {
+        m_editor->OfferEquipmentDatasheet(equipId);
+        modGlobal::CloseWindow(this);
+    }
+}
+
+void frmAddEquipment::Clear()
+{
+    m_editor->ClearFields();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+class EquipmentEditor;
+class QLabel;
+class QPushButton;
+
+// Records a new piece of equipment with its maintenance plan, then offers its datasheet.
+class frmAddEquipment : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmAddEquipment(QWidget *parent = nullptr);
+
+    // The identifier for the record being saved: one above the highest number in use.
+    QString NextEquipmentId();
+
+    EquipmentEditor *Editor() const { return m_editor; }
+
+    QLabel *lblHeader = nullptr;
+    QPushButton *cmdSave = nullptr;
+    QPushButton *cmdClear = nullptr;
+    QPushButton *cmdExit = nullptr;
+
+private:
+    void Save();
+    void Clear();
+
+    EquipmentEditor *m_editor = nullptr;
+};

@@ -1,0 +1,198 @@
+#include "forms/equipment/frmUpdateEquipment.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+
+#include "app/conventions/KeyedList.h"
+#include "app/conventions/MessageBox.h"
+#include "app/conventions/WaitCursor.h"
+#include "app/conventions/modGlobal.h"
+#include "format/Format.h"
+#include "forms/equipment/EquipmentEditor.h"
+#include "forms/equipment/EquipmentList.h"
+#include "forms/equipment/EquipmentWindow.h"
+
+namespace {
+
+// Column positions of lvEquip.
+enum Column { ColId, ColType, ColBrand, ColModel, ColSerial, ColColor, ColSchedule, ColAcquired, ColNextMaint,
+              ColCost, ColNotes };
+
+} // namespace
+
+frmUpdateEquipment::frmUpdateEquipment(QWidget *parent)
+    : QWidget(parent)
+{
+    modGlobal::CreateStore();
+    EquipmentWindow::SetUp(this, QStringLiteral("Update Maintenance Schedule"));
+
+    lblHeader = EquipmentWindow::MakeHeader(this);
+
+    lvEquip = new KeyedList(this);
+    lvEquip->setObjectName(QStringLiteral("lvEquip"));
+    lvEquip->SetColumns({QStringLiteral("Equip ID"), QStringLiteral("Equipment Type"), QStringLiteral("Brand Name"),
+                         QStringLiteral("Model Name / Number"), QStringLiteral("Serial Number"), QStringLiteral("Color"),
+                         QStringLiteral("Schedule"), QStringLiteral("Accquired"), QStringLiteral("Next Maint"),
+                         QStringLiteral("Orig. Cost"), QStringLiteral("Notes")},
+                        {70, 120, 110, 130, 110, 80, 90, 85, 85, 80, 200});
+    lvEquip->setFixedHeight(170);
+    lvEquip->setMinimumWidth(900);
+
+    // The acquisition may go back further here than when adding: older equipment is
+    // on record.
+    m_editor = new EquipmentEditor(QDate(1990, 1, 1), QDate(2007, 1, 1), this);
+
+    lblData10 = new QLabel(this);
+    lblData10->setObjectName(QStringLiteral("lblData10"));
+    lblData10->hide();
+
+    cmdDelete = EquipmentWindow::MakeButton(this, "cmdDelete", QStringLiteral("&Delete"));
+    cmdSave = EquipmentWindow::MakeButton(this, "cmdSave", QStringLiteral("&Save"));
+    cmdClear = EquipmentWindow::MakeButton(this, "cmdClear", QStringLiteral("&Clear"));
+    cmdExit = EquipmentWindow::MakeButton(this, "cmdExit", QStringLiteral("e&Xit"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdDelete);
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdClear);
+    buttons->addWidget(cmdExit);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(12);
+    layout->addWidget(lblHeader);
+    layout->addWidget(lvEquip);
+    layout->addWidget(m_editor);
+    layout->addLayout(buttons);
+    EquipmentWindow::FixSize(this);
+
+    setTabOrder(lvEquip, m_editor->cboBox);
+    setTabOrder(m_editor->rtBox, cmdDelete);
+    setTabOrder(cmdDelete, cmdSave);
+    setTabOrder(cmdSave, cmdClear);
+    setTabOrder(cmdClear, cmdExit);
+
+    connect(lvEquip, &KeyedList::RowChosen, this, &frmUpdateEquipment::SelectRecord);
+    connect(cmdSave, &QPushButton::clicked, this, &frmUpdateEquipment::Save);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmUpdateEquipment::Delete);
+    connect(cmdClear, &QPushButton::clicked, this, &frmUpdateEquipment::Clear);
+    connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
+
+    m_loaded = LoadEquipmentList();
+}
+
+bool frmUpdateEquipment::LoadEquipmentList()
+{
+    return EquipmentList::Fill(this, lvEquip, &RecordStore::ListEquipment,
+                               {QStringLiteral("EquipID"), QStringLiteral("EquipType"), QStringLiteral("EquipBrand"),
+                                QStringLiteral("EquipModel"), QStringLiteral("EquipSN"), QStringLiteral("EquipColor"),
+                                QStringLiteral("Schedule"), QStringLiteral("DateAccquired"),
+                                QStringLiteral("DateNextMaint"), QStringLiteral("EquipCost"), QStringLiteral("Notes")});
+}
+
+void frmUpdateEquipment::SelectRecord(const QString &key)
+{
+    QTreeWidgetItem *row = lvEquip->FindKey(key);
+    if (!row)
+        return;
+    WaitCursor wait;
+    lblData10->setText(key);
+    m_editor->cboBox->setEditText(row->text(ColType));
+    m_editor->txtBox[0]->setText(row->text(ColBrand));
+    m_editor->txtBox[1]->setText(row->text(ColModel));
+    m_editor->txtBox[2]->setText(row->text(ColSerial));
+    m_editor->txtBox[3]->setText(row->text(ColColor));
+    const QString cost = row->text(ColCost);
+    m_editor->txtBox[4]->setText(Format::IsNumber(cost) ? Format::Number(Format::ToNumber(cost), QStringLiteral("##,##0.#0"))
+                                                        : cost);
+    if (const auto acquired = Format::ReadDate(row->text(ColAcquired)))
+        m_editor->ShowStoredDate(0, *acquired);
+    if (const auto nextMaint = Format::ReadDate(row->text(ColNextMaint)))
+        m_editor->ShowStoredDate(1, *nextMaint);
+    m_editor->ChooseSchedule(row->text(ColSchedule));
+    m_editor->rtBox->setPlainText(row->text(ColNotes));
+}
+
+void frmUpdateEquipment::Save()
+{
+    if (lblData10->text().isEmpty()) {
+        ShowMessage(this, QStringLiteral("No record selected! "), MsgIcon::Exclamation);
+        return;
+    }
+    m_editor->TrimFields(this);
+    if (!m_editor->ValidateEquipment(this))
+        return;
+
+    // No schedule check here: a record saved with no option chosen keeps no schedule.
+    const QString equipId = lblData10->text();
+    EquipmentFields fields;
+    EquipmentDates dates;
+    double cost = 0;
+    m_editor->Pack(equipId, fields, dates, cost);
+
+    bool saved = false;
+    if (RecordStore *store = modGlobal::Store()) {
+        WaitCursor wait;
+        saved = store->UpdateEquipment(fields, dates, cost);
+    }
+
+    if (!saved) {
+        // The edits stay, so the owner can try again.
+        ShowMessage(this, QStringLiteral("Equipment Record was NOT Updated! "), MsgIcon::Critical, MsgButtons::Ok,
+                    QStringLiteral(" ERROR"));
+        return;
+    }
+
+    const MsgAnswer another = ShowMessage(
+        this, QStringLiteral("Equipment Record Updated! \n\nDo you want to edit another record? "),
+        MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Record Updated Successfully"), MsgAnswer::No);
+    if (another == MsgAnswer::Yes) {
+        Clear();
+        LoadEquipmentList();
+        m_editor->OfferEquipmentDatasheet(equipId);
+    } else {
+        m_editor->OfferEquipmentDatasheet(equipId);
+        modGlobal::CloseWindow(this);
+    }
+}
+
+void frmUpdateEquipment::Delete()
+{
+    if (lblData10->text().isEmpty()) {
+        ShowMessage(this, QStringLiteral("No record selected! "), MsgIcon::Critical);
+        return;
+    }
+    bool deleted = false;
+    if (RecordStore *store = modGlobal::Store()) {
+        WaitCursor wait;
+        deleted = store->DeleteMaintenanceRecord(lblData10->text());
+    }
+    if (!deleted) {
+        ShowMessage(this, QStringLiteral("Equipment Record was NOT Deleted! "), MsgIcon::Exclamation);
+        Clear();
+        return;
+    }
+    const MsgAnswer another = ShowMessage(
+        this, QStringLiteral("Equipment Record Deleted! \n\nDo you want to delete another Equipment record? "),
+        MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Record Deleted Successfully"), MsgAnswer::No);
+    if (another == MsgAnswer::Yes) {
+        Clear();
+        LoadEquipmentList();
+    } else {
+        modGlobal::CloseWindow(this);
+    }
+}
+
+void frmUpdateEquipment::Clear()
+{
+    lblData10->clear();
+    lblData10->hide();
+    m_editor->ClearFields();
+}
