@@ -1,21 +1,35 @@
 #include "app/conventions/TaskWindows.h"
 
+#include "forms/customers/frmAddCustomer.h"
+#include "forms/customers/frmDeleteLawn.h"
+#include "forms/customers/frmUpdateCustomer.h"
+
 // The windows of this family that the main window opens.
 namespace TaskWindows {
 
 QWidget *CreateAddCustomer()
 {
-    return nullptr; // window not built yet
+    return new frmAddCustomer;
 }
 
 QWidget *CreateUpdateCustomer()
 {
-    return nullptr; // window not built yet
+    auto *window = new frmUpdateCustomer;
+    if (window->IsClosing()) {
+        delete window;
+        return nullptr;
+    }
+    return window;
 }
 
 QWidget *CreateDeleteLawn()
 {
-    return nullptr; // window not built yet
+    auto *window = new frmDeleteLawn;
+    if (window->IsClosing()) {
+        delete window;
+        return nullptr;
+    }
+    return window;
 }
 
 } // namespace TaskWindows

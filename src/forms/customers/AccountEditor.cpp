@@ -1,0 +1,470 @@
+#include "forms/customers/AccountEditor.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "app/conventions/AppIdentity.h"
+#include "app/conventions/Clock.h"
+#include "app/conventions/EnterNavigation.h"
+#include "app/conventions/FieldHighlight.h"
+#include "app/conventions/MessageBox.h"
+#include "app/conventions/WaitCursor.h"
+#include "app/conventions/modGlobal.h"
+#include "format/Format.h"
+#include "forms/customers/CaptionStyle.h"
+#include "reports/Reports.h"
+
+namespace {
+
+// The list pattern through which a typed fee is rounded to cents.
+const QString FeePattern = QStringLiteral("##,##0.#0");
+
+// The services in the order they stand on screen: down the left column, then down the
+// right one, with Other last.
+constexpr std::array<int, 14> ServiceScreenOrder = {12, 11, 7, 1, 6, 0, 2, 3, 9, 5, 4, 8, 10, 13};
+
+const std::array<const char *, 14> ServiceCaptions = {
+    "Mow", "Edge", "Mulch", "Rake", "Vacuum", "Spray", "Fertilize",
+    "Blower", "Water", "Seed", "Weed", "Beds", "Aerate", "Other"};
+
+struct FieldSpec {
+    const char *caption;
+    int addLength;
+    int updateLength;      // 0: no limit
+};
+
+// The text boxes: caption and input limits. The update window takes at least the add
+// window's lengths, so that loading an account never cuts a stored value; its fee box is
+// wide enough for the longest fee the add window can store, written with grouping.
+const std::array<FieldSpec, 10> TextBoxes = {{
+    {" Last Name", 35, 35},
+    {" First Name", 35, 35},
+    {" Company", 35, 0},
+    {" Address", 35, 35},
+    {" City", 35, 35},
+    {" State/Prov", 35, 35},
+    {" Postal Code", 25, 25},
+    {" Telephone", 25, 25},
+    {"Fee ", 7, 12},
+    {" Start Time", 10, 10},
+}};
+
+// The caption label of each text box.
+constexpr std::array<int, 10> TextBoxCaption = {0, 1, 2, 3, 4, 5, 6, 7, 10, 14};
+
+QLabel *MakeCaption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setMinimumWidth(96);
+    return label;
+}
+
+} // namespace
+
+const QStringList &AccountEditor::ScheduleWords()
+{
+    static const QStringList words = {
+        QStringLiteral("Weekly"), QStringLiteral("Bi-Weekly"), QStringLiteral("Daily"),
+        QStringLiteral("Monthly"), QStringLiteral("Bi-Monthly"), QStringLiteral("Quarterly"),
+        QStringLiteral("Semi-Annually"), QStringLiteral("Annually"), QStringLiteral("Other")};
+    return words;
+}
+
+double AccountEditor::ConvertFee(const QString &text)
+{
+    return Format::ToNumber(Format::Number(Format::ToNumber(text), FeePattern));
+}
+
+AccountEditor::AccountEditor(Mode mode, const QString &task, QWidget *list, QWidget *parent)
+    : QWidget(parent), m_mode(mode), m_list(list)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(AppIdentity::TaskCaption(task));
+    setWindowIcon(QIcon(modGlobal::IconFile()));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
+
+    BuildControls();
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    outer->addWidget(lblHeader);
+    if (list)
+        outer->addWidget(list);
+
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(BuildInputs(), 0, Qt::AlignTop);
+    middle->addWidget(imgBox, 0, Qt::AlignVCenter);
+    middle->addWidget(BuildServicesAndNotes(), 0, Qt::AlignTop);
+    outer->addLayout(middle);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdSave);
+    buttons->addSpacing(24);
+    buttons->addWidget(cmdClear);
+    buttons->addSpacing(24);
+    buttons->addWidget(cmdExit);
+    buttons->addStretch(1);
+    outer->addLayout(buttons);
+
+    LinkCaptions();
+    SetDesignedLook();
+    for (int i = 0; i < int(txtBox.size()); ++i) {
+        if (QWidget *target = EnterTarget(i))
+            EnterNavigation::Step(txtBox[i], target, m_mode == Mode::Update);
+    }
+}
+
+void AccountEditor::BuildControls()
+{
+    lblHeader = new QLabel(modGlobal::BusinessName, this);
+    lblHeader->setObjectName(QStringLiteral("lblHeader"));
+    lblHeader->setAlignment(Qt::AlignCenter);
+    QFont headerFont = lblHeader->font();
+    headerFont.setPointSizeF(headerFont.pointSizeF() * 1.8);
+    headerFont.setBold(true);
+    lblHeader->setFont(headerFont);
+    CaptionStyle::Apply(lblHeader, true, CaptionStyle::DesignedColour());
+
+    for (int i = 0; i < int(txtBox.size()); ++i) {
+        txtBox[i] = new QLineEdit(this);
+        txtBox[i]->setObjectName(QStringLiteral("txtBox%1").arg(i));
+        const int length = m_mode == Mode::Add ? TextBoxes[i].addLength : TextBoxes[i].updateLength;
+        if (length > 0)
+            txtBox[i]->setMaxLength(length);
+        txtBox[i]->installEventFilter(this);
+    }
+    txtBox[8]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    for (int i = 0; i < int(lblData.size()); ++i) {
+        lblData[i] = MakeCaption(QString(), this);
+        lblData[i]->setObjectName(QStringLiteral("lblData%1").arg(i));
+    }
+    for (int i = 0; i < int(txtBox.size()); ++i)
+        lblData[TextBoxCaption[i]]->setText(QString::fromLatin1(TextBoxes[i].caption));
+    lblData[8]->setText(QStringLiteral(" Start Date"));
+    lblData[9]->setText(QStringLiteral(" Schedule"));
+    lblData[10]->setText(QStringLiteral("Fee "));
+    lblData[10]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblData[10]->setMinimumWidth(0);
+    lblData[11]->setText(QStringLiteral("Services"));
+    lblData[12]->setText(QStringLiteral("Notes"));
+    for (int heading : {11, 12}) {
+        lblData[heading]->setFrameShape(QFrame::NoFrame);
+        lblData[heading]->setAlignment(Qt::AlignCenter);
+    }
+    lblData[13]->setText(QStringLiteral(" Assigned To"));
+    if (m_mode == Mode::Update)
+        lblData[14]->setText(QStringLiteral(" StartTime"));
+
+    for (int i = 0; i < int(cboBox.size()); ++i) {
+        cboBox[i] = new QComboBox(this);
+        cboBox[i]->setObjectName(QStringLiteral("cboBox%1").arg(i));
+        cboBox[i]->setEditable(true);
+        // A typed text is kept as typed and never added to the list.
+        cboBox[i]->setInsertPolicy(QComboBox::NoInsert);
+    }
+    cboBox[0]->addItems(ScheduleWords());
+
+    datBox = new QDateEdit(this);
+    datBox->setObjectName(QStringLiteral("datBox"));
+    datBox->setCalendarPopup(true);
+    datBox->setDisplayFormat(Format::ShortDatePattern());
+
+    rtBox = new QTextEdit(this);
+    rtBox->setObjectName(QStringLiteral("rtBox"));
+    rtBox->setAcceptRichText(false);
+    rtBox->setTabChangesFocus(true);
+
+    for (int i = 0; i < int(chkBox.size()); ++i) {
+        chkBox[i] = new QCheckBox(QString::fromLatin1(ServiceCaptions[i]), this);
+        chkBox[i]->setObjectName(QStringLiteral("chkBox%1").arg(i));
+        // Re-styled on every change, by a click or by the program.
+        connect(chkBox[i], &QCheckBox::stateChanged, this, [this, i] { RestyleService(i); });
+    }
+
+    imgBox = new QLabel(this);
+    imgBox->setObjectName(QStringLiteral("imgBox"));
+    imgBox->setFixedSize(150, 220);
+    imgBox->setScaledContents(true);
+    imgBox->setPixmap(QPixmap(modGlobal::InstallPath(QStringLiteral("images/customer.png"))));
+
+    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdClear = new QPushButton(QStringLiteral("&Clear"), this);
+    cmdClear->setObjectName(QStringLiteral("cmdClear"));
+    cmdExit = new QPushButton(QStringLiteral("e&Xit"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    for (QPushButton *button : {cmdSave, cmdClear, cmdExit}) {
+        button->setAutoDefault(false);
+        button->setMinimumWidth(96);
+    }
+    connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
+
+    const QString startTimeTip = QStringLiteral(" Time this job is to start  Example 2:30 PM ");
+    lblData[14]->setToolTip(startTimeTip);
+    txtBox[9]->setToolTip(startTimeTip);
+    const QString assignedTip = QStringLiteral(" Employee this job is assigned to ");
+    lblData[13]->setToolTip(assignedTip);
+    cboBox[1]->setToolTip(assignedTip);
+    if (m_mode == Mode::Add) {
+        const QString feeTip = QStringLiteral(" Amount this customer is usually charged ");
+        lblData[10]->setToolTip(feeTip);
+        txtBox[8]->setToolTip(feeTip);
+        const QString dateTip = QStringLiteral(" Date service is to start ");
+        lblData[8]->setToolTip(dateTip);
+        datBox->setToolTip(dateTip);
+    }
+    chkBox[11]->setToolTip(QStringLiteral(" If this box is checked then enter description in Notes below "));
+    rtBox->setToolTip(QStringLiteral(" 250 characters max! "));
+}
+
+QWidget *AccountEditor::BuildInputs()
+{
+    auto *panel = new QWidget(this);
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+
+    // One line per input, each box spanning the three right-hand columns ...
+    for (int i = 0; i <= 7; ++i) {
+        grid->addWidget(lblData[i], i, 0);
+        grid->addWidget(txtBox[i], i, 1, 1, 3);
+    }
+    grid->addWidget(lblData[8], 8, 0);
+    grid->addWidget(datBox, 8, 1);
+    // ... but Schedule shares its line with the fee.
+    grid->addWidget(lblData[9], 9, 0);
+    grid->addWidget(cboBox[0], 9, 1);
+    grid->addWidget(lblData[10], 9, 2);
+    grid->addWidget(txtBox[8], 9, 3);
+    grid->addWidget(lblData[13], 10, 0);
+    grid->addWidget(cboBox[1], 10, 1, 1, 3);
+    grid->addWidget(lblData[14], 11, 0);
+    grid->addWidget(txtBox[9], 11, 1);
+
+    for (QLineEdit *box : txtBox)
+        box->setMinimumWidth(80);
+    txtBox[0]->setMinimumWidth(260);
+    txtBox[8]->setFixedWidth(90);
+    cboBox[0]->setMinimumWidth(130);
+    datBox->setMinimumWidth(130);
+    return panel;
+}
+
+QWidget *AccountEditor::BuildServicesAndNotes()
+{
+    auto *panel = new QWidget(this);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(lblData[11]);
+
+    auto *services = new QGridLayout;
+    services->setHorizontalSpacing(24);
+    services->setVerticalSpacing(2);
+    for (int position = 0; position < int(ServiceScreenOrder.size()); ++position)
+        services->addWidget(chkBox[ServiceScreenOrder[position]], position % 7, position / 7);
+    column->addLayout(services);
+
+    column->addSpacing(8);
+    column->addWidget(lblData[12]);
+    rtBox->setFixedSize(300, 110);
+    column->addWidget(rtBox);
+    return panel;
+}
+
+void AccountEditor::LinkCaptions()
+{
+    for (int i = 0; i < int(txtBox.size()); ++i)
+        FieldHighlight::Link(txtBox[i], lblData[TextBoxCaption[i]]);
+    FieldHighlight::Link(cboBox[0], lblData[9]);
+    FieldHighlight::Link(cboBox[1], lblData[13]);
+    FieldHighlight::Link(datBox, lblData[8]);
+    // The two headings change only their colour; they stay bold throughout.
+    for (QCheckBox *box : chkBox)
+        FieldHighlight::Link(box, lblData[11], true);
+    FieldHighlight::Link(rtBox, lblData[12], true);
+}
+
+void AccountEditor::SetDesignedLook()
+{
+    // Until first used, captions and service boxes show the design style: bold dark blue.
+    for (QLabel *label : lblData)
+        CaptionStyle::Apply(label, true, CaptionStyle::DesignedColour());
+    for (QCheckBox *box : chkBox)
+        CaptionStyle::Apply(box, true, CaptionStyle::DesignedColour());
+}
+
+void AccountEditor::RestyleService(int index)
+{
+    const bool checked = chkBox[index]->checkState() == Qt::Checked;
+    CaptionStyle::Apply(chkBox[index], checked, checked ? CaptionStyle::FocusColour() : CaptionStyle::PlainColour());
+}
+
+void AccountEditor::SetStartDateToday()
+{
+    datBox->setDate(Clock::Today());
+}
+
+void AccountEditor::ClearEditor()
+{
+    for (QLineEdit *box : txtBox)
+        box->clear();
+    for (QCheckBox *box : chkBox) {
+        box->setCheckState(Qt::Unchecked);
+        CaptionStyle::Apply(box, false, CaptionStyle::PlainColour());
+    }
+    for (QLabel *label : lblData)
+        CaptionStyle::Apply(label, false, CaptionStyle::PlainColour());
+    for (int heading : {11, 12})
+        CaptionStyle::Apply(lblData[heading], true, CaptionStyle::PlainColour());
+    SetStartDateToday();
+    for (QComboBox *box : cboBox) {
+        box->setEditText(QString());
+        box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+    }
+    rtBox->clear();
+}
+
+bool AccountEditor::Refuse(const QString &message, QWidget *focus, bool selectText)
+{
+    ShowMessage(this, message, MsgIcon::Critical);
+    focus->setFocus(Qt::OtherFocusReason);
+    if (selectText) {
+        if (auto *box = qobject_cast<QLineEdit *>(focus))
+            box->selectAll();
+    }
+    return false;
+}
+
+bool AccountEditor::ValidateAccount()
+{
+    struct Required {
+        QLineEdit *box;
+        const char *message;
+    };
+    const std::array<Required, 8> required = {{
+        {txtBox[0], "Last Name is missing! "},
+        {txtBox[1], "First Name is missing! "},
+        {txtBox[3], "Address is missing! "},
+        {txtBox[4], "City Name is missing! "},
+        {txtBox[5], "State/Province is missing! "},
+        {txtBox[6], "Postal Code is missing! "},
+        {txtBox[7], "Telephone is missing! "},
+        {txtBox[8], "Fee amount is missing! "},
+    }};
+    for (const Required &field : required) {
+        if (field.box->text().isEmpty())
+            return Refuse(QString::fromLatin1(field.message), field.box);
+    }
+    if (!Format::IsNumber(txtBox[8]->text()))
+        return Refuse(QStringLiteral("Incorrect data in the Fee amount box! "), txtBox[8], true);
+    if (cboBox[0]->currentText().isEmpty())
+        return Refuse(QStringLiteral("Schedule is missing! "), cboBox[0]);
+    if (cboBox[1]->currentText().isEmpty())
+        return Refuse(QStringLiteral("Assigned To is missing! "), cboBox[1]);
+    return true;
+}
+
+void AccountEditor::LoadEmployees()
+{
+    RecordStore *store = modGlobal::Store();
+    if (store) {
+        WaitCursor wait;
+        modGlobal::SharedRecordSet = store->ListEmployeeNames();
+        RecordSet &rows = *modGlobal::SharedRecordSet;
+        rows.MoveFirst();
+        while (!rows.IsEOF()) {
+            cboBox[1]->addItem(rows.Text(QStringLiteral("FullName")));
+            rows.MoveNext();
+        }
+        modGlobal::ReleaseRecordSet();
+    }
+    cboBox[1]->setCurrentIndex(cboBox[1]->count() > 0 ? 0 : -1);
+}
+
+AccountEditor::PackedAccount AccountEditor::PackAccount(const QString &lawnId, bool upperCaseStateAndZip) const
+{
+    PackedAccount packed;
+    AccountFields &f = packed.fields;
+    f[Acct::LawnID] = lawnId;
+    for (int i = 0; i <= 7; ++i)
+        f[Acct::LName + i] = txtBox[i]->text();
+    if (upperCaseStateAndZip) {
+        f[Acct::State] = f[Acct::State].toUpper();
+        f[Acct::Zip] = f[Acct::Zip].toUpper();
+    }
+    const QString accountName = f[Acct::FName] + QLatin1Char(' ') + f[Acct::LName];
+    if (f[Acct::Company].isEmpty())
+        f[Acct::Company] = accountName;
+    packed.fee = ConvertFee(txtBox[8]->text());
+    packed.startDate = datBox->date();
+    for (int i = 0; i < int(chkBox.size()); ++i)
+        f[Acct::Mow + i] = chkBox[i]->checkState() == Qt::Checked ? QStringLiteral("YES") : QStringLiteral("NO");
+    f[Acct::LawnName] = accountName;
+    f[Acct::Notes] = rtBox->toPlainText();
+    f[Acct::Schedule] = cboBox[0]->currentText();
+    f[Acct::AssignedTo] = cboBox[1]->currentText();
+    f[Acct::StartTime] = txtBox[9]->text();
+    return packed;
+}
+
+void AccountEditor::OfferCustomerDatasheet(const QString &lawnId)
+{
+    Clock::ProcessEvents();
+    const MsgAnswer answer = ShowMessage(this, QStringLiteral("Do you want to create a Profile Datasheet for this customer? "),
+                                         MsgIcon::Question, MsgButtons::YesNo, QString(), MsgAnswer::Yes);
+    if (answer != MsgAnswer::Yes)
+        return;
+    Clock::ProcessEvents();
+    WaitCursor wait;
+    Clock::ProcessEvents();
+    // Opening only previews the sheet, so there is no printer to fail here; a sheet that
+    // cannot be built ends the offer quietly and leaves the window as it was.
+    Reports::OpenReport(ReportId::Profile, lawnId);
+}
+
+QWidget *AccountEditor::EnterTarget(int box) const
+{
+    if (box >= 0 && box <= 6)
+        return txtBox[box + 1];
+    if (box == 7)
+        return datBox;
+    if (box == 8 && m_mode == Mode::Add)
+        return cboBox[1];
+    return nullptr;
+}
+
+bool AccountEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // The boxes from which Enter leads nowhere still swallow it.
+            for (int i = 0; i < int(txtBox.size()); ++i) {
+                if (watched == txtBox[i] && !EnterTarget(i))
+                    return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,207 @@
+#include "forms/customers/frmDeleteLawn.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/conventions/AppIdentity.h"
+#include "app/conventions/KeyedList.h"
+#include "app/conventions/MessageBox.h"
+#include "app/conventions/WaitCursor.h"
+#include "app/conventions/modGlobal.h"
+
+namespace {
+
+// The fields of ListCustomersForDelete in column order; the first is the row's key.
+const std::array<const char *, 6> Fields = {"LawnID", "Company", "Address", "City", "State", "Zip"};
+
+constexpr int ListReadError = 3709;
+constexpr int DuplicateKeyError = 35602;
+
+QLabel *Boxed(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFrameShape(QFrame::Box);
+    label->setAlignment(Qt::AlignCenter);
+    label->setMinimumHeight(24);
+    return label;
+}
+
+} // namespace
+
+frmDeleteLawn::frmDeleteLawn(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmDeleteLawn"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    modGlobal::CreateStore();
+    setWindowTitle(AppIdentity::TaskCaption(QStringLiteral("Delete Account")));
+    setWindowIcon(QIcon(modGlobal::IconFile()));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
+
+    lblHeader = new QLabel(modGlobal::BusinessName, this);
+    lblHeader->setObjectName(QStringLiteral("lblHeader"));
+    lblHeader->setAlignment(Qt::AlignCenter);
+    QFont headerFont = lblHeader->font();
+    headerFont.setPointSizeF(headerFont.pointSizeF() * 1.8);
+    headerFont.setBold(true);
+    lblHeader->setFont(headerFont);
+    QPalette headerPalette = lblHeader->palette();
+    headerPalette.setColor(QPalette::WindowText, QColor(0, 0, 192));
+    lblHeader->setPalette(headerPalette);
+
+    lvLawns = new KeyedList(this);
+    lvLawns->setObjectName(QStringLiteral("lvLawns"));
+    lvLawns->SetColumns({QStringLiteral("Acct ID"), QStringLiteral("Customer"), QStringLiteral("Address"),
+                         QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("Zip")},
+                        {70, 200, 200, 130, 60, 80});
+    lvLawns->setMinimumSize(760, 260);
+
+    lblID = Boxed(QStringLiteral("Acct ID"), this);
+    lblID->setObjectName(QStringLiteral("lblID"));
+    Label8 = Boxed(QStringLiteral("Customer"), this);
+    Label8->setObjectName(QStringLiteral("Label8"));
+    Label7 = Boxed(QStringLiteral("Address"), this);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    auto *shown = new QGridLayout;
+    shown->setHorizontalSpacing(8);
+    shown->setVerticalSpacing(2);
+    shown->addWidget(lblID, 0, 0);
+    shown->addWidget(Label8, 0, 1);
+    shown->addWidget(Label7, 0, 2);
+    for (int i = 0; i < int(lblData.size()); ++i) {
+        lblData[i] = Boxed(QString(), this);
+        lblData[i]->setObjectName(QStringLiteral("lblData%1").arg(i));
+        QFont font = lblData[i]->font();
+        font.setBold(true);
+        lblData[i]->setFont(font);
+        QPalette palette = lblData[i]->palette();
+        palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        lblData[i]->setPalette(palette);
+        shown->addWidget(lblData[i], 1, i);
+    }
+    shown->setColumnStretch(0, 1);
+    shown->setColumnStretch(1, 3);
+    shown->setColumnStretch(2, 3);
+
+    cmdDelete = new QPushButton(QStringLiteral("&Delete"), this);
+    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
+    cmdClear = new QPushButton(QStringLiteral("&Clear"), this);
+    cmdClear->setObjectName(QStringLiteral("cmdClear"));
+    cmdExit = new QPushButton(QStringLiteral("e&Xit"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton *button : {cmdDelete, cmdClear, cmdExit}) {
+        button->setAutoDefault(false);
+        button->setMinimumWidth(96);
+        buttons->addWidget(button);
+        buttons->addSpacing(24);
+    }
+    buttons->addStretch(1);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    outer->addWidget(lblHeader);
+    outer->addWidget(lvLawns);
+    outer->addLayout(shown);
+    outer->addLayout(buttons);
+
+    // Only a click chooses an account: moving through the list with the keyboard
+    // chooses nothing for deletion.
+    connect(lvLawns, &QTreeWidget::itemClicked, this, &frmDeleteLawn::ShowChosenAccount);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmDeleteLawn::Delete);
+    connect(cmdClear, &QPushButton::clicked, this, &frmDeleteLawn::Clear);
+    connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
+
+    if (!LoadAccountDeleteList()) {
+        m_closing = true;
+        return;
+    }
+    lvLawns->setFocus(Qt::OtherFocusReason);
+}
+
+bool frmDeleteLawn::LoadAccountDeleteList()
+{
+    WaitCursor wait;
+    lvLawns->ClearRows();
+    RecordStore *store = modGlobal::Store();
+    modGlobal::SharedRecordSet = store ? store->ListCustomersForDelete() : RecordSet();
+    RecordSet &rows = *modGlobal::SharedRecordSet;
+    if (!rows.IsOpen()) {
+        // An unreadable list is reported; the window stays, with nothing to choose.
+        const QString reason = store ? store->LastError() : QString();
+        modGlobal::ReleaseRecordSet();
+        ShowListError(this, ListReadError, reason);
+        return true;
+    }
+    rows.MoveFirst();
+    if (rows.IsEOF()) {
+        modGlobal::ReleaseRecordSet();
+        ShowMessage(this, QStringLiteral("No Customer records were found! "), MsgIcon::Exclamation);
+        return false;
+    }
+    while (!rows.IsEOF()) {
+        QStringList texts;
+        for (const char *field : Fields)
+            texts << rows.Text(QString::fromLatin1(field));
+        if (!lvLawns->AddRow(texts.first(), texts)) {
+            modGlobal::ReleaseRecordSet();
+            ShowListError(this, DuplicateKeyError, QStringLiteral("Key is not unique in collection"));
+            return true;
+        }
+        rows.MoveNext();
+    }
+    modGlobal::ReleaseRecordSet();
+    return true;
+}
+
+void frmDeleteLawn::ShowChosenAccount()
+{
+    QTreeWidgetItem *row = lvLawns->currentItem();
+    if (!row || !row->isSelected())
+        return;
+    WaitCursor wait;
+    lblData[0]->setText(lvLawns->KeyOf(row));
+    lblData[1]->setText(row->text(1));
+    lblData[2]->setText(row->text(2));
+}
+
+void frmDeleteLawn::Delete()
+{
+    const QString lawnId = lblData[0]->text();
+    if (lawnId.isEmpty())
+        return;
+    bool deleted = false;
+    {
+        WaitCursor wait;
+        RecordStore *store = modGlobal::Store();
+        deleted = store && store->DeleteCustomer(lawnId);
+    }
+    if (!deleted) {
+        ShowMessage(this, QStringLiteral("Account Record was NOT Deleted! "), MsgIcon::Exclamation);
+        Clear();
+        return;
+    }
+    const MsgAnswer another = ShowMessage(this,
+        QStringLiteral("Customer Account Record Deleted! \n\nDo you want to delete another Account? "),
+        MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Record Deleted Successfully"), MsgAnswer::No);
+    if (another == MsgAnswer::Yes) {
+        Clear();
+        LoadAccountDeleteList();
+    } else {
+        modGlobal::CloseWindow(this);
+    }
+}
+
+void frmDeleteLawn::Clear()
+{
+    for (QLabel *label : lblData)
+        label->clear();
+}

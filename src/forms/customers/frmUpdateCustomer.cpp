@@ -1,0 +1,222 @@
+#include "forms/customers/frmUpdateCustomer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "app/conventions/KeyedList.h"
+#include "app/conventions/MessageBox.h"
+#include "app/conventions/WaitCursor.h"
+#include "app/conventions/modGlobal.h"
+#include "format/Format.h"
+
+namespace {
+
+struct ListColumn {
+    const char *header;
+    const char *field;
+    int width;
+};
+
+// The account list: header, the field of ListCustomers that fills it, and its width.
+const std::array<ListColumn, 30> Columns = {{
+    {"Acct ID", "LawnID", 60}, {"Account Name", "LawnName", 140}, {"Last Name", "LName", 100},
+    {"First Name", "FName", 100}, {"Address", "Address", 150}, {"City", "City", 100},
+    {"State", "State", 50}, {"Postal Code", "Zip", 80}, {"Telephone", "Phone1", 100},
+    {"Fee", "Fee", 70}, {"Start Date", "StartDate", 80}, {"Schedule", "Schedule", 90},
+    {"Mow", "Mow", 45}, {"Edge", "Edge", 45}, {"Mulch", "Mulch", 45}, {"Rake", "Rake", 45},
+    {"Vacuum", "Vacuum", 55}, {"Spray", "Spray", 45}, {"Fertilize", "Fertilize", 60},
+    {"Blow", "Blow", 45}, {"Water", "Water", 45}, {"Other", "Other", 45}, {"Notes", "Notes", 150},
+    {"Company", "Company", 140}, {"Seed", "Seed", 45}, {"Weed", "Weed", 45}, {"Beds", "Beds", 45},
+    {"Aerate", "Aerate", 50}, {"Employee", "AssignedTo", 110}, {"Start Time", "StartTime", 70},
+}};
+
+enum Column { ColLawnID, ColLawnName, ColLName, ColFName, ColAddress, ColCity, ColState, ColZip,
+              ColPhone1, ColFee, ColStartDate, ColSchedule, ColMow, ColEdge, ColMulch, ColRake,
+              ColVacuum, ColSpray, ColFertilize, ColBlow, ColWater, ColOther, ColNotes, ColCompany,
+              ColSeed, ColWeed, ColBeds, ColAerate, ColAssignedTo, ColStartTime };
+
+// The list column that fills each service box.
+constexpr std::array<int, 14> ServiceColumn = {ColMow, ColEdge, ColMulch, ColRake, ColVacuum, ColSpray,
+                                               ColFertilize, ColBlow, ColWater, ColSeed, ColWeed,
+                                               ColBeds, ColAerate, ColOther};
+
+// The list could not be read at all.
+constexpr int ListReadError = 3709;
+
+// Duplicate keys stop the loading like a failed insertion into a keyed collection.
+constexpr int DuplicateKeyError = 35602;
+
+QString CellText(const RecordSet &rows, int column)
+{
+    const QString field = QString::fromLatin1(Columns[column].field);
+    const QVariant value = rows.Field(field);
+    if (value.isNull())
+        return QString();
+    if (column == ColFee)
+        return Format::Number(value.toDouble(), QStringLiteral("##,#0.#0"));
+    if (column == ColStartDate) {
+        const QDate date = value.toDate();
+        return date.isValid() ? Format::ShortDate(date) : QString();
+    }
+    return value.toString();
+}
+
+} // namespace
+
+frmUpdateCustomer::frmUpdateCustomer(QWidget *parent)
+    : AccountEditor(Mode::Update, QStringLiteral("Update Customer Account"), new KeyedList, parent)
+{
+    lvLawns = static_cast<KeyedList *>(m_list);
+    setObjectName(QStringLiteral("frmUpdateCustomer"));
+    modGlobal::CreateStore();
+
+    lvLawns->setObjectName(QStringLiteral("lvLawns"));
+    QStringList headers;
+    QVector<int> widths;
+    for (const ListColumn &column : Columns) {
+        headers << QString::fromLatin1(column.header);
+        widths << column.width;
+    }
+    lvLawns->SetColumns(headers, widths);
+    lvLawns->setMinimumHeight(180);
+    lvLawns->setMinimumWidth(900);
+
+    lblID = new QLabel(this);
+    lblID->setObjectName(QStringLiteral("lblID"));
+    lblID->hide();
+
+    lblHeader->setText(modGlobal::BusinessName);
+    SetStartDateToday();
+    cboBox[0]->setCurrentIndex(0);
+
+    connect(lvLawns, &KeyedList::RowChosen, this, &frmUpdateCustomer::ShowSelectedAccount);
+    connect(cmdSave, &QPushButton::clicked, this, &frmUpdateCustomer::Save);
+    connect(cmdClear, &QPushButton::clicked, this, &frmUpdateCustomer::Clear);
+
+    const bool listed = LoadAccountList();
+    LoadEmployees();
+    if (!listed) {
+        m_closing = true;
+        return;
+    }
+    lvLawns->setFocus(Qt::OtherFocusReason);
+}
+
+bool frmUpdateCustomer::LoadAccountList()
+{
+    WaitCursor wait;
+    lvLawns->ClearRows();
+    RecordStore *store = modGlobal::Store();
+    modGlobal::SharedRecordSet = store ? store->ListCustomers() : RecordSet();
+    RecordSet &rows = *modGlobal::SharedRecordSet;
+    if (!rows.IsOpen()) {
+        // An unreadable list is reported; the window stays, with nothing to choose.
+        const QString reason = store ? store->LastError() : QString();
+        modGlobal::ReleaseRecordSet();
+        ShowListError(this, ListReadError, reason);
+        return true;
+    }
+    rows.MoveFirst();
+    if (rows.IsEOF()) {
+        modGlobal::ReleaseRecordSet();
+        ShowMessage(this, QStringLiteral("No Customer records were found! "), MsgIcon::Exclamation);
+        return false;
+    }
+    while (!rows.IsEOF()) {
+        QStringList texts;
+        for (int column = 0; column < int(Columns.size()); ++column)
+            texts << CellText(rows, column);
+        if (!lvLawns->AddRow(texts[ColLawnID], texts)) {
+            modGlobal::ReleaseRecordSet();
+            ShowListError(this, DuplicateKeyError, QStringLiteral("Key is not unique in collection"));
+            return true;
+        }
+        rows.MoveNext();
+    }
+    modGlobal::ReleaseRecordSet();
+    return true;
+}
+
+void frmUpdateCustomer::ShowSelectedAccount()
+{
+    QTreeWidgetItem *row = lvLawns->currentItem();
+    if (!row || !row->isSelected())
+        return;
+    {
+        WaitCursor wait;
+        lblID->setText(lvLawns->KeyOf(row));
+        txtBox[0]->setText(row->text(ColLName));
+        txtBox[1]->setText(row->text(ColFName));
+        txtBox[2]->setText(row->text(ColCompany));
+        txtBox[3]->setText(row->text(ColAddress));
+        txtBox[4]->setText(row->text(ColCity));
+        txtBox[5]->setText(row->text(ColState).toUpper());
+        txtBox[6]->setText(row->text(ColZip).toUpper());
+        txtBox[7]->setText(row->text(ColPhone1));
+        const QString fee = row->text(ColFee);
+        txtBox[8]->setText(Format::IsNumber(fee) ? Format::Number(Format::ToNumber(fee), QStringLiteral("##,##0.#0"))
+                                                 : fee);
+        if (const std::optional<QDate> start = Format::ReadDate(row->text(ColStartDate)))
+            datBox->setDate(*start);
+        cboBox[0]->setEditText(row->text(ColSchedule));
+        for (int i = 0; i < int(chkBox.size()); ++i)
+            chkBox[i]->setCheckState(row->text(ServiceColumn[i]) == QLatin1String("YES") ? Qt::Checked : Qt::Unchecked);
+        rtBox->setPlainText(row->text(ColNotes));
+        cboBox[1]->setEditText(row->text(ColAssignedTo));
+        txtBox[9]->setText(row->text(ColStartTime));
+    }
+    txtBox[0]->setFocus(Qt::OtherFocusReason);
+    txtBox[0]->selectAll();
+}
+
+void frmUpdateCustomer::Save()
+{
+    modGlobal::TrimTextFields(this);
+    if (lblID->text().isEmpty()) {
+        ShowMessage(this, QStringLiteral("No record selected! "), MsgIcon::Critical);
+        return;
+    }
+    if (!ValidateAccount())
+        return;
+
+    const QString lawnId = lblID->text();
+    bool updated = false;
+    {
+        WaitCursor wait;
+        const PackedAccount account = PackAccount(lawnId, false);
+        RecordStore *store = modGlobal::Store();
+        updated = store && store->UpdateCustomer(account.fields, account.fee, account.startDate);
+    }
+
+    if (!updated) {
+        // What was typed stays, so that the owner can try again.
+        ShowMessage(this, QStringLiteral("Account Record was NOT Updated! "), MsgIcon::Critical);
+        return;
+    }
+
+    const MsgAnswer another = ShowMessage(this,
+        QStringLiteral("Customer Account Record Updated! \n\nDo you want to edit another Account? "),
+        MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Record Updated Successfully"), MsgAnswer::No);
+    if (another == MsgAnswer::Yes) {
+        Clear();
+        LoadAccountList();
+        OfferCustomerDatasheet(lawnId);
+    } else {
+        OfferCustomerDatasheet(lawnId);
+        modGlobal::CloseWindow(this);
+    }
+}
+
+void frmUpdateCustomer::Clear()
+{
+    ClearEditor();
+    // The editor is no longer bound to an account: a Save now has to be preceded by a
+    // new choice from the list, so that what is typed never lands on the wrong account.
+    lblID->clear();
+    lvLawns->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "forms/customers/AccountEditor.h"
+
+class KeyedList;
+
+// The window in which the owner changes existing customer accounts, chosen from a list.
+class frmUpdateCustomer : public AccountEditor
+{
+    Q_OBJECT
+public:
+    explicit frmUpdateCustomer(QWidget *parent = nullptr);
+
+    // True when there was nothing to list and the window is to close again.
+    bool IsClosing() const { return m_closing; }
+
+    KeyedList *lvLawns = nullptr;
+    QLabel *lblID = nullptr;
+
+    // Fills the list from the store; false when it holds no account.
+    bool LoadAccountList();
+    void ShowSelectedAccount();
+    void Save();
+    void Clear();
+
+private:
+    bool m_closing = false;
+};
