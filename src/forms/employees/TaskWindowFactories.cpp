@@ -1,16 +1,20 @@
 #include "app/conventions/TaskWindows.h"
 
+#include "forms/employees/frmAddEmployee.h"
+#include "forms/employees/frmUpdateEmployee.h"
+
 // The windows of this family that the main window opens.
 namespace TaskWindows {
 
 QWidget *CreateAddEmployee()
 {
-    return nullptr; // window not built yet
+    return new frmAddEmployee;
 }
 
 QWidget *CreateUpdateEmployee()
 {
-    return nullptr; // window not built yet
+    // The window stays open with an empty list when there are no employees.
+    return new frmUpdateEmployee;
 }
 
 } // namespace TaskWindows

@@ -1,0 +1,412 @@
+#include "forms/employees/EmployeeEditor.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "app/conventions/AppIdentity.h"
+#include "app/conventions/Clock.h"
+#include "app/conventions/EnterNavigation.h"
+#include "app/conventions/FieldHighlight.h"
+#include "app/conventions/MessageBox.h"
+#include "app/conventions/WaitCursor.h"
+#include "app/conventions/modGlobal.h"
+#include "format/Format.h"
+#include "reports/Reports.h"
+
+namespace {
+
+constexpr int BoxLength = 35;
+constexpr int NotesLength = 254;
+constexpr int UpdatePayRateLength = 10;
+
+// Captions in screen order; the date of birth stands between the social security
+// number and the contact name.
+const std::array<const char *, 16> Captions = {
+    " * First Name", " Mid Name / Initial", " * Last Name", " * Address", " Address",
+    " * City", " * State / Prov", " Postal Code", " * Home Phone", " Cell Phone",
+    " Social Security No.", " * Date Of Birth", " * Contact Name", " * Contact Phone",
+    " Pay Rate", " Notes"};
+constexpr int DateCaption = 11;
+
+// The caption of a text box in screen order.
+int CaptionOfBox(int box)
+{
+    return box <= 10 ? box : box + 1;
+}
+
+QLabel *MakeCaption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setMinimumWidth(130);
+    FieldHighlight::SetDesigned(label);
+    return label;
+}
+
+// The notes take at most so many characters, however they arrive (typed or pasted).
+void LimitLength(QPlainTextEdit *box, int length)
+{
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, length] {
+        const QString text = box->toPlainText();
+        if (text.size() <= length)
+            return;
+        QTextCursor cursor = box->textCursor();
+        const int position = qMin(cursor.position(), length);
+        QSignalBlocker quiet(box);
+        box->setPlainText(text.left(length));
+        cursor = box->textCursor();
+        cursor.setPosition(position);
+        box->setTextCursor(cursor);
+    });
+}
+
+} // namespace
+
+const std::array<QString, 3> &EmployeeEditor::PayBasisCaptions()
+{
+    static const std::array<QString, 3> captions = {
+        QStringLiteral("Hour"), QStringLiteral("Job"), QStringLiteral("Week")};
+    return captions;
+}
+
+QString EmployeeEditor::DateMask(const QLocale &locale)
+{
+    // The order of day, month and year comes from the locale's short date; the places
+    // are fixed (two, two, four) so that the box always holds a whole date.
+    const QString pattern = Format::ShortDatePattern(locale);
+    QStringList fields;
+    QChar separator;
+    bool usable = true;
+    for (qsizetype i = 0; i < pattern.size() && usable;) {
+        const QChar c = pattern.at(i);
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern.at(i + run) == c)
+            ++run;
+        if (c == u'd' || c == u'M') {
+            usable = run <= 2; // names of days or months cannot be typed into digit places
+            fields << QStringLiteral("99");
+        } else if (c == u'y') {
+            fields << QStringLiteral("9999");
+        } else if (c.isLetterOrNumber() || c == u'\'') {
+            usable = false;
+        } else if (separator.isNull() && !c.isSpace() && !fields.isEmpty()) {
+            separator = c;
+        }
+        i += run;
+    }
+    // Only the separators a date is read with.
+    if (separator != u'/' && separator != u'-' && separator != u'.')
+        separator = u'/';
+    if (!usable || fields.size() != 3)
+        fields = QStringList{QStringLiteral("99"), QStringLiteral("99"), QStringLiteral("9999")};
+    return fields.join(separator) + QStringLiteral(";_");
+}
+
+EmployeeEditor::EmployeeEditor(Mode mode, const QString &task, QWidget *parent)
+    : QWidget(parent), m_mode(mode)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(AppIdentity::TaskCaption(task));
+    setWindowIcon(QIcon(modGlobal::IconFile()));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
+
+    lblHeader = new QLabel(modGlobal::BusinessName, this);
+    lblHeader->setObjectName(QStringLiteral("lblHeader"));
+    lblHeader->setAlignment(Qt::AlignCenter);
+    QFont headerFont = lblHeader->font();
+    headerFont.setPointSizeF(headerFont.pointSizeF() * 1.5);
+    headerFont.setBold(true);
+    lblHeader->setFont(headerFont);
+    QPalette headerColours = lblHeader->palette();
+    headerColours.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    lblHeader->setPalette(headerColours);
+
+    imgBox = new QLabel(this);
+    imgBox->setObjectName(QStringLiteral("imgBox"));
+    imgBox->setFixedSize(150, 220);
+    imgBox->setScaledContents(true);
+    imgBox->setPixmap(QPixmap(modGlobal::InstallPath(QStringLiteral("images/employee.png"))));
+
+    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    if (m_mode == Mode::Update) {
+        cmdDelete = new QPushButton(QStringLiteral("&Delete"), this);
+        cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
+    }
+    cmdClear = new QPushButton(QStringLiteral("&Clear"), this);
+    cmdClear->setObjectName(QStringLiteral("cmdClear"));
+    cmdExit = new QPushButton(QStringLiteral("e&Xit"), this);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
+
+    m_outer = new QVBoxLayout(this);
+    m_outer->setSizeConstraint(QLayout::SetFixedSize);
+    m_outer->addWidget(lblHeader);
+
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(BuildFields(), 0, Qt::AlignTop);
+    middle->addWidget(imgBox, 0, Qt::AlignVCenter);
+    m_outer->addLayout(middle);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton *button : {cmdSave, cmdDelete, cmdClear, cmdExit}) {
+        if (!button)
+            continue;
+        // Enter moves between fields; it never presses a button by default.
+        button->setAutoDefault(false);
+        button->setMinimumWidth(96);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    m_outer->addLayout(buttons);
+
+    InstallEnterOrder();
+}
+
+QWidget *EmployeeEditor::BuildFields()
+{
+    auto *fields = new QWidget(this);
+    auto *grid = new QGridLayout(fields);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+
+    for (int i = 0; i < int(lblData.size()); ++i) {
+        lblData[i] = MakeCaption(QString::fromLatin1(Captions[i]), fields);
+        lblData[i]->setObjectName(QStringLiteral("lblData%1").arg(i));
+    }
+    for (int i = 0; i < int(txtBox.size()); ++i) {
+        txtBox[i] = new QLineEdit(fields);
+        txtBox[i]->setObjectName(QStringLiteral("txtBox%1").arg(i));
+        txtBox[i]->setMaxLength(BoxLength);
+        txtBox[i]->setMinimumWidth(220);
+        lblData[CaptionOfBox(i)]->setBuddy(txtBox[i]);
+    }
+    txtBox[13]->setAlignment(Qt::AlignRight);
+    txtBox[13]->setMinimumWidth(90);
+    txtBox[13]->setMaximumWidth(90);
+    if (m_mode == Mode::Add) {
+        txtBox[13]->setToolTip(QStringLiteral(" Employee's rate of pay "));
+    } else {
+        txtBox[13]->setMaxLength(UpdatePayRateLength);
+    }
+
+    txtBox14 = new QPlainTextEdit(fields);
+    txtBox14->setObjectName(QStringLiteral("txtBox14"));
+    txtBox14->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtBox14->setTabChangesFocus(true);
+    txtBox14->setToolTip(QStringLiteral(" Brief notes limited to 250 characters max! "));
+    txtBox14->setFixedHeight(96);
+    LimitLength(txtBox14, NotesLength);
+    lblData[15]->setBuddy(txtBox14);
+
+    m_dateBox = new QLineEdit(fields);
+    if (m_mode == Mode::Add) {
+        m_dateBox->setObjectName(QStringLiteral("mskBox"));
+        m_dateBox->setInputMask(DateMask(QLocale()));
+    } else {
+        // A plain box: the date as text, any length.
+        m_dateBox->setObjectName(QStringLiteral("txtBox15"));
+    }
+    m_dateBox->setMaximumWidth(110);
+    lblData[DateCaption]->setBuddy(m_dateBox);
+
+    auto *basisGroup = new QButtonGroup(this);
+    auto *basis = new QHBoxLayout;
+    basis->addWidget(txtBox[13]);
+    for (int i = 0; i < int(optBox.size()); ++i) {
+        optBox[i] = new QRadioButton(PayBasisCaptions()[i], fields);
+        optBox[i]->setObjectName(QStringLiteral("optBox%1").arg(i));
+        optBox[i]->setToolTip(QStringLiteral(" How the employee's rate of pay is based "));
+        basisGroup->addButton(optBox[i], i);
+        basis->addWidget(optBox[i]);
+    }
+    basis->addStretch(1);
+    optBox[0]->setChecked(true);
+
+    // Two columns: the name, address and telephones on the left; the rest on the right.
+    for (int i = 0; i <= 9; ++i) {
+        grid->addWidget(lblData[i], i, 0);
+        grid->addWidget(txtBox[i], i, 1);
+    }
+    grid->addWidget(lblData[10], 0, 2);
+    grid->addWidget(txtBox[10], 0, 3);
+    grid->addWidget(lblData[DateCaption], 1, 2);
+    grid->addWidget(m_dateBox, 1, 3);
+    grid->addWidget(lblData[12], 2, 2);
+    grid->addWidget(txtBox[11], 2, 3);
+    grid->addWidget(lblData[13], 3, 2);
+    grid->addWidget(txtBox[12], 3, 3);
+    grid->addWidget(lblData[14], 4, 2);
+    grid->addLayout(basis, 4, 3);
+    grid->addWidget(lblData[15], 5, 2, Qt::AlignTop);
+    grid->addWidget(txtBox14, 5, 3, 4, 1);
+
+    lblRequired = new QLabel(QStringLiteral("* Required"), fields);
+    lblRequired->setObjectName(QStringLiteral("lblRequired"));
+    grid->addWidget(lblRequired, 10, 1);
+    return fields;
+}
+
+void EmployeeEditor::InstallEnterOrder()
+{
+    // 0 ... 10, the date of birth, 11 ... 14. The masked box of the add window has no
+    // Enter handling of its own, so there the chain breaks after it.
+    QVector<QWidget *> toDate;
+    for (int i = 0; i <= 10; ++i)
+        toDate << txtBox[i];
+    toDate << m_dateBox;
+    const QVector<QWidget *> afterDate = {txtBox[11], txtBox[12], txtBox[13], txtBox14};
+    if (m_mode == Mode::Add) {
+        EnterNavigation::Install(this, toDate, true);
+        EnterNavigation::Install(this, afterDate, true);
+    } else {
+        EnterNavigation::Install(this, toDate + afterDate, true);
+    }
+    // Enter never breaks a line in the notes; it goes nowhere.
+    EnterNavigation::Step(txtBox14, nullptr, true);
+}
+
+void EmployeeEditor::InsertAboveFields(QWidget *widget)
+{
+    m_outer->insertWidget(1, widget);
+}
+
+QString EmployeeEditor::DateText() const
+{
+    // displayText keeps the mask's "_" places, so 07/04/19__ stays incomplete instead of
+    // reading as 07/04/19.
+    return m_dateBox->inputMask().isEmpty() ? m_dateBox->text() : m_dateBox->displayText();
+}
+
+bool EmployeeEditor::Refuse(QWidget *field, const QString &message, bool selectText)
+{
+    ShowMessage(this, message, MsgIcon::Critical);
+    field->setFocus(Qt::OtherFocusReason);
+    if (selectText) {
+        if (auto *box = qobject_cast<QLineEdit *>(field))
+            box->selectAll();
+    }
+    return false;
+}
+
+bool EmployeeEditor::ValidateEmployee()
+{
+    struct Required {
+        int box;
+        const char *message;
+    };
+    static constexpr std::array<Required, 8> required = {{
+        {0, "Employee's First Name is missing! "},
+        {2, "Employee's Last Name is missing! "},
+        {3, "Employee's main Address is missing! "},
+        {5, "Employee's City Name is missing! "},
+        {6, "Employee's State/Province Name is missing! "},
+        {8, "Employee's Home Phone is missing! "},
+        {11, "Employee's emergency Contact Name is missing! "},
+        {12, "Employee's emergency Contact Phone number is missing! "},
+    }};
+    for (const Required &check : required) {
+        if (txtBox[check.box]->text().isEmpty())
+            return Refuse(txtBox[check.box], QString::fromLatin1(check.message), false);
+    }
+
+    if (!Format::IsDate(DateText())) {
+        const QString hint = m_mode == Mode::Add ? QStringLiteral(" Enter the date like 07/04/1974")
+                                                 : QStringLiteral("Enter the date like 02/08/1984");
+        return Refuse(m_dateBox, QStringLiteral("Employee's Date Of Birth is missing or invalid! ") + hint, true);
+    }
+
+    const QString rate = txtBox[13]->text();
+    if (!rate.isEmpty() && !Format::IsNumber(rate)) {
+        const QString message = m_mode == Mode::Add
+            ? QStringLiteral("Employee's Pay Rate field must either be empty of contain ")
+                  + QStringLiteral("numbers! For example 12.50")
+            : QStringLiteral("Employee's Pay Rate field must either be empty of contain numbers! ")
+                  + QStringLiteral("For example 7.50 ");
+        return Refuse(txtBox[13], message, true);
+    }
+    return true;
+}
+
+EmployeeEditor::PackedEmployee EmployeeEditor::PackEmployee(const QString &empId) const
+{
+    PackedEmployee record;
+    EmployeeFields &f = record.fields;
+    f[Emp::FName] = txtBox[0]->text();
+    f[Emp::MName] = txtBox[1]->text();
+    f[Emp::LName] = txtBox[2]->text();
+    f[Emp::Add1] = txtBox[3]->text();
+    f[Emp::Add2] = txtBox[4]->text();
+    f[Emp::City] = txtBox[5]->text();
+    f[Emp::State] = txtBox[6]->text().toUpper();
+    f[Emp::Zip] = txtBox[7]->text().toUpper();
+    f[Emp::Phone1] = txtBox[8]->text();
+    f[Emp::Phone2] = txtBox[9]->text();
+    f[Emp::SSN] = txtBox[10]->text();
+    f[Emp::Contact] = txtBox[11]->text();
+    f[Emp::ContactPhone] = txtBox[12]->text();
+    // The first chosen option in index order.
+    for (int i = 0; i < int(optBox.size()); ++i) {
+        if (optBox[i]->isChecked()) {
+            f[Emp::PayType] = PayBasisCaptions()[i];
+            break;
+        }
+    }
+    f[Emp::Notes] = txtBox14->toPlainText();
+    f[Emp::EmpID] = empId;
+    // The middle name stays out of the name the Assigned To lists show.
+    f[Emp::FullName] = f[Emp::FName] + QLatin1Char(' ') + f[Emp::LName];
+
+    const QString rate = txtBox[13]->text();
+    record.payRate = rate.isEmpty() ? 0.0 : Format::ToNumber(rate);
+    record.dob = Format::ReadDate(DateText()).value_or(QDate());
+    return record;
+}
+
+void EmployeeEditor::OfferEmployeeDatasheet(const QString &empId)
+{
+    Clock::ProcessEvents();
+    const MsgAnswer answer = ShowMessage(this,
+        QStringLiteral("Do you want to create a Profile Datasheet for this employee? "),
+        MsgIcon::Question, MsgButtons::YesNo, QString(), MsgAnswer::Yes);
+    if (answer != MsgAnswer::Yes)
+        return;
+    WaitCursor wait;
+    Clock::ProcessEvents();
+    // The sheet opens as a preview; a sheet that cannot be built ends the offer quietly.
+    Reports::OpenReport(ReportId::Employee, empId);
+}
+
+void EmployeeEditor::ClearFields()
+{
+    for (QLineEdit *box : txtBox)
+        box->clear();
+    txtBox14->clear();
+    // A masked box keeps its mask and shows only its separators and places again.
+    m_dateBox->clear();
+    ChoosePayBasis(PayBasisCaptions()[0]);
+}
+
+void EmployeeEditor::ChoosePayBasis(const QString &basis)
+{
+    for (int i = 0; i < int(optBox.size()); ++i) {
+        if (basis == PayBasisCaptions()[i]) {
+            optBox[i]->setChecked(true);
+            return;
+        }
+    }
+}

@@ -1,0 +1,231 @@
+#include "forms/employees/frmUpdateEmployee.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidgetItem>
+
+#include "app/conventions/KeyedList.h"
+#include "app/conventions/MessageBox.h"
+#include "app/conventions/WaitCursor.h"
+#include "app/conventions/modGlobal.h"
+#include "format/Format.h"
+
+namespace {
+
+const QString PayRatePattern = QStringLiteral("####0.#0");
+
+enum Column {
+    ColEmpID, ColFName, ColMName, ColLName, ColAdd1, ColAdd2, ColCity, ColState, ColZip,
+    ColPhone1, ColPhone2, ColSSN, ColDOB, ColContact, ColContactPhone, ColPayRate,
+    ColPayType, ColNotes
+};
+
+QString CellText(const RecordSet &rs, int column)
+{
+    const QVariant value = rs.Field(frmUpdateEmployee::ListColumns().at(column));
+    // A field without a value leaves its cell empty.
+    if (value.isNull())
+        return QString();
+    if (column == ColDOB) {
+        QDate date = value.toDate();
+        if (!date.isValid())
+            date = Format::ReadDate(value.toString()).value_or(QDate());
+        return date.isValid() ? Format::ShortDate(date) : value.toString();
+    }
+    if (column == ColPayRate)
+        return Format::Number(value.toDouble(), PayRatePattern);
+    return value.toString();
+}
+
+} // namespace
+
+const QStringList &frmUpdateEmployee::ListColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("EmpID"), QStringLiteral("FName"), QStringLiteral("MName"), QStringLiteral("LName"),
+        QStringLiteral("Add1"), QStringLiteral("Add2"), QStringLiteral("City"), QStringLiteral("State"),
+        QStringLiteral("Zip"), QStringLiteral("Phone1"), QStringLiteral("Phone2"), QStringLiteral("SSN"),
+        QStringLiteral("DOB"), QStringLiteral("Contact"), QStringLiteral("ContactPhone"),
+        QStringLiteral("PayRate"), QStringLiteral("PayType"), QStringLiteral("Notes")};
+    return columns;
+}
+
+const QStringList &frmUpdateEmployee::ListHeadings()
+{
+    static const QStringList headings = {
+        QStringLiteral("Emp ID"), QStringLiteral("First Name"), QStringLiteral("Mid Name"),
+        QStringLiteral("Last Name"), QStringLiteral("Address"), QStringLiteral("Address"),
+        QStringLiteral("City"), QStringLiteral("State / Prov"), QStringLiteral("Postal Code"),
+        QStringLiteral("Home Phone"), QStringLiteral("Cell Phone"), QStringLiteral("SSN"),
+        QStringLiteral("DOB"), QStringLiteral("Contact"), QStringLiteral("Contact Phone"),
+        QStringLiteral("Pay Rate"), QStringLiteral("PayType"), QStringLiteral("Notes")};
+    return headings;
+}
+
+frmUpdateEmployee::frmUpdateEmployee(QWidget *parent)
+    : EmployeeEditor(Mode::Update, QStringLiteral("Update Employee Records"), parent)
+{
+    setObjectName(QStringLiteral("frmUpdateEmployee"));
+    txtBox15 = DateBox();
+
+    lvEmployees = new KeyedList(this);
+    lvEmployees->setObjectName(QStringLiteral("lvEmployees"));
+    lvEmployees->SetColumns(ListHeadings(), {60, 90, 70, 90, 140, 90, 90, 70, 80, 100, 100, 90, 80,
+                                             110, 100, 70, 60, 200});
+    // Clicking a heading leaves the order as it is.
+    disconnect(lvEmployees->header(), &QHeaderView::sectionClicked, lvEmployees, &KeyedList::SortByColumn);
+    lvEmployees->header()->setSectionsClickable(false);
+    lvEmployees->setFixedHeight(180);
+    lvEmployees->setMinimumWidth(900);
+    InsertAboveFields(lvEmployees);
+
+    lblID = new QLabel(this);
+    lblID->setObjectName(QStringLiteral("lblID"));
+    lblID->hide();
+
+    {
+        WaitCursor wait;
+        modGlobal::CreateStore();
+        lblHeader->setText(modGlobal::BusinessName);
+    }
+    LoadEmployeeList();
+
+    connect(lvEmployees, &KeyedList::RowChosen, this, &frmUpdateEmployee::ShowSelectedEmployee);
+    connect(cmdSave, &QPushButton::clicked, this, &frmUpdateEmployee::Save);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmUpdateEmployee::Delete);
+    connect(cmdClear, &QPushButton::clicked, this, &frmUpdateEmployee::Clear);
+}
+
+void frmUpdateEmployee::LoadEmployeeList()
+{
+    {
+        WaitCursor wait;
+        lvEmployees->ClearRows();
+        RecordStore *store = modGlobal::Store();
+        modGlobal::SharedRecordSet = store ? store->ListEmployees() : RecordSet();
+    }
+    RecordSet &rs = *modGlobal::SharedRecordSet;
+    if (!rs.IsOpen()) {
+        const QString error = modGlobal::Store() ? modGlobal::Store()->LastError() : QString();
+        ShowListError(this, 0, error.isEmpty() ? QStringLiteral("The employee records could not be read.") : error);
+    } else if (rs.IsEOF()) {
+        // The window stays open with an empty list.
+        ShowMessage(this, QStringLiteral("No Employee records were found! "), MsgIcon::Exclamation);
+    } else {
+        WaitCursor wait;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+            QStringList texts;
+            for (int column = 0; column < int(ListColumns().size()); ++column)
+                texts << CellText(rs, column);
+            if (!lvEmployees->AddRow(texts.first(), texts)) {
+                // Two records with one key: the list cannot hold both, so filling stops.
+                ShowListError(this, 35602, QStringLiteral("Key is not unique in collection"));
+                break;
+            }
+        }
+    }
+    modGlobal::ReleaseRecordSet();
+}
+
+void frmUpdateEmployee::ShowSelectedEmployee(const QString &empId)
+{
+    QTreeWidgetItem *row = lvEmployees->FindKey(empId);
+    if (!row)
+        return;
+    {
+        WaitCursor wait;
+        lblID->setText(empId);
+        for (int box = 0; box <= 10; ++box)
+            txtBox[box]->setText(row->text(ColFName + box));
+        txtBox15->setText(row->text(ColDOB));
+        txtBox[11]->setText(row->text(ColContact));
+        txtBox[12]->setText(row->text(ColContactPhone));
+        const QString rate = row->text(ColPayRate);
+        const std::optional<double> number = Format::ReadNumber(rate);
+        txtBox[13]->setText(number ? Format::Number(*number, PayRatePattern) : rate);
+        ChoosePayBasis(row->text(ColPayType));
+        txtBox14->setPlainText(row->text(ColNotes));
+    }
+    txtBox[0]->setFocus(Qt::OtherFocusReason);
+    txtBox[0]->selectAll();
+}
+
+void frmUpdateEmployee::Save()
+{
+    if (lblID->text().isEmpty()) {
+        ShowMessage(this, QStringLiteral("No record selected! "), MsgIcon::Critical);
+        return;
+    }
+    modGlobal::TrimTextFields(this);
+    if (!ValidateEmployee())
+        return;
+
+    const QString empId = lblID->text();
+    bool saved = false;
+    {
+        WaitCursor wait;
+        const PackedEmployee record = PackEmployee(empId);
+        if (RecordStore *store = modGlobal::Store())
+            saved = store->UpdateEmployee(record.fields, record.payRate, record.dob);
+    }
+
+    if (!saved) {
+        // What was typed stays, so that the owner can try again.
+        ShowMessage(this, QStringLiteral("Employee Record was NOT Updated! "), MsgIcon::Critical);
+        return;
+    }
+
+    const MsgAnswer another = ShowMessage(this,
+        QStringLiteral("Employee Record Updated! \n\nDo you want to update another Employee? "),
+        MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Record Updated Successfully"), MsgAnswer::No);
+    if (another == MsgAnswer::Yes) {
+        Clear();
+        LoadEmployeeList();
+        OfferEmployeeDatasheet(empId);
+    } else {
+        OfferEmployeeDatasheet(empId);
+        modGlobal::CloseWindow(this);
+    }
+}
+
+void frmUpdateEmployee::Delete()
+{
+    const QString empId = lblID->text();
+    if (empId.isEmpty()) {
+        ShowMessage(this, QStringLiteral("No record selected! "), MsgIcon::Critical);
+        return;
+    }
+
+    bool deleted = false;
+    {
+        WaitCursor wait;
+        if (RecordStore *store = modGlobal::Store())
+            deleted = store->DeleteEmployee(empId);
+    }
+
+    if (!deleted) {
+        ShowMessage(this, QStringLiteral("Employee Record was NOT Deleted! "), MsgIcon::Exclamation);
+        Clear();
+        return;
+    }
+
+    const MsgAnswer another = ShowMessage(this,
+        QStringLiteral("Employee Record Deleted! \n\nDo you want to delete another Employee? "),
+        MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Record Deleted Successfully"), MsgAnswer::No);
+    if (another == MsgAnswer::Yes) {
+        Clear();
+        LoadEmployeeList();
+    } else {
+        modGlobal::CloseWindow(this);
+    }
+}
+
+void frmUpdateEmployee::Clear()
+{
+    ClearFields();
+    lblID->clear();
+    lvEmployees->setFocus(Qt::OtherFocusReason);
+}
