@@ -13,6 +13,7 @@ class KeyedList : public QTreeWidget
     Q_OBJECT
 public:
     explicit KeyedList(QWidget *parent = nullptr);
+    ~KeyedList() override;
 
     void SetColumns(const QStringList &headers, const QVector<int> &widths = {});
     // Adds a row; false when the key is already in the list (the row is not added).
@@ -24,6 +25,8 @@ public:
     Qt::SortOrder Direction() const { return m_direction; }
     // Sorts as a header click does (flips the direction first).
     void SortByColumn(int column);
+    // Typing jumps to the next row whose first column starts with the typed letters.
+    void keyboardSearch(const QString &search) override;
 
 signals:
     // A row was clicked or Enter was pressed on it (arrow keys alone do not load).

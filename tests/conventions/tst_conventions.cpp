@@ -1,0 +1,1097 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "app/conventions/AppIdentity.h"
+#include "app/conventions/Clock.h"
+#include "app/conventions/EnterNavigation.h"
+#include "app/conventions/FieldHighlight.h"
+#include "app/conventions/KeyedList.h"
+#include "app/conventions/MessageBox.h"
+#include "app/conventions/WaitCursor.h"
+#include "app/conventions/modGlobal.h"
+#include "support/TestInstall.h"
+
+using modGlobal::RootKey;
+
+Q_DECLARE_METATYPE(MsgIcon)
+Q_DECLARE_METATYPE(MsgButtons)
+Q_DECLARE_METATYPE(MsgAnswer)
+Q_DECLARE_METATYPE(RootKey)
+
+namespace {
+
+// Shows a window and waits until it is the active one, so that focus events arrive.
+bool ShowActive(QWidget *window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window);
+}
+
+struct CaptionState {
+    bool bold;
+    QColor colour;
+};
+
+CaptionState StateOf(const QLabel *label)
+{
+    return {label->font().bold(), label->palette().color(QPalette::WindowText)};
+}
+
+const QColor DarkBlue(0, 0, 192);
+const QColor Blue(0, 0, 255);
+const QColor Black(0, 0, 0);
+
+QStringList KeysInOrder(const KeyedList &list)
+{
+    QStringList keys;
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+        keys << list.KeyOf(list.topLevelItem(i));
+    return keys;
+}
+
+void ClickHeader(KeyedList &list, int column)
+{
+    QHeaderView *header = list.header();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// Feeds Pause a fixed list of moments, one per read.
+struct ScriptedTimes {
+    QVector<QDateTime> times;
+    int reads = 0;
+    int rounds = 0;
+};
+
+} // namespace
+
+class TestConventions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    // Identity and messages
+    void captionAndVersion();
+    void messageDefaultsAndScript();
+    void realMessageBox_data();
+    void realMessageBox();
+
+    // The clock and Pause
+    void pauseCountsWholeSeconds_data();
+    void pauseCountsWholeSeconds();
+    void pauseLetsEventsRun();
+    void instantClockToday();
+
+    // Shared state
+    void installPaths();
+    void releaseRecordSet();
+    void createStoreRefusesOtherFiles();
+    void shutDownOrder();
+    void waitCursorNests();
+    void childWindows();
+
+    // Text fields
+    void trimTextFields_data();
+    void trimTextFields();
+    void trimLeavesOtherControls();
+
+    // Caption highlight
+    void highlightFollowsFocus_data();
+    void highlightFollowsFocus();
+    void highlightColourOnlyAndOwnership();
+
+    // Enter navigation
+    void enterWalksTheOrder_data();
+    void enterWalksTheOrder();
+    void enterArrival_data();
+    void enterArrival();
+    void enterReachesButtonWithoutClicking();
+    void otherKeysPass();
+
+    // Keyed lists
+    void sortToggling_data();
+    void sortToggling();
+    void rowAddedAfterSortStaysLast();
+    void duplicateKeysRefused();
+    void rowChosenByClickAndEnter();
+
+    // Registry
+    void rootKeyFromFlags_data();
+    void rootKeyFromFlags();
+    void readRegistryString_data();
+    void readRegistryString();
+    void registryWithoutBackendKeys();
+};
+
+void TestConventions::cleanup()
+{
+    modGlobal::ReleaseRecordSet();
+    modGlobal::SetShutDownHook({});
+    modGlobal::SetWindowHost({});
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+// ---- Identity and messages -------------------------------------------------------------
+
+void TestConventions::captionAndVersion()
+{
+    QCOMPARE(AppIdentity::AppTitle(), QStringLiteral("Turfwise"));
+    QCOMPARE(AppIdentity::VersionText(), QStringLiteral("4.0.2"));
+    QCOMPARE(AppIdentity::TaskCaption(QStringLiteral("Update Business")),
+             QStringLiteral("Turfwise  -  4.0.2  Update Business"));
+    QCOMPARE(AppIdentity::TaskCaption(QStringLiteral("Main Screen Menu  -  Green Acres")),
+             QStringLiteral("Turfwise  -  4.0.2  Main Screen Menu  -  Green Acres"));
+}
+
+void TestConventions::messageDefaultsAndScript()
+{
+    ScriptedMessages messages;
+    messages.Answer({MsgAnswer::No, MsgAnswer::Yes});
+
+    QCOMPARE(ShowMessage(nullptr, QStringLiteral("Saved!"), MsgIcon::Information), MsgAnswer::Ok);
+    QCOMPARE(ShowMessage(nullptr, QStringLiteral("Another?"), MsgIcon::Question, MsgButtons::YesNo), MsgAnswer::No);
+    QCOMPARE(ShowMessage(nullptr, QStringLiteral("Quit?"), MsgIcon::Question, MsgButtons::YesNo,
+                         QStringLiteral("Exit Setup"), MsgAnswer::No),
+             MsgAnswer::Yes);
+    // The script is used up: a question takes its default button.
+    QCOMPARE(ShowMessage(nullptr, QStringLiteral("Again?"), MsgIcon::Question, MsgButtons::YesNo,
+                         QString(), MsgAnswer::No),
+             MsgAnswer::No);
+    ShowListError(nullptr, 3265, QStringLiteral("Item not found in this collection."));
+
+    QCOMPARE(messages.Count(), 5);
+    QCOMPARE(messages.Pending(), 0);
+    const QVector<Message> &shown = messages.Shown();
+    QCOMPARE(shown[0].title, QStringLiteral("Turfwise"));
+    QCOMPARE(shown[0].icon, MsgIcon::Information);
+    QCOMPARE(shown[0].buttons, MsgButtons::Ok);
+    QCOMPARE(shown[1].title, QStringLiteral("Turfwise"));
+    QCOMPARE(shown[1].defaultButton, MsgAnswer::Yes);
+    QCOMPARE(shown[2].title, QStringLiteral("Exit Setup"));
+    QCOMPARE(shown[2].defaultButton, MsgAnswer::No);
+    QCOMPARE(shown[4].text, QStringLiteral("ERROR # 3265\n\nItem not found in this collection."));
+    QCOMPARE(shown[4].icon, MsgIcon::Critical);
+    QCOMPARE(shown[4].title, QStringLiteral("Turfwise"));
+    QCOMPARE(messages.Last().text, shown[4].text);
+}
+
+void TestConventions::realMessageBox_data()
+{
+    QTest::addColumn<MsgIcon>("icon");
+    QTest::addColumn<MsgButtons>("buttons");
+    QTest::addColumn<MsgAnswer>("defaultButton");
+    QTest::addColumn<int>("qtIcon");
+    QTest::addColumn<MsgAnswer>("answer");
+
+    QTest::newRow("plain ok") << MsgIcon::None << MsgButtons::Ok << MsgAnswer::Ok << int(QMessageBox::NoIcon) << MsgAnswer::Ok;
+    QTest::newRow("critical") << MsgIcon::Critical << MsgButtons::Ok << MsgAnswer::Ok << int(QMessageBox::Critical) << MsgAnswer::Ok;
+    QTest::newRow("exclamation") << MsgIcon::Exclamation << MsgButtons::Ok << MsgAnswer::Ok << int(QMessageBox::Warning) << MsgAnswer::Ok;
+    QTest::newRow("information") << MsgIcon::Information << MsgButtons::Ok << MsgAnswer::Ok << int(QMessageBox::Information) << MsgAnswer::Ok;
+    QTest::newRow("question, default yes") << MsgIcon::Question << MsgButtons::YesNo << MsgAnswer::Yes << int(QMessageBox::Question) << MsgAnswer::Yes;
+    QTest::newRow("question, default no") << MsgIcon::Question << MsgButtons::YesNo << MsgAnswer::No << int(QMessageBox::Question) << MsgAnswer::No;
+}
+
+// The program's own answerer: a real box with the icon, the buttons and the default
+// button; Enter answers with the default.
+void TestConventions::realMessageBox()
+{
+    QFETCH(MsgIcon, icon);
+    QFETCH(MsgButtons, buttons);
+    QFETCH(MsgAnswer, defaultButton);
+    QFETCH(int, qtIcon);
+    QFETCH(MsgAnswer, answer);
+
+    bool seen = false;
+    QString title;
+    QString text;
+    int iconSeen = -1;
+    QMessageBox::StandardButtons buttonsSeen;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen = true;
+        title = box->windowTitle();
+        text = box->text();
+        iconSeen = int(box->icon());
+        buttonsSeen = box->standardButtons();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    const MsgAnswer result = ShowMessage(nullptr, QStringLiteral("Line one\n\nLine two"), icon, buttons, QString(), defaultButton);
+    QVERIFY(seen);
+    QCOMPARE(title, QStringLiteral("Turfwise"));
+    QCOMPARE(text, QStringLiteral("Line one\n\nLine two"));
+    QCOMPARE(iconSeen, qtIcon);
+    QCOMPARE(buttonsSeen, buttons == MsgButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
+                                                       : QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(result, answer);
+}
+
+// ---- The clock and Pause ---------------------------------------------------------------
+
+void TestConventions::pauseCountsWholeSeconds_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QVector<QDateTime>>("times");
+    QTest::addColumn<int>("reads");
+    QTest::addColumn<int>("rounds");
+
+    const QDate day(2026, 6, 15);
+    auto at = [day](int h, int m, int s, int ms) { return QDateTime(day, QTime(h, m, s, ms)); };
+
+    QTest::newRow("0: waits for the next whole second")
+        << 0 << QVector<QDateTime>{at(9, 0, 0, 0), at(9, 0, 0, 400), at(9, 0, 0, 999), at(9, 0, 1, 0)} << 4 << 2;
+    QTest::newRow("0: late in a second returns soon")
+        << 0 << QVector<QDateTime>{at(9, 0, 0, 900), at(9, 0, 1, 100)} << 2 << 0;
+    QTest::newRow("2: more than two whole seconds")
+        << 2 << QVector<QDateTime>{at(9, 0, 0, 500), at(9, 0, 1, 0), at(9, 0, 2, 999), at(9, 0, 3, 0)} << 4 << 2;
+    QTest::newRow("1: across midnight")
+        << 1 << QVector<QDateTime>{at(23, 59, 59, 0), QDateTime(day.addDays(1), QTime(0, 0, 0)),
+                                   QDateTime(day.addDays(1), QTime(0, 0, 1))} << 3 << 1;
+    QTest::newRow("1: clock set back counts from there")
+        << 1 << QVector<QDateTime>{at(10, 0, 5, 0), at(9, 0, 0, 0), at(9, 0, 1, 0), at(9, 0, 2, 0)} << 4 << 2;
+}
+
+void TestConventions::pauseCountsWholeSeconds()
+{
+    QFETCH(int, seconds);
+    QFETCH(QVector<QDateTime>, times);
+    QFETCH(int, reads);
+    QFETCH(int, rounds);
+
+    ScriptedTimes script{times};
+    Clock::Source source;
+    source.now = [&script] {
+        const int i = script.reads++;
+        // Past the script the clock leaps ahead, so a faulty Pause still ends.
+        return i < script.times.size() ? script.times[i] : script.times.last().addSecs(3600);
+    };
+    source.processEvents = [&script] { ++script.rounds; };
+    Clock::SetSource(source);
+    const bool result = modGlobal::Pause(seconds);
+    Clock::SetSource({});
+
+    QVERIFY(result);
+    QCOMPARE(script.reads, reads);
+    QCOMPARE(script.rounds, rounds);
+}
+
+void TestConventions::pauseLetsEventsRun()
+{
+    InstantClock clock(QDateTime(QDate(2026, 6, 15), QTime(9, 0)));
+    int ran = 0;
+    QTimer::singleShot(0, this, [&ran] { ++ran; });
+
+    QVERIFY(modGlobal::Pause(0));
+    QCOMPARE(clock.Reads(), 2);        // noted 09:00:00, then 09:00:01 is past it
+    QCOMPARE(clock.EventRounds(), 0);
+    QCOMPARE(ran, 0);
+
+    QVERIFY(modGlobal::Pause(2));
+    QCOMPARE(clock.Reads(), 2 + 4);    // 09:00:02 noted, 03 and 04 wait, 05 ends it
+    QCOMPARE(clock.EventRounds(), 2);
+    QCOMPARE(ran, 1);
+    QCOMPARE(clock.Current(), QDateTime(QDate(2026, 6, 15), QTime(9, 0, 6)));
+}
+
+void TestConventions::instantClockToday()
+{
+    {
+        InstantClock clock(QDateTime(QDate(2008, 6, 2), QTime(23, 59, 59)));
+        QCOMPARE(Clock::Today(), QDate(2008, 6, 2));
+        QCOMPARE(Clock::Today(), QDate(2008, 6, 3));
+        clock.SetNow(QDateTime(QDate(2010, 1, 1), QTime(12, 0)));
+        QCOMPARE(Clock::Today(), QDate(2010, 1, 1));
+    }
+    // The real clock is back.
+    QVERIFY(qAbs(Clock::Now().secsTo(QDateTime::currentDateTime())) < 5);
+}
+
+// ---- Shared state ----------------------------------------------------------------------
+
+void TestConventions::installPaths()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    modGlobal::SetInstallFolder(dir.path());
+    QCOMPARE(modGlobal::InstallFolder(), QDir(dir.path()).absolutePath());
+    QCOMPARE(modGlobal::DatabaseFile(), QDir(dir.path()).filePath(QStringLiteral("lawn/turfwise.twd")));
+    QCOMPARE(modGlobal::IconFile(), QDir(dir.path()).filePath(QStringLiteral("images/turfwise.png")));
+    QCOMPARE(modGlobal::InstallPath(QStringLiteral("Bin/error.log")), QDir(dir.path()).filePath(QStringLiteral("Bin/error.log")));
+    modGlobal::SetInstallFolder(QString());
+    QCOMPARE(modGlobal::InstallFolder(), QCoreApplication::applicationDirPath());
+}
+
+void TestConventions::releaseRecordSet()
+{
+    // Nothing held: nothing happens.
+    modGlobal::ReleaseRecordSet();
+    QVERIFY(!modGlobal::SharedRecordSet);
+
+    modGlobal::SharedRecordSet = RecordSet({QStringLiteral("LawnID")}, {{QStringLiteral("C-1")}, {QStringLiteral("C-2")}});
+    QVERIFY(modGlobal::SharedRecordSet->IsOpen());
+    modGlobal::ReleaseRecordSet();
+    QVERIFY(!modGlobal::SharedRecordSet);
+
+    // A set closed already is released without complaint.
+    ScriptedMessages messages;
+    modGlobal::SharedRecordSet = RecordSet({QStringLiteral("LawnID")}, {{QStringLiteral("C-1")}});
+    modGlobal::SharedRecordSet->Close();
+    modGlobal::ReleaseRecordSet();
+    QVERIFY(!modGlobal::SharedRecordSet);
+    QCOMPARE(messages.Count(), 0);
+}
+
+void TestConventions::createStoreRefusesOtherFiles()
+{
+    TestInstall install;
+    RecordStore *working = modGlobal::Store();
+    QVERIFY(working);
+
+    // A fresh instance over the same database replaces the shared one.
+    QVERIFY(modGlobal::CreateStore());
+    QVERIFY(modGlobal::Store());
+
+    QTemporaryDir other;
+    QVERIFY(QDir(other.path()).mkpath(QStringLiteral("lawn")));
+    QFile junk(QDir(other.path()).filePath(QStringLiteral("lawn/turfwise.twd")));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+
+    RecordStore *before = modGlobal::Store();
+    modGlobal::SetInstallFolder(other.path());
+    RecordStore::OpenError error;
+    QVERIFY(!modGlobal::CreateStore(&error));
+    QVERIFY(error.number != 0);
+    QVERIFY(!error.description.isEmpty());
+    // The instance in use stays, so windows still have a store to call.
+    QCOMPARE(modGlobal::Store(), before);
+    modGlobal::SetInstallFolder(install.Folder());
+}
+
+void TestConventions::shutDownOrder()
+{
+    TestInstall install;
+    RecordedShutDown processEnd;
+    QTemporaryDir elsewhere;
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+
+    modGlobal::SharedRecordSet = RecordSet({QStringLiteral("LawnID")}, {{QStringLiteral("C-1")}});
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    QStringList steps;
+    modGlobal::SetShutDownHook([&] {
+        steps << (modGlobal::Store() ? QStringLiteral("reports released, store still there")
+                                     : QStringLiteral("reports released after the store"));
+        QVERIFY(!processEnd.Ended());
+    });
+
+    modGlobal::ShutDown();
+
+    QCOMPARE(steps, QStringList{QStringLiteral("reports released, store still there")});
+    QVERIFY(!modGlobal::Store());
+    QVERIFY(!modGlobal::SharedRecordSet);
+    QCOMPARE(QDir(QDir::currentPath()).canonicalPath(), QDir(install.Folder()).canonicalPath());
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(processEnd.Count(), 1);
+    QCOMPARE(processEnd.ExitCode(), 0);
+}
+
+void TestConventions::waitCursorNests()
+{
+    QVERIFY(!QApplication::overrideCursor());
+    {
+        WaitCursor outer;
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        {
+            WaitCursor inner;
+        }
+        QVERIFY(QApplication::overrideCursor());
+    }
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestConventions::childWindows()
+{
+    // Without a frame a task window is a window of its own.
+    auto *alone = new QWidget;
+    alone->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QWidget> aloneGuard(alone);
+    modGlobal::ShowChildWindow(alone);
+    QVERIFY(alone->isVisible());
+    modGlobal::CascadeChildWindows(); // no frame: nothing to arrange
+    modGlobal::CloseWindow(alone);
+    QTRY_VERIFY(!aloneGuard);
+
+    // In the frame, closing the window closes its frame window too.
+    QMdiArea area;
+    int cascades = 0;
+    modGlobal::SetWindowHost({[&area](QWidget *w) { area.addSubWindow(w)->show(); }, [&cascades] { ++cascades; }});
+    auto *task = new QWidget;
+    modGlobal::ShowChildWindow(task);
+    modGlobal::CascadeChildWindows();
+    QCOMPARE(cascades, 1);
+    QCOMPARE(area.subWindowList().size(), 1);
+    QPointer<QMdiSubWindow> frame(qobject_cast<QMdiSubWindow *>(task->parentWidget()));
+    QVERIFY(frame);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    modGlobal::CloseWindow(task);
+    QTRY_VERIFY(!frame);
+    QCOMPARE(area.subWindowList().size(), 0);
+}
+
+// ---- Text fields -----------------------------------------------------------------------
+
+void TestConventions::trimTextFields_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("trimmed");
+    QTest::addColumn<bool>("singleLineToo");
+
+    QTest::newRow("blanks at both ends") << "  Green Acres  " << "Green Acres" << true;
+    QTest::newRow("only blanks") << "     " << "" << true;
+    QTest::newRow("blanks inside stay") << " 12  Elm   St " << "12  Elm   St" << true;
+    QTest::newRow("tabs stay") << "\t Oak \t" << "\t Oak \t" << true;
+    QTest::newRow("blank then tab") << "  \tOak\t  " << "\tOak\t" << true;
+    QTest::newRow("no-break space stays") << QStringLiteral("\u00a0Oak\u00a0") << QStringLiteral("\u00a0Oak\u00a0") << true;
+    QTest::newRow("empty") << "" << "" << true;
+    QTest::newRow("line breaks stay") << "\n Notes \n" << "\n Notes \n" << false;
+    QTest::newRow("blanks around line breaks") << "  Gate code\n1234  " << "Gate code\n1234" << false;
+}
+
+void TestConventions::trimTextFields()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, trimmed);
+    QFETCH(bool, singleLineToo);
+
+    QWidget window;
+    auto *line = new QLineEdit(&window);
+    auto *readOnly = new QLineEdit(&window);
+    readOnly->setReadOnly(true);
+    auto *rich = new QTextEdit(&window);
+    auto *plain = new QPlainTextEdit(&window);
+    auto *nested = new QWidget(&window);
+    auto *deep = new QLineEdit(nested);
+
+    // Text documents read a no-break space back as a blank, so they only take the others.
+    const bool richToo = !text.contains(QChar(0x00a0));
+    if (singleLineToo) {
+        line->setText(text);
+        readOnly->setText(text);
+        deep->setText(text);
+    }
+    if (richToo) {
+        rich->setPlainText(text);
+        plain->setPlainText(text);
+    }
+
+    modGlobal::TrimTextFields(&window);
+
+    if (singleLineToo) {
+        QCOMPARE(line->text(), trimmed);
+        QCOMPARE(readOnly->text(), trimmed);
+        QCOMPARE(deep->text(), trimmed);
+    }
+    if (richToo) {
+        QCOMPARE(rich->toPlainText(), trimmed);
+        QCOMPARE(plain->toPlainText(), trimmed);
+    }
+}
+
+void TestConventions::trimLeavesOtherControls()
+{
+    QWidget window;
+    auto *combo = new QComboBox(&window);
+    combo->setEditable(true);
+    combo->setEditText(QStringLiteral("  Weekly  "));
+    auto *masked = new QLineEdit(&window);
+    masked->setInputMask(QStringLiteral("(999) 999-9999"));
+    masked->setText(QStringLiteral("555"));
+    const QString maskedBefore = masked->text();
+    auto *label = new QLabel(QStringLiteral("  Name  "), &window);
+    auto *rich = new QTextEdit(&window);
+    QTextCursor cursor(rich->document());
+    cursor.insertText(QStringLiteral("  "));
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("Bold"), bold);
+    cursor.insertText(QStringLiteral(" words  "), QTextCharFormat());
+
+    modGlobal::TrimTextFields(&window);
+    modGlobal::TrimTextFields(nullptr);
+
+    QCOMPARE(combo->currentText(), QStringLiteral("  Weekly  "));
+    QCOMPARE(masked->text(), maskedBefore);
+    QCOMPARE(label->text(), QStringLiteral("  Name  "));
+    QCOMPARE(rich->toPlainText(), QStringLiteral("Bold words"));
+    // The rich text keeps its formatting.
+    QTextCursor check(rich->document());
+    check.setPosition(1);
+    QCOMPARE(check.charFormat().fontWeight(), int(QFont::Bold));
+}
+
+// ---- Caption highlight -----------------------------------------------------------------
+
+void TestConventions::highlightFollowsFocus_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("text box") << "line";
+    QTest::newRow("editable list") << "editable";
+    QTest::newRow("fixed list") << "combo";
+    QTest::newRow("date picker") << "date";
+    QTest::newRow("multi-line box") << "text";
+}
+
+void TestConventions::highlightFollowsFocus()
+{
+    QFETCH(QString, kind);
+
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    // First in the tab order, so that the field does not take the focus on showing.
+    auto *other = new QLineEdit(&window);
+    auto *caption = new QLabel(QStringLiteral("Field:"), &window);
+    QWidget *field = nullptr;
+    if (kind == QLatin1String("line")) {
+        field = new QLineEdit(&window);
+    } else if (kind == QLatin1String("editable") || kind == QLatin1String("combo")) {
+        auto *combo = new QComboBox(&window);
+        combo->addItems({QStringLiteral("Weekly"), QStringLiteral("Monthly")});
+        combo->setEditable(kind == QLatin1String("editable"));
+        field = combo;
+    } else if (kind == QLatin1String("date")) {
+        field = new QDateEdit(QDate(2008, 6, 2), &window);
+    } else {
+        field = new QTextEdit(&window);
+    }
+    layout->addWidget(other);
+    layout->addWidget(caption);
+    layout->addWidget(field);
+    FieldHighlight::Link(field, caption);
+    QVERIFY(ShowActive(&window));
+
+    QTRY_VERIFY(other->hasFocus());
+    QCOMPARE(StateOf(caption).bold, false);
+    QCOMPARE(StateOf(caption).colour, DarkBlue);
+
+    // Focus in by the keyboard and by a click.
+    QTest::keyClick(other, Qt::Key_Tab);
+    QTRY_VERIFY(field->hasFocus());
+    QCOMPARE(StateOf(caption).bold, true);
+    QCOMPARE(StateOf(caption).colour, Blue);
+
+    other->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(other->hasFocus());
+    QCOMPARE(StateOf(caption).bold, false);
+    QCOMPARE(StateOf(caption).colour, Black);
+
+    field->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(StateOf(caption).colour, Blue);
+    other->setFocus(Qt::TabFocusReason);
+    QCOMPARE(StateOf(caption).colour, Black);
+}
+
+void TestConventions::highlightColourOnlyAndOwnership()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *caption = new QLabel(QStringLiteral("Notes:"), &window);
+    auto *notes = new QTextEdit(&window);
+    auto *other = new QLineEdit(&window);
+    layout->addWidget(caption);
+    layout->addWidget(notes);
+    layout->addWidget(other);
+    FieldHighlight::Link(notes, caption, true);
+    QVERIFY(ShowActive(&window));
+
+    notes->setFocus(Qt::TabFocusReason);
+    QCOMPARE(StateOf(caption).bold, false);
+    QCOMPARE(StateOf(caption).colour, Blue);
+    other->setFocus(Qt::TabFocusReason);
+    QCOMPARE(StateOf(caption).colour, Black);
+
+    // The highlight belongs to the field and goes with it; a caption that goes first
+    // leaves the field working.
+    QPointer<FieldHighlight> highlight = notes->findChild<FieldHighlight *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(highlight);
+    delete caption;
+    notes->setFocus(Qt::TabFocusReason);
+    other->setFocus(Qt::TabFocusReason);
+    delete notes;
+    QVERIFY(!highlight);
+}
+
+// ---- Enter navigation ------------------------------------------------------------------
+
+namespace {
+
+// A window with one of each kind of control, chained by Enter in this order.
+struct NavigationWindow {
+    QWidget window;
+    QLineEdit *name;
+    QComboBox *editable;
+    QComboBox *fixed;
+    QDateEdit *date;
+    QCheckBox *check;
+    QRadioButton *option;
+    QTextEdit *notes;
+    QPushButton *save;
+    QVector<QWidget *> order;
+
+    NavigationWindow()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        name = new QLineEdit(QStringLiteral("Smith"), &window);
+        editable = new QComboBox(&window);
+        editable->setEditable(true);
+        editable->addItems({QStringLiteral("Weekly"), QStringLiteral("Monthly")});
+        fixed = new QComboBox(&window);
+        fixed->addItems({QStringLiteral("Cash"), QStringLiteral("Check")});
+        date = new QDateEdit(QDate(2008, 6, 2), &window);
+        check = new QCheckBox(QStringLiteral("Mow"), &window);
+        option = new QRadioButton(QStringLiteral("Hourly"), &window);
+        notes = new QTextEdit(&window);
+        notes->setPlainText(QStringLiteral("Gate code 12"));
+        save = new QPushButton(QStringLiteral("&Save"), &window);
+        order = {name, editable, fixed, date, check, option, notes, save};
+        for (QWidget *w : order)
+            layout->addWidget(w);
+    }
+};
+
+} // namespace
+
+void TestConventions::enterWalksTheOrder_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("keypad");
+    QTest::newRow("Return") << int(Qt::Key_Return) << false;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true;
+}
+
+void TestConventions::enterWalksTheOrder()
+{
+    QFETCH(int, key);
+    QFETCH(bool, keypad);
+
+    NavigationWindow w;
+    EnterNavigation::Install(&w.window, w.order, false);
+    QVERIFY(ShowActive(&w.window));
+    QSignalSpy returned(w.name, &QLineEdit::returnPressed);
+    QSignalSpy comboTexts(w.editable, &QComboBox::currentTextChanged);
+    QSignalSpy checked(w.check, &QCheckBox::toggled);
+    const int editableCount = w.editable->count();
+
+    w.name->setFocus();
+    for (int i = 0; i + 1 < w.order.size(); ++i) {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY2(focused == w.order[i] || w.order[i]->isAncestorOf(focused), qPrintable(QString::number(i)));
+        QTest::keyClick(focused, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        QTRY_VERIFY2(w.order[i + 1]->hasFocus(), qPrintable(QStringLiteral("step %1").arg(i)));
+    }
+    // Enter was swallowed everywhere: no line-edit signal, no new list entry, no line in
+    // the notes, the check box untouched.
+    QCOMPARE(returned.count(), 0);
+    QCOMPARE(w.editable->count(), editableCount);
+    QCOMPARE(comboTexts.count(), 0);
+    QCOMPARE(checked.count(), 0);
+    QCOMPARE(w.notes->toPlainText(), QStringLiteral("Gate code 12"));
+}
+
+void TestConventions::enterArrival_data()
+{
+    QTest::addColumn<bool>("selectAll");
+    QTest::newRow("select all on arrival") << true;
+    QTest::newRow("caret only") << false;
+}
+
+void TestConventions::enterArrival()
+{
+    QFETCH(bool, selectAll);
+
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *first = new QLineEdit(&window);
+    auto *name = new QLineEdit(QStringLiteral("Smith"), &window);
+    auto *list = new QComboBox(&window);
+    list->setEditable(true);
+    list->setEditText(QStringLiteral("Weekly"));
+    auto *notes = new QTextEdit(&window);
+    notes->setPlainText(QStringLiteral("Gate"));
+    auto *date = new QDateEdit(QDate(2008, 6, 2), &window);
+    const QVector<QWidget *> order{first, name, list, notes, date};
+    for (QWidget *w : order)
+        layout->addWidget(w);
+    EnterNavigation::Install(&window, order, selectAll);
+    QVERIFY(ShowActive(&window));
+
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return);
+    QVERIFY(name->hasFocus());
+    QTest::keyClicks(name, QStringLiteral("Z"));
+    QCOMPARE(name->text(), selectAll ? QStringLiteral("Z") : QStringLiteral("SmithZ"));
+
+    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(list->hasFocus());
+    QTest::keyClicks(list->lineEdit(), QStringLiteral("Q"));
+    QCOMPARE(list->currentText(), selectAll ? QStringLiteral("Q") : QStringLiteral("WeeklyQ"));
+
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(notes->hasFocus());
+    QTest::keyClicks(notes, QStringLiteral("X"));
+    QCOMPARE(notes->toPlainText(), selectAll ? QStringLiteral("X") : QStringLiteral("GateX"));
+
+    QTest::keyClick(notes, Qt::Key_Return);
+    QVERIFY(date->hasFocus());
+    if (selectAll) {
+        auto *edit = date->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        QCOMPARE(edit->selectedText(), edit->text());
+    }
+}
+
+void TestConventions::enterReachesButtonWithoutClicking()
+{
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *terms = new QLineEdit(QStringLiteral("30"), &dialog);
+    auto *disabled = new QLineEdit(&dialog);
+    disabled->setEnabled(false);
+    auto *save = new QPushButton(QStringLiteral("&Save"), &dialog);
+    auto *exit = new QPushButton(QStringLiteral("e&Xit"), &dialog);
+    save->setAutoDefault(true);
+    exit->setDefault(true);
+    layout->addWidget(terms);
+    layout->addWidget(disabled);
+    layout->addWidget(save);
+    layout->addWidget(exit);
+    EnterNavigation::Step(terms, disabled, false);
+    EnterNavigation::Step(disabled, save, false);
+    QVERIFY(ShowActive(&dialog));
+    QSignalSpy saveClicks(save, &QPushButton::clicked);
+    QSignalSpy exitClicks(exit, &QPushButton::clicked);
+
+    terms->setFocus();
+    QTest::keyClick(terms, Qt::Key_Return);
+    // A single step does not know what follows a disabled box: the focus stays.
+    QVERIFY(terms->hasFocus());
+
+    EnterNavigation::Install(&dialog, {terms, disabled, save}, false);
+    QTest::keyClick(terms, Qt::Key_Enter, Qt::KeypadModifier);
+    QTRY_VERIFY(save->hasFocus());
+    QCOMPARE(saveClicks.count(), 0);
+    QCOMPARE(exitClicks.count(), 0);
+    QVERIFY(dialog.isVisible());
+}
+
+void TestConventions::otherKeysPass()
+{
+    NavigationWindow w;
+    EnterNavigation::Install(&w.window, w.order, true);
+    QVERIFY(ShowActive(&w.window));
+
+    w.name->setFocus();
+    w.name->end(false);
+    QTest::keyClicks(w.name, QStringLiteral("-Jones"));
+    QTest::keyClick(w.name, Qt::Key_Backspace);
+    QTest::keyClick(w.name, Qt::Key_Tab);
+    QCOMPARE(w.name->text(), QStringLiteral("Smith-Jone"));
+    QVERIFY(w.editable->hasFocus());
+
+    w.notes->setFocus();
+    w.notes->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w.notes, QStringLiteral(" ok"));
+    QCOMPARE(w.notes->toPlainText(), QStringLiteral("Gate code 12 ok"));
+    // Ctrl+Enter is not the Enter of the navigation.
+    QTest::keyClick(w.notes, Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(w.notes->hasFocus());
+
+    w.check->setFocus();
+    QTest::keyClick(w.check, Qt::Key_Space);
+    QVERIFY(w.check->isChecked());
+}
+
+// ---- Keyed lists -----------------------------------------------------------------------
+
+namespace {
+
+void FillLawns(KeyedList &list)
+{
+    list.SetColumns({QStringLiteral("Account"), QStringLiteral("Name"), QStringLiteral("Fee"), QStringLiteral("Start")},
+                    {80, 120, 60, 90});
+    list.AddRow(QStringLiteral("C-1"), {QStringLiteral("C-1"), QStringLiteral("smith"), QStringLiteral("9.00"), QStringLiteral("12/01/2008")});
+    list.AddRow(QStringLiteral("C-2"), {QStringLiteral("C-2"), QStringLiteral("Adams"), QStringLiteral("10.00"), QStringLiteral("01/05/2009")});
+    list.AddRow(QStringLiteral("C-10"), {QStringLiteral("C-10"), QStringLiteral("Jones"), QStringLiteral("100.00"), QStringLiteral("06/15/2007")});
+    list.AddRow(QStringLiteral("C-3"), {QStringLiteral("C-3"), QStringLiteral("brown"), QStringLiteral("2.50"), QStringLiteral("02/28/2008")});
+}
+
+} // namespace
+
+void TestConventions::sortToggling_data()
+{
+    QTest::addColumn<QVector<int>>("clicks");
+    QTest::addColumn<QList<QStringList>>("orders");
+
+    const QStringList byNameDown{"C-1", "C-10", "C-3", "C-2"};   // smith, Jones, brown, Adams
+    const QStringList byNameUp{"C-2", "C-3", "C-10", "C-1"};
+    QTest::newRow("same column twice: descending, then ascending")
+        << QVector<int>{1, 1} << QList<QStringList>{byNameDown, byNameUp};
+    QTest::newRow("another column after: descending again")
+        << QVector<int>{1, 1, 0}
+        << QList<QStringList>{byNameDown, byNameUp, QStringList{"C-3", "C-2", "C-10", "C-1"}};
+    QTest::newRow("numbers compare as text")
+        << QVector<int>{2, 2}
+        << QList<QStringList>{QStringList{"C-1", "C-3", "C-10", "C-2"}, QStringList{"C-2", "C-10", "C-3", "C-1"}};
+    QTest::newRow("dates compare as text")
+        << QVector<int>{0, 3}
+        << QList<QStringList>{QStringList{"C-3", "C-2", "C-10", "C-1"}, QStringList{"C-2", "C-3", "C-10", "C-1"}};
+}
+
+void TestConventions::sortToggling()
+{
+    QFETCH(QVector<int>, clicks);
+    QFETCH(QList<QStringList>, orders);
+
+    KeyedList list;
+    FillLawns(list);
+    list.resize(500, 300);
+    QVERIFY(ShowActive(&list));
+    QCOMPARE(list.Direction(), Qt::AscendingOrder);
+
+    Qt::SortOrder expected = Qt::AscendingOrder;
+    for (int i = 0; i < clicks.size(); ++i) {
+        ClickHeader(list, clicks[i]);
+        expected = expected == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        QCOMPARE(list.Direction(), expected);
+        QCOMPARE(KeysInOrder(list), orders[i]);
+        // The hourglass is gone again.
+        QVERIFY(!QApplication::overrideCursor());
+    }
+}
+
+void TestConventions::rowAddedAfterSortStaysLast()
+{
+    KeyedList list;
+    FillLawns(list);
+    list.SortByColumn(1);
+    QCOMPARE(KeysInOrder(list), (QStringList{"C-1", "C-10", "C-3", "C-2"}));
+    QVERIFY(list.AddRow(QStringLiteral("C-11"), {QStringLiteral("C-11"), QStringLiteral("Zimmer"), QStringLiteral("1.00"), QStringLiteral("01/01/2010")}));
+    QVERIFY(list.AddRow(QStringLiteral("C-12"), {QStringLiteral("C-12"), QStringLiteral("Aaron"), QStringLiteral("1.00"), QStringLiteral("01/01/2010")}));
+    QCOMPARE(KeysInOrder(list), (QStringList{"C-1", "C-10", "C-3", "C-2", "C-11", "C-12"}));
+}
+
+void TestConventions::duplicateKeysRefused()
+{
+    KeyedList list;
+    FillLawns(list);
+    QVERIFY(!list.AddRow(QStringLiteral("C-2"), {QStringLiteral("C-2"), QStringLiteral("Other")}));
+    QCOMPARE(list.topLevelItemCount(), 4);
+    QCOMPARE(list.FindKey(QStringLiteral("C-2"))->text(1), QStringLiteral("Adams"));
+    // Keys are exact texts.
+    QVERIFY(list.AddRow(QStringLiteral("c-2"), {QStringLiteral("c-2"), QStringLiteral("Lower")}));
+
+    // A row taken out frees its key, whichever way it goes.
+    delete list.FindKey(QStringLiteral("C-2"));
+    QVERIFY(!list.FindKey(QStringLiteral("C-2")));
+    QVERIFY(list.AddRow(QStringLiteral("C-2"), {QStringLiteral("C-2"), QStringLiteral("Again")}));
+    list.clear();
+    QVERIFY(list.AddRow(QStringLiteral("C-1"), {QStringLiteral("C-1")}));
+    list.ClearRows();
+    QCOMPARE(list.topLevelItemCount(), 0);
+    QVERIFY(list.AddRow(QStringLiteral("C-1"), {QStringLiteral("C-1")}));
+}
+
+void TestConventions::rowChosenByClickAndEnter()
+{
+    KeyedList list;
+    FillLawns(list);
+    list.resize(500, 300);
+    QVERIFY(ShowActive(&list));
+    QSignalSpy chosen(&list, &KeyedList::RowChosen);
+
+    QTreeWidgetItem *row = list.FindKey(QStringLiteral("C-10"));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.visualItemRect(row).center());
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.takeFirst().at(0).toString(), QStringLiteral("C-10"));
+    QCOMPARE(list.SelectedKey(), QStringLiteral("C-10"));
+
+    // Arrow keys move through the rows without loading them.
+    QTest::keyClick(&list, Qt::Key_Down);
+    QTest::keyClick(&list, Qt::Key_Up);
+    QTest::keyClick(&list, Qt::Key_Up);
+    QCOMPARE(chosen.count(), 0);
+    QCOMPARE(list.KeyOf(list.currentItem()), QStringLiteral("C-2"));
+
+    QTest::keyClick(&list, Qt::Key_Return);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.takeFirst().at(0).toString(), QStringLiteral("C-2"));
+
+    // Typing jumps to the next row starting with the letter, without loading it.
+    QTest::keyClick(&list, Qt::Key_C, Qt::NoModifier);
+    QCOMPARE(list.KeyOf(list.currentItem()), QStringLiteral("C-10"));
+    QTest::keyClick(&list, Qt::Key_C, Qt::NoModifier);
+    QCOMPARE(list.KeyOf(list.currentItem()), QStringLiteral("C-3"));
+    QCOMPARE(chosen.count(), 0);
+    QTest::keyClick(&list, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.takeFirst().at(0).toString(), QStringLiteral("C-3"));
+}
+
+// ---- Registry --------------------------------------------------------------------------
+
+namespace {
+
+// Flags in their order: classes root, current configuration, current user, dynamic
+// data, local machine, performance data, users.
+QVector<bool> Flags(int mask)
+{
+    QVector<bool> flags(7);
+    for (int i = 0; i < 7; ++i)
+        flags[i] = (mask >> (6 - i)) & 1;
+    return flags;
+}
+
+} // namespace
+
+void TestConventions::rootKeyFromFlags_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<RootKey>("root");
+
+    QTest::newRow("none") << 0 << RootKey::None;
+    QTest::newRow("classes root") << 0b1000000 << RootKey::ClassesRoot;
+    QTest::newRow("current config") << 0b0100000 << RootKey::CurrentConfig;
+    QTest::newRow("current user") << 0b0010000 << RootKey::CurrentUser;
+    QTest::newRow("dynamic data") << 0b0001000 << RootKey::DynData;
+    QTest::newRow("local machine") << 0b0000100 << RootKey::LocalMachine;
+    QTest::newRow("performance data") << 0b0000010 << RootKey::PerformanceData;
+    QTest::newRow("users") << 0b0000001 << RootKey::Users;
+    QTest::newRow("all: the first wins") << 0b1111111 << RootKey::ClassesRoot;
+    QTest::newRow("local machine and users") << 0b0000101 << RootKey::LocalMachine;
+    QTest::newRow("current user and later ones") << 0b0011111 << RootKey::CurrentUser;
+}
+
+void TestConventions::rootKeyFromFlags()
+{
+    QFETCH(int, mask);
+    QFETCH(RootKey, root);
+    const QVector<bool> f = Flags(mask);
+    QCOMPARE(modGlobal::RootKeyFromFlags(f[0], f[1], f[2], f[3], f[4], f[5], f[6]), root);
+}
+
+void TestConventions::readRegistryString_data()
+{
+    QTest::addColumn<QString>("keyPath");
+    QTest::addColumn<QString>("valueName");
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<bool>("addBackslash");
+    QTest::addColumn<QString>("expected");
+
+    const QString browser = QStringLiteral("http\\shell\\open\\command");
+    const QString tools = QStringLiteral("Software\\Quillmoor\\Turfwise");
+    const int hkcr = 0b1000000;
+    const int hkcu = 0b0010000;
+
+    QTest::newRow("default value, trimmed") << browser << "" << hkcr << false << "\"C:\\Web\\browser.exe\" -- \"%1\"";
+    QTest::newRow("missing key") << "https\\shell\\open\\command" << "" << hkcr << false << "";
+    QTest::newRow("missing value") << browser << "Other" << hkcr << false << "";
+    QTest::newRow("key name ignores case") << "HTTP\\Shell\\Open\\Command" << "" << hkcr << false << "\"C:\\Web\\browser.exe\" -- \"%1\"";
+    QTest::newRow("no root flag") << browser << "" << 0 << false << "";
+    QTest::newRow("the first flag picks the root") << tools << "Path" << (hkcr | hkcu) << false << "";
+    QTest::newRow("later flags are ignored") << tools << "Path" << (hkcu | 0b0000101) << false << "C:\\Turfwise";
+    QTest::newRow("add backslash") << tools << "Path" << hkcu << true << "C:\\Turfwise\\";
+    QTest::newRow("backslash already there") << tools << "PathSlash" << hkcu << true << "C:\\Turfwise\\";
+    QTest::newRow("backslash after trimming") << tools << "PathBlanks" << hkcu << true << "C:\\Turfwise\\";
+    QTest::newRow("empty value with backslash") << tools << "Empty" << hkcu << true << "\\";
+    QTest::newRow("empty value") << tools << "Empty" << hkcu << false << "";
+    QTest::newRow("only blanks") << tools << "Blanks" << hkcu << false << "";
+    QTest::newRow("tabs are not blanks") << tools << "Tabs" << hkcu << false << "\t x \t";
+    QTest::newRow("254 characters fit") << tools << "Len254" << hkcu << false << QString(254, QLatin1Char('x'));
+    QTest::newRow("254 characters and a backslash") << tools << "Len254" << hkcu << true << QString(254, QLatin1Char('x')) + "\\";
+    QTest::newRow("255 characters leave no room") << tools << "Len255" << hkcu << false << "";
+    QTest::newRow("300 characters") << tools << "Len300" << hkcu << false << "";
+    QTest::newRow("blanks count in the buffer") << tools << "Padded255" << hkcu << false << "";
+}
+
+void TestConventions::readRegistryString()
+{
+    QFETCH(QString, keyPath);
+    QFETCH(QString, valueName);
+    QFETCH(int, mask);
+    QFETCH(bool, addBackslash);
+    QFETCH(QString, expected);
+
+    MemoryRegistry registry;
+    const QString tools = QStringLiteral("Software\\Quillmoor\\Turfwise");
+    registry.Set(RootKey::ClassesRoot, QStringLiteral("http\\shell\\open\\command"), QString(),
+                 QStringLiteral("  \"C:\\Web\\browser.exe\" -- \"%1\"  "));
+    registry.Set(RootKey::CurrentUser, tools, QStringLiteral("Path"), QStringLiteral("C:\\Turfwise"));
+    registry.Set(RootKey::CurrentUser, tools, QStringLiteral("PathSlash"), QStringLiteral("C:\\Turfwise\\"));
+    registry.Set(RootKey::CurrentUser, tools, QStringLiteral("PathBlanks"), QStringLiteral("  C:\\Turfwise  "));
+    registry.Set(RootKey::CurrentUser, tools, QStringLiteral("Empty"), QString());
+    registry.Set(RootKey::CurrentUser, tools, QStringLiteral("Blanks"), QStringLiteral("     "));
+    registry.Set(RootKey::CurrentUser, tools, QStringLiteral("Tabs"), QStringLiteral(" \t x \t "));
+    registry.Set(RootKey::CurrentUser, tools, QStringLiteral("Len254"), QString(254, QLatin1Char('x')));
+    registry.Set(RootKey::CurrentUser, tools, QStringLiteral("Len255"), QString(255, QLatin1Char('x')));
+    registry.Set(RootKey::CurrentUser, tools, QStringLiteral("Len300"), QString(300, QLatin1Char('x')));
+    registry.Set(RootKey::CurrentUser, tools, QStringLiteral("Padded255"),
+                 QString(5, QLatin1Char(' ')) + QString(250, QLatin1Char('x')));
+    // The same value under users, which the flags in these cases never pick first.
+    registry.Set(RootKey::Users, tools, QStringLiteral("Path"), QStringLiteral("D:\\Other"));
+
+    const QVector<bool> f = Flags(mask);
+    QCOMPARE(modGlobal::ReadRegistryString(keyPath, valueName, f[0], f[1], f[2], f[3], f[4], f[5], f[6], addBackslash),
+             expected);
+}
+
+void TestConventions::registryWithoutBackendKeys()
+{
+    // The program's own backend: on this system there is no registry and so no keys.
+#ifndef Q_OS_WIN
+    QCOMPARE(modGlobal::ReadRegistryString(QStringLiteral("http\\shell\\open\\command"), QString(),
+                                           true, false, false, false, false, false, false, true),
+             QString());
+#endif
+    // Installing and removing a backend restores the previous one.
+    {
+        MemoryRegistry registry;
+        registry.Set(RootKey::Users, QStringLiteral("Key"), QStringLiteral("Name"), QStringLiteral("Value"));
+        QCOMPARE(modGlobal::ReadRegistryString(QStringLiteral("Key"), QStringLiteral("Name"),
+                                               false, false, false, false, false, false, true, false),
+                 QStringLiteral("Value"));
+    }
+    QCOMPARE(modGlobal::ReadRegistryString(QStringLiteral("Key"), QStringLiteral("Name"),
+                                           false, false, false, false, false, false, true, false),
+             QString());
+}
+
+TURFWISE_TEST_MAIN(TestConventions)
+#include "tst_conventions.moc"
