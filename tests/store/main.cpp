@@ -1,0 +1,5 @@
+#include "tst_Store.h"
+
+#include <QTest>
+
+QTEST_GUILESS_MAIN(TestStore)

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+
+class TestStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void schemaOfNewFile_data();
+    void schemaOfNewFile();
+    void newFileIsVersionedAndOwnerOnly();
+    void openOfMissingFileCreatesNothing();
+    void openRejectsForeignFiles_data();
+    void openRejectsForeignFiles();
+    void openUpgradesAnOlderFile();
+    void textsStoredExactly_data();
+    void textsStoredExactly();
+    void vectorPositionsLandInTheirColumns();
+    void updatesChangeOnlyTheirRow();
+    void missingIdentifierFails_data();
+    void missingIdentifierFails();
+    void deletesRemoveOneRow_data();
+    void deletesRemoveOneRow();
+    void identifiersNeverGoDown_data();
+    void identifiersNeverGoDown();
+    void listsInNumberOrder_data();
+    void listsInNumberOrder();
+    void checksTellWhetherRowsExist_data();
+    void checksTellWhetherRowsExist();
+    void invoiceChargesTheAccount();
+    void paymentSetsAmountsAndKeepsHistory();
+    void failedWriteLeavesNoTrace_data();
+    void failedWriteLeavesNoTrace();
+    void amountsRoundedToCents_data();
+    void amountsRoundedToCents();
+    void datesRoundTrip_data();
+    void datesRoundTrip();
+    void twoStoresShareOneFile();
+    void recordSetCursor();
+
+    // The setup program
+    void laysOutAFolder();
+    void secondRunKeepsTheData();
+    void olderDatabaseIsUpgraded();
+    void failsClearly_data();
+    void failsClearly();
+    void setupProgram();
+};

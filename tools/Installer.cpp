@@ -1,0 +1,122 @@
+#include "Installer.h"
+
+#include "store/Database.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+Installer::Installer(QString programFile, QString assetsDir)
+    : m_program(std::move(programFile)), m_assets(std::move(assetsDir))
+{
+}
+
+QString Installer::DatabasePath(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("lawn/turfwise.twd"));
+}
+
+bool Installer::fail(const QString &error)
+{
+    m_error = error;
+    return false;
+}
+
+bool Installer::makeFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir())
+        return fail(QStringLiteral("%1 exists and is not a folder.").arg(QDir::toNativeSeparators(path)));
+    if (info.isDir())
+        return true;
+    if (!QDir().mkpath(path))
+        return fail(QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(path)));
+    m_log << QStringLiteral("Created folder %1").arg(QDir::toNativeSeparators(path));
+    return true;
+}
+
+// Writes a new copy beside the target and renames it over the target when complete, so a
+// copy of the program that is running keeps its old file untouched and a failed copy
+// leaves the old file in place.
+bool Installer::copyFile(const QString &from, const QString &to, bool executable)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("%1 cannot be read: %2").arg(QDir::toNativeSeparators(from), source.errorString()));
+    QSaveFile target(to);
+    if (!target.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(to), target.errorString()));
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            return fail(QStringLiteral("%1 cannot be read: %2").arg(QDir::toNativeSeparators(from), source.errorString()));
+        if (target.write(chunk) != chunk.size())
+            return fail(QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(to), target.errorString()));
+    }
+    if (!target.commit())
+        return fail(QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(to), target.errorString()));
+    QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (executable)
+        mode |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    if (!QFile::setPermissions(to, mode))
+        return fail(QStringLiteral("The permissions of %1 cannot be set.").arg(QDir::toNativeSeparators(to)));
+    return true;
+}
+
+// Everything under the assets folder (images/, Help/, text/, ...) keeps its place
+// relative to the installation folder.
+bool Installer::copyAssets(const QString &folder)
+{
+    const QDir assets(m_assets);
+    if (!assets.exists())
+        return fail(QStringLiteral("The assets folder %1 was not found.").arg(QDir::toNativeSeparators(m_assets)));
+    int copied = 0;
+    QDirIterator it(m_assets, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString relative = assets.relativeFilePath(from);
+        const QString to = QDir(folder).filePath(relative);
+        if (!makeFolder(QFileInfo(to).absolutePath()) || !copyFile(from, to, false))
+            return false;
+        ++copied;
+    }
+    m_log << QStringLiteral("Copied %1 asset file(s) from %2").arg(copied).arg(QDir::toNativeSeparators(m_assets));
+    return true;
+}
+
+bool Installer::prepareDatabase(const QString &folder)
+{
+    const QString file = DatabasePath(folder);
+    QString error;
+    if (QFileInfo::exists(file)) {
+        if (!Database::Migrate(file, &error))
+            return fail(error);
+        Database::MakeOwnerOnly(file);
+        m_log << QStringLiteral("Kept the existing database %1 and its data").arg(QDir::toNativeSeparators(file));
+        return true;
+    }
+    if (!Database::Create(file, &error))
+        return fail(error);
+    m_log << QStringLiteral("Created the empty database %1").arg(QDir::toNativeSeparators(file));
+    return true;
+}
+
+bool Installer::Install(const QString &folderArgument)
+{
+    m_log.clear();
+    m_error.clear();
+    const QString folder = QDir::cleanPath(QDir(folderArgument).absolutePath());
+    if (!makeFolder(folder))
+        return false;
+    // DataBackup/ is left to start-up: it makes the folder when the owner asks for a backup.
+    for (const char *sub : {"Bin", "lawn", "Help", "text", "images"})
+        if (!makeFolder(QDir(folder).filePath(QLatin1String(sub))))
+            return false;
+    const QString program = QDir(folder).filePath(QStringLiteral("turfwise"));
+    if (!copyFile(m_program, program, true))
+        return false;
+    m_log << QStringLiteral("Installed the program %1").arg(QDir::toNativeSeparators(program));
+    return copyAssets(folder) && prepareDatabase(folder);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Lays out an installation folder: the program, the assets, Bin/ and lawn/ with the
+// database. An existing database is never replaced; its schema is brought up to date
+// and its data kept. Run again over a folder in use, it updates the program and assets.
+class Installer
+{
+public:
+    Installer(QString programFile, QString assetsDir);
+
+    // False with Error() on the first step that fails; Log() tells what was done.
+    bool Install(const QString &folder);
+
+    const QStringList &Log() const { return m_log; }
+    QString Error() const { return m_error; }
+
+    static QString DatabasePath(const QString &folder);
+
+private:
+    bool makeFolder(const QString &path);
+    bool copyFile(const QString &from, const QString &to, bool executable);
+    bool copyAssets(const QString &folder);
+    bool prepareDatabase(const QString &folder);
+    bool fail(const QString &error);
+
+    QString m_program;
+    QString m_assets;
+    QStringList m_log;
+    QString m_error;
+};
