@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <ctime>
+
 #include "app/conventions/AppIdentity.h"
 #include "app/conventions/Clock.h"
 #include "app/conventions/EnterNavigation.h"
@@ -104,6 +106,7 @@ private slots:
     void pauseCountsWholeSeconds_data();
     void pauseCountsWholeSeconds();
     void pauseLetsEventsRun();
+    void pauseOnTheRealClock();
     void instantClockToday();
 
     // Shared state
@@ -317,6 +320,19 @@ void TestConventions::pauseLetsEventsRun()
     QCOMPARE(clock.EventRounds(), 2);
     QCOMPARE(ran, 1);
     QCOMPARE(clock.Current(), QDateTime(QDate(2026, 6, 15), QTime(9, 0, 6)));
+}
+
+// The real clock: at most one second for n = 0, without keeping a core busy meanwhile.
+void TestConventions::pauseOnTheRealClock()
+{
+    QElapsedTimer wall;
+    wall.start();
+    const std::clock_t cpuStart = std::clock();
+    QVERIFY(modGlobal::Pause(0));
+    const double cpuMs = 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const qint64 wallMs = wall.elapsed();
+    QVERIFY2(wallMs <= 1100, qPrintable(QString::number(wallMs)));
+    QVERIFY2(cpuMs < 0.5 * double(qMax<qint64>(wallMs, 100)), qPrintable(QStringLiteral("cpu %1 ms of %2 ms").arg(cpuMs).arg(wallMs)));
 }
 
 void TestConventions::instantClockToday()

@@ -11,12 +11,14 @@ Source RealSource()
 {
     Source source;
     source.now = [] { return QDateTime::currentDateTime(); };
-    source.processEvents = [] {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        // A short rest so that a pause does not keep a core busy.
-        QThread::msleep(10);
-    };
+    source.processEvents = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
     return source;
+}
+
+bool &RealTime()
+{
+    static bool real = true;
+    return real;
 }
 
 Source &Current()
@@ -42,8 +44,15 @@ void ProcessEvents()
     Current().processEvents();
 }
 
+void Rest()
+{
+    if (RealTime())
+        QThread::msleep(10);
+}
+
 void SetSource(Source source)
 {
+    RealTime() = !source.now;
     const Source real = RealSource();
     if (!source.now)
         source.now = real.now;

@@ -13,6 +13,9 @@ QDate Today();
 
 // Lets pending window events run once (the program's own processes Qt events).
 void ProcessEvents();
+// A short rest between two rounds of a wait, so that waiting does not keep a core busy.
+// Only the real clock rests; a replaced clock moves on its own.
+void Rest();
 
 struct Source {
     std::function<QDateTime()> now;          // current date and time

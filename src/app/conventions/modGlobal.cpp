@@ -243,6 +243,7 @@ bool Pause(int seconds)
         if (passed < 0)
             noted = now; // the system clock was set back: count from here, never wait for hours
         Clock::ProcessEvents();
+        Clock::Rest();
     }
     return true;
 }
