@@ -111,9 +111,6 @@ void EquipmentEditor::build()
     for (int i = 0; i < 10; ++i) {
         lblData[i] = new QLabel(QString::fromLatin1(captions[i]), this);
         lblData[i]->setObjectName(QStringLiteral("lblData%1").arg(i));
-        // Drawn bold dark blue until the field first gains and loses the focus.
-        FieldHighlight::SetDesigned(lblData[i]);
-        setCaptionLook(lblData[i], DesignedBlue, true);
     }
 
     cboBox = new QComboBox(this);
@@ -219,6 +216,9 @@ void EquipmentEditor::build()
     for (QRadioButton *option : optBox)
         FieldHighlight::Link(option, lblData[8]);
     FieldHighlight::Link(rtBox, lblData[9], true);
+    // Drawn bold dark blue until their field first gains and loses the focus.
+    for (QLabel *caption : lblData)
+        setCaptionLook(caption, DesignedBlue, true);
 
     // Enter: brand, model, serial number, colour, date acquired; cost to next maintenance.
     EnterNavigation::Install(this, {txtBox[0], txtBox[1], txtBox[2], txtBox[3], datBox[0]}, false);
