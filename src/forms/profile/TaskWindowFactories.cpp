@@ -1,11 +1,15 @@
 #include "app/conventions/TaskWindows.h"
 
+#include "forms/profile/frmUpdateConfig.h"
+
 // The windows of this family that the main window opens.
 namespace TaskWindows {
 
 QWidget *CreateUpdateConfig()
 {
-    return nullptr; // window not built yet
+    auto *window = new frmUpdateConfig;
+    window->Load();
+    return window;
 }
 
 } // namespace TaskWindows

@@ -1,0 +1,151 @@
+#include "app/Startup.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/Backup.h"
+#include "app/ErrorLog.h"
+#include "app/HelpFile.h"
+#include "app/ScreenPointer.h"
+#include "app/frmMain.h"
+#include "app/frmSplash.h"
+#include "app/conventions/AppIdentity.h"
+#include "app/conventions/MessageBox.h"
+#include "app/conventions/modGlobal.h"
+#include "forms/profile/frmAddConfig.h"
+#include "reports/Reports.h"
+
+namespace {
+
+// Errors the start-up steps past and goes on: file not found, path or file access.
+bool IsPassable(int number)
+{
+    return number == 53 || number == 75;
+}
+
+} // namespace
+
+Startup::Startup() = default;
+
+Startup::~Startup() = default;
+
+void Startup::Enter(Step step)
+{
+    if (m_observer)
+        m_observer(step);
+}
+
+bool Startup::DatabaseExists()
+{
+    ScreenPointer::SetHourglass();
+    const QString folder = modGlobal::InstallFolder();
+    // Reports open the database by a path relative to the current directory.
+    if (QDir::current() != QDir(folder))
+        QDir::setCurrent(folder);
+    const bool exists = QFileInfo(modGlobal::DatabaseFile()).isFile();
+    ScreenPointer::SetNormal();
+    return exists;
+}
+
+bool Startup::LoadBusinessProfile()
+{
+    if (RecordStore *store = modGlobal::Store())
+        modGlobal::SharedRecordSet = store->GetBusinessProfile();
+    else
+        modGlobal::SharedRecordSet.reset();
+    const std::optional<RecordSet> &profile = modGlobal::SharedRecordSet;
+    if (!profile || !profile->IsOpen() || (profile->IsBOF() && profile->IsEOF())) {
+        // The first run: the program cannot be used until a profile is saved.
+        ScreenPointer::SetNormal();
+        frmAddConfig first;
+        first.Load();
+        first.exec();
+        modGlobal::ReleaseRecordSet();
+        return first.Saved();
+    }
+    modGlobal::BusinessName = profile->Text(QStringLiteral("Business"));
+    modGlobal::ReleaseRecordSet();
+    ScreenPointer::SetNormal();
+    return true;
+}
+
+void Startup::ShutDown()
+{
+    modGlobal::ShutDown();
+}
+
+Startup::Outcome Startup::Execute()
+{
+    modGlobal::SetShutDownHook(Reports::ReleaseAll);
+
+    Enter(Step::Hourglass);
+    ScreenPointer::SetHourglass();
+
+    Enter(Step::HelpFile);
+    HelpFile::Set(modGlobal::InstallPath(QStringLiteral("Help/turfwise help.html")));
+
+    Enter(Step::Clipboard);
+    QApplication::clipboard()->clear();
+
+    Enter(Step::CreateStore);
+    RecordStore::OpenError error;
+    if (!modGlobal::CreateStore(&error)) {
+        if (!IsPassable(error.number)) {
+            StartupErrorHandler(error.number, error.description);
+            return Outcome::StartupError;
+        }
+        ScreenPointer::SetNormal();
+    }
+
+    Enter(Step::DatabaseExists);
+    if (!DatabaseExists()) {
+        ScreenPointer::SetNormal();
+        ShowMessage(nullptr,
+                    QStringLiteral("Database Not Found.") + QStringLiteral("\n\n")
+                        + QStringLiteral("The database must reside in the folder where it was originally installed."),
+                    MsgIcon::Critical, MsgButtons::Ok, QStringLiteral(" ERROR - DATABASE NOT FOUND"));
+        ShutDown();
+        return Outcome::DatabaseMissing;
+    }
+
+    Enter(Step::OfferBackup);
+    Backup::OfferBackup();
+
+    Enter(Step::LoadBusinessProfile);
+    if (!LoadBusinessProfile())
+        return Outcome::Quit;
+
+    Enter(Step::LoadMainWindow);
+    m_main = std::make_unique<frmMain>();
+    m_main->Load();
+
+    Enter(Step::Splash);
+    {
+        frmSplash splash;
+        splash.Load();
+        ScreenPointer::SetHourglass();
+        splash.close();
+    }
+    ScreenPointer::SetNormal();
+
+    Enter(Step::ShowMainWindow);
+    m_main->showMaximized();
+    return Outcome::Running;
+}
+
+int Startup::Run(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(AppIdentity::AppTitle());
+    QApplication::setApplicationVersion(AppIdentity::VersionText());
+    // Report windows live outside the frame; the program ends with the main window.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    Startup startup;
+    if (startup.Execute() != Outcome::Running)
+        return 1;
+    QObject::connect(startup.MainWindow(), &frmMain::Closed, &app, &QApplication::quit, Qt::QueuedConnection);
+    return app.exec();
+}
