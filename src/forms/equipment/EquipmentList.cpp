@@ -10,6 +10,12 @@
 
 namespace EquipmentList {
 
+namespace {
+// The listing could not be read at all, and a key came twice.
+constexpr int ListReadError = 3709;
+constexpr int DuplicateKeyError = 35602;
+} // namespace
+
 QString CellText(const RecordSet &rs, const QString &column)
 {
     const QVariant value = rs.Field(column);
@@ -35,7 +41,7 @@ bool Fill(QWidget *window, KeyedList *list, RecordSet (RecordStore::*listing)(),
     RecordSet &rs = *modGlobal::SharedRecordSet;
     if (!rs.IsOpen()) {
         const QString error = modGlobal::Store() ? modGlobal::Store()->LastError() : QString();
-        ShowListError(window, 0, error.isEmpty() ? QStringLiteral("The equipment records could not be read.") : error);
+        ShowListError(window, ListReadError, error.isEmpty() ? QStringLiteral("The equipment records could not be read.") : error);
     } else if (rs.IsEOF()) {
         ShowMessage(window, QStringLiteral("No equipment records were found! "), MsgIcon::Exclamation);
     } else {
@@ -46,7 +52,7 @@ bool Fill(QWidget *window, KeyedList *list, RecordSet (RecordStore::*listing)(),
                 texts << CellText(rs, column);
             if (!list->AddRow(texts.first(), texts)) {
                 // Two records with one key: stop here, as the list cannot hold both.
-                ShowListError(window, 35602, QStringLiteral("Key is not unique in collection"));
+                ShowListError(window, DuplicateKeyError, QStringLiteral("Key is not unique in collection"));
                 break;
             }
             added = true;
