@@ -1,0 +1,882 @@
+#include "ReportSeed.h"
+#include "support/TestInstall.h"
+
+#include "format/Format.h"
+#include "reports/DataReport.h"
+#include "reports/ReportBuilder.h"
+#include "reports/ReportLayouts.h"
+#include "reports/ReportPainter.h"
+#include "reports/ReportPreview.h"
+#include "reports/ReportWindow.h"
+#include "reports/Reports.h"
+#include "store/RecordStore.h"
+
+#include "InstallSettings.h"
+
+#include <QDir>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPointer>
+#include <QPrinter>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace Reports;
+
+namespace {
+
+const QString kBusiness = QStringLiteral("Greenway Lawn Care");
+const QDate kToday(2008, 6, 2);
+
+struct ShownError {
+    QString text;
+    QString title;
+};
+
+// The lines of a document that start with the given text.
+QStringList LinesStartingWith(const ReportDocument &document, const QString &start)
+{
+    QStringList found;
+    for (const QString &line : document.AllLines()) {
+        if (line.startsWith(start))
+            found << line;
+    }
+    return found;
+}
+
+QString PdfText(const QString &file)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    if (!process.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+}
+
+bool HavePdfToText()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+// The band of a page's page footer.
+int FooterTop(const DocPage &page)
+{
+    for (const DocBand &band : page.bands) {
+        if (band.kind == SectionKind::PageFooter)
+            return band.top;
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestReports : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void commandsReturnTheirColumns_data();
+    void commandsReturnTheirColumns();
+    void singleRecordCommandsBindTheirParameter();
+    void connectionOnlyReads();
+    void missingDatabaseLeavesRecordSetClosed();
+    void groupedCommandsGroupBySchedule();
+
+    void invoiceStatement_data();
+    void invoiceStatement();
+    void invoiceShowsTheAddressOfTheInvoiceRow();
+    void accountListTotalsAndFormats();
+    void longReportsCountPagesAndNeverSplitASection_data();
+    void longReportsCountPagesAndNeverSplitASection();
+    void serviceSchedulesGroupTheAccounts();
+    void equipmentInventoryTotalsAndOrder();
+    void maintenanceSchedulesGroupTheEquipment();
+    void datasheets_data();
+    void datasheets();
+    void paperFollowsTheLocale_data();
+    void paperFollowsTheLocale();
+    void labelsFitTheirBoxes_data();
+    void labelsFitTheirBoxes();
+
+    void openingAgainShowsCurrentDataInOneWindow();
+    void closingTheWindowUnloadsTheReport();
+    void previewPagesAndZooms();
+    void printButtonPrintsEveryPage();
+    void printerThatCannotStartIsReported();
+    void saveAsPdfWritesTheFile();
+    void invoicePdfReadsBack();
+    void pagesRenderToImages();
+
+private:
+    void installEnvironment();
+    RecordStore &store() { return m_install->Store(); }
+    // The preview window of an open report.
+    static ReportWindow *windowOf(ReportId id) { return qobject_cast<ReportWindow *>(ReportWindowOf(id)); }
+
+    std::unique_ptr<TestInstall> m_install;
+    QVector<ShownError> m_errors;
+    std::function<bool(QPrinter &, QWidget *)> m_choosePrinter;
+    QString m_pdfFile;
+};
+
+void TestReports::initTestCase()
+{
+    installEnvironment();
+}
+
+void TestReports::installEnvironment()
+{
+    Environment environment;
+    environment.title = [] { return kBusiness; };
+    environment.today = [] { return kToday; };
+    environment.printerError = [this](const QString &text, const QString &title) { m_errors.append({text, title}); };
+    environment.choosePrinter = [this](QPrinter &printer, QWidget *parent) {
+        return m_choosePrinter ? m_choosePrinter(printer, parent) : false;
+    };
+    environment.choosePdfFile = [this](QWidget *, const QString &) { return m_pdfFile; };
+    SetEnvironment(environment);
+}
+
+void TestReports::init()
+{
+    m_install = std::make_unique<TestInstall>();
+    installEnvironment();
+    m_errors.clear();
+    m_choosePrinter = nullptr;
+    m_pdfFile.clear();
+    Seed::Profile(store());
+}
+
+void TestReports::cleanup()
+{
+    ReleaseAll();
+    m_install.reset();
+}
+
+// ---- the data source ------------------------------------------------------------------
+
+void TestReports::commandsReturnTheirColumns_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<bool>("exact");
+
+    QTest::newRow("cmdAccounts") << "cmdAccounts" << QString()
+        << QStringList{"LawnID", "Company", "LName", "FName", "Address", "City", "AcctBalance", "Contact", "Fee",
+                       "Schedule"} << true;
+    QTest::newRow("cmdInvoice") << "cmdInvoice" << "I-1"
+        << QStringList{"Company", "tblInvoice.Address", "tblInvoice.City", "tblInvoice.State", "tblInvoice.Zip",
+                       "InvoiceID", "LawnID", "CurrentCharge", "Notes", "InvoiceAmount", "PastDueAmount",
+                       "InvoiceDate", "Terms", "Business", "tblConfig.Address", "tblConfig.City", "tblConfig.State",
+                       "tblConfig.Zip", "Phone", "CompanyAddress"} << true;
+    QTest::newRow("cmdSchedule_Grouping") << "cmdSchedule_Grouping" << QString()
+        << QStringList{"LawnID", "Company", "FName", "LName", "Address", "City", "Fee", "Schedule", "Contact"} << true;
+    QTest::newRow("cmdEquipInventory") << "cmdEquipInventory" << QString()
+        << QStringList{"EquipID", "EquipType", "EquipBrand", "EquipModel", "EquipSN", "Schedule", "DateAccquired",
+                       "DateNextMaint", "EquipCost", "Notes"} << false;
+    QTest::newRow("cmdMaintSchedule_Grouping") << "cmdMaintSchedule_Grouping" << QString()
+        << QStringList{"EquipID", "Schedule", "EquipCost"} << false;
+    QTest::newRow("cmdProfile") << "cmdProfile" << "C-1"
+        << QStringList{"LawnID", "LawnName", "Company", "Phone2", "StartDate", "StartTime", "Mow", "Blow", "Fee",
+                       "Notes"} << false;
+    QTest::newRow("cmdEmpProfile") << "cmdEmpProfile" << "E-1"
+        << QStringList{"EmpID", "FName", "MName", "LName", "Add1", "Add2", "DOB", "SSN", "PayRate", "PayType"} << false;
+    QTest::newRow("cmdEquipment") << "cmdEquipment" << "EQ-1"
+        << QStringList{"EquipID", "EquipColor", "DateNextMaint", "DateAccquired", "EquipCost"} << false;
+}
+
+void TestReports::commandsReturnTheirColumns()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, parameter);
+    QFETCH(QStringList, columns);
+    QFETCH(bool, exact);
+    Seed::AddAccount(store(), {QStringLiteral("C-1")});
+    Seed::AddInvoice(store(), QStringLiteral("I-1"), QStringLiteral("C-1"), 45, 0, 45, kToday, QString());
+    Seed::AddEmployee(store(), QStringLiteral("E-1"), QDate(1980, 3, 5), 12.5);
+    Seed::AddEquipment(store(), QStringLiteral("EQ-1"), QStringLiteral("Monthly"), 1500);
+
+    DataReport data(QStringLiteral("conColumnsTest"));
+    QVERIFY(!data.IsOpen(command));
+    QString error;
+    QVERIFY2(data.Run(command, parameter, &error), qPrintable(error));
+    QVERIFY(data.IsOpen(command));
+    const ReportRecordSet *set = data.RecordSet(QStringLiteral("rs") + command);
+    QVERIFY(set);
+    QCOMPARE(set->name, QStringLiteral("rs") + command);
+    QCOMPARE(set->RowCount(), 1);
+    if (exact) {
+        QCOMPARE(set->columns, columns);
+    } else {
+        for (const QString &column : columns)
+            QVERIFY2(set->columns.contains(column), qPrintable(column));
+    }
+    data.Close(command);
+    QVERIFY(!data.IsOpen(command));
+    QVERIFY(!data.RecordSet(command));
+}
+
+void TestReports::singleRecordCommandsBindTheirParameter()
+{
+    Seed::AddAccount(store(), {QStringLiteral("C-1")});
+    Seed::AddAccount(store(), {QStringLiteral("C-2"), QStringLiteral("Bob"), QStringLiteral("Cole")});
+    Seed::AddInvoice(store(), QStringLiteral("I-1"), QStringLiteral("C-1"), 45, 0, 45, kToday, QString());
+    DataReport data(QStringLiteral("conParameterTest"));
+    QVERIFY(data.Run(QStringLiteral("cmdProfile"), QStringLiteral("C-2")));
+    QCOMPARE(data.RecordSet(QStringLiteral("cmdProfile"))->RowCount(), 1);
+    QCOMPARE(data.RecordSet(QStringLiteral("cmdProfile"))->Value(0, QStringLiteral("LName")).toString(),
+             QStringLiteral("Cole"));
+    // A parameter is a value, never part of the query.
+    for (const QString &hostile : {QStringLiteral("C-1' OR '1'='1"), QStringLiteral("x'; DROP TABLE tblMain; --")}) {
+        QVERIFY(data.Run(QStringLiteral("cmdProfile"), hostile));
+        QCOMPARE(data.RecordSet(QStringLiteral("cmdProfile"))->RowCount(), 0);
+        QVERIFY(data.Run(QStringLiteral("cmdInvoice"), hostile));
+        QCOMPARE(data.RecordSet(QStringLiteral("cmdInvoice"))->RowCount(), 0);
+    }
+    QVERIFY(data.Run(QStringLiteral("cmdAccounts")));
+    QCOMPARE(data.RecordSet(QStringLiteral("cmdAccounts"))->RowCount(), 2);
+    const ReportRecordSet *accounts = data.RecordSet(QStringLiteral("cmdAccounts"));
+    QCOMPARE(accounts->Value(1, QStringLiteral("Contact")).toString(), QStringLiteral("Bob Cole"));
+}
+
+void TestReports::connectionOnlyReads()
+{
+    Seed::AddAccount(store(), {QStringLiteral("C-1")});
+    DataReport data(QStringLiteral("conReadOnlyTest"));
+    QVERIFY(data.Run(QStringLiteral("cmdAccounts")));
+    {
+        QSqlQuery query(QSqlDatabase::database(QStringLiteral("conReadOnlyTest"), false));
+        QVERIFY(!query.exec(QStringLiteral("DELETE FROM tblMain")));
+    }
+    QVERIFY(data.Run(QStringLiteral("cmdAccounts")));
+    QCOMPARE(data.RecordSet(QStringLiteral("cmdAccounts"))->RowCount(), 1);
+}
+
+void TestReports::missingDatabaseLeavesRecordSetClosed()
+{
+    QTemporaryDir elsewhere;
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    DataReport data(QStringLiteral("conMissingTest"));
+    QString error;
+    const bool ran = data.Run(QStringLiteral("cmdAccounts"), QString(), &error);
+    QDir::setCurrent(current);
+    QVERIFY(!ran);
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!data.IsOpen(QStringLiteral("cmdAccounts")));
+    // And the opening routine shows no window for it.
+    QDir::setCurrent(elsewhere.path());
+    const bool opened = OpenReport(ReportId::Accounts);
+    QDir::setCurrent(current);
+    QVERIFY(!opened);
+    QVERIFY(!ReportWindowOf(ReportId::Accounts));
+    QVERIFY(!QFileInfo::exists(QDir(elsewhere.path()).filePath(QStringLiteral("lawn/turfwise.twd"))));
+}
+
+void TestReports::groupedCommandsGroupBySchedule()
+{
+    Seed::AddAccount(store(), {QStringLiteral("C-1"), "Ann", "Baker", "Zephyr Homes", "1 A St", "X", "Weekly"});
+    Seed::AddAccount(store(), {QStringLiteral("C-2"), "Bob", "Cole", "Acme Offices", "2 B St", "X", "Monthly"});
+    Seed::AddAccount(store(), {QStringLiteral("C-3"), "Cy", "Dunn", "Maple Court", "3 C St", "X", "Weekly"});
+    Seed::AddAccount(store(), {QStringLiteral("C-4"), "Di", "Eng", "birch lane", "4 D St", "X", "Bi-Weekly"});
+    DataReport data(QStringLiteral("conGroupTest"));
+    QVERIFY(data.Run(QStringLiteral("cmdSchedule_Grouping")));
+    const ReportRecordSet *set = data.RecordSet(QStringLiteral("rscmdSchedule_Grouping"));
+    QVERIFY(set && set->IsGrouped());
+    QCOMPARE(set->childName, QStringLiteral("cmdSchedule"));
+    QStringList keys;
+    QStringList weekly;
+    for (const ReportGroup &group : set->groups) {
+        keys << group.key.toString();
+        if (group.key.toString() == QLatin1String("Weekly")) {
+            for (int row : group.rows)
+                weekly << set->Value(row, QStringLiteral("Company")).toString();
+        }
+    }
+    QCOMPARE(keys, (QStringList{"Bi-Weekly", "Monthly", "Weekly"}));
+    QCOMPARE(weekly, (QStringList{"Maple Court", "Zephyr Homes"}));
+}
+
+// ---- the layouts ------------------------------------------------------------------------
+
+void TestReports::invoiceStatement_data()
+{
+    QTest::addColumn<double>("current");
+    QTest::addColumn<double>("pastDue");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<int>("terms");
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QStringList>("amountTexts");
+    QTest::addColumn<QString>("termsLine");
+
+    QTest::newRow("plain") << 45.0 << 0.0 << 45.0 << 30 << "Front and back lawn"
+        << QStringList{"45.00", "0.00", "45.00"} << "Payment is due within 30 days of the above date";
+    QTest::newRow("credit in parentheses") << 45.0 << -12.0 << 33.0 << 15 << QString()
+        << QStringList{"45.00", "(12.00)", "33.00"} << "Payment is due within 15 days of the above date";
+    QTest::newRow("no group separators") << 1234.5 << 0.0 << 1234.5 << 30 << QString()
+        << QStringList{"1234.50", "0.00", "1234.50"} << "Payment is due within 30 days of the above date";
+}
+
+void TestReports::invoiceStatement()
+{
+    QFETCH(double, current);
+    QFETCH(double, pastDue);
+    QFETCH(double, amount);
+    QFETCH(int, terms);
+    QFETCH(QString, notes);
+    QFETCH(QStringList, amountTexts);
+    QFETCH(QString, termsLine);
+
+    if (terms != 30) {
+        ProfileUpdateFields f;
+        f[0] = QStringLiteral("Green");
+        f[1] = QStringLiteral("Gary");
+        f[2] = kBusiness;
+        f[3] = QStringLiteral("400 Meadow Road");
+        f[4] = QStringLiteral("Riverton");
+        f[5] = QStringLiteral("OH");
+        f[6] = QStringLiteral("44101");
+        f[7] = QStringLiteral("Gary Green");
+        f[8] = QStringLiteral("(555) 123-4567");
+        QVERIFY(store().UpdateBusinessProfile(f, qint16(terms)));
+    }
+    Seed::AddAccount(store(), {QStringLiteral("C-1")});
+    Seed::AddInvoice(store(), QStringLiteral("I-7"), QStringLiteral("C-1"), current, pastDue, amount,
+                     QDate(2008, 6, 2), notes);
+
+    QString error;
+    const auto document = BuildReport(ReportId::Invoice, QStringLiteral("I-7"), &error);
+    QVERIFY2(document, qPrintable(error));
+    QCOMPARE(document->PageCount(), 1);
+    QCOMPARE(document->caption, QStringLiteral("Turfwise  -  Invoice"));
+    QCOMPARE(document->TextsOf(QStringLiteral("Label1")), QStringList{kBusiness});
+    QCOMPARE(document->TextsOf(QStringLiteral("Label14")), QStringList{"Invoice"});
+    QCOMPARE(document->TextsOf(QStringLiteral("txtInvoiceID")), QStringList{"I-7"});
+    // The invoice date in the general form: the locale's short date.
+    QCOMPARE(document->TextsOf(QStringLiteral("txtInvoiceDate")), QStringList{Format::ShortDate(QDate(2008, 6, 2))});
+    QCOMPARE(document->TextsOf(QStringLiteral("txtLawnID")), QStringList{"C-1"});
+    const QStringList amounts = {document->TextsOf(QStringLiteral("txtCurrentCharge")).value(0),
+                                 document->TextsOf(QStringLiteral("txtPastDueAmount")).value(0),
+                                 document->TextsOf(QStringLiteral("txtInvoiceAmount")).value(0)};
+    QCOMPARE(amounts, amountTexts);
+    QVERIFY2(document->Lines(0).contains(termsLine), qPrintable(document->Lines(0).join(QLatin1Char('|'))));
+    QCOMPARE(document->TextsOf(QStringLiteral("txtNotes")), QStringList{notes});
+    QCOMPARE(document->TextsOf(QStringLiteral("txttblOwnerCompany")), QStringList{kBusiness});
+    QCOMPARE(document->TextsOf(QStringLiteral("txttblConfigAddress")), QStringList{"400 Meadow Road"});
+    QCOMPARE(document->TextsOf(QStringLiteral("txttblOwnerAddress")), QStringList{"Riverton, OH 44101"});
+    QCOMPARE(document->TextsOf(QStringLiteral("txtPhone")), QStringList{"(555) 123-4567"});
+    QCOMPARE(document->TextsOf(QStringLiteral("lblWebAddress")), QStringList{QString::fromUtf8(InstallSettings::WebAddress)});
+    // The statement carries no page numbers and no date placeholder.
+    QVERIFY(!document->Find(QStringLiteral("txtPageNumber")));
+    QVERIFY(!document->Find(QStringLiteral("txtDate")));
+    // The notes frame is drawn whether or not there are notes.
+    QVERIFY(document->Find(QStringLiteral("linNotesTop")) && document->Find(QStringLiteral("linNotesRight")));
+}
+
+void TestReports::invoiceShowsTheAddressOfTheInvoiceRow()
+{
+    Seed::AddAccount(store(), {QStringLiteral("C-1")});
+    Seed::AddInvoice(store(), QStringLiteral("I-1"), QStringLiteral("C-1"), 45, 0, 45, kToday, QString());
+    AccountFields moved;
+    moved[Acct::LawnID] = QStringLiteral("C-1");
+    moved[Acct::Address] = QStringLiteral("99 New Road");
+    moved[Acct::City] = QStringLiteral("Elsewhere");
+    QVERIFY(store().UpdateCustomer(moved, 25, kToday));
+    const auto document = BuildReport(ReportId::Invoice, QStringLiteral("I-1"));
+    QVERIFY(document);
+    QCOMPARE(document->TextsOf(QStringLiteral("txtAddress")), QStringList{"12 Elm Street"});
+    QCOMPARE(document->TextsOf(QStringLiteral("txtCity")), QStringList{"Springfield"});
+}
+
+void TestReports::accountListTotalsAndFormats()
+{
+    Seed::AddAccount(store(), {QStringLiteral("C-1"), "Ann", "Baker", "", "1 A St", "Springfield", "Weekly", 25});
+    Seed::AddAccount(store(), {QStringLiteral("C-2"), "Bob", "Cole", "", "2 B St", "Springfield", "Weekly", 30});
+    Seed::AddAccount(store(), {QStringLiteral("C-3"), "Cy", "Dunn", "Dunn Offices", "3 C St", "Riverton", "Monthly",
+                               1200});
+    Seed::SetBalance(store(), QStringLiteral("C-2"), 0, -15);
+    Seed::SetBalance(store(), QStringLiteral("C-3"), 0, 1234.5);
+
+    const auto document = BuildReport(ReportId::Accounts);
+    QVERIFY(document);
+    QCOMPARE(document->PageCount(), 1);
+    QCOMPARE(document->TextsOf(QStringLiteral("lblReportName")), QStringList{"Customer  Account  List"});
+    QCOMPARE(document->TextsOf(QStringLiteral("txtLawnID")), (QStringList{"C-1", "C-2", "C-3"}));
+    QCOMPARE(document->TextsOf(QStringLiteral("txtAcctBalance")), (QStringList{"0.00", "(15.00)", "1234.50"}));
+    QCOMPARE(document->TextsOf(QStringLiteral("txtFee")), (QStringList{"25.00", "30.00", "1200.00"}));
+    QCOMPARE(document->TextsOf(QStringLiteral("txtCompany")).value(2), QStringLiteral("Dunn Offices"));
+    QCOMPARE(LinesStartingWith(*document, QStringLiteral("Total Accounts")),
+             QStringList{"Total Accounts 3 Total Fees 1,255.00"});
+    QCOMPARE(document->TextsOf(QStringLiteral("txtDate")), QStringList{Format::LongDate(kToday)});
+    QCOMPARE(document->TextsOf(QStringLiteral("lblTitle")), QStringList{kBusiness});
+}
+
+void TestReports::longReportsCountPagesAndNeverSplitASection_data()
+{
+    QTest::addColumn<ReportId>("id");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("pages");
+
+    // Letter landscape: 17 account rows fit under the headings of a page.
+    QTest::newRow("accounts, one page") << ReportId::Accounts << 16 << 1;
+    QTest::newRow("accounts, totals on the next page") << ReportId::Accounts << 17 << 2;
+    QTest::newRow("accounts, two pages") << ReportId::Accounts << 20 << 2;
+    QTest::newRow("accounts, many pages") << ReportId::Accounts << 120 << 8;
+    QTest::newRow("schedules, grouped") << ReportId::Schedule << 60 << -1;
+    QTest::newRow("equipment inventory") << ReportId::EquipInventory << 40 << -1;
+    QTest::newRow("maintenance schedules") << ReportId::ScheduleMaint << 45 << -1;
+}
+
+void TestReports::longReportsCountPagesAndNeverSplitASection()
+{
+    QFETCH(ReportId, id);
+    QFETCH(int, rows);
+    QFETCH(int, pages);
+    const QStringList schedules = {"Weekly", "Monthly", "Bi-Weekly", "Daily"};
+    for (int i = 1; i <= rows; ++i) {
+        const QString schedule = schedules[i % schedules.size()];
+        if (id == ReportId::Accounts || id == ReportId::Schedule) {
+            Seed::Account account{QStringLiteral("C-%1").arg(i)};
+            account.company = QStringLiteral("Company %1").arg(i, 3, 10, QLatin1Char('0'));
+            account.schedule = schedule;
+            Seed::AddAccount(store(), account);
+        } else {
+            Seed::AddEquipment(store(), QStringLiteral("EQ-%1").arg(i), schedule, 100);
+        }
+    }
+    const auto document = BuildReport(id);
+    QVERIFY(document);
+    if (pages > 0)
+        QCOMPARE(document->PageCount(), pages);
+    const int count = document->PageCount();
+    int details = 0;
+    for (int p = 0; p < count; ++p) {
+        const DocPage &page = document->pages[p];
+        // Page n of m, in the header (where there is one) and in the footer.
+        const QStringList numbers = [&] {
+            QStringList texts;
+            for (const DocItem &item : page.items) {
+                if (item.name == QLatin1String("txtPageNumber") || item.name == QLatin1String("txtPageCount"))
+                    texts << item.text;
+            }
+            return texts;
+        }();
+        QVERIFY(numbers.size() >= 2 && numbers.size() % 2 == 0);
+        for (int i = 0; i < numbers.size(); i += 2) {
+            QCOMPARE(numbers[i], QString::number(p + 1));
+            QCOMPARE(numbers[i + 1], QString::number(count));
+        }
+        QCOMPARE(LinesStartingWith(*document, QStringLiteral("Page %1 of %2").arg(p + 1).arg(count)).size(),
+                 numbers.size() / 2);
+
+        // Sections follow one another without overlapping, inside the body, and every
+        // detail and group section sits whole above the page footer.
+        const int footerTop = FooterTop(page);
+        QVERIFY(footerTop > 0);
+        int previousBottom = document->body.top();
+        for (const DocBand &band : page.bands) {
+            QVERIFY(band.top >= previousBottom);
+            if (band.kind != SectionKind::PageFooter) {
+                QVERIFY2(band.top + band.height <= footerTop,
+                         qPrintable(QStringLiteral("page %1: %2 at %3").arg(p + 1).arg(SectionName(band.kind)).arg(band.top)));
+                previousBottom = band.top + band.height;
+            } else {
+                QVERIFY(band.top + band.height <= document->body.bottom() + 1);
+            }
+            if (band.kind == SectionKind::Detail)
+                ++details;
+        }
+        // A group header is never left alone at the foot of a page.
+        for (int b = 0; b < page.bands.size(); ++b) {
+            if (page.bands[b].kind == SectionKind::GroupHeader) {
+                QVERIFY(b + 1 < page.bands.size());
+                QCOMPARE(page.bands[b + 1].kind, SectionKind::Detail);
+            }
+        }
+    }
+    QCOMPARE(details, rows);
+}
+
+void TestReports::serviceSchedulesGroupTheAccounts()
+{
+    Seed::AddAccount(store(), {QStringLiteral("C-1"), "Ann", "Baker", "", "1 A St", "Springfield", "Weekly", 25});
+    Seed::AddAccount(store(), {QStringLiteral("C-2"), "Bob", "Cole", "", "2 B St", "Springfield", "Monthly", 30});
+    Seed::AddAccount(store(), {QStringLiteral("C-3"), "Cy", "Dunn", "", "3 C St", "Riverton", "Weekly", 40});
+    const auto document = BuildReport(ReportId::Schedule);
+    QVERIFY(document);
+    QCOMPARE(document->TextsOf(QStringLiteral("lblReportName")), QStringList{"Service  Schedules  Report"});
+    QCOMPARE(document->TextsOf(QStringLiteral("txtSchedule")), (QStringList{"Monthly", "Weekly"}));
+    QCOMPARE(LinesStartingWith(*document, QStringLiteral("Total ")),
+             (QStringList{"Total 1 Schedule: Monthly", "Total 2 Schedule: Weekly"}));
+    QCOMPARE(document->TextsOf(QStringLiteral("txtContact")), (QStringList{"Bob Cole", "Ann Baker", "Cy Dunn"}));
+    QCOMPARE(document->TextsOf(QStringLiteral("txtFee")), (QStringList{"30.00", "25.00", "40.00"}));
+    // Each group brings its own column headings.
+    QCOMPARE(document->TextsOf(QStringLiteral("lblContact")), (QStringList{"Contact", "Contact"}));
+}
+
+void TestReports::equipmentInventoryTotalsAndOrder()
+{
+    Seed::AddEquipment(store(), QStringLiteral("EQ-2"), QStringLiteral("Weekly"), 1500);
+    Seed::AddEquipment(store(), QStringLiteral("EQ-10"), QStringLiteral("Monthly"), 249.99);
+    Seed::AddEquipment(store(), QStringLiteral("EQ-1"), QStringLiteral("Daily"), 0);
+    const auto document = BuildReport(ReportId::EquipInventory);
+    QVERIFY(document);
+    QCOMPARE(document->TextsOf(QStringLiteral("lblReportName")), QStringList{"Equipment Inventory List"});
+    QCOMPARE(document->TextsOf(QStringLiteral("txtEquipID")), (QStringList{"EQ-1", "EQ-10", "EQ-2"}));
+    QCOMPARE(document->TextsOf(QStringLiteral("txtEquipCost")), (QStringList{"0.00", "249.99", "1,500.00"}));
+    QCOMPARE(LinesStartingWith(*document, QStringLiteral("Total Items")),
+             QStringList{"Total Items 3 Total Equipment Cost 1,749.99"});
+}
+
+void TestReports::maintenanceSchedulesGroupTheEquipment()
+{
+    Seed::AddEquipment(store(), QStringLiteral("EQ-1"), QStringLiteral("Monthly"), 100);
+    Seed::AddEquipment(store(), QStringLiteral("EQ-2"), QStringLiteral("Daily"), 100);
+    Seed::AddEquipment(store(), QStringLiteral("EQ-3"), QStringLiteral("Monthly"), 100);
+    Seed::AddEquipment(store(), QStringLiteral("EQ-4"), QStringLiteral("Monthly"), 100);
+    const auto document = BuildReport(ReportId::ScheduleMaint);
+    QVERIFY(document);
+    QCOMPARE(document->TextsOf(QStringLiteral("lblReportName")), QStringList{"Equipment Maintenance Schedules"});
+    QCOMPARE(LinesStartingWith(*document, QStringLiteral("Total ")),
+             (QStringList{"Total 1 Schedule: Daily", "Total 3 Schedule: Monthly"}));
+    QCOMPARE(document->TextsOf(QStringLiteral("txtEquipID")), (QStringList{"EQ-2", "EQ-1", "EQ-3", "EQ-4"}));
+    // No grand total in this report.
+    QVERIFY(LinesStartingWith(*document, QStringLiteral("Total Items")).isEmpty());
+}
+
+void TestReports::datasheets_data()
+{
+    QTest::addColumn<ReportId>("id");
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<QString>("sheetName");
+    QTest::addColumn<QStringList>("controls");
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("customer profile") << ReportId::Profile << "C-1" << "Customer  Profile"
+        << QStringList{"txtLawnName", "txtStartDate", "txtFee", "txtMow", "txtEdge", "txtPhone2"}
+        << QStringList{"Ann Baker", "Monday,June 02,2008", "1,500.00", "YES", "NO", ""};
+    QTest::newRow("employee profile") << ReportId::Employee << "E-1" << "Employee  Profile"
+        << QStringList{"txtEmpID", "txtDOB", "txtPayRate", "txtSSN", "txtAdd2"}
+        << QStringList{"E-1", "03/05/1980", "12.50", "123-45-6789", "Apt 2"};
+    QTest::newRow("equipment datasheet") << ReportId::Equipment << "EQ-1" << "Equipment Datasheet"
+        << QStringList{"txtEquipID", "txtEquipCost", "txtDateAccquired", "txtDateNextMaint", "txtSchedule"}
+        << QStringList{"EQ-1", "1,500.00", "04/09/2007", "07/01/2008", "Monthly"};
+}
+
+void TestReports::datasheets()
+{
+    QFETCH(ReportId, id);
+    QFETCH(QString, parameter);
+    QFETCH(QString, sheetName);
+    QFETCH(QStringList, controls);
+    QFETCH(QStringList, texts);
+    Seed::Account account{QStringLiteral("C-1")};
+    account.fee = 1500;
+    account.servicesYes = {QStringLiteral("Mow")};
+    Seed::AddAccount(store(), account);
+    Seed::AddEmployee(store(), QStringLiteral("E-1"), QDate(1980, 3, 5), 12.5);
+    Seed::AddEquipment(store(), QStringLiteral("EQ-1"), QStringLiteral("Monthly"), 1500);
+
+    const auto document = BuildReport(id, parameter);
+    QVERIFY(document);
+    QCOMPARE(document->PageCount(), 1);
+    QCOMPARE(document->TextsOf(QStringLiteral("lblReportName")), QStringList{sheetName});
+    QCOMPARE(document->TextsOf(QStringLiteral("lblTitle")), QStringList{kBusiness});
+    QCOMPARE(document->TextsOf(QStringLiteral("lblBusiness")), QStringList{kBusiness});
+    QCOMPARE(document->TextsOf(QStringLiteral("txtDate")), QStringList{Format::LongDate(kToday)});
+    QCOMPARE(document->TextsOf(QStringLiteral("lblWebAddress")), QStringList{QString::fromUtf8(InstallSettings::WebAddress)});
+    QCOMPARE(document->TextsOf(QStringLiteral("lblProduct")), QStringList{"Turfwise"});
+    for (int i = 0; i < controls.size(); ++i)
+        QCOMPARE(document->TextsOf(controls[i]), QStringList{texts[i]});
+    if (id == ReportId::Profile) {
+        QVERIFY(document->AllLines().contains(QStringLiteral("Start Date Monday,June 02,2008")));
+        QVERIFY(document->AllLines().contains(QStringLiteral("Mow YES")));
+        QVERIFY(document->AllLines().contains(QStringLiteral("Edge NO")));
+        for (const QString &box : {QStringLiteral("boxMow"), QStringLiteral("boxEdge")}) {
+            const DocItem *item = document->Find(box);
+            QVERIFY(item);
+            QCOMPARE(item->kind, DocItem::Kind::Box);
+            QCOMPARE(item->rect.size(), QSize(576, 288));
+        }
+    }
+    // An identifier that matches nothing prints the frame and no record.
+    const auto empty = BuildReport(id, QStringLiteral("X-99"));
+    QVERIFY(empty);
+    QCOMPARE(empty->PageCount(), 1);
+    QCOMPARE(empty->TextsOf(controls.first()), QStringList());
+}
+
+void TestReports::paperFollowsTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<ReportId>("id");
+    QTest::addColumn<QSize>("page");
+
+    QTest::newRow("en_US portrait") << "en_US" << ReportId::Invoice << QSize(12240, 15840);
+    QTest::newRow("en_US landscape") << "en_US" << ReportId::Accounts << QSize(15840, 12240);
+    QTest::newRow("de_DE portrait") << "de_DE" << ReportId::Profile << QSize(11909, 16834);
+    QTest::newRow("en_GB landscape") << "en_GB" << ReportId::ScheduleMaint << QSize(16834, 11909);
+}
+
+void TestReports::paperFollowsTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(ReportId, id);
+    QFETCH(QSize, page);
+    const QLocale saved;
+    QLocale::setDefault(QLocale(locale));
+    const ReportDocument document = LayOutReport(id, nullptr);
+    QLocale::setDefault(saved);
+    QCOMPARE(document.pageTwips, page);
+    const int width = SetupOf(id).reportWidth;
+    QCOMPARE(document.body.width(), width);
+    QCOMPARE(document.body.left(), (page.width() - width) / 2);
+}
+
+void TestReports::labelsFitTheirBoxes_data()
+{
+    QTest::addColumn<ReportId>("id");
+    for (int i = 0; i <= int(ReportId::Equipment); ++i)
+        QTest::newRow(SetupOf(ReportId(i)).name) << ReportId(i);
+}
+
+void TestReports::labelsFitTheirBoxes()
+{
+    // Report text is Arial, metric-compatible Liberation Sans here: fixed texts must not
+    // be cut at the edges of their boxes.
+    QFETCH(ReportId, id);
+    const ReportLayout layout = LayoutOf(id);
+    for (const Control *control : layout.AllControls()) {
+        if (control->kind != ControlKind::Label)
+            continue;
+        QFont font(control->font.family);
+        font.setPixelSize(qRound(control->font.points * 20));
+        font.setBold(control->font.bold);
+        const qreal advance = QFontMetricsF(font).horizontalAdvance(control->text);
+        QVERIFY2(advance <= control->width,
+                 qPrintable(QStringLiteral("%1 \"%2\": %3 > %4").arg(control->name, control->text).arg(advance).arg(control->width)));
+        QVERIFY(control->left + control->width <= layout.reportWidth);
+    }
+}
+
+// ---- the window -----------------------------------------------------------------------
+
+void TestReports::openingAgainShowsCurrentDataInOneWindow()
+{
+    const QString icon = m_install->Path(QStringLiteral("images/turfwise.png"));
+    QImage(16, 16, QImage::Format_RGB32).save(icon);
+    Environment environment = CurrentEnvironment();
+    environment.iconFile = icon;
+    int cascades = 0;
+    environment.cascade = [&cascades] { ++cascades; };
+    SetEnvironment(environment);
+
+    Seed::AddAccount(store(), {QStringLiteral("C-1"), "Ann", "Baker", "", "1 A St", "Springfield", "Weekly", 25});
+    QVERIFY(OpenReport(ReportId::Accounts));
+    QPointer<ReportWindow> first = windowOf(ReportId::Accounts);
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    QVERIFY(!first->parentWidget());
+    QCOMPARE(first->windowTitle(), QStringLiteral("Turfwise  -  Account List"));
+    QVERIFY(!first->windowIcon().isNull());
+    QCOMPARE(cascades, 1);
+    QVERIFY(dataReport().IsOpen(QStringLiteral("cmdAccounts")));
+    QCOMPARE(first->Document().TextsOf(QStringLiteral("txtLawnID")), QStringList{"C-1"});
+
+    Seed::AddAccount(store(), {QStringLiteral("C-2"), "Bob", "Cole", "", "2 B St", "Springfield", "Weekly", 30});
+    QVERIFY(OpenReport(ReportId::Accounts));
+    ReportWindow *second = windowOf(ReportId::Accounts);
+    QVERIFY(second);
+    QVERIFY(!first);              // the earlier window was unloaded, not kept beside
+    QCOMPARE(second->Document().TextsOf(QStringLiteral("txtLawnID")), (QStringList{"C-1", "C-2"}));
+    QVERIFY(LinesStartingWith(second->Document(), QStringLiteral("Total Accounts")).contains(
+        QStringLiteral("Total Accounts 2 Total Fees 55.00")));
+    QCOMPARE(cascades, 2);
+    int reportWindows = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        reportWindows += qobject_cast<ReportWindow *>(widget) != nullptr;
+    QCOMPARE(reportWindows, 1);
+
+    // A datasheet opened for another record shows that record.
+    QVERIFY(OpenReport(ReportId::Profile, QStringLiteral("C-1")));
+    QVERIFY(OpenReport(ReportId::Profile, QStringLiteral("C-2")));
+    QCOMPARE(windowOf(ReportId::Profile)->Document().TextsOf(QStringLiteral("txtLawnName")), QStringList{"Bob Cole"});
+    QCOMPARE(windowOf(ReportId::Profile)->windowTitle(), QStringLiteral("Turfwise  -  Customer Profile"));
+}
+
+void TestReports::closingTheWindowUnloadsTheReport()
+{
+    Seed::AddAccount(store(), {QStringLiteral("C-1")});
+    Seed::AddInvoice(store(), QStringLiteral("I-1"), QStringLiteral("C-1"), 45, 0, 45, kToday, QString());
+    QVERIFY(OpenReport(ReportId::Invoice, QStringLiteral("I-1")));
+    QPointer<ReportWindow> window = windowOf(ReportId::Invoice);
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  Invoice"));
+    QVERIFY(dataReport().IsOpen(QStringLiteral("cmdInvoice")));
+    QVERIFY(window->close());
+    QVERIFY(!dataReport().IsOpen(QStringLiteral("cmdInvoice")));
+    QVERIFY(!ReportWindowOf(ReportId::Invoice));
+    QTRY_VERIFY(!window);
+}
+
+void TestReports::previewPagesAndZooms()
+{
+    for (int i = 1; i <= 20; ++i)
+        Seed::AddAccount(store(), {QStringLiteral("C-%1").arg(i)});
+    QVERIFY(OpenReport(ReportId::Accounts));
+    ReportWindow *window = windowOf(ReportId::Accounts);
+    QVERIFY(window);
+    auto *label = window->findChild<QLabel *>(QStringLiteral("lblPage"));
+    auto *next = window->findChild<QToolButton *>(QStringLiteral("cmdNextPage"));
+    auto *previous = window->findChild<QToolButton *>(QStringLiteral("cmdPreviousPage"));
+    auto *print = window->findChild<QToolButton *>(QStringLiteral("cmdPrint"));
+    QVERIFY(label && next && previous && print);
+    // The printer button stands at the upper left.
+    QVERIFY(print->mapTo(window, QPoint(0, 0)).x() < 20);
+    QVERIFY(print->mapTo(window, QPoint(0, 0)).y() < 60);
+    QCOMPARE(label->text(), QStringLiteral("Page 1 of 2"));
+    QVERIFY(!previous->isEnabled());
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(label->text(), QStringLiteral("Page 2 of 2"));
+    QVERIFY(!next->isEnabled());
+    QCOMPARE(window->Preview()->Page(), 1);
+    QTest::mouseClick(previous, Qt::LeftButton);
+    QCOMPARE(label->text(), QStringLiteral("Page 1 of 2"));
+
+    auto *actual = window->findChild<QToolButton *>(QStringLiteral("cmdActualSize"));
+    auto *zoomIn = window->findChild<QToolButton *>(QStringLiteral("cmdZoomIn"));
+    auto *fitWidth = window->findChild<QToolButton *>(QStringLiteral("cmdFitWidth"));
+    QVERIFY(actual && zoomIn && fitWidth);
+    QTest::mouseClick(actual, Qt::LeftButton);
+    QCOMPARE(window->Preview()->Zoom(), 1.0);
+    auto *view = window->findChild<PageView *>();
+    QVERIFY(view);
+    const int width100 = view->width();
+    QTest::mouseClick(zoomIn, Qt::LeftButton);
+    QCOMPARE(window->Preview()->Zoom(), 1.25);
+    QVERIFY(view->width() > width100);
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblZoom"))->text(), QStringLiteral("125%"));
+    QTest::mouseClick(fitWidth, Qt::LeftButton);
+    QVERIFY(view->width() <= window->Preview()->viewport()->width());
+}
+
+void TestReports::printButtonPrintsEveryPage()
+{
+    for (int i = 1; i <= 20; ++i)
+        Seed::AddAccount(store(), {QStringLiteral("C-%1").arg(i)});
+    QVERIFY(OpenReport(ReportId::Accounts));
+    const QString file = m_install->Path(QStringLiteral("printed.pdf"));
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    m_choosePrinter = [&](QPrinter &printer, QWidget *) {
+        orientation = printer.pageLayout().orientation();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return true;
+    };
+    QTest::mouseClick(windowOf(ReportId::Accounts)->findChild<QToolButton *>(QStringLiteral("cmdPrint")), Qt::LeftButton);
+    QCOMPARE(orientation, QPageLayout::Landscape);
+    QVERIFY(m_errors.isEmpty());
+    QVERIFY(QFileInfo(file).size() > 0);
+    if (!HavePdfToText())
+        QSKIP("pdftotext is not installed");
+    const QString text = PdfText(file);
+    QVERIFY2(text.contains(QStringLiteral("Page 1 of 2")) && text.contains(QStringLiteral("Page 2 of 2")),
+             qPrintable(text.left(400)));
+
+    // Cancelling the dialog prints nothing.
+    QFile::remove(file);
+    m_choosePrinter = [](QPrinter &, QWidget *) { return false; };
+    windowOf(ReportId::Accounts)->Print();
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(m_errors.isEmpty());
+}
+
+void TestReports::printerThatCannotStartIsReported()
+{
+    Seed::AddAccount(store(), {QStringLiteral("C-1")});
+    QVERIFY(OpenReport(ReportId::Profile, QStringLiteral("C-1")));
+    m_choosePrinter = [this](QPrinter &printer, QWidget *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_install->Path(QStringLiteral("no such folder/out.pdf")));
+        return true;
+    };
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    QTest::mouseClick(windowOf(ReportId::Profile)->findChild<QToolButton *>(QStringLiteral("cmdPrint")), Qt::LeftButton);
+    QCOMPARE(m_errors.size(), 1);
+    QCOMPARE(m_errors[0].text, QStringLiteral("Make sure your printer is ON and has paper! "));
+    QCOMPARE(m_errors[0].title, QStringLiteral("Printer Error"));
+    QVERIFY(windowOf(ReportId::Profile));   // the window stays usable
+}
+
+void TestReports::saveAsPdfWritesTheFile()
+{
+    Seed::AddEquipment(store(), QStringLiteral("EQ-1"), QStringLiteral("Monthly"), 1500);
+    QVERIFY(OpenReport(ReportId::Equipment, QStringLiteral("EQ-1")));
+    m_pdfFile = m_install->Path(QStringLiteral("sheet"));
+    QTest::mouseClick(windowOf(ReportId::Equipment)->findChild<QToolButton *>(QStringLiteral("cmdSavePdf")),
+                      Qt::LeftButton);
+    QVERIFY(m_errors.isEmpty());
+    QVERIFY(QFileInfo(m_pdfFile + QStringLiteral(".pdf")).size() > 0);
+
+    m_pdfFile = m_install->Path(QStringLiteral("no such folder/sheet.pdf"));
+    windowOf(ReportId::Equipment)->SaveAsPdf();
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY(m_errors[0].text.contains(QDir::toNativeSeparators(m_pdfFile)));
+}
+
+void TestReports::invoicePdfReadsBack()
+{
+    if (!HavePdfToText())
+        QSKIP("pdftotext is not installed");
+    Seed::AddAccount(store(), {QStringLiteral("C-1")});
+    Seed::AddInvoice(store(), QStringLiteral("I-3"), QStringLiteral("C-1"), 45, -12, 33, QDate(2008, 6, 2),
+                     QStringLiteral("Thank you for your business"));
+    const auto document = BuildReport(ReportId::Invoice, QStringLiteral("I-3"));
+    QVERIFY(document);
+    const QString file = m_install->Path(QStringLiteral("invoice.pdf"));
+    QString error;
+    QVERIFY2(WritePdf(*document, file, &error), qPrintable(error));
+    const QString text = PdfText(file);
+    for (const QString &expected :
+         {kBusiness, QStringLiteral("Invoice No. I-3"), QStringLiteral("Invoice Date"), Format::ShortDate(QDate(2008, 6, 2)),
+          QStringLiteral("Customer Baker Residence"), QStringLiteral("Current Charge 45.00"),
+          QStringLiteral("Past Due Amount (12.00)"), QStringLiteral("Invoice Amount 33.00"),
+          QStringLiteral("Payment is due within 30 days of the above date"),
+          QStringLiteral("Thank you for your business"), QStringLiteral("Riverton, OH 44101"),
+          QStringLiteral("(555) 123-4567"), QStringLiteral("Turfwise")}) {
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
+    }
+}
+
+void TestReports::pagesRenderToImages()
+{
+    Seed::AddAccount(store(), {QStringLiteral("C-1")});
+    const auto document = BuildReport(ReportId::Accounts);
+    QVERIFY(document);
+    const QImage image = RenderPage(*document, 0, 72);
+    QCOMPARE(image.size(), QSize(792, 612));
+    // Ink where the title is centred at the top, white paper in the side margin.
+    const QImage title = image.copy(QRect(200, 30, 392, 30));
+    bool ink = false;
+    for (int y = 0; y < title.height() && !ink; ++y) {
+        for (int x = 0; x < title.width() && !ink; ++x)
+            ink = qGray(title.pixel(x, y)) < 128;
+    }
+    QVERIFY(ink);
+    QCOMPARE(image.pixel(5, 300), qRgb(255, 255, 255));
+}
+
+TURFWISE_TEST_MAIN(TestReports)
+#include "tst_reports.moc"
