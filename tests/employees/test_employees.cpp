@@ -1,0 +1,1026 @@
+// The employee windows, driven through their widgets: what they store, what they say,
+// and where the focus goes.
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTreeWidgetItem>
+
+#include "support/TestInstall.h"
+#include "app/conventions/AppIdentity.h"
+#include "app/conventions/KeyedList.h"
+#include "app/conventions/TaskWindows.h"
+#include "forms/employees/frmAddEmployee.h"
+#include "forms/employees/frmUpdateEmployee.h"
+#include "reports/ReportWindow.h"
+#include "reports/Reports.h"
+#include "store/RecordStore.h"
+
+namespace {
+
+// ---- messages ---------------------------------------------------------------------------
+
+QString IconName(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::None: return QStringLiteral("no icon");
+    case MsgIcon::Critical: return QStringLiteral("critical");
+    case MsgIcon::Exclamation: return QStringLiteral("exclamation");
+    case MsgIcon::Question: return QStringLiteral("question");
+    case MsgIcon::Information: return QStringLiteral("information");
+    }
+    return QString();
+}
+
+QString AnswerName(MsgAnswer answer)
+{
+    switch (answer) {
+    case MsgAnswer::Ok: return QStringLiteral("Ok");
+    case MsgAnswer::Yes: return QStringLiteral("Yes");
+    case MsgAnswer::No: return QStringLiteral("No");
+    }
+    return QString();
+}
+
+// One line per message, so a whole conversation compares at once.
+QString Describe(const Message &m)
+{
+    return QStringLiteral("[%1] [%2] %3 %4 default %5")
+        .arg(m.text, m.title, IconName(m.icon),
+             m.buttons == MsgButtons::YesNo ? QStringLiteral("YesNo") : QStringLiteral("Ok"),
+             AnswerName(m.defaultButton));
+}
+
+QString Error(const QString &text)
+{
+    return Describe({text, QStringLiteral("Turfwise"), MsgIcon::Critical, MsgButtons::Ok, MsgAnswer::Ok});
+}
+
+QString Warning(const QString &text)
+{
+    return Describe({text, QStringLiteral("Turfwise"), MsgIcon::Exclamation, MsgButtons::Ok, MsgAnswer::Ok});
+}
+
+QString Question(const QString &text, const QString &title, MsgAnswer defaultButton)
+{
+    return Describe({text, title, MsgIcon::Question, MsgButtons::YesNo, defaultButton});
+}
+
+const QString SavedAnother = Question(
+    QStringLiteral("New Employee Record Saved! \n\nDo you want to add another Employee? "),
+    QStringLiteral("Record Saved Successfully"), MsgAnswer::No);
+const QString UpdatedAnother = Question(
+    QStringLiteral("Employee Record Updated! \n\nDo you want to update another Employee? "),
+    QStringLiteral("Record Updated Successfully"), MsgAnswer::No);
+const QString DeletedAnother = Question(
+    QStringLiteral("Employee Record Deleted! \n\nDo you want to delete another Employee? "),
+    QStringLiteral("Record Deleted Successfully"), MsgAnswer::No);
+const QString DatasheetOffer = Question(
+    QStringLiteral("Do you want to create a Profile Datasheet for this employee? "),
+    QStringLiteral("Turfwise"), MsgAnswer::Yes);
+
+QStringList Described(const ScriptedMessages &messages)
+{
+    QStringList lines;
+    for (const Message &m : messages.Shown())
+        lines << Describe(m);
+    return lines;
+}
+
+// ---- the store --------------------------------------------------------------------------
+
+// Runs one statement on the database file through a connection of its own.
+bool ExecSql(const QString &sql)
+{
+    const QString name = QStringLiteral("employees-test");
+    bool done = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(modGlobal::DatabaseFile());
+        if (db.open()) {
+            QSqlQuery query(db);
+            done = query.exec(sql);
+            if (!done)
+                qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return done;
+}
+
+// Makes the store refuse one kind of write from now on.
+bool Refuse(const char *operation)
+{
+    return ExecSql(QStringLiteral("CREATE TRIGGER refuse%1 BEFORE %1 ON tblEmployees "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(QLatin1String(operation)));
+}
+
+using Row = QHash<QString, QVariant>;
+
+// The employees as the store reads them back, through a store of their own.
+QVector<Row> StoredEmployees()
+{
+    QVector<Row> rows;
+    std::unique_ptr<RecordStore> store = RecordStore::Open(modGlobal::DatabaseFile());
+    if (!store)
+        return rows;
+    RecordSet rs = store->ListEmployees();
+    for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+        Row row;
+        for (const QString &column : rs.Columns())
+            row.insert(column, rs.Field(column));
+        rows << row;
+    }
+    return rows;
+}
+
+QStringList StoredIds()
+{
+    QStringList ids;
+    for (const Row &row : StoredEmployees())
+        ids << row.value(QStringLiteral("EmpID")).toString();
+    return ids;
+}
+
+Row StoredEmployee(const QString &empId)
+{
+    for (const Row &row : StoredEmployees()) {
+        if (row.value(QStringLiteral("EmpID")).toString() == empId)
+            return row;
+    }
+    return {};
+}
+
+// An employee put straight into the store, as an earlier session would have left it.
+bool AddStored(const QString &empId, const QString &first, const QString &last, double rate = 12.5,
+               const QString &basis = QStringLiteral("Hour"), const QDate &dob = QDate(1974, 7, 4))
+{
+    EmployeeFields f;
+    f[Emp::FName] = first;
+    f[Emp::MName] = QStringLiteral("Q");
+    f[Emp::LName] = last;
+    f[Emp::Add1] = QStringLiteral("1 Main St");
+    f[Emp::Add2] = QStringLiteral("Unit 2");
+    f[Emp::City] = QStringLiteral("Hammond");
+    f[Emp::State] = QStringLiteral("LA");
+    f[Emp::Zip] = QStringLiteral("70401");
+    f[Emp::Phone1] = QStringLiteral("985-555-0100");
+    f[Emp::Phone2] = QStringLiteral("985-555-0101");
+    f[Emp::SSN] = QStringLiteral("111-22-3333");
+    f[Emp::Contact] = QStringLiteral("Kim ") + last;
+    f[Emp::ContactPhone] = QStringLiteral("985-555-0199");
+    f[Emp::PayType] = basis;
+    f[Emp::Notes] = QStringLiteral("Notes of ") + first;
+    f[Emp::EmpID] = empId;
+    f[Emp::FullName] = first + QLatin1Char(' ') + last;
+    return modGlobal::Store()->AddEmployee(f, rate, dob);
+}
+
+// ---- the windows ------------------------------------------------------------------------
+
+void Show(QWidget *window)
+{
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+bool Gone(const QPointer<QWidget> &window)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return window.isNull();
+}
+
+void TypeInto(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->clear();
+    box->home(false);
+    if (!text.isEmpty())
+        QTest::keyClicks(box, text);
+}
+
+void TypeInto(QPlainTextEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->clear();
+    if (!text.isEmpty())
+        QTest::keyClicks(box, text);
+}
+
+// What the owner types: boxes 0 to 14, the date of birth and the pay basis.
+struct Typed {
+    std::array<QString, 15> boxes;
+    QString dob;
+    int basis = 0;
+};
+
+Typed Complete(const QString &dob)
+{
+    Typed t;
+    t.boxes = {"Ann", "B", "Lee", "12 Oak Lane", "Apt 4", "Baton Rouge", "la", "k1a 0b1",
+               "225-555-0101", "225-555-0102", "123-45-6789", "Joe Lee", "225-555-0199",
+               "12.50", "Mows on Tuesdays"};
+    t.dob = dob;
+    t.basis = 2;
+    return t;
+}
+
+QLineEdit *DateBoxOf(EmployeeEditor *window)
+{
+    if (auto *add = qobject_cast<frmAddEmployee *>(window))
+        return add->mskBox;
+    return static_cast<frmUpdateEmployee *>(window)->txtBox15;
+}
+
+void Fill(EmployeeEditor *window, const Typed &t)
+{
+    for (int i = 0; i < 14; ++i)
+        TypeInto(window->txtBox[i], t.boxes[size_t(i)]);
+    TypeInto(window->txtBox14, t.boxes[14]);
+    TypeInto(DateBoxOf(window), t.dob);
+    QTest::mouseClick(window->optBox[size_t(t.basis)], Qt::LeftButton);
+}
+
+void ClickRow(KeyedList *list, const QString &key)
+{
+    QTreeWidgetItem *item = list->FindKey(key);
+    QVERIFY2(item, qPrintable(key));
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
+}
+
+QStringList RowTexts(QTreeWidget *list, int row)
+{
+    QStringList texts;
+    QTreeWidgetItem *item = list->topLevelItem(row);
+    for (int i = 0; item && i < list->columnCount(); ++i)
+        texts << item->text(i);
+    return texts;
+}
+
+QString FocusName(QWidget *window)
+{
+    return window->focusWidget() ? window->focusWidget()->objectName() : QString();
+}
+
+QString SelectedText(QWidget *field)
+{
+    if (auto *box = qobject_cast<QLineEdit *>(field))
+        return box->selectedText();
+    if (auto *notes = qobject_cast<QPlainTextEdit *>(field))
+        return notes->textCursor().selectedText();
+    return QString();
+}
+
+QString TextOf(QWidget *field)
+{
+    if (auto *box = qobject_cast<QLineEdit *>(field))
+        return box->inputMask().isEmpty() ? box->text() : box->displayText();
+    if (auto *notes = qobject_cast<QPlainTextEdit *>(field))
+        return notes->toPlainText();
+    return QString();
+}
+
+Reports::ReportWindow *EmployeeSheet()
+{
+    return qobject_cast<Reports::ReportWindow *>(Reports::ReportWindowOf(ReportId::Employee));
+}
+
+// The ten checks in order: the message, the field that gets the focus, and the text
+// that makes the check pass for the next round.
+struct Check {
+    int box;            // -1: the date box
+    QString message;
+    QString passing;
+};
+
+QVector<Check> Checks(bool addWindow)
+{
+    return {
+        {0, "Employee's First Name is missing! ", "Ann"},
+        {2, "Employee's Last Name is missing! ", "Lee"},
+        {3, "Employee's main Address is missing! ", "12 Oak Lane"},
+        {5, "Employee's City Name is missing! ", "Baton Rouge"},
+        {6, "Employee's State/Province Name is missing! ", "LA"},
+        {8, "Employee's Home Phone is missing! ", "225-555-0101"},
+        {11, "Employee's emergency Contact Name is missing! ", "Joe Lee"},
+        {12, "Employee's emergency Contact Phone number is missing! ", "225-555-0199"},
+        {-1, addWindow ? "Employee's Date Of Birth is missing or invalid!  Enter the date like 07/04/1974"
+                       : "Employee's Date Of Birth is missing or invalid! Enter the date like 02/08/1984",
+         addWindow ? "02081984" : "2/8/1984"},
+        {13, addWindow ? "Employee's Pay Rate field must either be empty of contain numbers! For example 12.50"
+                       : "Employee's Pay Rate field must either be empty of contain numbers! For example 7.50 ",
+         "7.50"},
+    };
+}
+
+// Walks the checks of a window whose required boxes are empty and whose pay rate reads
+// "7.5x": each Save stops at the next check, with the focus on its field.
+void WalkChecks(EmployeeEditor *window, ScriptedMessages &messages, bool addWindow)
+{
+    for (const Check &check : Checks(addWindow)) {
+        messages.Clear();
+        QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+        QCOMPARE(Described(messages), QStringList{Error(check.message)});
+        QWidget *field = check.box < 0 ? static_cast<QWidget *>(DateBoxOf(window)) : window->txtBox[size_t(check.box)];
+        QCOMPARE(window->focusWidget(), field);
+        // The date and the pay rate are selected so that typing replaces them.
+        if (check.box == 13)
+            QCOMPARE(SelectedText(field), QStringLiteral("7.5x"));
+        if (check.box < 0)
+            QVERIFY(DateBoxOf(window)->hasSelectedText());
+        if (auto *box = qobject_cast<QLineEdit *>(field))
+            TypeInto(box, check.passing);
+    }
+}
+
+} // namespace
+
+class TestEmployees : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void dateMask_data();
+    void dateMask();
+
+    // Adding
+    void addWindowOpens();
+    void addPacksEveryPosition();
+    void addChecksInOrder();
+    void addInputCases_data();
+    void addInputCases();
+    void addIdentifiers_data();
+    void addIdentifiers();
+    void addEnterOrder_data();
+    void addEnterOrder();
+    void addAnotherYesClearsBeforeDatasheet();
+    void addAnotherNoOffersDatasheetAndCloses();
+    void addRefusedKeepsInput();
+
+    // Updating and deleting
+    void updateListShowsEveryColumn();
+    void updateEmptyStoreStaysOpen();
+    void updateSelectionAndUnchangedSave();
+    void updateSavesChanges();
+    void updateUnknownPayBasisKeepsChoice();
+    void updateWithoutSelection_data();
+    void updateWithoutSelection();
+    void updateChecksInOrder();
+    void updateEnterOrder_data();
+    void updateEnterOrder();
+    void updateRefusedKeepsInput();
+    void deleteEmployee_data();
+    void deleteEmployee();
+    void deleteRefusedClears();
+    void factoriesOpenTheWindows();
+};
+
+void TestEmployees::cleanup()
+{
+    Reports::ReleaseAll();
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<EmployeeEditor *>(widget))
+            delete widget;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// ---- the date mask ----------------------------------------------------------------------
+
+void TestEmployees::dateMask_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("mask");
+    QTest::newRow("month first") << "en_US" << "99/99/9999;_";
+    QTest::newRow("dots") << "de_DE" << "99.99.9999;_";
+    QTest::newRow("year first") << "sv_SE" << "9999-99-99;_";
+}
+
+void TestEmployees::dateMask()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, mask);
+    QCOMPARE(EmployeeEditor::DateMask(QLocale(locale)), mask);
+}
+
+// ---- adding -----------------------------------------------------------------------------
+
+void TestEmployees::addWindowOpens()
+{
+    TestInstall install;
+    modGlobal::BusinessName = QStringLiteral("Green Acres Lawn");
+    auto *window = new frmAddEmployee;
+    Show(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Add New Employee Records"));
+    QCOMPARE(window->lblHeader->text(), QStringLiteral("Green Acres Lawn"));
+    QVERIFY(window->optBox[0]->isChecked());
+    QCOMPARE(window->mskBox->displayText(), QStringLiteral("__/__/____"));
+    QCOMPARE(window->txtBox[13]->toolTip(), QStringLiteral(" Employee's rate of pay "));
+    QCOMPARE(window->txtBox[0]->maxLength(), 35);
+    QVERIFY(!window->findChild<QPushButton *>(QStringLiteral("cmdDelete")));
+
+    // The notes take 254 characters however many are typed.
+    TypeInto(window->txtBox14, QString(300, QLatin1Char('n')));
+    QCOMPARE(window->txtBox14->toPlainText().size(), 254);
+}
+
+void TestEmployees::addPacksEveryPosition()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    QPointer<QWidget> window = new frmAddEmployee;
+    auto *add = static_cast<frmAddEmployee *>(window.data());
+    Show(add);
+    Fill(add, Complete(QStringLiteral("07041974")));
+    messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    QTest::mouseClick(add->cmdSave, Qt::LeftButton);
+
+    QCOMPARE(Described(messages), (QStringList{SavedAnother, DatasheetOffer}));
+    QVERIFY(Gone(window));
+    QVERIFY(!EmployeeSheet());
+
+    const Row row = StoredEmployee(QStringLiteral("E-1"));
+    const QVector<QPair<QString, QVariant>> expected = {
+        {"FName", "Ann"}, {"MName", "B"}, {"LName", "Lee"}, {"Add1", "12 Oak Lane"}, {"Add2", "Apt 4"},
+        {"City", "Baton Rouge"}, {"State", "LA"}, {"Zip", "K1A 0B1"}, {"Phone1", "225-555-0101"},
+        {"Phone2", "225-555-0102"}, {"SSN", "123-45-6789"}, {"Contact", "Joe Lee"},
+        {"ContactPhone", "225-555-0199"}, {"PayType", "Week"}, {"Notes", "Mows on Tuesdays"},
+        {"EmpID", "E-1"}, {"FullName", "Ann Lee"}, {"PayRate", 12.5}, {"DOB", QDate(1974, 7, 4)}};
+    for (const auto &[column, value] : expected)
+        QCOMPARE(row.value(column).toString(), value.toString());
+    QCOMPARE(row.value(QStringLiteral("DOB")).toDate(), QDate(1974, 7, 4));
+}
+
+void TestEmployees::addChecksInOrder()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    auto *window = new frmAddEmployee;
+    Show(window);
+    TypeInto(window->txtBox[13], QStringLiteral("7.5x"));
+    WalkChecks(window, messages, true);
+    QVERIFY(StoredIds().isEmpty());
+
+    // With every check passed the record goes in.
+    messages.Clear();
+    messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+    QCOMPARE(Described(messages), (QStringList{SavedAnother, DatasheetOffer}));
+    const Row row = StoredEmployee(QStringLiteral("E-1"));
+    QCOMPARE(row.value(QStringLiteral("DOB")).toDate(), QDate(1984, 2, 8));
+    QCOMPARE(row.value(QStringLiteral("PayRate")).toDouble(), 7.5);
+    QCOMPARE(row.value(QStringLiteral("PayType")).toString(), QStringLiteral("Hour"));
+}
+
+void TestEmployees::addInputCases_data()
+{
+    QTest::addColumn<int>("box");          // -1: the date box
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");  // empty: saved
+    QTest::addColumn<double>("payRate");
+
+    const QString dateMessage = QStringLiteral("Employee's Date Of Birth is missing or invalid!  Enter the date like 07/04/1974");
+    const QString rateMessage = QStringLiteral("Employee's Pay Rate field must either be empty of contain numbers! For example 12.50");
+    QTest::newRow("first name of blanks") << 0 << "   " << "Employee's First Name is missing! " << 0.0;
+    QTest::newRow("city of blanks") << 5 << "  " << "Employee's City Name is missing! " << 0.0;
+    QTest::newRow("day and month only") << -1 << "0704" << dateMessage << 0.0;
+    QTest::newRow("half a year") << -1 << "070419" << dateMessage << 0.0;
+    QTest::newRow("no such day") << -1 << "02301990" << dateMessage << 0.0;
+    QTest::newRow("rate with a letter") << 13 << "12.5O" << rateMessage << 0.0;
+    QTest::newRow("rate of two points") << 13 << "1.2.3" << rateMessage << 0.0;
+    QTest::newRow("no pay rate") << 13 << "" << "" << 0.0;
+    QTest::newRow("rate 12.50") << 13 << "12.50" << "" << 12.5;
+    QTest::newRow("rate grouped") << 13 << "1,234.5" << "" << 1234.5;
+    QTest::newRow("rate in blanks") << 13 << " 9 " << "" << 9.0;
+}
+
+void TestEmployees::addInputCases()
+{
+    QFETCH(int, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(double, payRate);
+
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    auto *window = new frmAddEmployee;
+    Show(window);
+    Typed input = Complete(QStringLiteral("07041974"));
+    input.basis = 1;
+    if (box < 0)
+        input.dob = typed;
+    else
+        input.boxes[size_t(box)] = typed;
+    Fill(window, input);
+    messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+
+    if (!message.isEmpty()) {
+        QCOMPARE(Described(messages), QStringList{Error(message)});
+        QWidget *field = box < 0 ? static_cast<QWidget *>(window->mskBox) : window->txtBox[size_t(box)];
+        QCOMPARE(window->focusWidget(), field);
+        if (box == 13)
+            QCOMPARE(SelectedText(field), typed);
+        // Nothing is stored and nothing typed is lost.
+        QVERIFY(StoredIds().isEmpty());
+        QCOMPARE(window->txtBox[2]->text(), QStringLiteral("Lee"));
+        return;
+    }
+    QCOMPARE(Described(messages), (QStringList{SavedAnother, DatasheetOffer}));
+    const Row row = StoredEmployee(QStringLiteral("E-1"));
+    QVERIFY(!row.value(QStringLiteral("PayRate")).isNull());
+    QCOMPARE(row.value(QStringLiteral("PayRate")).toDouble(), payRate);
+    QCOMPARE(row.value(QStringLiteral("PayType")).toString(), QStringLiteral("Job"));
+}
+
+void TestEmployees::addIdentifiers_data()
+{
+    QTest::addColumn<int>("stored");       // E-1 ... E-n in the store first
+    QTest::addColumn<QStringList>("deleted");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("first") << 0 << QStringList{} << "E-1";
+    QTest::newRow("after nine") << 9 << QStringList{} << "E-10";
+    QTest::newRow("after deleting the last") << 2 << QStringList{"E-2"} << "E-3";
+    QTest::newRow("after deleting all") << 3 << QStringList{"E-1", "E-2", "E-3"} << "E-4";
+}
+
+void TestEmployees::addIdentifiers()
+{
+    QFETCH(int, stored);
+    QFETCH(QStringList, deleted);
+    QFETCH(QString, next);
+
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    for (int i = 1; i <= stored; ++i)
+        QVERIFY(AddStored(QStringLiteral("E-%1").arg(i), QStringLiteral("First%1").arg(i), QStringLiteral("Last")));
+    for (const QString &id : deleted)
+        QVERIFY(modGlobal::Store()->DeleteEmployee(id));
+
+    auto *window = new frmAddEmployee;
+    Show(window);
+    QCOMPARE(window->NextEmployeeId(), next);
+    Fill(window, Complete(QStringLiteral("07041974")));
+    messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+    QCOMPARE(StoredIds().last(), next);
+    QCOMPARE(StoredEmployee(next).value(QStringLiteral("FullName")).toString(), QStringLiteral("Ann Lee"));
+    // Nothing is reserved: the next save asks again.
+    QCOMPARE(window->NextEmployeeId(), QStringLiteral("E-%1").arg(next.mid(2).toInt() + 1));
+}
+
+void TestEmployees::addEnterOrder_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("first to middle name") << "txtBox0" << "txtBox1";
+    QTest::newRow("city to state") << "txtBox5" << "txtBox6";
+    QTest::newRow("social security to date") << "txtBox10" << "mskBox";
+    QTest::newRow("date stays") << "mskBox" << "mskBox";
+    QTest::newRow("contact to contact phone") << "txtBox11" << "txtBox12";
+    QTest::newRow("contact phone to pay rate") << "txtBox12" << "txtBox13";
+    QTest::newRow("pay rate to notes") << "txtBox13" << "txtBox14";
+    QTest::newRow("notes stay") << "txtBox14" << "txtBox14";
+}
+
+void TestEmployees::addEnterOrder()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    TestInstall install;
+    ScriptedMessages messages;
+    auto *window = new frmAddEmployee;
+    Show(window);
+    Fill(window, Complete(QStringLiteral("07041974")));
+    const QString notes = window->txtBox14->toPlainText();
+
+    auto *start = window->findChild<QWidget *>(from);
+    QVERIFY(start);
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_Return);
+    QCOMPARE(FocusName(window), to);
+    // Enter never breaks a line and never saves.
+    QCOMPARE(window->txtBox14->toPlainText(), notes);
+    QCOMPARE(messages.Count(), 0);
+    // The reached field's text is selected, so that typing replaces it.
+    if (from != to) {
+        auto *target = window->findChild<QWidget *>(to);
+        QCOMPARE(SelectedText(target), TextOf(target));
+    }
+}
+
+void TestEmployees::addAnotherYesClearsBeforeDatasheet()
+{
+    TestInstall install;
+    InstantClock clock;
+    QPointer<frmAddEmployee> window = new frmAddEmployee;
+    Show(window);
+
+    // What the window holds when each question is asked.
+    QStringList asked;
+    const MessageAnswerer previous = SetMessageAnswerer([&](QWidget *, const Message &m) {
+        asked << m.text + QStringLiteral(" | first name [") + window->txtBox[0]->text() + QStringLiteral("] date [")
+                + window->mskBox->displayText() + QStringLiteral("] basis ")
+                + (window->optBox[0]->isChecked() ? QStringLiteral("Hour") : QStringLiteral("other"));
+        return MsgAnswer::Yes;
+    });
+    Fill(window, Complete(QStringLiteral("07041974")));
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+    SetMessageAnswerer(previous);
+
+    QCOMPARE(asked, (QStringList{
+        "New Employee Record Saved! \n\nDo you want to add another Employee?  | first name [Ann] date [07/04/1974] basis other",
+        "Do you want to create a Profile Datasheet for this employee?  | first name [] date [__/__/____] basis Hour"}));
+    QVERIFY(!Gone(QPointer<QWidget>(window.data())));
+    QCOMPARE(FocusName(window), QStringLiteral("txtBox0"));
+    QVERIFY(window->txtBox14->toPlainText().isEmpty());
+
+    // Yes to the datasheet shows the new employee's sheet.
+    Reports::ReportWindow *sheet = EmployeeSheet();
+    QVERIFY(sheet);
+    QCOMPARE(sheet->Document().TextsOf(QStringLiteral("txtEmpID")), QStringList{QStringLiteral("E-1")});
+    QCOMPARE(sheet->Document().TextsOf(QStringLiteral("txtPayRate")), QStringList{QStringLiteral("12.50")});
+}
+
+void TestEmployees::addAnotherNoOffersDatasheetAndCloses()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    QPointer<QWidget> window = new frmAddEmployee;
+    Show(window);
+    Fill(static_cast<frmAddEmployee *>(window.data()), Complete(QStringLiteral("07041974")));
+    messages.Answer({MsgAnswer::No, MsgAnswer::Yes});
+    QTest::mouseClick(static_cast<frmAddEmployee *>(window.data())->cmdSave, Qt::LeftButton);
+    QCOMPARE(Described(messages), (QStringList{SavedAnother, DatasheetOffer}));
+    QVERIFY(Gone(window));
+    QVERIFY(EmployeeSheet());
+    QCOMPARE(EmployeeSheet()->Document().TextsOf(QStringLiteral("txtFName")), QStringList{QStringLiteral("Ann")});
+}
+
+void TestEmployees::addRefusedKeepsInput()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    auto *window = new frmAddEmployee;
+    Show(window);
+    QVERIFY(Refuse("INSERT"));
+    Fill(window, Complete(QStringLiteral("07041974")));
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+
+    QCOMPARE(Described(messages), QStringList{Error(QStringLiteral("Employee Record was NOT Saved! "))});
+    QVERIFY(StoredIds().isEmpty());
+    // The owner can try again with everything still there.
+    QCOMPARE(window->txtBox[0]->text(), QStringLiteral("Ann"));
+    QCOMPARE(window->txtBox[6]->text(), QStringLiteral("la"));
+    QCOMPARE(window->mskBox->displayText(), QStringLiteral("07/04/1974"));
+    QVERIFY(window->optBox[2]->isChecked());
+    QCOMPARE(window->txtBox14->toPlainText(), QStringLiteral("Mows on Tuesdays"));
+}
+
+// ---- updating and deleting --------------------------------------------------------------
+
+void TestEmployees::updateListShowsEveryColumn()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee"), 12.5, QStringLiteral("Hour"),
+                      QDate(1974, 7, 4)));
+    QVERIFY(AddStored(QStringLiteral("E-2"), QStringLiteral("Bo"), QStringLiteral("Ray"), 1234.5, QStringLiteral("Week"),
+                      QDate(1984, 2, 8)));
+    // A row written elsewhere with most fields empty (null).
+    QVERIFY(ExecSql(QStringLiteral("INSERT INTO tblEmployees (EmpID, FName, LName) VALUES ('E-10', 'Cy', 'Nil')")));
+
+    modGlobal::BusinessName = QStringLiteral("Green Acres Lawn");
+    auto *window = new frmUpdateEmployee;
+    Show(window);
+    QCOMPARE(messages.Count(), 0);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Update Employee Records"));
+    QCOMPARE(window->lblHeader->text(), QStringLiteral("Green Acres Lawn"));
+    QVERIFY(window->lblID->isHidden());
+    QCOMPARE(window->txtBox[13]->maxLength(), 10);
+
+    KeyedList *list = window->lvEmployees;
+    QStringList headers;
+    for (int i = 0; i < list->columnCount(); ++i)
+        headers << list->headerItem()->text(i);
+    QCOMPARE(headers, (QStringList{"Emp ID", "First Name", "Mid Name", "Last Name", "Address", "Address", "City",
+                                   "State / Prov", "Postal Code", "Home Phone", "Cell Phone", "SSN", "DOB", "Contact",
+                                   "Contact Phone", "Pay Rate", "PayType", "Notes"}));
+    QCOMPARE(list->topLevelItemCount(), 3);
+    QCOMPARE(RowTexts(list, 0), (QStringList{"E-1", "Ann", "Q", "Lee", "1 Main St", "Unit 2", "Hammond", "LA", "70401",
+                                             "985-555-0100", "985-555-0101", "111-22-3333", "7/4/1974", "Kim Lee",
+                                             "985-555-0199", "12.50", "Hour", "Notes of Ann"}));
+    // No digit grouping in the pay rate.
+    QCOMPARE(RowTexts(list, 1).mid(12, 5), (QStringList{"2/8/1984", "Kim Ray", "985-555-0199", "1234.50", "Week"}));
+    QStringList nullRow(18);
+    nullRow[0] = QStringLiteral("E-10");
+    nullRow[1] = QStringLiteral("Cy");
+    nullRow[3] = QStringLiteral("Nil");
+    QCOMPARE(RowTexts(list, 2), nullRow);
+
+    // A heading click leaves the order as it is.
+    QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(list->header()->sectionViewportPosition(1) + 5, list->header()->height() / 2));
+    QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("E-1"));
+    QCOMPARE(list->topLevelItem(2)->text(0), QStringLiteral("E-10"));
+}
+
+void TestEmployees::updateEmptyStoreStaysOpen()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    QPointer<QWidget> window = TaskWindows::CreateUpdateEmployee();
+    QVERIFY(window);
+    Show(window);
+    QCOMPARE(Described(messages), QStringList{Warning(QStringLiteral("No Employee records were found! "))});
+    QCOMPARE(static_cast<frmUpdateEmployee *>(window.data())->lvEmployees->topLevelItemCount(), 0);
+    QVERIFY(!Gone(window));
+}
+
+void TestEmployees::updateSelectionAndUnchangedSave()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
+    QVERIFY(AddStored(QStringLiteral("E-2"), QStringLiteral("Bo"), QStringLiteral("Ray"), 7, QStringLiteral("Job"),
+                      QDate(1990, 12, 31)));
+    const Row before = StoredEmployee(QStringLiteral("E-2"));
+
+    QPointer<QWidget> guard = new frmUpdateEmployee;
+    auto *window = static_cast<frmUpdateEmployee *>(guard.data());
+    Show(window);
+    ClickRow(window->lvEmployees, QStringLiteral("E-2"));
+    QCOMPARE(window->lblID->text(), QStringLiteral("E-2"));
+    const QStringList boxes = {"Bo", "Q", "Ray", "1 Main St", "Unit 2", "Hammond", "LA", "70401", "985-555-0100",
+                               "985-555-0101", "111-22-3333", "Kim Ray", "985-555-0199", "7.00"};
+    for (int i = 0; i < 14; ++i)
+        QCOMPARE(window->txtBox[size_t(i)]->text(), boxes.at(i));
+    QCOMPARE(window->txtBox15->text(), QStringLiteral("12/31/1990"));
+    QCOMPARE(window->txtBox14->toPlainText(), QStringLiteral("Notes of Bo"));
+    QVERIFY(window->optBox[1]->isChecked());
+    QCOMPARE(FocusName(window), QStringLiteral("txtBox0"));
+    QCOMPARE(window->txtBox[0]->selectedText(), QStringLiteral("Bo"));
+
+    // Saved without a change, the record stays as it was.
+    messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+    QCOMPARE(Described(messages), (QStringList{UpdatedAnother, DatasheetOffer}));
+    QVERIFY(Gone(guard));
+    QCOMPARE(StoredEmployee(QStringLiteral("E-2")), before);
+}
+
+void TestEmployees::updateSavesChanges()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
+    QVERIFY(AddStored(QStringLiteral("E-2"), QStringLiteral("Bo"), QStringLiteral("Ray")));
+
+    auto *window = new frmUpdateEmployee;
+    Show(window);
+    ClickRow(window->lvEmployees, QStringLiteral("E-1"));
+    TypeInto(window->txtBox[2], QStringLiteral("  Moss "));
+    TypeInto(window->txtBox[6], QStringLiteral("tx"));
+    TypeInto(window->txtBox[7], QStringLiteral("ab1 2cd"));
+    TypeInto(window->txtBox[13], QStringLiteral("7"));
+    TypeInto(window->txtBox15, QStringLiteral("2/8/1984"));
+    QTest::mouseClick(window->optBox[2], Qt::LeftButton);
+    messages.Answer({MsgAnswer::Yes, MsgAnswer::Yes});
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+    QCOMPARE(Described(messages), (QStringList{UpdatedAnother, DatasheetOffer}));
+
+    const Row row = StoredEmployee(QStringLiteral("E-1"));
+    QCOMPARE(row.value(QStringLiteral("LName")).toString(), QStringLiteral("Moss"));
+    QCOMPARE(row.value(QStringLiteral("FullName")).toString(), QStringLiteral("Ann Moss"));
+    QCOMPARE(row.value(QStringLiteral("State")).toString(), QStringLiteral("TX"));
+    QCOMPARE(row.value(QStringLiteral("Zip")).toString(), QStringLiteral("AB1 2CD"));
+    QCOMPARE(row.value(QStringLiteral("PayRate")).toDouble(), 7.0);
+    QCOMPARE(row.value(QStringLiteral("PayType")).toString(), QStringLiteral("Week"));
+    QCOMPARE(row.value(QStringLiteral("DOB")).toDate(), QDate(1984, 2, 8));
+    QCOMPARE(StoredEmployee(QStringLiteral("E-2")).value(QStringLiteral("LName")).toString(), QStringLiteral("Ray"));
+
+    // Yes: cleared, nothing selected, the list shows the change, and the sheet is open.
+    QVERIFY(window->isVisible());
+    QVERIFY(window->lblID->text().isEmpty());
+    QVERIFY(window->txtBox[0]->text().isEmpty());
+    QVERIFY(window->txtBox15->text().isEmpty());
+    QVERIFY(window->optBox[0]->isChecked());
+    QCOMPARE(FocusName(window), QStringLiteral("lvEmployees"));
+    QCOMPARE(window->lvEmployees->FindKey(QStringLiteral("E-1"))->text(3), QStringLiteral("Moss"));
+    QVERIFY(EmployeeSheet());
+    QCOMPARE(EmployeeSheet()->Document().TextsOf(QStringLiteral("txtLName")), QStringList{QStringLiteral("Moss")});
+}
+
+void TestEmployees::updateUnknownPayBasisKeepsChoice()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee"), 9, QStringLiteral("hour")));
+    auto *window = new frmUpdateEmployee;
+    Show(window);
+    QTest::mouseClick(window->optBox[1], Qt::LeftButton);
+    ClickRow(window->lvEmployees, QStringLiteral("E-1"));
+    QCOMPARE(window->txtBox[0]->text(), QStringLiteral("Ann"));
+    QVERIFY(window->optBox[1]->isChecked());
+    QTest::mouseClick(window->cmdClear, Qt::LeftButton);
+    QVERIFY(window->optBox[0]->isChecked());
+    QVERIFY(window->lblID->text().isEmpty());
+    QCOMPARE(window->lvEmployees->topLevelItemCount(), 1);
+}
+
+void TestEmployees::updateWithoutSelection_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("save") << "cmdSave";
+    QTest::newRow("delete") << "cmdDelete";
+}
+
+void TestEmployees::updateWithoutSelection()
+{
+    QFETCH(QString, button);
+    TestInstall install;
+    ScriptedMessages messages;
+    QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
+    auto *window = new frmUpdateEmployee;
+    Show(window);
+    // Typing alone selects nothing.
+    TypeInto(window->txtBox[2], QStringLiteral("Moss"));
+    QTest::mouseClick(window->findChild<QPushButton *>(button), Qt::LeftButton);
+    QCOMPARE(Described(messages), QStringList{Error(QStringLiteral("No record selected! "))});
+    QCOMPARE(StoredIds(), QStringList{QStringLiteral("E-1")});
+    QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("LName")).toString(), QStringLiteral("Lee"));
+}
+
+void TestEmployees::updateChecksInOrder()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
+    auto *window = new frmUpdateEmployee;
+    Show(window);
+    ClickRow(window->lvEmployees, QStringLiteral("E-1"));
+    for (QLineEdit *box : window->txtBox)
+        TypeInto(box, QString());
+    TypeInto(window->txtBox15, QStringLiteral("not a date"));
+    TypeInto(window->txtBox[13], QStringLiteral("7.5x"));
+    WalkChecks(window, messages, false);
+    QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("FName")).toString(), QStringLiteral("Ann"));
+
+    messages.Clear();
+    messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+    QCOMPARE(Described(messages), (QStringList{UpdatedAnother, DatasheetOffer}));
+    QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("DOB")).toDate(), QDate(1984, 2, 8));
+    QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("PayRate")).toDouble(), 7.5);
+}
+
+void TestEmployees::updateEnterOrder_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("social security to date") << "txtBox10" << "txtBox15";
+    QTest::newRow("date to contact") << "txtBox15" << "txtBox11";
+    QTest::newRow("pay rate to notes") << "txtBox13" << "txtBox14";
+    QTest::newRow("notes stay") << "txtBox14" << "txtBox14";
+}
+
+void TestEmployees::updateEnterOrder()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    TestInstall install;
+    ScriptedMessages messages;
+    QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
+    auto *window = new frmUpdateEmployee;
+    Show(window);
+    ClickRow(window->lvEmployees, QStringLiteral("E-1"));
+    auto *start = window->findChild<QWidget *>(from);
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_Return);
+    QCOMPARE(FocusName(window), to);
+    QCOMPARE(window->txtBox14->toPlainText(), QStringLiteral("Notes of Ann"));
+    if (from != to) {
+        auto *target = window->findChild<QWidget *>(to);
+        QCOMPARE(SelectedText(target), TextOf(target));
+    }
+    QCOMPARE(messages.Count(), 0);
+}
+
+void TestEmployees::updateRefusedKeepsInput()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
+    auto *window = new frmUpdateEmployee;
+    Show(window);
+    ClickRow(window->lvEmployees, QStringLiteral("E-1"));
+    QVERIFY(Refuse("UPDATE"));
+    TypeInto(window->txtBox[2], QStringLiteral("Moss"));
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+    QCOMPARE(Described(messages), QStringList{Error(QStringLiteral("Employee Record was NOT Updated! "))});
+    QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("LName")).toString(), QStringLiteral("Lee"));
+    // The selection and the edit stay, ready for another try.
+    QCOMPARE(window->lblID->text(), QStringLiteral("E-1"));
+    QCOMPARE(window->txtBox[2]->text(), QStringLiteral("Moss"));
+    QCOMPARE(window->txtBox15->text(), QStringLiteral("7/4/1974"));
+
+    QVERIFY(ExecSql(QStringLiteral("DROP TRIGGER refuseUPDATE")));
+    messages.Clear();
+    messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+    QCOMPARE(Described(messages), (QStringList{UpdatedAnother, DatasheetOffer}));
+    QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("LName")).toString(), QStringLiteral("Moss"));
+}
+
+void TestEmployees::deleteEmployee_data()
+{
+    QTest::addColumn<bool>("another");
+    QTest::newRow("delete another") << true;
+    QTest::newRow("done") << false;
+}
+
+void TestEmployees::deleteEmployee()
+{
+    QFETCH(bool, another);
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
+    QVERIFY(AddStored(QStringLiteral("E-2"), QStringLiteral("Bo"), QStringLiteral("Ray")));
+    QPointer<QWidget> guard = new frmUpdateEmployee;
+    auto *window = static_cast<frmUpdateEmployee *>(guard.data());
+    Show(window);
+    ClickRow(window->lvEmployees, QStringLiteral("E-1"));
+    messages.Answer(another ? MsgAnswer::Yes : MsgAnswer::No);
+    QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
+
+    // No confirmation before, no datasheet after.
+    QCOMPARE(Described(messages), QStringList{DeletedAnother});
+    QCOMPARE(StoredIds(), QStringList{QStringLiteral("E-2")});
+    if (!another) {
+        QVERIFY(Gone(guard));
+        return;
+    }
+    QVERIFY(!Gone(guard));
+    QCOMPARE(window->lvEmployees->topLevelItemCount(), 1);
+    QVERIFY(!window->lvEmployees->FindKey(QStringLiteral("E-1")));
+    QVERIFY(window->lblID->text().isEmpty());
+    QVERIFY(window->txtBox[0]->text().isEmpty());
+}
+
+void TestEmployees::deleteRefusedClears()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
+    auto *window = new frmUpdateEmployee;
+    Show(window);
+    ClickRow(window->lvEmployees, QStringLiteral("E-1"));
+    QVERIFY(Refuse("DELETE"));
+    QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
+    QCOMPARE(Described(messages), QStringList{Warning(QStringLiteral("Employee Record was NOT Deleted! "))});
+    QCOMPARE(StoredIds(), QStringList{QStringLiteral("E-1")});
+    QVERIFY(window->lblID->text().isEmpty());
+    QVERIFY(window->txtBox[0]->text().isEmpty());
+    QCOMPARE(window->lvEmployees->topLevelItemCount(), 1);
+}
+
+void TestEmployees::factoriesOpenTheWindows()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
+    std::unique_ptr<QWidget> add(TaskWindows::CreateAddEmployee());
+    std::unique_ptr<QWidget> update(TaskWindows::CreateUpdateEmployee());
+    QVERIFY(qobject_cast<frmAddEmployee *>(add.get()));
+    QVERIFY(qobject_cast<frmUpdateEmployee *>(update.get()));
+    QCOMPARE(static_cast<frmUpdateEmployee *>(update.get())->lvEmployees->topLevelItemCount(), 1);
+    QVERIFY(add->testAttribute(Qt::WA_DeleteOnClose));
+}
+
+TURFWISE_TEST_MAIN(TestEmployees)
+#include "test_employees.moc"
