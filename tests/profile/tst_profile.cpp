@@ -1,0 +1,512 @@
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QUuid>
+
+#include "support/TestInstall.h"
+#include "app/conventions/TaskWindows.h"
+#include "app/conventions/modGlobal.h"
+#include "forms/profile/ProfileEditor.h"
+#include "forms/profile/frmAddConfig.h"
+#include "forms/profile/frmUpdateConfig.h"
+#include "store/RecordStore.h"
+
+namespace {
+
+const QStringList kGood = {QStringLiteral("Smith"),     QStringLiteral("Pat"),     QStringLiteral("Green Acres Lawn"),
+                           QStringLiteral("12 Elm St"), QStringLiteral("Oxford"),  QStringLiteral("ms"),
+                           QStringLiteral("k1a 0b1"),   QStringLiteral("555-0101"), QStringLiteral("30")};
+
+template <typename Window>
+void Type(Window &window, const QStringList &texts)
+{
+    for (int i = 0; i < 9; ++i) {
+        window.txtBox[size_t(i)]->clear();
+        if (!texts.value(i).isEmpty())
+            QTest::keyClicks(window.txtBox[size_t(i)], texts.value(i));
+    }
+}
+
+// The profile as the store holds it, read through a store of its own.
+struct StoredProfile {
+    int rows = 0;
+    QMap<QString, QString> fields;
+};
+
+StoredProfile ReadProfile(const QString &databaseFile)
+{
+    StoredProfile stored;
+    std::unique_ptr<RecordStore> store = RecordStore::Open(databaseFile);
+    if (!store)
+        return stored;
+    RecordSet set = store->GetBusinessProfile();
+    for (set.MoveFirst(); !set.IsEOF(); set.MoveNext()) {
+        ++stored.rows;
+        for (const QString &column : set.Columns())
+            stored.fields[column] = set.Text(column);
+    }
+    return stored;
+}
+
+// Runs a statement on the database file through a connection of its own.
+bool Execute(const QString &file, const QString &sql)
+{
+    const QString name = QUuid::createUuid().toString();
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        ok = db.open() && QSqlQuery(db).exec(sql);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+void SeedProfile(TestInstall &install, const QString &business = QStringLiteral("Old Name Lawns"))
+{
+    ProfileAddFields fields;
+    fields[0] = QStringLiteral("Jones");
+    fields[1] = QStringLiteral("Lee");
+    fields[2] = business;
+    fields[3] = QStringLiteral("4 Oak Ave");
+    fields[4] = QStringLiteral("Dover");
+    fields[5] = QStringLiteral("DE");
+    fields[6] = QStringLiteral("19901");
+    fields[7] = QStringLiteral("Lee Jones");
+    fields[8] = QStringLiteral("TWF-1");
+    fields[9] = QStringLiteral("555-0199");
+    QVERIFY(install.Store().AddBusinessProfile(fields, 15));
+}
+
+} // namespace
+
+class TestProfile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void validation_data();
+    void validation();
+    void validationStopsAtFirstProblem();
+    void termsRounding_data();
+    void termsRounding();
+    void firstRunSaves();
+    void firstRunFailedSaveKeepsTyping();
+    void firstRunCloseAsksToQuit_data();
+    void firstRunCloseAsksToQuit();
+    void enterNavigation_data();
+    void enterNavigation();
+    void labelsHighlight();
+    void updateLoadsAndSaves();
+    void updateFailedSaveKeepsTyping();
+    void updateWithoutProfileShowsEmptyBoxes();
+};
+
+void TestProfile::validation_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<bool>("selected");
+
+    QTest::newRow("1 last name") << 0 << "" << "Last Mame is missing! " << 0 << false;
+    QTest::newRow("2 first name") << 1 << "" << "First Name is missing! " << 1 << false;
+    QTest::newRow("3 company") << 2 << "" << "Company Name is missing! " << 2 << false;
+    QTest::newRow("3 company of blanks") << 2 << "    " << "Company Name is missing! " << 2 << false;
+    QTest::newRow("4 address") << 3 << "" << "Address is missing! " << 3 << false;
+    QTest::newRow("5 city") << 4 << "" << "City Name is missing! " << 4 << false;
+    QTest::newRow("6 state") << 5 << "" << "State/Prov is missing! " << 5 << false;
+    QTest::newRow("7 postal code") << 6 << "" << "Postal Code is missing! " << 6 << false;
+    QTest::newRow("8 late terms") << 8 << "" << "Late Terms (days) is missing! " << 8 << false;
+    QTest::newRow("9 late terms not a number") << 8 << "ab" << "Incorrect data in the Late Terms box! " << 8 << true;
+}
+
+void TestProfile::validation()
+{
+    QFETCH(int, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(int, focus);
+    QFETCH(bool, selected);
+
+    // Both windows run the same checks.
+    for (const bool update : {false, true}) {
+        TestInstall install;
+        ScriptedMessages messages;
+        RecordedShutDown shutDown;
+        std::unique_ptr<QWidget> window;
+        std::array<QLineEdit *, 9> boxes{};
+        QPushButton *save = nullptr;
+        if (update) {
+            SeedProfile(install);
+            auto *w = new frmUpdateConfig;
+            w->Load();
+            window.reset(w);
+            boxes = w->txtBox;
+            save = w->cmdSave;
+        } else {
+            auto *w = new frmAddConfig;
+            w->Load();
+            window.reset(w);
+            boxes = w->txtBox;
+            save = w->cmdSave;
+        }
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QStringList texts = kGood;
+        texts[box] = typed;
+        for (int i = 0; i < 9; ++i) {
+            boxes[size_t(i)]->clear();
+            QTest::keyClicks(boxes[size_t(i)], texts[i]);
+        }
+        const StoredProfile before = ReadProfile(install.Path(QStringLiteral("lawn/turfwise.twd")));
+        QTest::mouseClick(save, Qt::LeftButton);
+
+        QCOMPARE(messages.Shown().size(), 1);
+        QCOMPARE(messages.Last().text, message);
+        QCOMPARE(messages.Last().icon, MsgIcon::Critical);
+        QCOMPARE(messages.Last().title, QStringLiteral("Turfwise"));
+        QCOMPARE(messages.Last().buttons, MsgButtons::Ok);
+        QCOMPARE(QApplication::focusWidget(), boxes[size_t(focus)]);
+        QCOMPARE(boxes[size_t(focus)]->hasSelectedText() && boxes[size_t(focus)]->selectedText() == typed, selected);
+        // Nothing was sent: the store holds what it held.
+        const StoredProfile after = ReadProfile(install.Path(QStringLiteral("lawn/turfwise.twd")));
+        QCOMPARE(after.fields, before.fields);
+        QVERIFY(!shutDown.Ended());
+        QVERIFY(window->isVisible());
+    }
+}
+
+void TestProfile::validationStopsAtFirstProblem()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    frmAddConfig window;
+    window.Load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClicks(window.txtBox[8], QStringLiteral("x"));
+    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+    QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Last Mame is missing! ")});
+    // The telephone is optional: everything else typed, the profile is saved without it.
+    messages.Clear();
+    QStringList texts = kGood;
+    texts[7].clear();
+    Type(window, texts);
+    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+    QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Business Information Saved! ")});
+    const StoredProfile stored = ReadProfile(install.Path(QStringLiteral("lawn/turfwise.twd")));
+    QCOMPARE(stored.rows, 1);
+    QCOMPARE(stored.fields.value(QStringLiteral("Phone")), QString());
+}
+
+void TestProfile::termsRounding_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("whole") << "30" << 30;
+    QTest::newRow("half down to even") << "2.5" << 2;
+    QTest::newRow("half up to even") << "3.5" << 4;
+    QTest::newRow("nearest") << "7.6" << 8;
+    QTest::newRow("too large for 16 bits") << "99999" << 0;
+}
+
+void TestProfile::termsRounding()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+    QCOMPARE(int(ProfileEditor::TermsFromText(typed)), stored);
+    // The box takes three characters: longer texts cannot come from the window.
+    if (typed.size() > 3)
+        return;
+
+    TestInstall install;
+    ScriptedMessages messages;
+    frmAddConfig window;
+    window.Load();
+    QStringList texts = kGood;
+    texts[8] = typed;
+    Type(window, texts);
+    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+    QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Business Information Saved! ")});
+    const StoredProfile profile = ReadProfile(install.Path(QStringLiteral("lawn/turfwise.twd")));
+    QCOMPARE(profile.fields.value(QStringLiteral("Terms")).toInt(), stored);
+}
+
+void TestProfile::firstRunSaves()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    RecordedShutDown shutDown;
+    frmAddConfig window;
+    window.Load();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Turfwise - 4.0.2"));
+    QVERIFY(window.isModal());
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblHeading"))->text(), QStringLiteral("Business  Profile"));
+    QCOMPARE(window.lblData[2]->text(), QStringLiteral(" Business Name"));
+    QCOMPARE(window.txtBox[2]->toolTip(), QStringLiteral(" Company Name "));
+    QCOMPARE(window.txtBox[2]->maxLength(), 65);
+    QCOMPARE(window.txtBox[8]->maxLength(), 3);
+    QVERIFY(window.findChild<QLabel *>(QStringLiteral("lblOnce")));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy accepted(&window, &QDialog::accepted);
+
+    // Blanks around the typing are trimmed before saving.
+    QStringList texts = kGood;
+    texts[0] = QStringLiteral("  Smith ");
+    Type(window, texts);
+    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+
+    QCOMPARE(messages.Shown().size(), 1);
+    QCOMPARE(messages.Last().text, QStringLiteral("Business Information Saved! "));
+    QCOMPARE(messages.Last().title, QStringLiteral("Profile Saved Successfully"));
+    QCOMPARE(messages.Last().icon, MsgIcon::Exclamation);
+    QCOMPARE(accepted.count(), 1);
+    QVERIFY(window.Saved());
+    QVERIFY(!window.isVisible());
+    QVERIFY(!shutDown.Ended());
+    QCOMPARE(modGlobal::BusinessName, QStringLiteral("Green Acres Lawn"));
+
+    const StoredProfile stored = ReadProfile(install.Path(QStringLiteral("lawn/turfwise.twd")));
+    QCOMPARE(stored.rows, 1);
+    QCOMPARE(stored.fields.value(QStringLiteral("LName")), QStringLiteral("Smith"));
+    QCOMPARE(stored.fields.value(QStringLiteral("FName")), QStringLiteral("Pat"));
+    QCOMPARE(stored.fields.value(QStringLiteral("FullName")), QStringLiteral("Pat Smith"));
+    QCOMPARE(stored.fields.value(QStringLiteral("State")), QStringLiteral("MS"));
+    QCOMPARE(stored.fields.value(QStringLiteral("Zip")), QStringLiteral("K1A 0B1"));
+    QCOMPARE(stored.fields.value(QStringLiteral("Phone")), QStringLiteral("555-0101"));
+    QCOMPARE(stored.fields.value(QStringLiteral("Terms")).toInt(), 30);
+    // Upper case is for the stored values only.
+    QCOMPARE(window.txtBox[5]->text(), QStringLiteral("ms"));
+    QCOMPARE(window.txtBox[6]->text(), QStringLiteral("k1a 0b1"));
+}
+
+void TestProfile::firstRunFailedSaveKeepsTyping()
+{
+    TestInstall install;
+    SeedProfile(install); // a second "TWF-1" is refused by the store
+    ScriptedMessages messages;
+    frmAddConfig window;
+    window.Load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    Type(window, kGood);
+    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+
+    QCOMPARE(messages.Shown().size(), 1);
+    QCOMPARE(messages.Last().text, QStringLiteral("Business Record was NOT Saved! "));
+    QCOMPARE(messages.Last().icon, MsgIcon::Critical);
+    QCOMPARE(messages.Last().title, QStringLiteral("Turfwise"));
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.Saved());
+    for (int i = 0; i < 9; ++i)
+        QCOMPARE(window.txtBox[size_t(i)]->text(), kGood[i]);
+    QCOMPARE(ReadProfile(install.Path(QStringLiteral("lawn/turfwise.twd"))).fields.value(QStringLiteral("Business")),
+             QStringLiteral("Old Name Lawns"));
+}
+
+void TestProfile::firstRunCloseAsksToQuit_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("eXit button") << "exit";
+    QTest::newRow("close button") << "close";
+    QTest::newRow("Escape") << "escape";
+}
+
+void TestProfile::firstRunCloseAsksToQuit()
+{
+    QFETCH(QString, how);
+    TestInstall install;
+    ScriptedMessages messages;
+    RecordedShutDown shutDown;
+    frmAddConfig window;
+    window.Load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClicks(window.txtBox[0], QStringLiteral("Smith"));
+    auto attemptClose = [&] {
+        if (how == QLatin1String("exit"))
+            QTest::mouseClick(window.cmdExit, Qt::LeftButton);
+        else if (how == QLatin1String("close"))
+            window.close();
+        else
+            QTest::keyClick(&window, Qt::Key_Escape);
+    };
+
+    // No: the window stays with its contents.
+    messages.Answer(MsgAnswer::No);
+    attemptClose();
+    QCOMPARE(messages.Shown().size(), 1);
+    const Message question = messages.Last();
+    QCOMPARE(question.text, QStringLiteral("This form must be completed before Turfwise can continue! \n\n"
+                                           "Do you want to close the Turfwise program now? "));
+    QCOMPARE(question.title, QStringLiteral("Continue or Exit"));
+    QCOMPARE(question.icon, MsgIcon::Question);
+    QCOMPARE(question.buttons, MsgButtons::YesNo);
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.txtBox[0]->text(), QStringLiteral("Smith"));
+    QVERIFY(!shutDown.Ended());
+
+    // Yes: the program ends.
+    messages.Answer(MsgAnswer::Yes);
+    attemptClose();
+    QCOMPARE(messages.Shown().size(), 2);
+    QCOMPARE(shutDown.Count(), 1);
+    QVERIFY(window.QuitChosen());
+    QVERIFY(!window.Saved());
+}
+
+void TestProfile::enterNavigation_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::newRow("first-run window") << false;
+    QTest::newRow("update window") << true;
+}
+
+void TestProfile::enterNavigation()
+{
+    QFETCH(bool, update);
+    TestInstall install;
+    SeedProfile(install);
+    ScriptedMessages messages;
+    std::unique_ptr<QWidget> window;
+    std::array<QLineEdit *, 9> boxes{};
+    QPushButton *save = nullptr;
+    if (update) {
+        auto *w = new frmUpdateConfig;
+        w->Load();
+        boxes = w->txtBox;
+        save = w->cmdSave;
+        window.reset(w);
+    } else {
+        auto *w = new frmAddConfig;
+        w->Load();
+        Type(*w, kGood);
+        boxes = w->txtBox;
+        save = w->cmdSave;
+        window.reset(w);
+    }
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    boxes[0]->setFocus();
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(boxes[size_t(i)], Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), boxes[size_t(i + 1)]);
+        // Only the update window selects the text of the box it arrives in.
+        QCOMPARE(boxes[size_t(i + 1)]->hasSelectedText(), update && !boxes[size_t(i + 1)]->text().isEmpty());
+    }
+    // Enter is swallowed: nothing was typed into the boxes.
+    QVERIFY(!boxes[0]->text().contains(QLatin1Char('\r')));
+    QSignalSpy pressed(save, &QPushButton::clicked);
+    QTest::keyClick(boxes[8], Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), save);
+    QCOMPARE(pressed.count(), 0);
+    QVERIFY(messages.Shown().isEmpty());
+}
+
+void TestProfile::labelsHighlight()
+{
+    TestInstall install;
+    frmAddConfig window;
+    window.Load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(window.lblData[3]->palette().color(QPalette::WindowText), QColor(0, 0, 192));
+    window.txtBox[3]->setFocus();
+    QCOMPARE(window.lblData[3]->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QVERIFY(window.lblData[3]->font().bold());
+    window.txtBox[4]->setFocus();
+    QCOMPARE(window.lblData[3]->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    QVERIFY(!window.lblData[3]->font().bold());
+}
+
+void TestProfile::updateLoadsAndSaves()
+{
+    TestInstall install;
+    SeedProfile(install);
+    ScriptedMessages messages;
+    QPointer<QWidget> made = TaskWindows::CreateUpdateConfig();
+    QVERIFY(made);
+    auto *window = qobject_cast<frmUpdateConfig *>(made.data());
+    QVERIFY(window);
+    QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Update Business"));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblHeading"))->text(), QStringLiteral("Update Business Profile"));
+    QCOMPARE(window->lblData[2]->text(), QStringLiteral(" Company"));
+    const QStringList loaded = {QStringLiteral("Jones"), QStringLiteral("Lee"),   QStringLiteral("Old Name Lawns"),
+                                QStringLiteral("4 Oak Ave"), QStringLiteral("Dover"), QStringLiteral("DE"),
+                                QStringLiteral("19901"), QStringLiteral("555-0199"), QStringLiteral("15")};
+    for (int i = 0; i < 9; ++i)
+        QCOMPARE(window->txtBox[size_t(i)]->text(), loaded[i]);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QCOMPARE(QApplication::focusWidget(), window->txtBox[0]);
+    QCOMPARE(window->txtBox[0]->selectedText(), QStringLiteral("Jones"));
+
+    QStringList texts = kGood;
+    texts[2] = QStringLiteral("New Name Lawns");
+    texts[8] = QStringLiteral("3.5");
+    Type(*window, texts);
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+    QCOMPARE(messages.Shown().size(), 1);
+    QCOMPARE(messages.Last().text, QStringLiteral("Business Information Updated! "));
+    QCOMPARE(messages.Last().title, QStringLiteral("Record Saved Successfully"));
+    QCOMPARE(messages.Last().icon, MsgIcon::Exclamation);
+    QCOMPARE(modGlobal::BusinessName, QStringLiteral("New Name Lawns"));
+    QTRY_VERIFY(made.isNull()); // unloaded after the save
+
+    const StoredProfile stored = ReadProfile(install.Path(QStringLiteral("lawn/turfwise.twd")));
+    QCOMPARE(stored.rows, 1);
+    QCOMPARE(stored.fields.value(QStringLiteral("Business")), QStringLiteral("New Name Lawns"));
+    QCOMPARE(stored.fields.value(QStringLiteral("FullName")), QStringLiteral("Pat Smith"));
+    QCOMPARE(stored.fields.value(QStringLiteral("State")), QStringLiteral("MS"));
+    QCOMPARE(stored.fields.value(QStringLiteral("Terms")).toInt(), 4);
+}
+
+void TestProfile::updateFailedSaveKeepsTyping()
+{
+    TestInstall install;
+    SeedProfile(install);
+    ScriptedMessages messages;
+    frmUpdateConfig *window = new frmUpdateConfig;
+    QPointer<frmUpdateConfig> guard(window);
+    window->Load();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    // The profile table is gone from under the window: the store refuses the update.
+    QVERIFY(Execute(install.Path(QStringLiteral("lawn/turfwise.twd")), QStringLiteral("DROP TABLE tblConfig")));
+    Type(*window, kGood);
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+    QCOMPARE(messages.Shown().size(), 1);
+    QCOMPARE(messages.Last().text, QStringLiteral("Record was NOT Updated! "));
+    QCOMPARE(messages.Last().title, QStringLiteral(" ERROR"));
+    QCOMPARE(messages.Last().icon, MsgIcon::Critical);
+    QVERIFY(guard);
+    QVERIFY(window->isVisible());
+    for (int i = 0; i < 9; ++i)
+        QCOMPARE(window->txtBox[size_t(i)]->text(), kGood[i]);
+    delete window;
+}
+
+void TestProfile::updateWithoutProfileShowsEmptyBoxes()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    frmUpdateConfig window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.Load();
+    for (QLineEdit *box : window.txtBox)
+        QVERIFY(box->text().isEmpty());
+    QVERIFY(messages.Shown().isEmpty());
+}
+
+TURFWISE_TEST_MAIN(TestProfile)
+#include "tst_profile.moc"
