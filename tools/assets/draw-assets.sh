@@ -1,0 +1,10 @@
+#!/bin/sh
+# Draws the icon and pictures into assets/images. Run from anywhere:
+#   tools/assets/draw-assets.sh
+set -e
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=${TMPDIR:-/tmp}/turfwise-draw-assets
+cmake -S "$here" -B "$build" >/dev/null
+cmake --build "$build" >/dev/null
+QT_QPA_PLATFORM=offscreen "$build/draw-assets" "$root/assets/images"
