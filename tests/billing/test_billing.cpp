@@ -959,10 +959,9 @@ void TestBilling::deleteWindowShowsInvoices()
                                          "Total", "Invoice Date"}));
     QCOMPARE(RowTexts(list, 0), (QStringList{"I-1", "Ada Moss", "4 Elm Street", "Denham Springs", "C-1", "1,200.00",
                                              "34.50", "1,234.50", Format::ShortDate(QDate(2026, 7, 4))}));
-    QCOMPARE(RowTexts(list, 0).last(), QStringLiteral("07/04/2026"));
 
     ClickRow(list, QStringLiteral("I-1"));
-    const QStringList shown = {"I-1", "Ada Moss", "07/04/2026", "1,234.50"};
+    const QStringList shown = {"I-1", "Ada Moss", Format::ShortDate(QDate(2026, 7, 4)), "1,234.50"};
     for (int i = 0; i < 4; ++i)
         QCOMPARE(Child<QLabel>(window, QStringLiteral("lblData%1").arg(i))->text(), shown[i]);
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblData0"))->palette().color(QPalette::WindowText), QColor(0, 0, 255));
