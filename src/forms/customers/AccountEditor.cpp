@@ -282,7 +282,7 @@ QWidget *AccountEditor::BuildServicesAndNotes()
     services->setHorizontalSpacing(24);
     services->setVerticalSpacing(2);
     for (int position = 0; position < int(ServiceScreenOrder.size()); ++position)
-        services->addWidget(chkBox[ServiceScreenOrder[position]], position % 7, position / 7);
+        services->addWidget(chkBox[ServiceScreenOrder[position]], position % 7, position / 7, Qt::AlignLeft);
     column->addLayout(services);
 
     column->addSpacing(8);
@@ -339,8 +339,12 @@ void AccountEditor::ClearEditor()
         CaptionStyle::Apply(lblData[heading], true, CaptionStyle::PlainColour());
     SetStartDateToday();
     for (QComboBox *box : cboBox) {
+        // The first entry again, also when it is still the current one under a typed text.
         box->setEditText(QString());
-        box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+        if (box->count() > 0) {
+            box->setCurrentIndex(0);
+            box->setEditText(box->itemText(0));
+        }
     }
     rtBox->clear();
 }

@@ -1,0 +1,1275 @@
+#include <QtTest>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTextEdit>
+
+#include <functional>
+#include <memory>
+
+#include "app/conventions/KeyedList.h"
+#include "app/conventions/TaskWindows.h"
+#include "app/conventions/modGlobal.h"
+#include "forms/customers/CaptionStyle.h"
+#include "forms/customers/frmAddCustomer.h"
+#include "forms/customers/frmDeleteLawn.h"
+#include "forms/customers/frmUpdateCustomer.h"
+#include "reports/ReportWindow.h"
+#include "reports/Reports.h"
+#include "store/RecordStore.h"
+#include "support/TestInstall.h"
+
+namespace {
+
+const QDate Today(2026, 6, 15);
+const QColor Designed(0, 0, 192);
+const QColor Focused(0, 0, 255);
+const QColor Plain(0, 0, 0);
+
+const QString Turfwise = QStringLiteral("Turfwise");
+const QString DatasheetQuestion = QStringLiteral("Do you want to create a Profile Datasheet for this customer? ");
+const QString SavedText = QStringLiteral("New Customer Account Record Saved! \n\nDo you want to add another Account? ");
+const QString UpdatedText = QStringLiteral("Customer Account Record Updated! \n\nDo you want to edit another Account? ");
+const QString DeletedText = QStringLiteral("Customer Account Record Deleted! \n\nDo you want to delete another Account? ");
+const QString NoRecords = QStringLiteral("No Customer records were found! ");
+const QString NoSelection = QStringLiteral("No record selected! ");
+
+// The columns of tblMain in the order of AccountFields 0 to 27.
+const QStringList AccountColumns = {
+    "LawnID", "LName", "FName", "Company", "Address", "City", "State", "Zip", "Phone1",
+    "Mow", "Edge", "Mulch", "Rake", "Vacuum", "Spray", "Fertilize", "Blow", "Water", "Seed",
+    "Weed", "Beds", "Aerate", "Other", "LawnName", "Notes", "Schedule", "AssignedTo", "StartTime"};
+
+// A temporary installation with two employees, scripted message boxes and a pinned clock.
+struct Env {
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock{QDateTime(Today, QTime(9, 0))};
+
+    explicit Env(bool withEmployees = true)
+    {
+        modGlobal::BusinessName = QStringLiteral("Greenline Lawns");
+        if (withEmployees) {
+            AddEmployee(QStringLiteral("E-1"), QStringLiteral("Dale"), QStringLiteral("Hurst"));
+            AddEmployee(QStringLiteral("E-2"), QStringLiteral("Rosa"), QStringLiteral("Vance"));
+        }
+    }
+    ~Env() { Reports::ReleaseAll(); }
+
+    void AddEmployee(const QString &id, const QString &first, const QString &last)
+    {
+        EmployeeFields f;
+        f.fill(QString());
+        f[Emp::EmpID] = id;
+        f[Emp::FName] = first;
+        f[Emp::LName] = last;
+        f[Emp::FullName] = first + QLatin1Char(' ') + last;
+        f[Emp::PayType] = QStringLiteral("Hour");
+        QVERIFY(install.Store().AddEmployee(f, 12.5, QDate(1980, 3, 5)));
+    }
+};
+
+// An account written straight through the store, for the list windows.
+struct Account {
+    QString id;
+    QString first;
+    QString last;
+    QString company;          // empty: the account name, as the windows store it
+    QString state = QStringLiteral("LA");
+    QString zip = QStringLiteral("70726");
+    double fee = 40;
+    QStringList yes = {QStringLiteral("Mow")};
+};
+
+void StoreAccount(const Account &a)
+{
+    AccountFields f;
+    f.fill(QString());
+    f[Acct::LawnID] = a.id;
+    f[Acct::LName] = a.last;
+    f[Acct::FName] = a.first;
+    f[Acct::LawnName] = a.first + QLatin1Char(' ') + a.last;
+    f[Acct::Company] = a.company.isEmpty() ? f[Acct::LawnName] : a.company;
+    f[Acct::Address] = QStringLiteral("4 Elm Street");
+    f[Acct::City] = QStringLiteral("Denham Springs");
+    f[Acct::State] = a.state;
+    f[Acct::Zip] = a.zip;
+    f[Acct::Phone1] = QStringLiteral("225-555-0101");
+    for (int i = Acct::Mow; i <= Acct::Other; ++i)
+        f[i] = a.yes.contains(AccountColumns[i]) ? QStringLiteral("YES") : QStringLiteral("NO");
+    f[Acct::Notes] = QStringLiteral("Gate on the left");
+    f[Acct::Schedule] = QStringLiteral("Bi-Weekly");
+    f[Acct::AssignedTo] = QStringLiteral("Rosa Vance");
+    f[Acct::StartTime] = QStringLiteral("2:30 PM");
+    QVERIFY(modGlobal::Store()->AddCustomer(f, a.fee, QDate(2026, 4, 1)));
+}
+
+void ExecSql(const QString &sql)
+{
+    const QString name = QStringLiteral("customers-test-sql");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(modGlobal::DatabaseFile());
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY2(query.exec(sql), qPrintable(sql));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Makes the store refuse one kind of write to tblMain from now on.
+void RefuseWrites(const QString &operation)
+{
+    ExecSql(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON tblMain BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                .arg(operation));
+}
+
+using Row = QHash<QString, QVariant>;
+
+// Every stored account, read back through a store of its own.
+QMap<QString, Row> StoredAccounts()
+{
+    QMap<QString, Row> accounts;
+    std::unique_ptr<RecordStore> store = RecordStore::Open(modGlobal::DatabaseFile());
+    if (!store)
+        return accounts;
+    RecordSet rows = store->ListCustomers();
+    for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext()) {
+        Row row;
+        for (const QString &column : rows.Columns())
+            row.insert(column, rows.Field(column));
+        accounts.insert(rows.Text(QStringLiteral("LawnID")), row);
+    }
+    return accounts;
+}
+
+Reports::ReportWindow *ProfileSheet()
+{
+    return qobject_cast<Reports::ReportWindow *>(Reports::ReportWindowOf(ReportId::Profile));
+}
+
+// Opens a window as the main window would and owns it until the test ends.
+template <typename Window>
+struct Opened {
+    QPointer<Window> window;
+    explicit Opened(Window *w) : window(w)
+    {
+        window->show();
+        window->activateWindow();
+    }
+    ~Opened() { delete window.data(); }
+    Window *operator->() const { return window.data(); }
+    bool Active() const { return QTest::qWaitForWindowActive(window.data()); }
+    // True once the window has closed itself.
+    bool Gone() const
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull() || !window->isVisible();
+    }
+};
+
+void TypeInto(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    if (!text.isEmpty())
+        QTest::keyClicks(box, text);
+}
+
+void SetCombo(QComboBox *box, const QString &text)
+{
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+    if (!text.isEmpty())
+        QTest::keyClicks(box->lineEdit(), text);
+    box->setEditText(text);   // the list's inline completion may have added to what was typed
+}
+
+// What the owner types for one account.
+struct Input {
+    QString last = QStringLiteral("Moss");
+    QString first = QStringLiteral("Ada");
+    QString company;
+    QString address = QStringLiteral("4 Elm Street");
+    QString city = QStringLiteral("Denham Springs");
+    QString state = QStringLiteral("LA");
+    QString zip = QStringLiteral("70726");
+    QString phone = QStringLiteral("225-555-0101");
+    QString fee = QStringLiteral("40");
+    QString startTime;
+};
+
+void Type(AccountEditor *w, const Input &in)
+{
+    const QStringList texts = {in.last, in.first, in.company, in.address, in.city, in.state,
+                               in.zip, in.phone, in.fee, in.startTime};
+    for (int i = 0; i < texts.size(); ++i)
+        TypeInto(w->txtBox[i], texts[i]);
+}
+
+void Click(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void ClickRow(KeyedList *list, const QString &key)
+{
+    QTreeWidgetItem *item = list->FindKey(key);
+    QVERIFY2(item, qPrintable(key));
+    list->scrollToItem(item);
+    // Near the row's left end: a wide row's middle lies outside the visible part.
+    const QRect rect = list->visualItemRect(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.left() + 12, rect.center().y()));
+}
+
+void ClickHeader(KeyedList *list, int column)
+{
+    QHeaderView *header = list->header();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+QStringList Keys(KeyedList *list)
+{
+    QStringList keys;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        keys << list->KeyOf(list->topLevelItem(i));
+    return keys;
+}
+
+bool HasFocus(QWidget *widget)
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == widget || widget->isAncestorOf(focus) || focus->focusProxy() == widget);
+}
+
+void CheckMessage(const Message &m, const QString &text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok,
+                  const QString &title = Turfwise, MsgAnswer defaultButton = MsgAnswer::Ok)
+{
+    QCOMPARE(m.text, text);
+    QCOMPARE(m.icon, icon);
+    QCOMPARE(m.buttons, buttons);
+    QCOMPARE(m.title, title);
+    QCOMPARE(m.defaultButton, defaultButton);
+}
+
+void CheckLook(QWidget *w, bool bold, const QColor &colour)
+{
+    QCOMPARE(CaptionStyle::IsBold(w), bold);
+    QCOMPARE(CaptionStyle::Colour(w), colour);
+}
+
+} // namespace
+
+class TestCustomers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void editorControls_data();
+    void editorControls();
+    void serviceBoxes();
+    void captionHighlight_data();
+    void captionHighlight();
+    void enterTable_data();
+    void enterTable();
+
+    void validation_data();
+    void validation();
+    void validationStopsAtFirstProblem();
+    void noEmployeesMeansAssignedToMissing();
+    void packingFillsEveryColumn();
+    void eachServiceBoxLandsInItsColumn_data();
+    void eachServiceBoxLandsInItsColumn();
+    void feeConversion_data();
+    void feeConversion();
+    void identifiers();
+    void addAnotherClearsBeforeTheDatasheetQuestion();
+    void datasheetOffer_data();
+    void datasheetOffer();
+    void refusedAddKeepsInput();
+
+    void listWindowsCloseWithoutAccounts_data();
+    void listWindowsCloseWithoutAccounts();
+    void updateListShowsAccounts();
+    void selectionFillsTheEditor();
+    void enterLoadsArrowKeysAndSearchDoNot();
+    void headerClicksSort();
+    void updateStoresAsTyped();
+    void saveNeedsASelection();
+    void clearForgetsTheSelection();
+    void editAnotherReloadsAndForgets();
+    void refusedUpdateKeepsInput();
+    void longValuesSurviveAnUpdate();
+
+    void deleteNeedsAClick();
+    void deleteChosenAccount_data();
+    void deleteChosenAccount();
+    void deleteLastAccountKeepsWindowOpen();
+    void refusedDeleteClearsTheChoice();
+};
+
+// The controls of both windows: captions, limits, lists and tool tips.
+void TestCustomers::editorControls_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<QList<int>>("lengths");
+    QTest::addColumn<QString>("startTimeCaption");
+    QTest::newRow("add") << false << QList<int>{35, 35, 35, 35, 35, 35, 25, 25, 7, 10} << " Start Time";
+    QTest::newRow("update") << true << QList<int>{35, 35, 32767, 35, 35, 35, 25, 25, 12, 10} << " StartTime";
+}
+
+void TestCustomers::editorControls()
+{
+    QFETCH(bool, update);
+    QFETCH(QList<int>, lengths);
+    QFETCH(QString, startTimeCaption);
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    AccountEditor *w = update ? static_cast<AccountEditor *>(new frmUpdateCustomer) : new frmAddCustomer;
+    Opened<AccountEditor> window(w);
+
+    QCOMPARE(w->windowTitle(), update ? QStringLiteral("Turfwise  -  4.0.2  Update Customer Account")
+                                      : QStringLiteral("Turfwise  -  4.0.2  Add New Account"));
+    QCOMPARE(w->lblHeader->text(), QStringLiteral("Greenline Lawns"));
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(w->txtBox[i]->maxLength(), lengths[i]);
+    const QStringList captions = {" Last Name", " First Name", " Company", " Address", " City", " State/Prov",
+                                  " Postal Code", " Telephone", " Start Date", " Schedule", "Fee ", "Services",
+                                  "Notes", " Assigned To", startTimeCaption};
+    for (int i = 0; i < 15; ++i)
+        QCOMPARE(w->lblData[i]->text(), captions[i]);
+    QCOMPARE(w->txtBox[8]->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+
+    QStringList schedule;
+    for (int i = 0; i < w->cboBox[0]->count(); ++i)
+        schedule << w->cboBox[0]->itemText(i);
+    QCOMPARE(schedule, QStringList({"Weekly", "Bi-Weekly", "Daily", "Monthly", "Bi-Monthly", "Quarterly",
+                                    "Semi-Annually", "Annually", "Other"}));
+    QCOMPARE(w->cboBox[0]->currentText(), QStringLiteral("Weekly"));
+    QCOMPARE(w->cboBox[1]->count(), 2);
+    QCOMPARE(w->cboBox[1]->itemText(0), QStringLiteral("Dale Hurst"));
+    QCOMPARE(w->cboBox[1]->itemText(1), QStringLiteral("Rosa Vance"));
+    QCOMPARE(w->cboBox[1]->currentText(), QStringLiteral("Dale Hurst"));
+    QCOMPARE(w->datBox->date(), Today);
+
+    QCOMPARE(w->txtBox[9]->toolTip(), QStringLiteral(" Time this job is to start  Example 2:30 PM "));
+    QCOMPARE(w->cboBox[1]->toolTip(), QStringLiteral(" Employee this job is assigned to "));
+    QCOMPARE(w->chkBox[11]->toolTip(), QStringLiteral(" If this box is checked then enter description in Notes below "));
+    QCOMPARE(w->rtBox->toolTip(), QStringLiteral(" 250 characters max! "));
+    QCOMPARE(w->txtBox[8]->toolTip(), update ? QString() : QStringLiteral(" Amount this customer is usually charged "));
+    QCOMPARE(w->datBox->toolTip(), update ? QString() : QStringLiteral(" Date service is to start "));
+    QCOMPARE(w->cmdSave->text(), QStringLiteral("&Save"));
+    QCOMPARE(w->cmdClear->text(), QStringLiteral("&Clear"));
+    QCOMPARE(w->cmdExit->text(), QStringLiteral("e&Xit"));
+    QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
+
+    Click(w->cmdExit);
+    QVERIFY(window.Gone());
+    QCOMPARE(env.messages.Count(), 0);
+}
+
+// The fourteen boxes stand in alphabetical order down two columns, Other last, and their
+// captions follow their state.
+void TestCustomers::serviceBoxes()
+{
+    Env env;
+    Opened<frmAddCustomer> w(new frmAddCustomer);
+    QVERIFY(w.Active());
+
+    QList<QCheckBox *> boxes(w->chkBox.begin(), w->chkBox.end());
+    std::sort(boxes.begin(), boxes.end(), [](QCheckBox *a, QCheckBox *b) {
+        return a->x() != b->x() ? a->x() < b->x() : a->y() < b->y();
+    });
+    QStringList onScreen;
+    for (QCheckBox *box : boxes)
+        onScreen << box->text();
+    QCOMPARE(onScreen, QStringList({"Aerate", "Beds", "Blower", "Edge", "Fertilize", "Mow", "Mulch",
+                                    "Rake", "Seed", "Spray", "Vacuum", "Water", "Weed", "Other"}));
+    QCOMPARE(boxes.first()->x(), boxes.at(6)->x());
+    QVERIFY(boxes.at(7)->x() > boxes.at(6)->x());
+
+    for (QCheckBox *box : w->chkBox)
+        CheckLook(box, true, Designed);
+    Click(w->chkBox[11]);
+    QCOMPARE(w->chkBox[11]->checkState(), Qt::Checked);
+    CheckLook(w->chkBox[11], true, Focused);
+    Click(w->chkBox[11]);
+    CheckLook(w->chkBox[11], false, Plain);
+    CheckLook(w->chkBox[0], true, Designed);
+
+    Click(w->chkBox[0]);
+    Click(w->cmdClear);
+    for (QCheckBox *box : w->chkBox) {
+        QCOMPARE(box->checkState(), Qt::Unchecked);
+        CheckLook(box, false, Plain);
+    }
+    // Every caption plain again, the headings bold, and Last Name lit by the focus.
+    QVERIFY(HasFocus(w->txtBox[0]));
+    CheckLook(w->lblData[0], true, Focused);
+    for (int i = 1; i < 15; ++i)
+        CheckLook(w->lblData[i], i == 11 || i == 12, Plain);
+}
+
+void TestCustomers::captionHighlight_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("caption");
+    QTest::addColumn<bool>("heading");
+    for (int i = 0; i <= 7; ++i)
+        QTest::addRow("txtBox%d", i) << QStringLiteral("txtBox%1").arg(i) << i << false;
+    QTest::newRow("fee") << "txtBox8" << 10 << false;
+    QTest::newRow("start time") << "txtBox9" << 14 << false;
+    QTest::newRow("schedule") << "cboBox0" << 9 << false;
+    QTest::newRow("assigned to") << "cboBox1" << 13 << false;
+    QTest::newRow("start date") << "datBox" << 8 << false;
+    QTest::newRow("a service") << "chkBox4" << 11 << true;
+    QTest::newRow("notes") << "rtBox" << 12 << true;
+}
+
+void TestCustomers::captionHighlight()
+{
+    QFETCH(QString, field);
+    QFETCH(int, caption);
+    QFETCH(bool, heading);
+    Env env;
+    Opened<frmAddCustomer> w(new frmAddCustomer);
+    QVERIFY(w.Active());
+    auto *input = w->findChild<QWidget *>(field);
+    QVERIFY(input);
+    QLabel *label = w->lblData[caption];
+
+    // The first box has the focus as the window opens; the others show the designed look.
+    if (!HasFocus(input))
+        CheckLook(label, true, Designed);
+    input->setFocus(Qt::TabFocusReason);
+    CheckLook(label, true, Focused);
+    w->cmdClear->setFocus(Qt::TabFocusReason);
+    CheckLook(label, heading, Plain);
+}
+
+void TestCustomers::enterTable_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("to");   // empty: the focus stays
+    for (int i = 0; i <= 6; ++i) {
+        QTest::addRow("add %d", i) << false << i << QStringLiteral("txtBox%1").arg(i + 1);
+        QTest::addRow("update %d", i) << true << i << QStringLiteral("txtBox%1").arg(i + 1);
+    }
+    QTest::newRow("add telephone") << false << 7 << "datBox";
+    QTest::newRow("update telephone") << true << 7 << "datBox";
+    QTest::newRow("add fee") << false << 8 << "cboBox1";
+    QTest::newRow("update fee") << true << 8 << "";
+    QTest::newRow("add start time") << false << 9 << "";
+    QTest::newRow("update start time") << true << 9 << "";
+}
+
+void TestCustomers::enterTable()
+{
+    QFETCH(bool, update);
+    QFETCH(int, from);
+    QFETCH(QString, to);
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), QStringLiteral("Moss Farms")});
+    AccountEditor *editor = update ? static_cast<AccountEditor *>(new frmUpdateCustomer) : new frmAddCustomer;
+    Opened<AccountEditor> w(editor);
+    QVERIFY(w.Active());
+    Input in;
+    in.company = QStringLiteral("Moss Farms");
+    in.startTime = QStringLiteral("2:30 PM");
+    if (update)
+        ClickRow(static_cast<frmUpdateCustomer *>(editor)->lvLawns, QStringLiteral("C-1"));
+    else
+        Type(editor, in);
+
+    QLineEdit *box = editor->txtBox[from];
+    const QString before = box->text();
+    box->setFocus(Qt::MouseFocusReason);
+    box->deselect();
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(box->text(), before);
+
+    QWidget *target = to.isEmpty() ? box : editor->findChild<QWidget *>(to);
+    QVERIFY(target);
+    QVERIFY(HasFocus(target));
+    if (auto *next = qobject_cast<QLineEdit *>(target); next && next != box) {
+        // The update window selects the whole text of the box it moves to.
+        QCOMPARE(next->selectedText(), update ? next->text() : QString());
+    }
+}
+
+void TestCustomers::validation_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("last name of blanks") << "txtBox0" << "   " << "Last Name is missing! " << false;
+    QTest::newRow("first name") << "txtBox1" << "" << "First Name is missing! " << false;
+    QTest::newRow("address") << "txtBox3" << "" << "Address is missing! " << false;
+    QTest::newRow("city") << "txtBox4" << " " << "City Name is missing! " << false;
+    QTest::newRow("state") << "txtBox5" << "" << "State/Province is missing! " << false;
+    QTest::newRow("postal code") << "txtBox6" << "" << "Postal Code is missing! " << false;
+    QTest::newRow("telephone") << "txtBox7" << "" << "Telephone is missing! " << false;
+    QTest::newRow("fee") << "txtBox8" << "" << "Fee amount is missing! " << false;
+    QTest::newRow("fee letters") << "txtBox8" << "forty" << "Incorrect data in the Fee amount box! " << true;
+    QTest::newRow("fee two points") << "txtBox8" << "4.0.5" << "Incorrect data in the Fee amount box! " << true;
+    QTest::newRow("schedule") << "cboBox0" << "" << "Schedule is missing! " << false;
+    QTest::newRow("assigned to") << "cboBox1" << "" << "Assigned To is missing! " << false;
+}
+
+// One failure at a time, critical, focus on the field; nothing stored, nothing lost.
+void TestCustomers::validation()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    QFETCH(bool, selected);
+    Env env;
+    Opened<frmAddCustomer> w(new frmAddCustomer);
+    QVERIFY(w.Active());
+    Type(w.window, Input());
+    QWidget *target = w->findChild<QWidget *>(field);
+    QVERIFY(target);
+    if (auto *box = qobject_cast<QLineEdit *>(target))
+        TypeInto(box, value);
+    else
+        SetCombo(qobject_cast<QComboBox *>(target), value);
+
+    Click(w->cmdSave);
+    QCOMPARE(env.messages.Count(), 1);
+    CheckMessage(env.messages.Last(), message, MsgIcon::Critical);
+    QVERIFY(HasFocus(target));
+    if (selected)
+        QCOMPARE(w->txtBox[8]->selectedText(), value);
+    QVERIFY(StoredAccounts().isEmpty());
+    QCOMPARE(w->txtBox[0]->text(), field == QLatin1String("txtBox0") ? QString() : QStringLiteral("Moss"));
+    QCOMPARE(w->txtBox[7]->text(), field == QLatin1String("txtBox7") ? QString() : QStringLiteral("225-555-0101"));
+
+    // A refused save draws no identifier: the first account saved is still C-1.
+    env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    Type(w.window, Input());
+    w->cboBox[0]->setEditText(QStringLiteral("Weekly"));
+    w->cboBox[1]->setEditText(QStringLiteral("Dale Hurst"));
+    Click(w->cmdSave);
+    QCOMPARE(StoredAccounts().keys(), QStringList{QStringLiteral("C-1")});
+}
+
+void TestCustomers::validationStopsAtFirstProblem()
+{
+    Env env;
+    Opened<frmAddCustomer> w(new frmAddCustomer);
+    QVERIFY(w.Active());
+    Input in;
+    in.phone.clear();
+    in.fee.clear();
+    Type(w.window, in);
+    Click(w->cmdSave);
+    QCOMPARE(env.messages.Texts(), QStringList{QStringLiteral("Telephone is missing! ")});
+    TypeInto(w->txtBox[7], QStringLiteral("555-0101"));
+    Click(w->cmdSave);
+    QCOMPARE(env.messages.Texts().last(), QStringLiteral("Fee amount is missing! "));
+    QCOMPARE(env.messages.Count(), 2);
+}
+
+void TestCustomers::noEmployeesMeansAssignedToMissing()
+{
+    Env env(false);
+    Opened<frmAddCustomer> w(new frmAddCustomer);
+    QVERIFY(w.Active());
+    QCOMPARE(w->cboBox[1]->count(), 0);
+    QCOMPARE(w->cboBox[1]->currentText(), QString());
+    Type(w.window, Input());
+    Click(w->cmdSave);
+    CheckMessage(env.messages.Last(), QStringLiteral("Assigned To is missing! "), MsgIcon::Critical);
+
+    // A name typed by hand is taken as it stands.
+    env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    SetCombo(w->cboBox[1], QStringLiteral("Sam Field"));
+    Click(w->cmdSave);
+    QCOMPARE(StoredAccounts().value(QStringLiteral("C-1")).value(QStringLiteral("AssignedTo")).toString(),
+             QStringLiteral("Sam Field"));
+}
+
+// Every position of the record lands in its column; state and postal code go upper case.
+void TestCustomers::packingFillsEveryColumn()
+{
+    Env env;
+    Opened<frmAddCustomer> w(new frmAddCustomer);
+    QVERIFY(w.Active());
+    Input in;
+    in.last = QStringLiteral("  Moss ");
+    in.first = QStringLiteral("Ada");
+    in.company = QStringLiteral("Moss Farms");
+    in.address = QStringLiteral("4 Elm Street");
+    in.city = QStringLiteral("Denham Springs");
+    in.state = QStringLiteral("la");
+    in.zip = QStringLiteral("k1a 0b1");
+    in.phone = QStringLiteral("225-555-0101");
+    in.fee = QStringLiteral("45.5");
+    in.startTime = QStringLiteral("whenever");
+    Type(w.window, in);
+    w->datBox->setDate(QDate(2026, 7, 1));
+    SetCombo(w->cboBox[0], QStringLiteral("Fortnightly"));
+    w->cboBox[1]->setCurrentIndex(1);
+    Click(w->chkBox[0]);
+    Click(w->chkBox[11]);
+    w->rtBox->setFocus();
+    QTest::keyClicks(w->rtBox, QStringLiteral("Beds by the porch"));
+
+    env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    Click(w->cmdSave);
+    CheckMessage(env.messages.Shown().at(0), SavedText, MsgIcon::Question, MsgButtons::YesNo,
+                 QStringLiteral("Record Saved Successfully"), MsgAnswer::No);
+    CheckMessage(env.messages.Shown().at(1), DatasheetQuestion, MsgIcon::Question, MsgButtons::YesNo, Turfwise,
+                 MsgAnswer::Yes);
+    QCOMPARE(env.messages.Count(), 2);
+    QVERIFY(w.Gone());
+    QVERIFY(!ProfileSheet());
+
+    const Row row = StoredAccounts().value(QStringLiteral("C-1"));
+    const QStringList expected = {
+        "C-1", "Moss", "Ada", "Moss Farms", "4 Elm Street", "Denham Springs", "LA", "K1A 0B1", "225-555-0101",
+        "YES", "NO", "NO", "NO", "NO", "NO", "NO", "NO", "NO", "NO", "NO", "YES", "NO", "NO",
+        "Ada Moss", "Beds by the porch", "Fortnightly", "Rosa Vance", "whenever"};
+    for (int i = 0; i < AccountColumns.size(); ++i)
+        QCOMPARE(row.value(AccountColumns[i]).toString(), expected[i]);
+    QCOMPARE(row.value(QStringLiteral("Fee")).toDouble(), 45.5);
+    QCOMPARE(row.value(QStringLiteral("StartDate")).toDate(), QDate(2026, 7, 1));
+}
+
+void TestCustomers::eachServiceBoxLandsInItsColumn_data()
+{
+    QTest::addColumn<int>("box");
+    for (int i = 0; i < 14; ++i)
+        QTest::addRow("%s", qPrintable(AccountColumns[Acct::Mow + i])) << i;
+}
+
+void TestCustomers::eachServiceBoxLandsInItsColumn()
+{
+    QFETCH(int, box);
+    Env env;
+    Opened<frmAddCustomer> w(new frmAddCustomer);
+    QVERIFY(w.Active());
+    Type(w.window, Input());   // no company: the account name stands in for it
+    Click(w->chkBox[box]);
+    env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    Click(w->cmdSave);
+
+    const Row row = StoredAccounts().value(QStringLiteral("C-1"));
+    for (int i = 0; i < 14; ++i)
+        QCOMPARE(row.value(AccountColumns[Acct::Mow + i]).toString(), i == box ? QStringLiteral("YES") : QStringLiteral("NO"));
+    QCOMPARE(row.value(QStringLiteral("Company")).toString(), QStringLiteral("Ada Moss"));
+    QCOMPARE(row.value(QStringLiteral("LawnName")).toString(), QStringLiteral("Ada Moss"));
+    QCOMPARE(row.value(QStringLiteral("StartDate")).toDate(), Today);
+    QCOMPARE(row.value(QStringLiteral("Schedule")).toString(), QStringLiteral("Weekly"));
+    QCOMPARE(row.value(QStringLiteral("AssignedTo")).toString(), QStringLiteral("Dale Hurst"));
+}
+
+void TestCustomers::feeConversion_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("rounded to cents") << "12.346" << 12.35;
+    QTest::newRow("digit grouping") << "1,234.5" << 1234.5;
+    QTest::newRow("currency symbol") << "$40" << 40.0;
+    QTest::newRow("whole") << "7" << 7.0;
+    QTest::newRow("blanks around") << "  18.25 " << 18.25;
+}
+
+void TestCustomers::feeConversion()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, stored);
+    Env env;
+    Opened<frmAddCustomer> w(new frmAddCustomer);
+    QVERIFY(w.Active());
+    Input in;
+    in.fee = typed;
+    Type(w.window, in);
+    env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    Click(w->cmdSave);
+    QCOMPARE(env.messages.Texts().value(0), SavedText);
+    QCOMPARE(StoredAccounts().value(QStringLiteral("C-1")).value(QStringLiteral("Fee")).toDouble(), stored);
+}
+
+// C-1 first; then one more than the highest number ever used, never one given before.
+void TestCustomers::identifiers()
+{
+    Env env;
+    Opened<frmAddCustomer> w(new frmAddCustomer);
+    QVERIFY(w.Active());
+    QCOMPARE(w->NextAccountId(), QStringLiteral("C-1"));
+
+    auto saveOne = [&](const QString &last) {
+        Input in;
+        in.last = last;
+        Type(w.window, in);
+        env.messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+        Click(w->cmdSave);
+    };
+    saveOne(QStringLiteral("Abbot"));
+    saveOne(QStringLiteral("Baker"));
+    QCOMPARE(StoredAccounts().keys(), QStringList({"C-1", "C-2"}));
+
+    StoreAccount({QStringLiteral("C-7"), QStringLiteral("Cy"), QStringLiteral("Cole"), {}});
+    saveOne(QStringLiteral("Dunn"));
+    QCOMPARE(StoredAccounts().value(QStringLiteral("C-8")).value(QStringLiteral("LName")).toString(), QStringLiteral("Dunn"));
+
+    QVERIFY(modGlobal::Store()->DeleteCustomer(QStringLiteral("C-8")));
+    QVERIFY(modGlobal::Store()->DeleteCustomer(QStringLiteral("C-7")));
+    saveOne(QStringLiteral("Eddy"));
+    QCOMPARE(StoredAccounts().keys(), QStringList({"C-1", "C-2", "C-9"}));
+    QVERIFY(!w.Gone());
+}
+
+// Yes to "add another" empties the window before the datasheet question; No asks it and
+// then closes the window.
+void TestCustomers::addAnotherClearsBeforeTheDatasheetQuestion()
+{
+    Env env;
+    Opened<frmAddCustomer> w(new frmAddCustomer);
+    QVERIFY(w.Active());
+    QStringList asked;
+    QStringList lastNameWhenAsked;
+    QList<MsgAnswer> answers = {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::No, MsgAnswer::No};
+    const MessageAnswerer previous = SetMessageAnswerer([&](QWidget *, const Message &m) {
+        asked << m.text;
+        lastNameWhenAsked << w->txtBox[0]->text();
+        return answers.isEmpty() ? m.defaultButton : answers.takeFirst();
+    });
+
+    Input in;
+    in.company = QStringLiteral("Moss Farms");
+    Type(w.window, in);
+    Click(w->chkBox[2]);
+    w->cboBox[1]->setCurrentIndex(1);
+    w->datBox->setDate(QDate(2026, 8, 1));
+    Click(w->cmdSave);
+    QCOMPARE(asked, QStringList({SavedText, DatasheetQuestion}));
+    QCOMPARE(lastNameWhenAsked, QStringList({"Moss", ""}));
+    for (QLineEdit *box : w->txtBox)
+        QCOMPARE(box->text(), QString());
+    QCOMPARE(w->chkBox[2]->checkState(), Qt::Unchecked);
+    QCOMPARE(w->cboBox[0]->currentText(), QStringLiteral("Weekly"));
+    QCOMPARE(w->cboBox[1]->currentText(), QStringLiteral("Dale Hurst"));
+    QCOMPARE(w->datBox->date(), Today);
+    QVERIFY(w->rtBox->toPlainText().isEmpty());
+    QVERIFY(HasFocus(w->txtBox[0]));
+    QVERIFY(!w.Gone());
+
+    asked.clear();
+    lastNameWhenAsked.clear();
+    Type(w.window, Input());
+    Click(w->cmdSave);
+    QCOMPARE(asked, QStringList({SavedText, DatasheetQuestion}));
+    QCOMPARE(lastNameWhenAsked, QStringList({"Moss", "Moss"}));
+    QVERIFY(w.Gone());
+    SetMessageAnswerer(previous);
+    QCOMPARE(StoredAccounts().keys(), QStringList({"C-1", "C-2"}));
+}
+
+void TestCustomers::datasheetOffer_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+// Yes opens the profile sheet of the account just saved, each time afresh.
+void TestCustomers::datasheetOffer()
+{
+    QFETCH(bool, accept);
+    Env env;
+    Opened<frmAddCustomer> w(new frmAddCustomer);
+    QVERIFY(w.Active());
+    const MsgAnswer answer = accept ? MsgAnswer::Yes : MsgAnswer::No;
+    for (const QString &last : {QStringLiteral("Moss"), QStringLiteral("Vale")}) {
+        Input in;
+        in.last = last;
+        Type(w.window, in);
+        env.messages.Answer({MsgAnswer::Yes, answer});
+        Click(w->cmdSave);
+        Reports::ReportWindow *sheet = ProfileSheet();
+        QCOMPARE(sheet != nullptr, accept);
+        if (sheet) {
+            QCOMPARE(sheet->windowTitle(), QStringLiteral("Turfwise  -  Customer Profile"));
+            QCOMPARE(sheet->Document().TextsOf(QStringLiteral("txtLawnName")), QStringList{QStringLiteral("Ada ") + last});
+        }
+    }
+    QCOMPARE(env.messages.Count(), 4);
+}
+
+// A save the store refuses keeps what was typed, so that it can be tried again.
+void TestCustomers::refusedAddKeepsInput()
+{
+    Env env;
+    Opened<frmAddCustomer> w(new frmAddCustomer);
+    QVERIFY(w.Active());
+    Input in;
+    in.company = QStringLiteral("Moss Farms");
+    Type(w.window, in);
+    Click(w->chkBox[3]);
+    RefuseWrites(QStringLiteral("INSERT"));
+    Click(w->cmdSave);
+    QCOMPARE(env.messages.Count(), 1);
+    CheckMessage(env.messages.Last(), QStringLiteral("Account Record was NOT Saved! "), MsgIcon::Critical,
+                 MsgButtons::Ok, QStringLiteral(" ERROR"));
+    QCOMPARE(w->txtBox[0]->text(), QStringLiteral("Moss"));
+    QCOMPARE(w->txtBox[2]->text(), QStringLiteral("Moss Farms"));
+    QCOMPARE(w->txtBox[8]->text(), QStringLiteral("40"));
+    QCOMPARE(w->chkBox[3]->checkState(), Qt::Checked);
+    QVERIFY(!w.Gone());
+
+    ExecSql(QStringLiteral("DROP TRIGGER refuse_INSERT"));
+    env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    Click(w->cmdSave);
+    // The refused save stored nothing, so its identifier is still free.
+    QCOMPARE(StoredAccounts().value(QStringLiteral("C-1")).value(QStringLiteral("Rake")).toString(), QStringLiteral("YES"));
+}
+
+void TestCustomers::listWindowsCloseWithoutAccounts_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::newRow("update") << true;
+    QTest::newRow("delete") << false;
+}
+
+void TestCustomers::listWindowsCloseWithoutAccounts()
+{
+    QFETCH(bool, update);
+    Env env;
+    QWidget *window = update ? TaskWindows::CreateUpdateCustomer() : TaskWindows::CreateDeleteLawn();
+    QVERIFY(!window);
+    QCOMPARE(env.messages.Count(), 1);
+    CheckMessage(env.messages.Last(), NoRecords, MsgIcon::Exclamation);
+
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    window = update ? TaskWindows::CreateUpdateCustomer() : TaskWindows::CreateDeleteLawn();
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), update ? QStringLiteral("Turfwise  -  4.0.2  Update Customer Account")
+                                           : QStringLiteral("Turfwise  -  4.0.2  Delete Account"));
+    delete window;
+}
+
+void TestCustomers::updateListShowsAccounts()
+{
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}, QStringLiteral("la"),
+                  QStringLiteral("70726"), 1234.5, {QStringLiteral("Mow"), QStringLiteral("Aerate")}});
+    StoreAccount({QStringLiteral("C-2"), QStringLiteral("Bo"), QStringLiteral("Vale"), QStringLiteral("Vale Inc")});
+    StoreAccount({QStringLiteral("C-10"), QStringLiteral("Cy"), QStringLiteral("Cole"), {}});
+    ExecSql(QStringLiteral("UPDATE tblMain SET Notes = NULL, StartDate = NULL, Company = NULL WHERE LawnID = 'C-2'"));
+    Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
+    QVERIFY(!w->IsClosing());
+    QCOMPARE(env.messages.Count(), 0);
+
+    QStringList headers;
+    for (int i = 0; i < w->lvLawns->columnCount(); ++i)
+        headers << w->lvLawns->headerItem()->text(i);
+    QCOMPARE(headers, QStringList({"Acct ID", "Account Name", "Last Name", "First Name", "Address", "City", "State",
+                                   "Postal Code", "Telephone", "Fee", "Start Date", "Schedule", "Mow", "Edge", "Mulch",
+                                   "Rake", "Vacuum", "Spray", "Fertilize", "Blow", "Water", "Other", "Notes",
+                                   "Company", "Seed", "Weed", "Beds", "Aerate", "Employee", "Start Time"}));
+    QCOMPARE(Keys(w->lvLawns), QStringList({"C-1", "C-2", "C-10"}));
+
+    QStringList first;
+    for (int i = 0; i < 30; ++i)
+        first << w->lvLawns->topLevelItem(0)->text(i);
+    QCOMPARE(first, QStringList({"C-1", "Ada Moss", "Moss", "Ada", "4 Elm Street", "Denham Springs", "la", "70726",
+                                 "225-555-0101", "1,234.50", "4/1/2026", "Bi-Weekly", "YES", "NO", "NO", "NO", "NO",
+                                 "NO", "NO", "NO", "NO", "NO", "Gate on the left", "Ada Moss", "NO", "NO", "NO", "YES",
+                                 "Rosa Vance", "2:30 PM"}));
+    QTreeWidgetItem *nulls = w->lvLawns->topLevelItem(1);
+    QCOMPARE(nulls->text(10), QString());
+    QCOMPARE(nulls->text(22), QString());
+    QCOMPARE(nulls->text(23), QString());
+    QCOMPARE(nulls->text(29), QStringLiteral("2:30 PM"));
+    QCOMPARE(w->lvLawns->topLevelItem(1)->text(9), QStringLiteral("40.00"));
+    QVERIFY(w->lblID->isHidden());
+    QVERIFY(w->lblID->text().isEmpty());
+}
+
+void TestCustomers::selectionFillsTheEditor()
+{
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), QStringLiteral("Moss Farms"),
+                  QStringLiteral("la"), QStringLiteral("k1a 0b1"), 1234.5,
+                  {QStringLiteral("Mow"), QStringLiteral("Beds"), QStringLiteral("Other")}});
+    StoreAccount({QStringLiteral("C-2"), QStringLiteral("Bo"), QStringLiteral("Vale"), {}});
+    ExecSql(QStringLiteral("UPDATE tblMain SET Edge = 'yes', Seed = 'Yes' WHERE LawnID = 'C-1'"));
+    ExecSql(QStringLiteral("UPDATE tblMain SET StartDate = NULL WHERE LawnID = 'C-2'"));
+    Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
+    QVERIFY(w.Active());
+    QVERIFY(HasFocus(w->lvLawns));
+    QVERIFY(w->txtBox[0]->text().isEmpty());
+
+    ClickRow(w->lvLawns, QStringLiteral("C-1"));
+    QCOMPARE(w->lblID->text(), QStringLiteral("C-1"));
+    const QStringList boxes = {"Moss", "Ada", "Moss Farms", "4 Elm Street", "Denham Springs", "LA", "K1A 0B1",
+                               "225-555-0101", "1,234.50", "2:30 PM"};
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(w->txtBox[i]->text(), boxes[i]);
+    QCOMPARE(w->datBox->date(), QDate(2026, 4, 1));
+    QCOMPARE(w->cboBox[0]->currentText(), QStringLiteral("Bi-Weekly"));
+    QCOMPARE(w->cboBox[1]->currentText(), QStringLiteral("Rosa Vance"));
+    QCOMPARE(w->rtBox->toPlainText(), QStringLiteral("Gate on the left"));
+    for (int i = 0; i < 14; ++i) {
+        const bool yes = i == 0 || i == 11 || i == 13;   // Edge and Seed are not exactly "YES"
+        QCOMPARE(w->chkBox[i]->checkState(), yes ? Qt::Checked : Qt::Unchecked);
+        // A box the loading left unchecked has not changed: it keeps the designed look.
+        CheckLook(w->chkBox[i], true, yes ? Focused : Designed);
+    }
+    QVERIFY(HasFocus(w->txtBox[0]));
+    QCOMPARE(w->txtBox[0]->selectedText(), QStringLiteral("Moss"));
+
+    // A row without a start date leaves the picker as it was.
+    ClickRow(w->lvLawns, QStringLiteral("C-2"));
+    QCOMPARE(w->lblID->text(), QStringLiteral("C-2"));
+    QCOMPARE(w->txtBox[2]->text(), QStringLiteral("Bo Vale"));
+    QCOMPARE(w->datBox->date(), QDate(2026, 4, 1));
+
+    // Saved without retyping: upper-cased state and postal code, "NO" for the loose yes.
+    ClickRow(w->lvLawns, QStringLiteral("C-1"));
+    env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    Click(w->cmdSave);
+    const Row row = StoredAccounts().value(QStringLiteral("C-1"));
+    QCOMPARE(row.value(QStringLiteral("State")).toString(), QStringLiteral("LA"));
+    QCOMPARE(row.value(QStringLiteral("Zip")).toString(), QStringLiteral("K1A 0B1"));
+    QCOMPARE(row.value(QStringLiteral("Edge")).toString(), QStringLiteral("NO"));
+    QCOMPARE(row.value(QStringLiteral("Seed")).toString(), QStringLiteral("NO"));
+    QCOMPARE(row.value(QStringLiteral("Fee")).toDouble(), 1234.5);
+    QCOMPARE(row.value(QStringLiteral("StartDate")).toDate(), QDate(2026, 4, 1));
+    QVERIFY(w.Gone());
+}
+
+void TestCustomers::enterLoadsArrowKeysAndSearchDoNot()
+{
+    Env env;
+    for (const auto &[id, last] : {std::pair{"C-1", "Abbot"}, std::pair{"C-2", "Baker"}, std::pair{"C-3", "Cole"}})
+        StoreAccount({QString::fromLatin1(id), QStringLiteral("Ada"), QString::fromLatin1(last), {}});
+    Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
+    QVERIFY(w.Active());
+    KeyedList *list = w->lvLawns;
+    list->setFocus();
+
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QVERIFY(list->currentItem());
+    QVERIFY(w->lblID->text().isEmpty());
+    QVERIFY(w->txtBox[0]->text().isEmpty());
+
+    QTest::keyClick(list, Qt::Key_Return);
+    const QString chosen = list->KeyOf(list->currentItem());
+    QCOMPARE(w->lblID->text(), chosen);
+    QCOMPARE(w->txtBox[0]->text(), StoredAccounts().value(chosen).value(QStringLiteral("LName")).toString());
+    QVERIFY(HasFocus(w->txtBox[0]));
+
+    // Typing in the list finds a row by its identifier and loads nothing by itself.
+    list->setFocus();
+    QTest::keyClicks(list, QStringLiteral("C-3"));
+    QCOMPARE(list->KeyOf(list->currentItem()), QStringLiteral("C-3"));
+    QCOMPARE(w->lblID->text(), chosen);
+    QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(w->lblID->text(), QStringLiteral("C-3"));
+    QCOMPARE(w->txtBox[0]->text(), QStringLiteral("Cole"));
+    QCOMPARE(env.messages.Count(), 0);
+}
+
+void TestCustomers::headerClicksSort()
+{
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    StoreAccount({QStringLiteral("C-2"), QStringLiteral("Bo"), QStringLiteral("Abbot"), {}});
+    StoreAccount({QStringLiteral("C-10"), QStringLiteral("Cy"), QStringLiteral("Zeller"), {}});
+    Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
+    QVERIFY(w.Active());
+    QCOMPARE(Keys(w->lvLawns), QStringList({"C-1", "C-2", "C-10"}));
+    ClickHeader(w->lvLawns, 2);
+    QCOMPARE(Keys(w->lvLawns), QStringList({"C-10", "C-1", "C-2"}));
+    ClickHeader(w->lvLawns, 2);
+    QCOMPARE(Keys(w->lvLawns), QStringList({"C-2", "C-1", "C-10"}));
+    // The direction flips whatever the column; identifiers compare as text.
+    ClickHeader(w->lvLawns, 0);
+    QCOMPARE(Keys(w->lvLawns), QStringList({"C-2", "C-10", "C-1"}));
+    QVERIFY(w->lblID->text().isEmpty());
+}
+
+// The update window stores what stands in its boxes, lower case included.
+void TestCustomers::updateStoresAsTyped()
+{
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), QStringLiteral("Moss Farms")});
+    StoreAccount({QStringLiteral("C-2"), QStringLiteral("Bo"), QStringLiteral("Vale"), {}});
+    Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
+    QVERIFY(w.Active());
+    ClickRow(w->lvLawns, QStringLiteral("C-1"));
+
+    TypeInto(w->txtBox[0], QStringLiteral(""));
+    Click(w->cmdSave);
+    CheckMessage(env.messages.Last(), QStringLiteral("Last Name is missing! "), MsgIcon::Critical);
+    QVERIFY(HasFocus(w->txtBox[0]));
+
+    TypeInto(w->txtBox[0], QStringLiteral("Mossley"));
+    TypeInto(w->txtBox[2], QString());
+    TypeInto(w->txtBox[5], QStringLiteral("tx"));
+    TypeInto(w->txtBox[6], QStringLiteral("abc 12"));
+    TypeInto(w->txtBox[8], QStringLiteral("55.556"));
+    Click(w->chkBox[0]);    // Mow off
+    Click(w->chkBox[9]);    // Seed on
+    SetCombo(w->cboBox[0], QStringLiteral("Monthly"));
+    w->cboBox[1]->setCurrentIndex(0);
+    env.messages.Clear();
+    env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    Click(w->cmdSave);
+    QCOMPARE(env.messages.Count(), 2);
+    CheckMessage(env.messages.Shown().at(0), UpdatedText, MsgIcon::Question, MsgButtons::YesNo,
+                 QStringLiteral("Record Updated Successfully"), MsgAnswer::No);
+    CheckMessage(env.messages.Shown().at(1), DatasheetQuestion, MsgIcon::Question, MsgButtons::YesNo, Turfwise,
+                 MsgAnswer::Yes);
+    QVERIFY(w.Gone());
+
+    const QMap<QString, Row> stored = StoredAccounts();
+    const Row row = stored.value(QStringLiteral("C-1"));
+    QCOMPARE(row.value(QStringLiteral("LName")).toString(), QStringLiteral("Mossley"));
+    QCOMPARE(row.value(QStringLiteral("LawnName")).toString(), QStringLiteral("Ada Mossley"));
+    QCOMPARE(row.value(QStringLiteral("Company")).toString(), QStringLiteral("Ada Mossley"));
+    QCOMPARE(row.value(QStringLiteral("State")).toString(), QStringLiteral("tx"));
+    QCOMPARE(row.value(QStringLiteral("Zip")).toString(), QStringLiteral("abc 12"));
+    QCOMPARE(row.value(QStringLiteral("Fee")).toDouble(), 55.56);
+    QCOMPARE(row.value(QStringLiteral("Mow")).toString(), QStringLiteral("NO"));
+    QCOMPARE(row.value(QStringLiteral("Seed")).toString(), QStringLiteral("YES"));
+    QCOMPARE(row.value(QStringLiteral("Schedule")).toString(), QStringLiteral("Monthly"));
+    QCOMPARE(row.value(QStringLiteral("AssignedTo")).toString(), QStringLiteral("Dale Hurst"));
+    QCOMPARE(stored.value(QStringLiteral("C-2")).value(QStringLiteral("LName")).toString(), QStringLiteral("Vale"));
+}
+
+void TestCustomers::saveNeedsASelection()
+{
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    const QMap<QString, Row> before = StoredAccounts();
+    Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
+    QVERIFY(w.Active());
+    Input in;
+    in.last = QStringLiteral("Other");
+    Type(w.window, in);
+    Click(w->cmdSave);
+    QCOMPARE(env.messages.Count(), 1);
+    CheckMessage(env.messages.Last(), NoSelection, MsgIcon::Critical);
+    QCOMPARE(StoredAccounts(), before);
+}
+
+// After Clear the editor belongs to no account: Save asks for a choice first.
+void TestCustomers::clearForgetsTheSelection()
+{
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    const QMap<QString, Row> before = StoredAccounts();
+    Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
+    QVERIFY(w.Active());
+    ClickRow(w->lvLawns, QStringLiteral("C-1"));
+    Click(w->chkBox[5]);
+    Click(w->cmdClear);
+    QVERIFY(w->lblID->text().isEmpty());
+    for (QLineEdit *box : w->txtBox)
+        QVERIFY(box->text().isEmpty());
+    QCOMPARE(w->chkBox[5]->checkState(), Qt::Unchecked);
+    QCOMPARE(w->datBox->date(), Today);
+    QCOMPARE(w->cboBox[0]->currentText(), QStringLiteral("Weekly"));
+    QCOMPARE(w->cboBox[1]->currentText(), QStringLiteral("Dale Hurst"));
+    QVERIFY(HasFocus(w->lvLawns));
+
+    Input in;
+    in.last = QStringLiteral("Intruder");
+    Type(w.window, in);
+    Click(w->cmdSave);
+    QCOMPARE(env.messages.Texts(), QStringList{NoSelection});
+    QCOMPARE(StoredAccounts(), before);
+}
+
+void TestCustomers::editAnotherReloadsAndForgets()
+{
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    StoreAccount({QStringLiteral("C-2"), QStringLiteral("Bo"), QStringLiteral("Vale"), {}});
+    Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
+    QVERIFY(w.Active());
+    ClickRow(w->lvLawns, QStringLiteral("C-2"));
+    TypeInto(w->txtBox[8], QStringLiteral("75"));
+    env.messages.Answer({MsgAnswer::Yes, MsgAnswer::Yes});
+    Click(w->cmdSave);
+    QCOMPARE(env.messages.Texts(), QStringList({UpdatedText, DatasheetQuestion}));
+    QVERIFY(!w.Gone());
+    QCOMPARE(w->lvLawns->FindKey(QStringLiteral("C-2"))->text(9), QStringLiteral("75.00"));
+    QCOMPARE(Keys(w->lvLawns), QStringList({"C-1", "C-2"}));
+    QVERIFY(ProfileSheet());
+    QCOMPARE(ProfileSheet()->Document().TextsOf(QStringLiteral("txtLawnName")), QStringList{QStringLiteral("Bo Vale")});
+    QVERIFY(w->lblID->text().isEmpty());
+    QVERIFY(w->txtBox[8]->text().isEmpty());
+
+    Type(w.window, Input());
+    Click(w->cmdSave);
+    QCOMPARE(env.messages.Texts().last(), NoSelection);
+    QCOMPARE(StoredAccounts().value(QStringLiteral("C-2")).value(QStringLiteral("LName")).toString(), QStringLiteral("Vale"));
+}
+
+void TestCustomers::refusedUpdateKeepsInput()
+{
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
+    QVERIFY(w.Active());
+    ClickRow(w->lvLawns, QStringLiteral("C-1"));
+    TypeInto(w->txtBox[4], QStringLiteral("Walker"));
+    RefuseWrites(QStringLiteral("UPDATE"));
+    Click(w->cmdSave);
+    QCOMPARE(env.messages.Count(), 1);
+    CheckMessage(env.messages.Last(), QStringLiteral("Account Record was NOT Updated! "), MsgIcon::Critical);
+    QCOMPARE(w->txtBox[4]->text(), QStringLiteral("Walker"));
+    QCOMPARE(w->lblID->text(), QStringLiteral("C-1"));
+
+    ExecSql(QStringLiteral("DROP TRIGGER refuse_UPDATE"));
+    env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    Click(w->cmdSave);
+    QCOMPARE(StoredAccounts().value(QStringLiteral("C-1")).value(QStringLiteral("City")).toString(), QStringLiteral("Walker"));
+}
+
+// What the add window can store, the update window loads and stores back whole.
+void TestCustomers::longValuesSurviveAnUpdate()
+{
+    Env env;
+    const QString first = QString(35, QLatin1Char('F'));
+    const QString state = QString(35, QLatin1Char('S'));
+    StoreAccount({QStringLiteral("C-1"), first, QStringLiteral("Moss"), QString(60, QLatin1Char('c')), state,
+                  QStringLiteral("70726"), 9999999});
+    const QMap<QString, Row> before = StoredAccounts();
+    Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
+    QVERIFY(w.Active());
+    ClickRow(w->lvLawns, QStringLiteral("C-1"));
+    QCOMPARE(w->txtBox[1]->text(), first);
+    QCOMPARE(w->txtBox[5]->text(), state);
+    QCOMPARE(w->txtBox[8]->text(), QStringLiteral("9,999,999.00"));
+    env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    Click(w->cmdSave);
+    QCOMPARE(env.messages.Texts().value(0), UpdatedText);
+    QCOMPARE(StoredAccounts(), before);
+}
+
+void TestCustomers::deleteNeedsAClick()
+{
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    StoreAccount({QStringLiteral("C-2"), QStringLiteral("Bo"), QStringLiteral("Vale"), QStringLiteral("Vale Inc")});
+    Opened<frmDeleteLawn> w(new frmDeleteLawn);
+    QVERIFY(w.Active());
+    QCOMPARE(w->lblHeader->text(), QStringLiteral("Greenline Lawns"));
+    QStringList headers;
+    for (int i = 0; i < w->lvLawns->columnCount(); ++i)
+        headers << w->lvLawns->headerItem()->text(i);
+    QCOMPARE(headers, QStringList({"Acct ID", "Customer", "Address", "City", "State", "Zip"}));
+    QTreeWidgetItem *row = w->lvLawns->topLevelItem(0);
+    QCOMPARE(QStringList({row->text(0), row->text(1), row->text(2), row->text(3), row->text(4), row->text(5)}),
+             QStringList({"C-1", "Ada Moss", "4 Elm Street", "Denham Springs", "LA", "70726"}));
+
+    Click(w->cmdDelete);
+    // The keyboard chooses nothing for deletion, Enter included.
+    w->lvLawns->setFocus();
+    QTest::keyClick(w->lvLawns, Qt::Key_Down);
+    QTest::keyClick(w->lvLawns, Qt::Key_Return);
+    QVERIFY(w->lblData[0]->text().isEmpty());
+    Click(w->cmdDelete);
+
+    ClickRow(w->lvLawns, QStringLiteral("C-2"));
+    QCOMPARE(w->lblData[0]->text(), QStringLiteral("C-2"));
+    QCOMPARE(w->lblData[1]->text(), QStringLiteral("Vale Inc"));
+    QCOMPARE(w->lblData[2]->text(), QStringLiteral("4 Elm Street"));
+    Click(w->cmdClear);
+    for (QLabel *label : w->lblData)
+        QVERIFY(label->text().isEmpty());
+    QVERIFY(w->lvLawns->currentItem());
+    Click(w->cmdDelete);
+
+    QCOMPARE(env.messages.Count(), 0);
+    QCOMPARE(StoredAccounts().size(), 2);
+}
+
+void TestCustomers::deleteChosenAccount_data()
+{
+    QTest::addColumn<bool>("another");
+    QTest::newRow("delete another") << true;
+    QTest::newRow("no more") << false;
+}
+
+// The chosen account goes at once, without a question before.
+void TestCustomers::deleteChosenAccount()
+{
+    QFETCH(bool, another);
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    StoreAccount({QStringLiteral("C-2"), QStringLiteral("Bo"), QStringLiteral("Vale"), {}});
+    Opened<frmDeleteLawn> w(new frmDeleteLawn);
+    QVERIFY(w.Active());
+    ClickRow(w->lvLawns, QStringLiteral("C-1"));
+    env.messages.Answer(another ? MsgAnswer::Yes : MsgAnswer::No);
+    Click(w->cmdDelete);
+    QCOMPARE(env.messages.Count(), 1);
+    CheckMessage(env.messages.Last(), DeletedText, MsgIcon::Question, MsgButtons::YesNo,
+                 QStringLiteral("Record Deleted Successfully"), MsgAnswer::No);
+    QCOMPARE(StoredAccounts().keys(), QStringList{QStringLiteral("C-2")});
+    QCOMPARE(w.Gone(), !another);
+    if (another) {
+        QCOMPARE(Keys(w->lvLawns), QStringList{QStringLiteral("C-2")});
+        for (QLabel *label : w->lblData)
+            QVERIFY(label->text().isEmpty());
+    }
+}
+
+void TestCustomers::deleteLastAccountKeepsWindowOpen()
+{
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    Opened<frmDeleteLawn> w(new frmDeleteLawn);
+    QVERIFY(w.Active());
+    ClickRow(w->lvLawns, QStringLiteral("C-1"));
+    env.messages.Answer(MsgAnswer::Yes);
+    Click(w->cmdDelete);
+    QCOMPARE(env.messages.Texts(), QStringList({DeletedText, NoRecords}));
+    CheckMessage(env.messages.Last(), NoRecords, MsgIcon::Exclamation);
+    QVERIFY(!w.Gone());
+    QCOMPARE(w->lvLawns->topLevelItemCount(), 0);
+    Click(w->cmdDelete);
+    QCOMPARE(env.messages.Count(), 2);
+}
+
+void TestCustomers::refusedDeleteClearsTheChoice()
+{
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    Opened<frmDeleteLawn> w(new frmDeleteLawn);
+    QVERIFY(w.Active());
+    ClickRow(w->lvLawns, QStringLiteral("C-1"));
+    RefuseWrites(QStringLiteral("DELETE"));
+    Click(w->cmdDelete);
+    QCOMPARE(env.messages.Count(), 1);
+    CheckMessage(env.messages.Last(), QStringLiteral("Account Record was NOT Deleted! "), MsgIcon::Exclamation);
+    QVERIFY(w->lblData[0]->text().isEmpty());
+    QCOMPARE(Keys(w->lvLawns), QStringList{QStringLiteral("C-1")});
+    QCOMPARE(StoredAccounts().size(), 1);
+}
+
+TURFWISE_TEST_MAIN(TestCustomers)
+#include "test_customers.moc"
