@@ -233,6 +233,7 @@ void TestConventions::realMessageBox()
     QString title;
     QString text;
     int iconSeen = -1;
+    bool plain = false;
     QMessageBox::StandardButtons buttonsSeen;
     QTimer::singleShot(0, this, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -242,13 +243,16 @@ void TestConventions::realMessageBox()
         title = box->windowTitle();
         text = box->text();
         iconSeen = int(box->icon());
+        plain = box->textFormat() == Qt::PlainText;
         buttonsSeen = box->standardButtons();
         QTest::keyClick(box, Qt::Key_Return);
     });
-    const MsgAnswer result = ShowMessage(nullptr, QStringLiteral("Line one\n\nLine two"), icon, buttons, QString(), defaultButton);
+    const QString message = QStringLiteral("<b>O'Brien</b> & Sons\n\nLine two");
+    const MsgAnswer result = ShowMessage(nullptr, message, icon, buttons, QString(), defaultButton);
     QVERIFY(seen);
     QCOMPARE(title, QStringLiteral("Turfwise"));
-    QCOMPARE(text, QStringLiteral("Line one\n\nLine two"));
+    QCOMPARE(text, message);
+    QVERIFY(plain);
     QCOMPARE(iconSeen, qtIcon);
     QCOMPARE(buttonsSeen, buttons == MsgButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
                                                        : QMessageBox::StandardButtons(QMessageBox::Ok));

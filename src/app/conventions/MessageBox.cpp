@@ -20,7 +20,10 @@ QMessageBox::Icon ToQtIcon(MsgIcon icon)
 
 MsgAnswer ShowQtMessage(QWidget *parent, const Message &message)
 {
-    QMessageBox box(ToQtIcon(message.icon), message.title, message.text, QMessageBox::NoButton, parent);
+    QMessageBox box(ToQtIcon(message.icon), message.title, QString(), QMessageBox::NoButton, parent);
+    // Messages quote what the owner typed; a name such as "<b>" is shown as typed.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(message.text);
     if (message.buttons == MsgButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(message.defaultButton == MsgAnswer::No ? QMessageBox::No : QMessageBox::Yes);
