@@ -57,7 +57,7 @@ LoadResult LoadKeyedList(QWidget *window, KeyedList *list, ListQuery query, cons
 
 // Numbers given to the "ERROR # " box: a store list that came back unreadable, and a key
 // already in the list.
-inline constexpr int ErrListUnreadable = 3704;
+inline constexpr int ErrListUnreadable = 3709;
 inline constexpr int ErrDuplicateKey = 35602;
 
 } // namespace BillingUi
