@@ -342,14 +342,14 @@ struct RecordStore::Impl {
             while (q->next()) {
                 QVector<QVariant> row(n);
                 for (int i = 0; i < n; ++i) {
-                    if (q->isNull(i))
-                        continue;
-                    const QVariant v = q->value(i);
+                    QVariant v = q->value(i);
+                    if (v.isNull())
+                        continue;          // a null field stays a plain null QVariant
                     switch (kinds[size_t(i)]) {
                     case Schema::Kind::Date: row[i] = readDate(v); break;
                     case Schema::Kind::Amount: row[i] = v.toDouble(); break;
                     case Schema::Kind::Whole: row[i] = v.toInt(); break;
-                    case Schema::Kind::Text: row[i] = v; break;
+                    case Schema::Kind::Text: row[i] = std::move(v); break;
                     }
                 }
                 rows.append(std::move(row));

@@ -243,6 +243,12 @@ Outcome CheckTables(QSqlDatabase &db)
 
 Outcome CreateAll(QSqlDatabase &db)
 {
+    // Qt's SQLite driver binds and reads every text as UTF-16; keeping the file's texts
+    // in UTF-16 spares a conversion of every value both ways (a long list reads about a
+    // third faster). It has to be chosen before the first table exists.
+    Outcome r = runAll(db, {QStringLiteral("PRAGMA encoding = 'UTF-16le'")});
+    if (!r.ok)
+        return r;
     return inTransaction(db, [&db] {
         QStringList statements;
         for (const Table &t : kTables)

@@ -190,6 +190,7 @@ void TestStore::newFileIsVersionedAndOwnerOnly()
         RawFile raw(db.file);
         QCOMPARE(raw.Scalar(QStringLiteral("PRAGMA user_version")).toInt(), Database::SchemaVersion);
         QCOMPARE(raw.Scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+        QCOMPARE(raw.Scalar(QStringLiteral("PRAGMA encoding")).toString(), QStringLiteral("UTF-16le"));
     }
     const QFileDevice::Permissions all = QFileInfo(db.file).permissions();
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
