@@ -77,11 +77,11 @@ void AddTitles(SectionBuilder &section, int reportWidth, const QString &reportNa
 
 void AddPageCountLine(SectionBuilder &section, int left, int top, const FontSpec &font)
 {
-    section.Label(QStringLiteral("lblPage"), QStringLiteral("Page"), left, top, 432, font);
-    section.Placeholder(QStringLiteral("txtPageNumber"), PlaceholderKind::PageNumber, left + 432, top, 360, font,
+    section.Label(QStringLiteral("lblPage"), QStringLiteral("Page"), left, top, 400, font);
+    section.Placeholder(QStringLiteral("txtPageNumber"), PlaceholderKind::PageNumber, left + 400, top, 360, font,
                         Qt::AlignHCenter);
-    section.Label(QStringLiteral("lblOf"), QStringLiteral("of"), left + 792, top, 288, font, Qt::AlignHCenter);
-    section.Placeholder(QStringLiteral("txtPageCount"), PlaceholderKind::PageCount, left + 1080, top, 360, font,
+    section.Label(QStringLiteral("lblOf"), QStringLiteral("of"), left + 760, top, 240, font, Qt::AlignHCenter);
+    section.Placeholder(QStringLiteral("txtPageCount"), PlaceholderKind::PageCount, left + 1000, top, 360, font,
                         Qt::AlignHCenter);
 }
 

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -29,13 +28,10 @@ QFont MakeFont(const FontSpec &spec)
 struct FontCache {
     explicit FontCache(const ReportDocument &document)
     {
-        for (const FontSpec &spec : document.fonts) {
+        for (const FontSpec &spec : document.fonts)
             fonts.append(MakeFont(spec));
-            metrics.append(QFontMetricsF(fonts.last()));
-        }
     }
     QVector<QFont> fonts;
-    QVector<QFontMetricsF> metrics;
 };
 
 void PaintText(QPainter &painter, const DocItem &item, const FontCache &cache, int &currentFont)
@@ -46,34 +42,14 @@ void PaintText(QPainter &painter, const DocItem &item, const FontCache &cache, i
         painter.setFont(cache.fonts[item.font]);
         currentFont = item.font;
     }
-    painter.setPen(QColor::fromRgba(item.foreColor));
+    if (painter.pen().color().rgba() != item.foreColor || painter.pen().style() != Qt::SolidLine)
+        painter.setPen(QColor::fromRgba(item.foreColor));
+    // Aligned in its box (a notes box wraps its lines), and cut at the box's edges only
+    // when it is too long for it, as a text box does.
     const QRectF rect(item.rect.x(), item.rect.y(), item.rect.width(), item.rect.height());
-    if (item.wrap) {
-        // A notes box: wrapped, and what does not fit stays inside the box.
-        painter.save();
-        painter.setClipRect(rect, Qt::IntersectClip);
-        painter.drawText(rect, (item.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextWordWrap,
-                         item.text);
-        painter.restore();
-        return;
-    }
-    const QFontMetricsF &fm = cache.metrics[item.font];
-    const qreal advance = fm.horizontalAdvance(item.text);
-    qreal x = rect.left();
-    if (item.alignment & Qt::AlignHCenter)
-        x += (rect.width() - advance) / 2;
-    else if (item.alignment & Qt::AlignRight)
-        x += rect.width() - advance;
-    const QPointF baseline(x, rect.top() + fm.ascent());
-    if (advance > rect.width() + 1) {
-        // Too long for its box: cut at the box's edges, as a text box does.
-        painter.save();
-        painter.setClipRect(rect.adjusted(0, 0, 0, fm.descent()), Qt::IntersectClip);
-        painter.drawText(baseline, item.text);
-        painter.restore();
-    } else {
-        painter.drawText(baseline, item.text);
-    }
+    painter.drawText(rect, (item.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop
+                               | (item.wrap ? Qt::TextWordWrap : Qt::TextSingleLine),
+                     item.text);
 }
 
 } // namespace
@@ -102,14 +78,18 @@ void PaintPage(QPainter &painter, const ReportDocument &document, int page, cons
             PaintText(painter, item, cache, currentFont);
             break;
         case DocItem::Kind::Line: {
-            painter.setPen(QPen(QColor::fromRgba(item.foreColor), item.lineWidth, Qt::SolidLine, Qt::FlatCap));
+            const QPen pen(QColor::fromRgba(item.foreColor), item.lineWidth, Qt::SolidLine, Qt::FlatCap);
+            if (painter.pen() != pen)
+                painter.setPen(pen);
             const QRect &r = item.rect;
             painter.drawLine(QLineF(r.x(), r.y(), r.x() + r.width(), r.y() + r.height()));
             break;
         }
         case DocItem::Kind::Box: {
-            painter.setPen(QPen(QColor::fromRgba(item.foreColor), item.lineWidth, Qt::SolidLine, Qt::SquareCap,
-                                Qt::MiterJoin));
+            const QPen pen(QColor::fromRgba(item.foreColor), item.lineWidth, Qt::SolidLine, Qt::SquareCap,
+                           Qt::MiterJoin);
+            if (painter.pen() != pen)
+                painter.setPen(pen);
             const QRect &r = item.rect;
             painter.drawRect(QRectF(r.x(), r.y(), r.width(), r.height()));
             break;

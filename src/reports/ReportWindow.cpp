@@ -69,8 +69,11 @@ ReportWindow::ReportWindow(ReportId id, ReportDocument document, QWidget *parent
     QAction *fitPage = addButton(bar, QStringLiteral("cmdFitPage"), QIcon(), tr("Whole Page"), QKeySequence());
     QAction *actual = addButton(bar, QStringLiteral("cmdActualSize"), QIcon(), tr("100%"),
                                 QKeySequence(Qt::CTRL | Qt::Key_0));
-    QAction *zoomIn = addButton(bar, QStringLiteral("cmdZoomIn"), QIcon(), tr("Zoom In"), QKeySequence::ZoomIn);
-    QAction *zoomOut = addButton(bar, QStringLiteral("cmdZoomOut"), QIcon(), tr("Zoom Out"), QKeySequence::ZoomOut);
+    QAction *zoomIn = addButton(bar, QStringLiteral("cmdZoomIn"), QIcon(), QStringLiteral("+"), QKeySequence::ZoomIn);
+    zoomIn->setToolTip(tr("Zoom In"));
+    QAction *zoomOut = addButton(bar, QStringLiteral("cmdZoomOut"), QIcon(), QStringLiteral("\u2212"),
+                                 QKeySequence::ZoomOut);
+    zoomOut->setToolTip(tr("Zoom Out"));
     m_zoomLabel = new QLabel(bar);
     m_zoomLabel->setObjectName(QStringLiteral("lblZoom"));
     m_zoomLabel->setContentsMargins(8, 0, 8, 0);
