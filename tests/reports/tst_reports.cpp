@@ -117,6 +117,7 @@ private slots:
     void saveAsPdfWritesTheFile();
     void invoicePdfReadsBack();
     void pagesRenderToImages();
+    void overlongTextsStayInTheirBoxes();
 
 private:
     void installEnvironment();
@@ -876,6 +877,49 @@ void TestReports::pagesRenderToImages()
     }
     QVERIFY(ink);
     QCOMPARE(image.pixel(5, 300), qRgb(255, 255, 255));
+}
+
+void TestReports::overlongTextsStayInTheirBoxes()
+{
+    Seed::AddAccount(store(), {QStringLiteral("C-1")});
+    QString notes;
+    for (int i = 0; i < 200; ++i)
+        notes += QStringLiteral("Mulch the beds along the north fence. ");
+    Seed::AddInvoice(store(), QStringLiteral("I-1"), QStringLiteral("C-1"), 45, 0, 45, kToday, notes);
+    // A customer name far wider than its box.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("conLongName"));
+    db.setDatabaseName(m_install->Path(QStringLiteral("lawn/turfwise.twd")));
+    QVERIFY(db.open());
+    QSqlQuery update(db);
+    QVERIFY(update.prepare(QStringLiteral("UPDATE tblInvoice SET Company = ? WHERE InvoiceID = 'I-1'")));
+    update.addBindValue(QString(60, QLatin1Char('W')));
+    QVERIFY(update.exec());
+    update = QSqlQuery();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("conLongName"));
+
+    const auto document = BuildReport(ReportId::Invoice, QStringLiteral("I-1"));
+    QVERIFY(document);
+    const QImage image = RenderPage(*document, 0, 144);
+    const auto toPixels = [&](int x, int y) {
+        return QPoint(int((document->body.left() + x) / 10.0), int((document->body.top() + 1155 + y) / 10.0));
+    };
+    const auto blank = [&](const QRect &twips) {
+        const QRect area(toPixels(twips.left(), twips.top()), toPixels(twips.right(), twips.bottom()));
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (qGray(image.pixel(x, y)) < 200)
+                    return false;
+            }
+        }
+        return true;
+    };
+    // Between the notes frame and the business block, and right of the customer's box.
+    QVERIFY(blank(QRect(QPoint(300, 9000), QPoint(10800, 9300))));
+    QVERIFY(blank(QRect(QPoint(8400, 1020), QPoint(10900, 1290))));
+    // The boxes themselves do show their text.
+    QVERIFY(!blank(QRect(QPoint(300, 5616), QPoint(10800, 5900))));
+    QVERIFY(!blank(QRect(QPoint(2160, 1020), QPoint(8300, 1290))));
 }
 
 TURFWISE_TEST_MAIN(TestReports)
