@@ -18,6 +18,7 @@
 #include "app/MdiFrame.h"
 #include "app/frmAboutTurfwise.h"
 #include "app/conventions/AppIdentity.h"
+#include "app/conventions/Clock.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/TaskWindows.h"
 #include "app/conventions/modGlobal.h"
@@ -94,6 +95,10 @@ void frmMain::Load()
     environment.title = [] { return modGlobal::BusinessName; };
     environment.iconFile = modGlobal::IconFile();
     environment.cascade = [this] { m_mdi->Cascade(); };
+    environment.printerError = [](const QString &text, const QString &title) {
+        ShowMessage(nullptr, text, MsgIcon::Critical, MsgButtons::Ok, title);
+    };
+    environment.today = [] { return Clock::Today(); };
     Reports::SetEnvironment(environment);
     unsetCursor();
 }

@@ -1,0 +1,1173 @@
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextDocument>
+#include <QTimer>
+
+#include "support/TestInstall.h"
+#include "InstallSettings.h"
+#include "app/Backup.h"
+#include "app/ErrorLog.h"
+#include "app/HelpFile.h"
+#include "app/MdiFrame.h"
+#include "app/RecordChecks.h"
+#include "app/RtfReader.h"
+#include "app/Startup.h"
+#include "app/frmAboutTurfwise.h"
+#include "app/frmMain.h"
+#include "app/frmSplash.h"
+#include "app/conventions/modGlobal.h"
+#include "forms/profile/frmAddConfig.h"
+#include "reports/Reports.h"
+#include "store/RecordStore.h"
+
+namespace {
+
+using Step = Startup::Step;
+
+const QString kMissingText = QStringLiteral(
+    "Database Not Found.\n\nThe database must reside in the folder where it was originally installed.");
+const QString kBackupQuestion =
+    QStringLiteral("Do you want to make a backup copy of your current database before you begin?");
+
+QByteArray ReadAll(const QString &file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &file, const QByteArray &bytes)
+{
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(out.write(bytes), qint64(bytes.size()));
+}
+
+void SeedProfile(RecordStore &store, const QString &business)
+{
+    ProfileAddFields fields;
+    fields[0] = QStringLiteral("Smith");
+    fields[1] = QStringLiteral("Pat");
+    fields[2] = business;
+    fields[3] = QStringLiteral("12 Elm St");
+    fields[4] = QStringLiteral("Oxford");
+    fields[5] = QStringLiteral("MS");
+    fields[6] = QStringLiteral("38655");
+    fields[7] = QStringLiteral("Pat Smith");
+    fields[8] = QStringLiteral("TWF-1");
+    fields[9] = QStringLiteral("555-0101");
+    QVERIFY(store.AddBusinessProfile(fields, 30));
+}
+
+enum Seed { Employees = 1, Customers = 2, Equipment = 4, Invoices = 8 };
+
+void SeedRecords(RecordStore &store, int seed)
+{
+    if (seed & Employees) {
+        EmployeeFields e;
+        e[Emp::FName] = QStringLiteral("Robin");
+        e[Emp::LName] = QStringLiteral("Hale");
+        e[Emp::Add1] = QStringLiteral("3 Birch Rd");
+        e[Emp::City] = QStringLiteral("Oxford");
+        e[Emp::State] = QStringLiteral("MS");
+        e[Emp::Zip] = QStringLiteral("38655");
+        e[Emp::Phone1] = QStringLiteral("555-0102");
+        e[Emp::PayType] = QStringLiteral("Hourly");
+        e[Emp::EmpID] = QStringLiteral("E-1");
+        e[Emp::FullName] = QStringLiteral("Robin Hale");
+        QVERIFY(store.AddEmployee(e, 14.5, QDate(1990, 4, 2)));
+    }
+    if (seed & (Customers | Invoices)) {
+        AccountFields a;
+        a[Acct::LawnID] = QStringLiteral("C-1");
+        a[Acct::LName] = QStringLiteral("Baker");
+        a[Acct::FName] = QStringLiteral("Ann");
+        a[Acct::Company] = QStringLiteral("Baker Farm");
+        a[Acct::Address] = QStringLiteral("9 Mill Ln");
+        a[Acct::City] = QStringLiteral("Oxford");
+        a[Acct::State] = QStringLiteral("MS");
+        a[Acct::Zip] = QStringLiteral("38655");
+        a[Acct::Phone1] = QStringLiteral("555-0103");
+        for (int i = Acct::Mow; i <= Acct::Other; ++i)
+            a[size_t(i)] = i == Acct::Mow ? QStringLiteral("YES") : QStringLiteral("NO");
+        a[Acct::LawnName] = QStringLiteral("Front lawn");
+        a[Acct::Schedule] = QStringLiteral("Weekly");
+        a[Acct::AssignedTo] = QStringLiteral("Robin Hale");
+        a[Acct::StartTime] = QStringLiteral("8:00 AM");
+        QVERIFY(store.AddCustomer(a, 40.0, QDate(2026, 5, 1)));
+    }
+    if (seed & Invoices) {
+        InvoiceFields f;
+        f[Inv::InvoiceID] = QStringLiteral("I-1");
+        f[Inv::Company] = QStringLiteral("Baker Farm");
+        f[Inv::Address] = QStringLiteral("9 Mill Ln");
+        f[Inv::City] = QStringLiteral("Oxford");
+        f[Inv::State] = QStringLiteral("MS");
+        f[Inv::Zip] = QStringLiteral("38655");
+        f[Inv::LawnID] = QStringLiteral("C-1");
+        InvoiceAmounts amounts{40.0, 0.0, 40.0, 0.0, 0.0};
+        QVERIFY(store.AddInvoice(f, amounts, QDate(2026, 6, 1)));
+    }
+    if (seed & Equipment) {
+        EquipmentFields q;
+        q[Equip::EquipID] = QStringLiteral("EQ-1");
+        q[Equip::EquipType] = QStringLiteral("Mower");
+        q[Equip::EquipBrand] = QStringLiteral("Acme");
+        q[Equip::EquipModel] = QStringLiteral("M21");
+        q[Equip::EquipSN] = QStringLiteral("SN-77");
+        q[Equip::EquipColor] = QStringLiteral("Red");
+        q[Equip::Schedule] = QStringLiteral("Monthly");
+        EquipmentDates dates{QDate(2025, 3, 1), QDate(2026, 7, 1), QDate()};
+        QVERIFY(store.AddEquipment(q, dates, 399.0));
+    }
+}
+
+// Runs a callback on the next modal window (the first-run profile window, the About
+// window) once it is showing.
+void OnModal(const std::function<void(QWidget *)> &action)
+{
+    QTimer::singleShot(0, [action] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) {
+            OnModal(action);
+            return;
+        }
+        action(modal);
+    });
+}
+
+void FillFirstRunProfile(QWidget *modal, const QString &business)
+{
+    auto *window = qobject_cast<frmAddConfig *>(modal);
+    if (!window)
+        return;
+    const QStringList texts = {QStringLiteral("Smith"), QStringLiteral("Pat"), business,
+                               QStringLiteral("12 Elm St"), QStringLiteral("Oxford"), QStringLiteral("MS"),
+                               QStringLiteral("38655"), QString(), QStringLiteral("30")};
+    for (int i = 0; i < 9; ++i)
+        window->txtBox[size_t(i)]->setText(texts[i]);
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+}
+
+QStringList Lines(const QByteArray &bytes)
+{
+    QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString ExpectedEmployeeWarning(bool addForm)
+{
+    if (addForm)
+        return QStringLiteral(
+            "No Employee records were found! \n\nYou must add at least one employee record, even if that employee "
+            "is you, before you can add a new customer account. Select \"Add New Employee\" from the File Menu to "
+            "add an employee record. After adding the employee record you can add new customer accounts. ");
+    return QStringLiteral(
+        "No Employee records were found! \n\nYou must add at least one employee record, even if that employee "
+        "is you, before you can update a customer account. Select \"Add New Employee\" from the File Menu to "
+        "add an employee record. After adding the employee record you can update your customer accounts. ");
+}
+
+// Catches what the program hands to the desktop to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UrlCatcher(const QString &scheme) : m_scheme(scheme)
+    {
+        QDesktopServices::setUrlHandler(scheme, this, "Open");
+    }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(m_scheme); }
+    QList<QUrl> urls;
+public slots:
+    void Open(const QUrl &url) { urls << url; }
+private:
+    QString m_scheme;
+};
+
+} // namespace
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    // Start-up
+    void startupFirstRun();
+    void startupWithProfile();
+    void startupMissingDatabase();
+    void startupUnopenableDatabase();
+    void startupQuitFromFirstRun();
+    void splashProgress();
+
+    // Backup
+    void backupDeclined();
+    void backupCopies_data();
+    void backupCopies();
+    void backupFolderCannotBeMade();
+    void backupOfDamagedDatabase();
+    void failedCopyKeepsEarlierBackup();
+
+    // Error log
+    void errorLogBannerAndEntries();
+    void errorLogAddressLine_data();
+    void errorLogAddressLine();
+    void errorLogWithoutBinFolder();
+
+    // Main window
+    void caption();
+    void menu_data();
+    void menu();
+    void recordChecks_data();
+    void recordChecks();
+    void employeeWarning();
+    void secondUseBringsWindowToFront();
+    void windowArrangements();
+    void arrangeIcons();
+    void windowList();
+    void ctrlXCutsInTextField();
+    void ctrlXElsewhereExits();
+    void closingClosesChildren();
+    void helpAndAbout();
+
+    // About
+    void aboutWindow();
+    void aboutWithoutText();
+    void quillmoorButton();
+    void rtfReader();
+};
+
+// ---- Start-up -------------------------------------------------------------------------
+
+void TestShell::cleanup()
+{
+    // Start-up notes the help file of its installation folder; the next case has its own.
+    HelpFile::Set(QString());
+}
+
+void TestShell::startupFirstRun()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    RecordedShutDown shutDown;
+    messages.Answer(MsgAnswer::No); // no backup
+
+    Startup startup;
+    QList<Step> steps;
+    bool mainHiddenDuringSplash = false;
+    startup.SetStepObserver([&](Step step) {
+        steps << step;
+        if (step == Step::LoadBusinessProfile)
+            OnModal([](QWidget *modal) { FillFirstRunProfile(modal, QStringLiteral("Green Acres Lawn")); });
+        if (step == Step::Splash)
+            mainHiddenDuringSplash = startup.MainWindow() && !startup.MainWindow()->isVisible();
+    });
+    QDir::setCurrent(QDir::tempPath()); // started from elsewhere
+    QCOMPARE(startup.Execute(), Startup::Outcome::Running);
+
+    const QList<Step> expected = {Step::Hourglass, Step::HelpFile, Step::Clipboard, Step::CreateStore,
+                                  Step::DatabaseExists, Step::OfferBackup, Step::LoadBusinessProfile,
+                                  Step::LoadMainWindow, Step::Splash, Step::ShowMainWindow};
+    QCOMPARE(steps, expected);
+    QCOMPARE(messages.Texts(), (QStringList{kBackupQuestion, QStringLiteral("Business Information Saved! ")}));
+    QVERIFY(mainHiddenDuringSplash);
+    frmMain *main = startup.MainWindow();
+    QVERIFY(main->isVisible());
+    QVERIFY(main->isMaximized());
+    QCOMPARE(main->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Main Screen Menu  -  Green Acres Lawn"));
+    QCOMPARE(QDir::current(), QDir(install.Folder()));
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!shutDown.Ended());
+    QVERIFY(!QDir(install.Path(QStringLiteral("DataBackup"))).exists());
+    // The splash is gone once the main window shows.
+    for (QWidget *top : QApplication::topLevelWidgets())
+        QVERIFY(!(qobject_cast<frmSplash *>(top) && top->isVisible()));
+}
+
+void TestShell::startupWithProfile()
+{
+    TestInstall install;
+    SeedProfile(install.Store(), QStringLiteral("Baker Brothers"));
+    ScriptedMessages messages;
+    InstantClock clock;
+    RecordedShutDown shutDown;
+    messages.Answer(MsgAnswer::Yes);
+    QApplication::clipboard()->setText(QStringLiteral("left over"));
+
+    Startup startup;
+    QList<Step> steps;
+    startup.SetStepObserver([&](Step step) { steps << step; });
+    QCOMPARE(startup.Execute(), Startup::Outcome::Running);
+    QCOMPARE(steps.size(), 10);
+    QCOMPARE(messages.Shown().size(), 2);
+    QCOMPARE(messages.Shown().at(0).text, kBackupQuestion);
+    QCOMPARE(messages.Shown().at(1).icon, MsgIcon::Information);
+    QCOMPARE(modGlobal::BusinessName, QStringLiteral("Baker Brothers"));
+    QVERIFY(startup.MainWindow()->windowTitle().endsWith(QStringLiteral("  Main Screen Menu  -  Baker Brothers")));
+    QVERIFY(QApplication::clipboard()->text().isEmpty());
+    QVERIFY(QFile::exists(install.Path(QStringLiteral("DataBackup/turfwise.twd"))));
+}
+
+void TestShell::startupMissingDatabase()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    RecordedShutDown shutDown;
+    modGlobal::ReleaseStore();
+    QVERIFY(QFile::remove(install.Path(QStringLiteral("lawn/turfwise.twd"))));
+
+    Startup startup;
+    QList<Step> steps;
+    startup.SetStepObserver([&](Step step) { steps << step; });
+    QCOMPARE(startup.Execute(), Startup::Outcome::DatabaseMissing);
+
+    // One message, then the process ends: no backup question, no splash, no log.
+    QCOMPARE(messages.Shown().size(), 1);
+    const Message shown = messages.Last();
+    QCOMPARE(shown.text, kMissingText);
+    QCOMPARE(shown.title, QStringLiteral(" ERROR - DATABASE NOT FOUND"));
+    QCOMPARE(shown.icon, MsgIcon::Critical);
+    QCOMPARE(shown.buttons, MsgButtons::Ok);
+    QCOMPARE(shutDown.Count(), 1);
+    QCOMPARE(steps.last(), Step::DatabaseExists);
+    QVERIFY(!startup.MainWindow());
+    QVERIFY(!QFile::exists(ErrorLog::LogFile()));
+    QVERIFY(!QFile::exists(install.Path(QStringLiteral("lawn/turfwise.twd"))));
+    QVERIFY(!modGlobal::Store());
+}
+
+void TestShell::startupUnopenableDatabase()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    RecordedShutDown shutDown;
+    modGlobal::ReleaseStore();
+    const QString database = install.Path(QStringLiteral("lawn/turfwise.twd"));
+    WriteAll(database, QByteArray("This is not a database, just a text file that took its name.\n").repeated(40));
+    RecordStore::OpenError engine;
+    QVERIFY(!RecordStore::Open(database, &engine));
+    QVERIFY(engine.number != 53 && engine.number != 75);
+
+    Startup startup;
+    QList<Step> steps;
+    startup.SetStepObserver([&](Step step) { steps << step; });
+    QCOMPARE(startup.Execute(), Startup::Outcome::StartupError);
+
+    QCOMPARE(steps.last(), Step::CreateStore);
+    QCOMPARE(messages.Shown().size(), 1);
+    QCOMPARE(messages.Last().text, QStringLiteral("ERROR #") + QString::number(engine.number) + QStringLiteral("\n\n")
+                                       + engine.description
+                                       + QStringLiteral("\nIn the: ModMain code module\nProcedure: SubMain Load Procedure"));
+    QCOMPARE(messages.Last().title, QStringLiteral("Turfwise"));
+    QCOMPARE(messages.Last().icon, MsgIcon::Critical);
+    QVERIFY(!shutDown.Ended());
+    QVERIFY(!startup.MainWindow());
+    const QStringList log = Lines(ReadAll(install.Path(QStringLiteral("Bin/error.log"))));
+    QCOMPARE(log.size(), 14);
+    QCOMPARE(log.at(10), QStringLiteral("SubMain Load Procedure"));
+    QCOMPARE(log.at(12), engine.description);
+    QVERIFY(log.at(9).endsWith(QStringLiteral(" Error: ") + QString::number(engine.number)));
+}
+
+void TestShell::startupQuitFromFirstRun()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    RecordedShutDown shutDown;
+    messages.Answer({MsgAnswer::No, MsgAnswer::Yes}); // no backup; yes, quit
+
+    Startup startup;
+    QList<Step> steps;
+    startup.SetStepObserver([&](Step step) {
+        steps << step;
+        if (step == Step::LoadBusinessProfile)
+            OnModal([](QWidget *modal) {
+                if (auto *window = qobject_cast<frmAddConfig *>(modal))
+                    QTest::mouseClick(window->cmdExit, Qt::LeftButton);
+            });
+    });
+    QCOMPARE(startup.Execute(), Startup::Outcome::Quit);
+    QCOMPARE(steps.last(), Step::LoadBusinessProfile);
+    QCOMPARE(shutDown.Count(), 1);
+    QCOMPARE(messages.Shown().size(), 2);
+    QCOMPARE(messages.Last().title, QStringLiteral("Continue or Exit"));
+    QVERIFY(!startup.MainWindow());
+}
+
+void TestShell::splashProgress()
+{
+    TestInstall install;
+    InstantClock clock;
+    frmSplash splash;
+    QList<int> values;
+    connect(splash.proBar, &QProgressBar::valueChanged, &splash, [&](int value) { values << value; });
+    splash.Load();
+    QCOMPARE(values, (QList<int>{0, 2, 4, 6, 8, 10, 12, 14, 16}));
+    QCOMPARE(splash.proBar->maximum(), 16);
+    QCOMPARE(splash.windowTitle(), QStringLiteral("Turfwise    Initializing Database, please wait..."));
+    QCOMPARE(splash.lblVersion->text(), QStringLiteral("Version: 4.0.2"));
+    QCOMPARE(splash.palette().color(QPalette::Window), QColor(0, 192, 0));
+    QVERIFY(splash.isVisible());
+    // Eight pauses of a whole second each: about eight seconds of the clock.
+    const qint64 seconds = QDateTime(QDate(2026, 6, 15), QTime(9, 0)).secsTo(clock.Current());
+    QVERIFY2(seconds >= 8 && seconds <= 17, qPrintable(QString::number(seconds)));
+}
+
+// ---- Backup ---------------------------------------------------------------------------
+
+void TestShell::backupDeclined()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    messages.Answer(MsgAnswer::No);
+    QCOMPARE(Backup::OfferBackup(), Backup::Result::Declined);
+    QCOMPARE(messages.Shown().size(), 1);
+    QCOMPARE(messages.Last().text, kBackupQuestion);
+    QCOMPARE(messages.Last().icon, MsgIcon::Question);
+    QCOMPARE(messages.Last().buttons, MsgButtons::YesNo);
+    QCOMPARE(messages.Last().title, QStringLiteral("Turfwise"));
+    QVERIFY(!QDir(install.Path(QStringLiteral("DataBackup"))).exists());
+}
+
+void TestShell::backupCopies_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("no backup folder") << "none";
+    QTest::newRow("folder without a copy") << "empty";
+    QTest::newRow("older copy replaced") << "older";
+}
+
+void TestShell::backupCopies()
+{
+    QFETCH(QString, before);
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    SeedProfile(install.Store(), QStringLiteral("Copy Me Lawns"));
+    const QString folder = install.Path(QStringLiteral("DataBackup"));
+    if (before != QLatin1String("none"))
+        QVERIFY(QDir().mkpath(folder));
+    if (before == QLatin1String("older"))
+        WriteAll(install.Path(QStringLiteral("DataBackup/turfwise.twd")), "an older copy");
+
+    messages.Answer(MsgAnswer::Yes);
+    QCOMPARE(Backup::OfferBackup(), Backup::Result::Copied);
+    const QByteArray copy = ReadAll(install.Path(QStringLiteral("DataBackup/turfwise.twd")));
+    QCOMPARE(copy, ReadAll(install.Path(QStringLiteral("lawn/turfwise.twd"))));
+    // One copy and nothing else in the folder; readable by its owner only.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("turfwise.twd")});
+    QCOMPARE(QFile::permissions(install.Path(QStringLiteral("DataBackup/turfwise.twd")))
+                 & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+    QCOMPARE(messages.Shown().size(), 2);
+    QCOMPARE(messages.Last().icon, MsgIcon::Information);
+    QCOMPARE(messages.Last().text,
+             QStringLiteral("A copy of your database has been placed in the ") + QDir::toNativeSeparators(folder)
+                 + QStringLiteral(" folder \n\nRefer to the help file for instructions on restoring this database "
+                                  "in case your current database is lost or damaged. "));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestShell::backupFolderCannotBeMade()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    // A file where the folder should be: the folder cannot be made.
+    WriteAll(install.Path(QStringLiteral("DataBackup")), "in the way");
+    messages.Answer(MsgAnswer::Yes);
+    QCOMPARE(Backup::OfferBackup(), Backup::Result::Failed);
+    QCOMPARE(messages.Shown().size(), 2);
+    QCOMPARE(messages.Last().icon, MsgIcon::Critical);
+    QVERIFY(messages.Last().text.startsWith(QStringLiteral("No backup copy was made")));
+    QVERIFY(!messages.Last().text.contains(QStringLiteral("has been placed")));
+    QCOMPARE(ReadAll(install.Path(QStringLiteral("DataBackup"))), QByteArray("in the way"));
+}
+
+void TestShell::backupOfDamagedDatabase()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    SeedProfile(install.Store(), QStringLiteral("Damaged Lawns"));
+    modGlobal::ReleaseStore();
+    QVERIFY(QDir().mkpath(install.Path(QStringLiteral("DataBackup"))));
+    const QByteArray earlier = ReadAll(install.Path(QStringLiteral("lawn/turfwise.twd")));
+    WriteAll(install.Path(QStringLiteral("DataBackup/turfwise.twd")), earlier);
+
+    // Scribble over every page after the first: the header still opens, the tables do not.
+    QByteArray damaged = earlier;
+    QVERIFY(damaged.size() > 8192);
+    for (qsizetype i = 4096; i < damaged.size(); i += 7)
+        damaged[i] = char(0xA5);
+    WriteAll(install.Path(QStringLiteral("lawn/turfwise.twd")), damaged);
+    QString problem;
+    QVERIFY(!Backup::PassesQuickCheck(install.Path(QStringLiteral("lawn/turfwise.twd")), &problem));
+    QVERIFY(Backup::PassesQuickCheck(install.Path(QStringLiteral("DataBackup/turfwise.twd"))));
+
+    messages.Answer(MsgAnswer::Yes);
+    QCOMPARE(Backup::OfferBackup(), Backup::Result::Damaged);
+    QCOMPARE(ReadAll(install.Path(QStringLiteral("DataBackup/turfwise.twd"))), earlier);
+    QCOMPARE(messages.Shown().size(), 2);
+    QCOMPARE(messages.Last().icon, MsgIcon::Critical);
+    QVERIFY(messages.Last().text.contains(QStringLiteral("appears to be damaged")));
+    QVERIFY(messages.Last().text.contains(QStringLiteral("earlier backup copy")));
+    QVERIFY(messages.Last().text.contains(QStringLiteral("was kept")));
+}
+
+void TestShell::failedCopyKeepsEarlierBackup()
+{
+    TestInstall install;
+    const QString backup = install.Path(QStringLiteral("DataBackup/turfwise.twd"));
+    QVERIFY(QDir().mkpath(install.Path(QStringLiteral("DataBackup"))));
+    WriteAll(backup, "the earlier backup");
+    // A source that cannot be read as a file: the copy fails part way.
+    QVERIFY(!Backup::CopyDatabaseToBackup(install.Path(QStringLiteral("images")), backup));
+    QVERIFY(!Backup::CopyDatabaseToBackup(install.Path(QStringLiteral("lawn/missing.twd")), backup));
+    QCOMPARE(ReadAll(backup), QByteArray("the earlier backup"));
+    QCOMPARE(QDir(install.Path(QStringLiteral("DataBackup"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("turfwise.twd")});
+    // And a good copy goes through.
+    QVERIFY(Backup::CopyDatabaseToBackup(install.Path(QStringLiteral("lawn/turfwise.twd")), backup));
+    QCOMPARE(ReadAll(backup), ReadAll(install.Path(QStringLiteral("lawn/turfwise.twd"))));
+}
+
+// ---- Error log ------------------------------------------------------------------------
+
+void TestShell::errorLogBannerAndEntries()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock(QDateTime(QDate(2026, 6, 15), QTime(14, 5, 9)));
+    StartupErrorHandler(429, QStringLiteral("ActiveX component can't create object"));
+    const QByteArray first = ReadAll(ErrorLog::LogFile());
+    QVERIFY(first.endsWith("\r\n"));
+    QCOMPARE(first.count("\r\n"), first.count('\n')); // every line ends with CR LF
+    const QStringList lines = Lines(first);
+    QCOMPARE(lines.size(), 8 + 6);
+
+    const QString rule = QStringLiteral("%---------------------------------------------------%");
+    const QString email = QString::fromUtf8(InstallSettings::SupportEmail);
+    QCOMPARE(lines.at(0), rule);
+    QCOMPARE(lines.at(1), QStringLiteral("           Turfwise - Error Log"));
+    QCOMPARE(lines.at(2), rule);
+    QCOMPARE(lines.at(4), QStringLiteral("% Do not edit this file. If you encounter an error  %"));
+    QCOMPARE(lines.at(5), ErrorLog::Banner(email).at(5));
+    QCOMPARE(lines.at(6), QStringLiteral("% of this file attached to the Email message.       %"));
+    QCOMPARE(lines.at(7), rule);
+    for (const QString &line : lines) {
+        // The address line is checked with the banner table below.
+        if (line.startsWith(QLatin1Char('%')) && line != lines.at(5)) {
+            QCOMPARE(line.size(), 53);
+            QVERIFY(line.endsWith(QLatin1Char('%')));
+        }
+    }
+    QCOMPARE(lines.at(8), QStringLiteral("%                                                   %"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^6/15/2026 2:05:\\d\\d PM Error: 429$")).match(lines.at(9)).hasMatch(),
+             qPrintable(lines.at(9)));
+    QCOMPARE(lines.at(10), QStringLiteral("SubMain Load Procedure"));
+    QCOMPARE(lines.at(11), QStringLiteral("---"));
+    QCOMPARE(lines.at(12), QStringLiteral("ActiveX component can't create object"));
+    QCOMPARE(lines.at(13), rule);
+
+    QCOMPARE(messages.Last().text, QStringLiteral("ERROR #429\n\nActiveX component can't create object\n"
+                                                  "In the: ModMain code module\nProcedure: SubMain Load Procedure"));
+    QCOMPARE(messages.Last().icon, MsgIcon::Critical);
+    QCOMPARE(messages.Last().title, QStringLiteral("Turfwise"));
+
+    // A second failure appends six lines and keeps the rest.
+    StartupErrorHandler(3044, QStringLiteral("Not a valid path. Caf\u00e9"));
+    const QByteArray second = ReadAll(ErrorLog::LogFile());
+    QVERIFY(second.startsWith(first));
+    const QStringList more = Lines(second.mid(first.size()));
+    QCOMPARE(more.size(), 6);
+    QVERIFY(more.at(1).endsWith(QStringLiteral(" Error: 3044")));
+    QCOMPARE(more.at(4), QStringLiteral("Not a valid path. Caf\u00e9"));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestShell::errorLogAddressLine_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("short") << "help@quill.example" << "% send Email to help@quill.example with a copy      %";
+    QTest::newRow("longest that fits") << "support@quillmoor.exampl" << "% send Email to support@quillmoor.exampl with a copy%";
+    // An address too long for the box is never cut: the line grows instead.
+    QTest::newRow("too long") << "support@quillmoor.example" << "% send Email to support@quillmoor.example with a copy%";
+}
+
+void TestShell::errorLogAddressLine()
+{
+    QFETCH(QString, email);
+    QFETCH(QString, line);
+    const QStringList banner = ErrorLog::Banner(email);
+    QCOMPARE(banner.size(), 8);
+    QCOMPARE(banner.at(5), line);
+    for (const QString &boxed : banner)
+        if (boxed.startsWith(QLatin1Char('%')) && boxed != banner.at(5))
+            QCOMPARE(boxed.size(), 53);
+}
+
+void TestShell::errorLogWithoutBinFolder()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    QVERIFY(QDir(install.Path(QStringLiteral("Bin"))).removeRecursively());
+    StartupErrorHandler(429, QStringLiteral("Cannot create object"));
+    // The folder is not made; the box is still the owner's notice.
+    QVERIFY(!QDir(install.Path(QStringLiteral("Bin"))).exists());
+    QCOMPARE(messages.Shown().size(), 1);
+    QVERIFY(messages.Last().text.startsWith(QStringLiteral("ERROR #429\n\n")));
+}
+
+// ---- Main window ----------------------------------------------------------------------
+
+void TestShell::caption()
+{
+    TestInstall install;
+    modGlobal::BusinessName = QStringLiteral("Green Acres Lawn");
+    frmMain main;
+    main.Load();
+    QCOMPARE(main.windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Main Screen Menu  -  Green Acres Lawn"));
+    QCOMPARE(main.mdiArea()->objectName(), QStringLiteral("mdiArea"));
+    QCOMPARE(main.mdiArea()->background().color(), QColor(0, 192, 0));
+    // The caption keeps the name it loaded with.
+    modGlobal::BusinessName = QStringLiteral("Renamed");
+    QCOMPARE(main.windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Main Screen Menu  -  Green Acres Lawn"));
+}
+
+void TestShell::menu_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QStringList>("shortcuts");
+
+    QTest::newRow("File") << "mnuAdd" << "&File"
+                          << QStringList{"mnuAddLawn", "mnuAddNewInvoice", "mnuAddPaymentReceived",
+                                         "mnuFileAddEmployee", "mnuAddEquipmentMaintenance", "mnuAddExit"}
+                          << QStringList{"Add New Customer Account", "Add and Print New Invoice",
+                                         "Add Payment / Process Credit Card", "Add New Employee", "Add New Equipment",
+                                         "e&Xit"}
+                          << QStringList{"", "", "", "", "", "Ctrl+X"};
+    QTest::newRow("Utilities") << "mnuEdit" << "&Utilities"
+                               << QStringList{"mnuEditAccount", "mnuEditEquipment", "mnuUtilsUpdateEmployees",
+                                              "mnuEditOwner", "mnuUtilsDeleteAccount", "mnuUtilsDeleteInvoice",
+                                              "mnuUtilsDeleteMaintenance"}
+                               << QStringList{"Update Customer Accounts", "Update Equipment Records",
+                                              "Update Employee Records", "Update Business Information",
+                                              "Delete Customer Accounts", "Delete Invoices",
+                                              "Delete Equipment and Maintenance Records"}
+                               << QStringList{"", "", "", "", "", "", ""};
+    QTest::newRow("Reports") << "mnuReportS" << "&Reports"
+                             << QStringList{"mnuReportsAccountReport", "mnuReportSchedule", "mnuReportMaintenance",
+                                            "mnuReportMaintenanceSchedules"}
+                             << QStringList{"Customer Account Report", "Service Schedules",
+                                            "Equipment Inventory Report", "Equipment Maintenance Schedules"}
+                             << QStringList{"", "", "", ""};
+    QTest::newRow("Window") << "mnuWindow" << "&Window"
+                            << QStringList{"mnuWindowCascade", "mnuWindowV", "mnuWindowH", "mnuWindowArrangeIcons"}
+                            << QStringList{"Cascade", "Tile Vertically", "Tile Horizontally", "Arrange Icons"}
+                            << QStringList{"", "", "", ""};
+    QTest::newRow("Help") << "mnuHelp" << "Help" << QStringList{"mnuHelpShowHelp", "mnuHelpAbout"}
+                          << QStringList{"Turfwise Help", "About Turfwise"} << QStringList{"Ctrl+H", "Ctrl+L"};
+}
+
+void TestShell::menu()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, title);
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, shortcuts);
+
+    TestInstall install;
+    frmMain main;
+    main.Load();
+    static const QStringList order = {"mnuAdd", "mnuEdit", "mnuReportS", "mnuWindow", "mnuHelp"};
+    const QList<QAction *> bar = main.menuBar()->actions();
+    QCOMPARE(bar.size(), order.size());
+    QCOMPARE(bar.at(order.indexOf(menu))->menu()->objectName(), menu);
+    QMenu *m = main.findChild<QMenu *>(menu);
+    QVERIFY(m);
+    QCOMPARE(m->title(), title);
+
+    // Items in order, a separator between each pair and nowhere else.
+    const QList<QAction *> actions = m->actions();
+    QCOMPARE(actions.size(), items.size() * 2 - 1);
+    for (int i = 0; i < actions.size(); ++i) {
+        QAction *action = actions.at(i);
+        if (i % 2) {
+            QVERIFY(action->isSeparator());
+            continue;
+        }
+        QCOMPARE(action->objectName(), items.at(i / 2));
+        QCOMPARE(action->text(), captions.at(i / 2));
+        QCOMPARE(action->shortcut().toString(), shortcuts.at(i / 2));
+        QCOMPARE(main.Action(items.at(i / 2)), action);
+    }
+}
+
+void TestShell::recordChecks_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("opens"); // the window class, or a report, when the checks pass
+
+    QTest::newRow("add customer, no employee") << "mnuAddLawn" << 0 << ExpectedEmployeeWarning(true) << "";
+    QTest::newRow("add customer") << "mnuAddLawn" << int(Employees) << "" << "frmAddCustomer";
+    QTest::newRow("new invoice, no account") << "mnuAddNewInvoice" << int(Employees) << "No Account records were found! " << "";
+    QTest::newRow("new invoice") << "mnuAddNewInvoice" << int(Employees | Customers) << "" << "frmAddInvoice";
+    QTest::newRow("payment, no account") << "mnuAddPaymentReceived" << 0 << "No Account records were found! " << "";
+    QTest::newRow("payment") << "mnuAddPaymentReceived" << int(Employees | Customers) << "" << "frmAddPayment";
+    QTest::newRow("add employee") << "mnuFileAddEmployee" << 0 << "" << "frmAddEmployee";
+    QTest::newRow("add equipment") << "mnuAddEquipmentMaintenance" << 0 << "" << "frmAddEquipment";
+    QTest::newRow("update customer, no employee")
+        << "mnuEditAccount" << int(Customers) << ExpectedEmployeeWarning(false) << "";
+    QTest::newRow("update customer, no account")
+        << "mnuEditAccount" << int(Employees) << "No Account record was found to edit! " << "";
+    QTest::newRow("update customer") << "mnuEditAccount" << int(Employees | Customers) << "" << "frmUpdateCustomer";
+    QTest::newRow("update equipment, none") << "mnuEditEquipment" << 0 << "No Equipment records were found to edit! " << "";
+    QTest::newRow("update equipment") << "mnuEditEquipment" << int(Equipment) << "" << "frmUpdateEquipment";
+    QTest::newRow("update employees, none")
+        << "mnuUtilsUpdateEmployees" << 0 << "No Employee records were found to update! " << "";
+    QTest::newRow("update employees") << "mnuUtilsUpdateEmployees" << int(Employees) << "" << "frmUpdateEmployee";
+    QTest::newRow("update business, no profile") << "mnuEditOwner" << 0 << "" << "frmUpdateConfig";
+    QTest::newRow("delete account, none") << "mnuUtilsDeleteAccount" << 0 << "No Account records were found to delete! " << "";
+    QTest::newRow("delete account") << "mnuUtilsDeleteAccount" << int(Employees | Customers) << "" << "frmDeleteLawn";
+    QTest::newRow("delete invoice, none") << "mnuUtilsDeleteInvoice" << int(Customers) << "No Invoices were found to delete! " << "";
+    QTest::newRow("delete invoice") << "mnuUtilsDeleteInvoice" << int(Invoices) << "" << "frmDeleteInvoice";
+    QTest::newRow("delete equipment, none")
+        << "mnuUtilsDeleteMaintenance" << 0 << "No Maintenance records were found to delete! " << "";
+    QTest::newRow("delete equipment") << "mnuUtilsDeleteMaintenance" << int(Equipment) << "" << "frmDeleteEquipment";
+    QTest::newRow("account report, none") << "mnuReportsAccountReport" << 0 << "No Account records were found! " << "";
+    QTest::newRow("account report") << "mnuReportsAccountReport" << int(Customers) << "" << "report:Accounts";
+    QTest::newRow("service schedules, none") << "mnuReportSchedule" << 0 << "No Account records were found! " << "";
+    QTest::newRow("service schedules") << "mnuReportSchedule" << int(Customers) << "" << "report:Schedule";
+    QTest::newRow("inventory report, none") << "mnuReportMaintenance" << 0 << "No Equipment records were found! " << "";
+    QTest::newRow("inventory report") << "mnuReportMaintenance" << int(Equipment) << "" << "report:EquipInventory";
+    QTest::newRow("maintenance schedules, none")
+        << "mnuReportMaintenanceSchedules" << 0 << "No Equipment records were found! " << "";
+    QTest::newRow("maintenance schedules")
+        << "mnuReportMaintenanceSchedules" << int(Equipment) << "" << "report:ScheduleMaint";
+}
+
+void TestShell::recordChecks()
+{
+    QFETCH(QString, item);
+    QFETCH(int, seed);
+    QFETCH(QString, warning);
+    QFETCH(QString, opens);
+
+    TestInstall install;
+    SeedRecords(install.Store(), seed);
+    ScriptedMessages messages;
+    InstantClock clock;
+    modGlobal::BusinessName = QStringLiteral("Check Lawns");
+    frmMain main;
+    main.Load();
+    main.resize(1000, 760);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+    main.Action(item)->trigger();
+    QVERIFY(!main.cursor().shape() || main.cursor().shape() == Qt::ArrowCursor);
+    if (!warning.isEmpty()) {
+        QCOMPARE(messages.Texts(), QStringList{warning});
+        QCOMPARE(messages.Last().icon, MsgIcon::Exclamation);
+        QCOMPARE(messages.Last().title, QStringLiteral("Turfwise"));
+        QCOMPARE(messages.Last().buttons, MsgButtons::Ok);
+        QVERIFY(main.mdiArea()->subWindowList().isEmpty());
+        return;
+    }
+    // The checks pass silently and the target opens.
+    QVERIFY2(messages.Shown().isEmpty(), qPrintable(messages.Texts().join(QLatin1Char('|'))));
+    if (opens.startsWith(QLatin1String("report:"))) {
+        static const QMap<QString, ReportId> reports = {{"Accounts", ReportId::Accounts},
+                                                        {"Schedule", ReportId::Schedule},
+                                                        {"EquipInventory", ReportId::EquipInventory},
+                                                        {"ScheduleMaint", ReportId::ScheduleMaint}};
+        QVERIFY(Reports::ReportWindowOf(reports.value(opens.mid(7))));
+        QVERIFY(main.mdiArea()->subWindowList().isEmpty()); // reports open outside the frame
+        Reports::ReleaseAll();
+        return;
+    }
+    const QList<QMdiSubWindow *> windows = main.mdiArea()->subWindowList();
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(QString::fromLatin1(windows.first()->widget()->metaObject()->className()), opens);
+    QVERIFY(!(windows.first()->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(main.mdiArea()->activeSubWindow(), windows.first());
+}
+
+void TestShell::employeeWarning()
+{
+    QCOMPARE(RecordChecks::EmployeeWarning(true), ExpectedEmployeeWarning(true));
+    QCOMPARE(RecordChecks::EmployeeWarning(false), ExpectedEmployeeWarning(false));
+}
+
+void TestShell::secondUseBringsWindowToFront()
+{
+    TestInstall install;
+    SeedProfile(install.Store(), QStringLiteral("Front Lawns"));
+    ScriptedMessages messages;
+    frmMain main;
+    main.Load();
+    main.resize(1000, 760);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+    main.Action(QStringLiteral("mnuEditOwner"))->trigger();
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow *profile = main.mdiArea()->subWindowList().first();
+    auto *other = new QWidget;
+    other->setWindowTitle(QStringLiteral("Other"));
+    modGlobal::ShowChildWindow(other);
+    QCOMPARE(main.mdiArea()->activeSubWindow()->widget(), other);
+
+    main.Action(QStringLiteral("mnuEditOwner"))->trigger();
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 2);
+    QCOMPARE(main.mdiArea()->activeSubWindow(), profile);
+
+    // Once closed, the command opens a fresh window.
+    profile->close();
+    QTRY_COMPARE(main.mdiArea()->subWindowList().size(), 1);
+    main.Action(QStringLiteral("mnuEditOwner"))->trigger();
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 2);
+    QVERIFY(messages.Shown().isEmpty());
+}
+
+void TestShell::windowArrangements()
+{
+    TestInstall install;
+    frmMain main;
+    main.Load();
+    main.resize(1000, 760);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    MdiFrame *frame = main.mdiArea();
+    QList<QMdiSubWindow *> subs;
+    for (int i = 0; i < 3; ++i) {
+        auto *w = new QWidget;
+        w->setWindowTitle(QStringLiteral("Window %1").arg(i));
+        w->resize(200, 150);
+        subs << frame->ShowChild(w);
+    }
+    const QRect area = frame->viewport()->rect();
+
+    main.Action(QStringLiteral("mnuWindowV"))->trigger();
+    int x = area.left();
+    for (QMdiSubWindow *sub : subs) {
+        const QRect g = sub->geometry();
+        QCOMPARE(g.left(), x);
+        QCOMPARE(g.top(), area.top());
+        QCOMPARE(g.height(), area.height());
+        QVERIFY(qAbs(g.width() - area.width() / 3) <= 1);
+        x = g.right() + 1;
+    }
+    QCOMPARE(x, area.right() + 1);
+
+    main.Action(QStringLiteral("mnuWindowH"))->trigger();
+    int y = area.top();
+    for (QMdiSubWindow *sub : subs) {
+        const QRect g = sub->geometry();
+        QCOMPARE(g.top(), y);
+        QCOMPARE(g.left(), area.left());
+        QCOMPARE(g.width(), area.width());
+        QVERIFY(qAbs(g.height() - area.height() / 3) <= 1);
+        y = g.bottom() + 1;
+    }
+    QCOMPARE(y, area.bottom() + 1);
+
+    main.Action(QStringLiteral("mnuWindowCascade"))->trigger();
+    QList<QMdiSubWindow *> byPosition = subs;
+    std::sort(byPosition.begin(), byPosition.end(),
+              [](QMdiSubWindow *a, QMdiSubWindow *b) { return a->y() < b->y(); });
+    for (int i = 1; i < byPosition.size(); ++i) {
+        QVERIFY(byPosition[i]->x() > byPosition[i - 1]->x());
+        QVERIFY(byPosition[i]->y() > byPosition[i - 1]->y());
+    }
+    // Every opening cascades.
+    auto *fourth = new QWidget;
+    fourth->resize(200, 150);
+    subs << frame->ShowChild(fourth);
+    modGlobal::CascadeChildWindows();
+    QCOMPARE(frame->subWindowList().size(), 4);
+    QVERIFY(subs.last()->y() > byPosition.last()->y() || subs.last()->y() < byPosition.first()->y() + 1);
+}
+
+void TestShell::arrangeIcons()
+{
+    TestInstall install;
+    frmMain main;
+    main.Load();
+    main.resize(1000, 760);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    MdiFrame *frame = main.mdiArea();
+    QList<QMdiSubWindow *> subs;
+    for (int i = 0; i < 3; ++i) {
+        auto *w = new QWidget;
+        w->setWindowTitle(QStringLiteral("Window %1").arg(i));
+        w->resize(240, 160);
+        subs << frame->ShowChild(w);
+    }
+    subs[0]->showMinimized();
+    subs[2]->showMinimized();
+    subs[0]->move(300, 40);
+    subs[2]->move(500, 300);
+    main.Action(QStringLiteral("mnuWindowArrangeIcons"))->trigger();
+    const QRect area = frame->viewport()->rect();
+    QCOMPARE(subs[0]->geometry().bottom(), area.bottom());
+    QCOMPARE(subs[2]->geometry().bottom(), area.bottom());
+    QCOMPARE(subs[0]->x(), area.left());
+    QCOMPARE(subs[2]->x(), subs[0]->geometry().right() + 1);
+
+    // Tiling leaves the row of icons free.
+    main.Action(QStringLiteral("mnuWindowH"))->trigger();
+    QVERIFY(subs[1]->geometry().bottom() < subs[0]->y());
+    QCOMPARE(subs[1]->width(), area.width());
+}
+
+void TestShell::windowList()
+{
+    TestInstall install;
+    frmMain main;
+    main.Load();
+    main.resize(1000, 760);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.RefreshWindowList();
+    QCOMPARE(main.findChild<QMenu *>(QStringLiteral("mnuWindow"))->actions().size(), 7);
+
+    auto *a = new QWidget;
+    a->setWindowTitle(QStringLiteral("Alpha"));
+    auto *b = new QWidget;
+    b->setWindowTitle(QStringLiteral("Beta"));
+    modGlobal::ShowChildWindow(a);
+    modGlobal::ShowChildWindow(b);
+    main.RefreshWindowList();
+    const QList<QAction *> actions = main.findChild<QMenu *>(QStringLiteral("mnuWindow"))->actions();
+    QCOMPARE(actions.size(), 7 + 3);
+    QVERIFY(actions.at(7)->isSeparator());
+    QCOMPARE(actions.at(8)->text(), QStringLiteral("&1 Alpha"));
+    QCOMPARE(actions.at(9)->text(), QStringLiteral("&2 Beta"));
+    QVERIFY(!actions.at(8)->isChecked());
+    QVERIFY(actions.at(9)->isChecked());
+
+    actions.at(8)->trigger();
+    QCOMPARE(main.mdiArea()->activeSubWindow()->widget(), a);
+    main.RefreshWindowList();
+    const QList<QAction *> again = main.findChild<QMenu *>(QStringLiteral("mnuWindow"))->actions();
+    QCOMPARE(again.size(), 10);
+    QVERIFY(again.at(8)->isChecked());
+    QVERIFY(!again.at(9)->isChecked());
+}
+
+void TestShell::ctrlXCutsInTextField()
+{
+    TestInstall install;
+    SeedProfile(install.Store(), QStringLiteral("Cut Lawns"));
+    ScriptedMessages messages;
+    frmMain main;
+    QSignalSpy closed(&main, &frmMain::Closed);
+    main.Load();
+    main.resize(1000, 760);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    main.Action(QStringLiteral("mnuEditOwner"))->trigger();
+    QLineEdit *box = main.findChild<QLineEdit *>(QStringLiteral("txtBox2"));
+    QVERIFY(box);
+    box->setFocus();
+    box->setSelection(0, 3); // "Cut"
+    QApplication::clipboard()->clear();
+    QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(box->text(), QStringLiteral(" Lawns"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Cut"));
+    QVERIFY(main.isVisible());
+    QCOMPARE(closed.count(), 0);
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+}
+
+void TestShell::ctrlXElsewhereExits()
+{
+    TestInstall install;
+    SeedProfile(install.Store(), QStringLiteral("Exit Lawns"));
+    ScriptedMessages messages;
+    frmMain main;
+    QSignalSpy closed(&main, &frmMain::Closed);
+    main.Load();
+    main.resize(1000, 760);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    main.Action(QStringLiteral("mnuEditOwner"))->trigger();
+    QPushButton *save = main.findChild<QPushButton *>(QStringLiteral("cmdSave"));
+    save->setFocus();
+    QTest::keyClick(save, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!main.isVisible());
+}
+
+void TestShell::closingClosesChildren()
+{
+    TestInstall install;
+    SeedProfile(install.Store(), QStringLiteral("Close Lawns"));
+    SeedRecords(install.Store(), Customers);
+    ScriptedMessages messages;
+    frmMain main;
+    QSignalSpy closed(&main, &frmMain::Closed);
+    main.Load();
+    main.resize(1000, 760);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.Action(QStringLiteral("mnuEditOwner"))->trigger();
+    QPointer<QWidget> child = main.mdiArea()->subWindowList().first()->widget();
+    main.Action(QStringLiteral("mnuReportsAccountReport"))->trigger();
+    QVERIFY(Reports::ReportWindowOf(ReportId::Accounts));
+
+    main.Action(QStringLiteral("mnuAddExit"))->trigger();
+    QCOMPARE(closed.count(), 1);
+    QTRY_VERIFY(child.isNull());
+    QVERIFY(main.mdiArea()->subWindowList().isEmpty());
+    QVERIFY(!Reports::ReportWindowOf(ReportId::Accounts));
+}
+
+void TestShell::helpAndAbout()
+{
+    TestInstall install;
+    frmMain main;
+    main.Load();
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    UrlCatcher files(QStringLiteral("file"));
+    QTest::keyClick(&main, Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(files.urls.size(), 1);
+    QCOMPARE(files.urls.first().toLocalFile(), install.Path(QStringLiteral("Help/turfwise help.html")));
+
+    QString seen;
+    bool modal = false;
+    OnModal([&](QWidget *window) {
+        seen = QString::fromLatin1(window->metaObject()->className());
+        modal = window->isModal();
+        window->close();
+    });
+    QTest::keyClick(&main, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(seen, QStringLiteral("frmAboutTurfwise"));
+    QVERIFY(modal);
+}
+
+// ---- About ----------------------------------------------------------------------------
+
+void TestShell::aboutWindow()
+{
+    TestInstall install;
+    const QString source = QString::fromLocal8Bit(qgetenv("TURFWISE_SOURCE_DIR"));
+    QVERIFY(QFile::copy(QDir(source).filePath(QStringLiteral("assets/text/About.rtf")),
+                        install.Path(QStringLiteral("text/About.rtf"))));
+    frmAboutTurfwise about;
+    about.Load();
+    QCOMPARE(about.windowTitle(), QStringLiteral("Quillmoor Software"));
+    QCOMPARE(about.lblVersion->text(), QStringLiteral("Version 4.0.2"));
+    QCOMPARE(about.lblVersion->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    QCOMPARE(about.palette().color(QPalette::Window), QColor(224, 224, 224));
+    QVERIFY(about.cmdOK->isDefault());
+    QCOMPARE(about.cmdOK->text(), QStringLiteral("&OK"));
+    QCOMPARE(about.cmdQuillmoor->text(), QStringLiteral("Quillmoor"));
+    QCOMPARE(about.cmdQuillmoor->toolTip(), QStringLiteral(" Quillmoor Web Site "));
+    QVERIFY(about.cmdQuillmoor->styleSheet().contains(QStringLiteral("rgb(255,255,128)")));
+    const QString text = about.rtbox->toPlainText();
+    QVERIFY(text.startsWith(QStringLiteral("Turfwise\nLawn service management and billing")));
+    QVERIFY(text.contains(QStringLiteral("DataBackup")));
+    QVERIFY(!text.contains(QStringLiteral("Arial")));
+    QVERIFY(!text.contains(QStringLiteral("Quillmoor Software}")));
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QTest::mouseClick(about.cmdOK, Qt::LeftButton);
+    QVERIFY(!about.isVisible());
+    QCOMPARE(about.result(), int(QDialog::Accepted));
+}
+
+void TestShell::aboutWithoutText()
+{
+    TestInstall install;
+    frmAboutTurfwise about;
+    about.Load();
+    QCOMPARE(about.rtbox->toPlainText(), QStringLiteral("Turfwise\nVersion 4.0.2"));
+}
+
+void TestShell::quillmoorButton()
+{
+    TestInstall install;
+    MemoryRegistry registry;
+    UrlCatcher web(QUrl(QString::fromUtf8(InstallSettings::WebAddress)).scheme());
+    frmAboutTurfwise about;
+    about.Load();
+    // No browser command in the registry: the desktop opens the address.
+    QTest::mouseClick(about.cmdQuillmoor, Qt::LeftButton);
+    QCOMPARE(web.urls, QList<QUrl>{QUrl(QString::fromUtf8(InstallSettings::WebAddress))});
+
+    // With one, it is run with the address and the desktop is not asked.
+    const QString marker = install.Path(QStringLiteral("browser-ran"));
+    registry.Set(modGlobal::RootKey::ClassesRoot, QStringLiteral("htmlfile\\shell\\open\\command"), QString(),
+                 QStringLiteral("/bin/sh -c \"echo $0 > '%1'\"").arg(marker));
+    QTest::mouseClick(about.cmdQuillmoor, Qt::LeftButton);
+    QTRY_VERIFY(QFile::exists(marker) && !ReadAll(marker).isEmpty());
+    QCOMPARE(QString::fromUtf8(ReadAll(marker)).trimmed(), QString::fromUtf8(InstallSettings::WebAddress));
+    QCOMPARE(web.urls.size(), 1);
+}
+
+void TestShell::rtfReader()
+{
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+        "{\\stylesheet{\\s0 Normal;}}{\\info{\\author Someone}}{\\*\\generator Writer;}"
+        "\\pard\\qc\\fs32\\b Bold\\b0  plain\\par\n"
+        "\\pard\\fs20 \\i it\\i0  \\ul under\\ulnone  caf\\'e9 \\u8364?uro {\\pict\\pngblip 89504e47}\\{x\\}\\par\n"
+        "last}";
+    QTextDocument document;
+    QVERIFY(RtfReader::Read(rtf, &document));
+    QCOMPARE(document.toPlainText(), QStringLiteral("Bold plain\nit under caf\u00e9 \u20acuro {x}\nlast"));
+
+    const QTextBlock first = document.firstBlock();
+    QCOMPARE(first.blockFormat().alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    auto formatAt = [&](const QString &word) {
+        QTextCursor cursor = document.find(word);
+        return cursor.charFormat();
+    };
+    QCOMPARE(formatAt(QStringLiteral("Bold")).fontWeight(), int(QFont::Bold));
+    QCOMPARE(formatAt(QStringLiteral("Bold")).fontPointSize(), 16.0);
+    QCOMPARE(formatAt(QStringLiteral("plain")).fontWeight(), int(QFont::Normal));
+    QVERIFY(formatAt(QStringLiteral("it")).fontItalic());
+    QVERIFY(formatAt(QStringLiteral("under")).fontUnderline());
+    QVERIFY(!formatAt(QStringLiteral("caf")).fontUnderline());
+    QCOMPARE(formatAt(QStringLiteral("caf")).fontPointSize(), 10.0);
+    QVERIFY(!RtfReader::Read("plain text", &document));
+}
+
+TURFWISE_TEST_MAIN(TestShell)
+#include "tst_shell.moc"
