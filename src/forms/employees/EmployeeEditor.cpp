@@ -138,7 +138,10 @@ EmployeeEditor::EmployeeEditor(Mode mode, const QString &task, QWidget *parent)
     imgBox->setObjectName(QStringLiteral("imgBox"));
     imgBox->setFixedSize(150, 220);
     imgBox->setScaledContents(true);
-    imgBox->setPixmap(QPixmap(modGlobal::InstallPath(QStringLiteral("images/employee.png"))));
+    QPixmap picture(modGlobal::InstallPath(QStringLiteral("images/employee.png")));
+    if (picture.isNull())
+        picture.load(modGlobal::IconFile()); // an installation without the picture shows the program's own
+    imgBox->setPixmap(picture);
 
     cmdSave = new QPushButton(QStringLiteral("&Save"), this);
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
@@ -175,6 +178,22 @@ EmployeeEditor::EmployeeEditor(Mode mode, const QString &task, QWidget *parent)
     m_outer->addLayout(buttons);
 
     InstallEnterOrder();
+    SetTabOrder();
+}
+
+void EmployeeEditor::SetTabOrder()
+{
+    // Tab follows the fields as Enter does, then the options, the notes and the buttons.
+    QVector<QWidget *> order;
+    for (int i = 0; i <= 10; ++i)
+        order << txtBox[i];
+    order << m_dateBox << txtBox[11] << txtBox[12] << txtBox[13] << optBox[0] << optBox[1] << optBox[2]
+          << txtBox14 << cmdSave;
+    if (cmdDelete)
+        order << cmdDelete;
+    order << cmdClear << cmdExit;
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order.at(i), order.at(i + 1));
 }
 
 QWidget *EmployeeEditor::BuildFields()
@@ -283,6 +302,7 @@ void EmployeeEditor::InstallEnterOrder()
 void EmployeeEditor::InsertAboveFields(QWidget *widget)
 {
     m_outer->insertWidget(1, widget);
+    setTabOrder(widget, txtBox[0]);
 }
 
 QString EmployeeEditor::DateText() const

@@ -84,6 +84,7 @@ protected:
 private:
     QWidget *BuildFields();
     void InstallEnterOrder();
+    void SetTabOrder();
     bool Refuse(QWidget *field, const QString &message, bool selectText);
 
     Mode m_mode;
