@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -102,6 +103,7 @@ void frmAboutTurfwise::Load()
         rtbox->setPlainText(AppIdentity::AppTitle() + QLatin1Char('\n') + QStringLiteral("Version ")
                             + AppIdentity::VersionText());
     }
+    rtbox->moveCursor(QTextCursor::Start);
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 }

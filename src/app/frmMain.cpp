@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -49,6 +50,11 @@ bool CutInTextField(QWidget *focus)
         else
             plain->cut();
         return true;
+    }
+    if (auto *combo = qobject_cast<QComboBox *>(focus)) {
+        if (!combo->isEditable() || !combo->lineEdit())
+            return false;
+        return CutInTextField(combo->lineEdit());
     }
     if (auto *spin = qobject_cast<QAbstractSpinBox *>(focus)) {
         // The box's own editor does the cutting.

@@ -56,8 +56,9 @@ frmSplash::frmSplash(QWidget *parent)
     lblProduct->setObjectName(QStringLiteral("lblProduct"));
     lblVersion = MakeLabel(this, QString(), Qt::white, 11, true, Qt::AlignRight | Qt::AlignVCenter);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    auto *lblRights = MakeLabel(this, QStringLiteral("Copyright \u00A9 Quillmoor Software. All rights reserved."),
+    auto *lblRights = MakeLabel(this, QStringLiteral("\u00A9 Quillmoor Software. All rights reserved."),
                                 Qt::white, 8, false, Qt::AlignLeft | Qt::AlignVCenter);
+    lblRights->setWordWrap(true);
     auto *lblLocation = MakeLabel(this, QStringLiteral("Quillmoor Software, Harrowgate Falls"), Qt::white, 8,
                                   false, Qt::AlignLeft | Qt::AlignVCenter);
     auto *lblInit = MakeLabel(this, QStringLiteral("Initializing..."), QColor(255, 255, 0), 8, false,

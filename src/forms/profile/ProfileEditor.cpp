@@ -130,6 +130,7 @@ ProfileEditor::ProfileEditor(QWidget *window, Kind kind)
     noteFont.setPointSize(qMax(7, noteFont.pointSize() - 1));
     note->setFont(noteFont);
     auto *termsRow = new QHBoxLayout;
+    termsRow->setSpacing(8);
     termsRow->addWidget(terms);
     termsRow->addWidget(note, 1);
     grid->addLayout(termsRow, Box::Terms, 1, 1, 2);
