@@ -136,7 +136,9 @@ bool frmDeleteLawn::LoadAccountDeleteList()
     RecordSet &rows = *modGlobal::SharedRecordSet;
     if (!rows.IsOpen()) {
         // An unreadable list is reported; the window stays, with nothing to choose.
-        const QString reason = store ? store->LastError() : QString();
+        QString reason = store ? store->LastError() : QString();
+        if (reason.isEmpty())
+            reason = QStringLiteral("The customer records could not be read.");
         modGlobal::ReleaseRecordSet();
         ShowListError(this, ListReadError, reason);
         return true;
