@@ -55,7 +55,8 @@ void TestStore::laysOutAFolder()
 {
     Sources src;
     QTemporaryDir target;
-    const QString folder = QDir(target.path()).filePath("Turf Wise/inst");
+    // Blanks, a hash, a percent sign and an accent in the path: the file is opened by URI.
+    const QString folder = QDir(target.path()).filePath(QStringLiteral("Turf Wise #2 %20 José/inst"));
     Installer installer(src.program, src.assets);
     QVERIFY2(installer.Install(folder), qPrintable(installer.Error()));
     QVERIFY(!installer.Log().isEmpty());
