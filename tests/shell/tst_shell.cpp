@@ -1012,6 +1012,20 @@ void TestShell::ctrlXCutsInTextField()
     QVERIFY(main.isVisible());
     QCOMPARE(closed.count(), 0);
     QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+
+    // A read-only field cannot cut: it copies, and the program still does not end.
+    auto *holder = new QWidget;
+    auto *readOnly = new QLineEdit(QStringLiteral("Keep me"), holder);
+    readOnly->setReadOnly(true);
+    modGlobal::ShowChildWindow(holder);
+    readOnly->setFocus();
+    readOnly->selectAll();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(readOnly, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(readOnly->text(), QStringLiteral("Keep me"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Keep me"));
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(main.isVisible());
 }
 
 void TestShell::ctrlXElsewhereExits()
