@@ -19,7 +19,7 @@ namespace Box {
 enum : int { LastName, FirstName, Business, Address, City, State, Zip, Phone, Terms };
 }
 
-struct FieldSpec {
+struct FieldDesign {
     const char *firstRunLabel;
     const char *updateLabel;
     int maxLength;
@@ -27,7 +27,7 @@ struct FieldSpec {
     const char *updateTip;
 };
 
-const std::array<FieldSpec, 9> kFields = {{
+const std::array<FieldDesign, 9> kFields = {{
     {" Last Name", " Last Name", 35, " Owner's last name ", " Owner's last name "},
     {" First Name", " First Name", 35, " Owner's first name ", " Owner's first name "},
     {" Business Name", " Company", 65, " Company Name ", " Company name "},
@@ -84,8 +84,8 @@ ProfileEditor::ProfileEditor(QWidget *window, Kind kind)
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
     for (int i = 0; i < 9; ++i) {
-        const FieldSpec &spec = kFields[size_t(i)];
-        QLabel *label = new QLabel(QString::fromUtf8(firstRun ? spec.firstRunLabel : spec.updateLabel), window);
+        const FieldDesign &design = kFields[size_t(i)];
+        QLabel *label = new QLabel(QString::fromUtf8(firstRun ? design.firstRunLabel : design.updateLabel), window);
         label->setObjectName(QStringLiteral("lblData") + QString::number(i));
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
         label->setMinimumWidth(100);
@@ -94,8 +94,8 @@ ProfileEditor::ProfileEditor(QWidget *window, Kind kind)
 
         auto *box = new QLineEdit(window);
         box->setObjectName(QStringLiteral("txtBox") + QString::number(i));
-        box->setMaxLength(spec.maxLength);
-        const QString tip = QString::fromUtf8(firstRun ? spec.firstRunTip : spec.updateTip);
+        box->setMaxLength(design.maxLength);
+        const QString tip = QString::fromUtf8(firstRun ? design.firstRunTip : design.updateTip);
         if (!tip.isEmpty())
             box->setToolTip(tip);
         txtBox[size_t(i)] = box;
