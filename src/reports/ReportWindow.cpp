@@ -67,17 +67,19 @@ ReportWindow::ReportWindow(ReportId id, ReportDocument document, QWidget *parent
 
     QAction *fitWidth = addButton(bar, QStringLiteral("cmdFitWidth"), QIcon(), tr("Fit Width"), QKeySequence());
     QAction *fitPage = addButton(bar, QStringLiteral("cmdFitPage"), QIcon(), tr("Whole Page"), QKeySequence());
-    QAction *actual = addButton(bar, QStringLiteral("cmdActualSize"), QIcon(), tr("100%"),
+    QAction *actual = addButton(bar, QStringLiteral("cmdActualSize"), QIcon(), tr("Actual Size"),
                                 QKeySequence(Qt::CTRL | Qt::Key_0));
-    QAction *zoomIn = addButton(bar, QStringLiteral("cmdZoomIn"), QIcon(), QStringLiteral("+"), QKeySequence::ZoomIn);
-    zoomIn->setToolTip(tr("Zoom In"));
+    // Zoom out, the zoom in force, zoom in: "-  100%  +".
     QAction *zoomOut = addButton(bar, QStringLiteral("cmdZoomOut"), QIcon(), QStringLiteral("\u2212"),
                                  QKeySequence::ZoomOut);
     zoomOut->setToolTip(tr("Zoom Out"));
     m_zoomLabel = new QLabel(bar);
     m_zoomLabel->setObjectName(QStringLiteral("lblZoom"));
-    m_zoomLabel->setContentsMargins(8, 0, 8, 0);
+    m_zoomLabel->setAlignment(Qt::AlignCenter);
+    m_zoomLabel->setMinimumWidth(m_zoomLabel->fontMetrics().horizontalAdvance(QStringLiteral("8888%")));
     bar->addWidget(m_zoomLabel);
+    QAction *zoomIn = addButton(bar, QStringLiteral("cmdZoomIn"), QIcon(), QStringLiteral("+"), QKeySequence::ZoomIn);
+    zoomIn->setToolTip(tr("Zoom In"));
     connect(fitWidth, &QAction::triggered, this, [this] { m_preview->SetFit(ReportPreview::Fit::Width); });
     connect(fitPage, &QAction::triggered, this, [this] { m_preview->SetFit(ReportPreview::Fit::Page); });
     connect(actual, &QAction::triggered, this, [this] { m_preview->SetZoom(1.0); });
@@ -93,6 +95,9 @@ ReportWindow::ReportWindow(ReportId id, ReportDocument document, QWidget *parent
         size = size.boundedTo(screen->availableGeometry().size() * 0.9);
     resize(size);
 
+    // A list is read across its width; a one-page sheet is best seen whole.
+    m_preview->SetFit(m_document.orientation == QPageLayout::Landscape ? ReportPreview::Fit::Width
+                                                                         : ReportPreview::Fit::Page);
     m_preview->SetDocument(&m_document);
     updatePaging();
 }
