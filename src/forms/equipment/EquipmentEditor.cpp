@@ -219,6 +219,12 @@ void EquipmentEditor::build()
     // Drawn bold dark blue until their field first gains and loses the focus.
     for (QLabel *caption : lblData)
         setCaptionLook(caption, DesignedBlue, true);
+    // Captions keep the room of their bold look, so the window does not shift when
+    // they turn normal.
+    for (QLabel *caption : lblData)
+        caption->setMinimumWidth(caption->sizeHint().width());
+    for (QRadioButton *option : optBox)
+        option->setMinimumWidth(option->sizeHint().width());
 
     // Enter: brand, model, serial number, colour, date acquired; cost to next maintenance.
     EnterNavigation::Install(this, {txtBox[0], txtBox[1], txtBox[2], txtBox[3], datBox[0]}, false);

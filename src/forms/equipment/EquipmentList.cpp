@@ -46,11 +46,15 @@ bool Fill(QWidget *window, KeyedList *list, RecordSet (RecordStore::*listing)(),
         ShowMessage(window, QStringLiteral("No equipment records were found! "), MsgIcon::Exclamation);
     } else {
         WaitCursor wait;
+        const int costColumn = int(columns.indexOf(QStringLiteral("EquipCost")));
         for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
             QStringList texts;
             for (const QString &column : columns)
                 texts << CellText(rs, column);
-            if (!list->AddRow(texts.first(), texts)) {
+            const bool fresh = list->AddRow(texts.first(), texts);
+            if (fresh && costColumn >= 0)
+                list->FindKey(texts.first())->setTextAlignment(costColumn, Qt::AlignRight | Qt::AlignVCenter);
+            if (!fresh) {
                 // Two records with one key: stop here, as the list cannot hold both.
                 ShowListError(window, DuplicateKeyError, QStringLiteral("Key is not unique in collection"));
                 break;

@@ -40,9 +40,9 @@ frmUpdateEquipment::frmUpdateEquipment(QWidget *parent)
                          QStringLiteral("Model Name / Number"), QStringLiteral("Serial Number"), QStringLiteral("Color"),
                          QStringLiteral("Schedule"), QStringLiteral("Accquired"), QStringLiteral("Next Maint"),
                          QStringLiteral("Orig. Cost"), QStringLiteral("Notes")},
-                        {70, 120, 110, 130, 110, 80, 90, 85, 85, 80, 200});
+                        {58, 115, 95, 135, 100, 70, 85, 80, 80, 80, 180});
     lvEquip->setFixedHeight(170);
-    lvEquip->setMinimumWidth(900);
+    lvEquip->setMinimumWidth(1000);
 
     // The acquisition may go back further here than when adding: older equipment is
     // on record.
