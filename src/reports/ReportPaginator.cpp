@@ -75,7 +75,7 @@ public:
         finishPage();
 
         // The page count is known only now.
-        const QString count = m_context.locale.toString(m_doc.PageCount());
+        const QString count = Format::Number(m_doc.PageCount(), QStringLiteral("0"), m_context.locale);
         for (const auto &[page, item] : m_pageCounts)
             m_doc.pages[page].items[item].text = count;
         return std::move(m_doc);
@@ -155,7 +155,8 @@ private:
         case ControlKind::Placeholder:
             switch (c.placeholder) {
             case PlaceholderKind::Title: return m_context.title;
-            case PlaceholderKind::PageNumber: return m_context.locale.toString(m_doc.PageCount());
+            case PlaceholderKind::PageNumber:
+                return Format::Number(m_doc.PageCount(), QStringLiteral("0"), m_context.locale);
             case PlaceholderKind::PageCount: *pageCount = true; return QString();
             case PlaceholderKind::Today: return Format::LongDate(m_context.today, m_context.locale);
             }
