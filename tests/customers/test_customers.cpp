@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -303,6 +305,8 @@ private slots:
 
     void listWindowsCloseWithoutAccounts_data();
     void listWindowsCloseWithoutAccounts();
+    void listTakesTheFocusInTheFrame_data();
+    void listTakesTheFocusInTheFrame();
     void updateListShowsAccounts();
     void selectionFillsTheEditor();
     void enterLoadsArrowKeysAndSearchDoNot();
@@ -863,6 +867,37 @@ void TestCustomers::listWindowsCloseWithoutAccounts()
     QCOMPARE(window->windowTitle(), update ? QStringLiteral("Turfwise  -  4.0.2  Update Customer Account")
                                            : QStringLiteral("Turfwise  -  4.0.2  Delete Account"));
     delete window;
+}
+
+void TestCustomers::listTakesTheFocusInTheFrame_data()
+{
+    listWindowsCloseWithoutAccounts_data();
+}
+
+// Shown inside the main window's frame, the list windows open with the focus in the list.
+void TestCustomers::listTakesTheFocusInTheFrame()
+{
+    QFETCH(bool, update);
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    QMdiArea frame;
+    frame.resize(1200, 900);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QWidget *window = update ? TaskWindows::CreateUpdateCustomer() : TaskWindows::CreateDeleteLawn();
+    QVERIFY(window);
+    // As the main window's frame shows a task window.
+    auto *sub = new QMdiSubWindow;
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWidget(window);
+    frame.addSubWindow(sub);
+    sub->adjustSize();
+    sub->show();
+    sub->raise();
+    frame.setActiveSubWindow(sub);
+    auto *list = window->findChild<KeyedList *>(QStringLiteral("lvLawns"));
+    QVERIFY(list);
+    QTRY_VERIFY(HasFocus(list));
 }
 
 void TestCustomers::updateListShowsAccounts()

@@ -1,10 +1,13 @@
 #include "forms/customers/AccountEditor.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -68,10 +71,17 @@ constexpr std::array<int, 10> TextBoxCaption = {0, 1, 2, 3, 4, 5, 6, 7, 10, 14};
 QLabel *MakeCaption(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setFrameShape(QFrame::Panel);
-    label->setFrameShadow(QFrame::Sunken);
-    label->setMinimumWidth(96);
+    label->setFrameShape(QFrame::Box);
     return label;
+}
+
+// Room for a caption in bold, so that the window keeps its size while captions change
+// weight with the focus.
+int BoldWidth(const QWidget *widget, const QString &text)
+{
+    QFont bold = widget->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(text);
 }
 
 } // namespace
@@ -164,7 +174,6 @@ void AccountEditor::BuildControls()
     lblData[9]->setText(QStringLiteral(" Schedule"));
     lblData[10]->setText(QStringLiteral("Fee "));
     lblData[10]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblData[10]->setMinimumWidth(0);
     lblData[11]->setText(QStringLiteral("Services"));
     lblData[12]->setText(QStringLiteral("Notes"));
     for (int heading : {11, 12}) {
@@ -174,6 +183,12 @@ void AccountEditor::BuildControls()
     lblData[13]->setText(QStringLiteral(" Assigned To"));
     if (m_mode == Mode::Update)
         lblData[14]->setText(QStringLiteral(" StartTime"));
+    int captionWidth = 0;
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14})
+        captionWidth = std::max(captionWidth, BoldWidth(lblData[i], lblData[i]->text()));
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14})
+        lblData[i]->setFixedWidth(captionWidth + 16);
+    lblData[10]->setFixedWidth(BoldWidth(lblData[10], lblData[10]->text()) + 12);
 
     for (int i = 0; i < int(cboBox.size()); ++i) {
         cboBox[i] = new QComboBox(this);
@@ -197,6 +212,8 @@ void AccountEditor::BuildControls()
     for (int i = 0; i < int(chkBox.size()); ++i) {
         chkBox[i] = new QCheckBox(QString::fromLatin1(ServiceCaptions[i]), this);
         chkBox[i]->setObjectName(QStringLiteral("chkBox%1").arg(i));
+        chkBox[i]->setMinimumWidth(chkBox[i]->sizeHint().width() + BoldWidth(chkBox[i], chkBox[i]->text())
+                                   - chkBox[i]->fontMetrics().horizontalAdvance(chkBox[i]->text()));
         // Re-styled on every change, by a click or by the program.
         connect(chkBox[i], &QCheckBox::stateChanged, this, [this, i] { RestyleService(i); });
     }

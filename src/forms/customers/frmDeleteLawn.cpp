@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/conventions/AppIdentity.h"
@@ -206,4 +207,15 @@ void frmDeleteLawn::Clear()
 {
     for (QLabel *label : lblData)
         label->clear();
+}
+
+void frmDeleteLawn::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // The list takes the focus once the window is up: the frame gives the focus to the
+    // first box when it activates the window, after this event.
+    QTimer::singleShot(0, lvLawns, [list = lvLawns] { list->setFocus(Qt::OtherFocusReason); });
 }

@@ -34,6 +34,10 @@ public:
     void Delete();
     void Clear();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     bool m_closing = false;
+    bool m_shown = false;
 };

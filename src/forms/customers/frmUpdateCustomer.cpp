@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTextEdit>
 
 #include "app/conventions/KeyedList.h"
@@ -221,4 +222,15 @@ void frmUpdateCustomer::Clear()
     // new choice from the list, so that what is typed never lands on the wrong account.
     lblID->clear();
     lvLawns->setFocus(Qt::OtherFocusReason);
+}
+
+void frmUpdateCustomer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // The list takes the focus once the window is up: the frame gives the focus to the
+    // first box when it activates the window, after this event.
+    QTimer::singleShot(0, lvLawns, [list = lvLawns] { list->setFocus(Qt::OtherFocusReason); });
 }

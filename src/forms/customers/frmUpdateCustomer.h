@@ -23,6 +23,10 @@ public:
     void Save();
     void Clear();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     bool m_closing = false;
+    bool m_shown = false;
 };
