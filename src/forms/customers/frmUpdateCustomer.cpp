@@ -25,15 +25,15 @@ struct ListColumn {
 
 // The account list: header, the field of ListCustomers that fills it, and its width.
 const std::array<ListColumn, 30> Columns = {{
-    {"Acct ID", "LawnID", 60}, {"Account Name", "LawnName", 140}, {"Last Name", "LName", 100},
-    {"First Name", "FName", 100}, {"Address", "Address", 150}, {"City", "City", 100},
-    {"State", "State", 50}, {"Postal Code", "Zip", 80}, {"Telephone", "Phone1", 100},
-    {"Fee", "Fee", 70}, {"Start Date", "StartDate", 80}, {"Schedule", "Schedule", 90},
+    {"Acct ID", "LawnID", 52}, {"Account Name", "LawnName", 110}, {"Last Name", "LName", 80},
+    {"First Name", "FName", 80}, {"Address", "Address", 120}, {"City", "City", 100},
+    {"State", "State", 45}, {"Postal Code", "Zip", 75}, {"Telephone", "Phone1", 95},
+    {"Fee", "Fee", 70}, {"Start Date", "StartDate", 80}, {"Schedule", "Schedule", 85},
     {"Mow", "Mow", 45}, {"Edge", "Edge", 45}, {"Mulch", "Mulch", 45}, {"Rake", "Rake", 45},
     {"Vacuum", "Vacuum", 55}, {"Spray", "Spray", 45}, {"Fertilize", "Fertilize", 60},
     {"Blow", "Blow", 45}, {"Water", "Water", 45}, {"Other", "Other", 45}, {"Notes", "Notes", 150},
-    {"Company", "Company", 140}, {"Seed", "Seed", 45}, {"Weed", "Weed", 45}, {"Beds", "Beds", 45},
-    {"Aerate", "Aerate", 50}, {"Employee", "AssignedTo", 110}, {"Start Time", "StartTime", 70},
+    {"Company", "Company", 130}, {"Seed", "Seed", 45}, {"Weed", "Weed", 45}, {"Beds", "Beds", 45},
+    {"Aerate", "Aerate", 50}, {"Employee", "AssignedTo", 100}, {"Start Time", "StartTime", 70},
 }};
 
 enum Column { ColLawnID, ColLawnName, ColLName, ColFName, ColAddress, ColCity, ColState, ColZip,
