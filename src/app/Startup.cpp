@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QScreen>
 
 #include "app/Backup.h"
 #include "app/ErrorLog.h"
@@ -131,6 +132,10 @@ Startup::Outcome Startup::Execute()
     ScreenPointer::SetNormal();
 
     Enter(Step::ShowMainWindow);
+    // Without a window manager "maximised" means nothing, so the frame first takes the
+    // whole available screen itself; wide task windows then fit inside it.
+    if (const QScreen *screen = m_main->screen())
+        m_main->setGeometry(screen->availableGeometry());
     m_main->showMaximized();
     return Outcome::Running;
 }
