@@ -436,6 +436,11 @@ void TestEmployees::addWindowOpens()
     // The notes take 254 characters however many are typed.
     TypeInto(window->txtBox14, QString(300, QLatin1Char('n')));
     QCOMPARE(window->txtBox14->toPlainText().size(), 254);
+
+    // A click into the middle of the empty date box still fills it from the start.
+    QTest::mouseClick(window->mskBox, Qt::LeftButton, {}, QPoint(window->mskBox->width() - 8, window->mskBox->height() / 2));
+    QTest::keyClicks(window->mskBox, QStringLiteral("07041974"));
+    QCOMPARE(window->mskBox->displayText(), QStringLiteral("07/04/1974"));
 }
 
 void TestEmployees::addPacksEveryPosition()

@@ -1,6 +1,7 @@
 #include "forms/employees/EmployeeEditor.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -11,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -25,6 +27,27 @@
 #include "reports/Reports.h"
 
 namespace {
+
+// A click into the empty date box puts the caret at its start, so the digits typed next
+// fill the date from its first position instead of wherever the click landed.
+class EmptyMaskCaret : public QObject
+{
+public:
+    explicit EmptyMaskCaret(QLineEdit *box) : QObject(box), m_box(box) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_box && event->type() == QEvent::MouseButtonRelease
+            && !m_box->hasSelectedText()
+            && !m_box->displayText().contains(QRegularExpression(QStringLiteral("\\d"))))
+            m_box->setCursorPosition(0);
+        return false;
+    }
+
+private:
+    QLineEdit *m_box;
+};
 
 constexpr int BoxLength = 35;
 constexpr int NotesLength = 254;
@@ -236,6 +259,7 @@ QWidget *EmployeeEditor::BuildFields()
     if (m_mode == Mode::Add) {
         m_dateBox->setObjectName(QStringLiteral("mskBox"));
         m_dateBox->setInputMask(DateMask(QLocale()));
+        m_dateBox->installEventFilter(new EmptyMaskCaret(m_dateBox));
     } else {
         // A plain box: the date as text, any length.
         m_dateBox->setObjectName(QStringLiteral("txtBox15"));
