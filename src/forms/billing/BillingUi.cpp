@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QPalette>
 #include <QPushButton>
+#include <QTreeWidgetItem>
 #include <QWidget>
 
 #include "app/conventions/AppIdentity.h"
@@ -17,6 +18,15 @@
 #include "format/Format.h"
 
 namespace BillingUi {
+
+void SetBorder(QLabel *label)
+{
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // On the white window the sunken edge's light side would vanish: draw it grey.
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Light, QColor(192, 192, 192));
+    label->setPalette(palette);
+}
 
 void PrepareWindow(QWidget *window, const QString &task)
 {
@@ -59,7 +69,7 @@ QLabel *Display(const QString &name, QWidget *parent, Qt::Alignment alignment)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    SetBorder(label);
     label->setAlignment(alignment);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setMinimumHeight(label->fontMetrics().height() + 8);
@@ -109,6 +119,21 @@ QString CellText(const QVariant &value, CellKind kind)
     return value.toString();
 }
 
+namespace {
+
+// Amounts line up on their decimal point.
+void AlignAmounts(QTreeWidgetItem *row, const QVector<Cell> &cells)
+{
+    if (!row)
+        return;
+    for (int i = 0; i < cells.size(); ++i) {
+        if (cells[i].kind == CellKind::Amount)
+            row->setTextAlignment(i + 1, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+} // namespace
+
 LoadResult LoadKeyedList(QWidget *window, KeyedList *list, ListQuery query, const QString &keyColumn,
                          const QVector<Cell> &cells, const QString &noRecordsText)
 {
@@ -118,6 +143,10 @@ LoadResult LoadKeyedList(QWidget *window, KeyedList *list, ListQuery query, cons
     {
         WaitCursor wait;
         list->ClearRows();
+        for (int i = 0; i < cells.size(); ++i) {
+            if (cells[i].kind == CellKind::Amount)
+                list->headerItem()->setTextAlignment(i + 1, Qt::AlignRight | Qt::AlignVCenter);
+        }
         RecordStore *store = modGlobal::Store();
         modGlobal::SharedRecordSet = store ? (store->*query)() : RecordSet();
         RecordSet &rows = *modGlobal::SharedRecordSet;
@@ -140,6 +169,7 @@ LoadResult LoadKeyedList(QWidget *window, KeyedList *list, ListQuery query, cons
                     errorText = QStringLiteral("Key is not unique in collection");
                     break;
                 }
+                AlignAmounts(list->FindKey(key), cells);
                 anyRows = true;
                 rows.MoveNext();
             }

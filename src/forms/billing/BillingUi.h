@@ -24,6 +24,8 @@ void PrepareWindow(QWidget *window, const QString &task);
 QLabel *Heading(QWidget *parent);
 // A field's caption label, in its designed dark blue.
 QLabel *Caption(const QString &name, const QString &text, QWidget *parent);
+// The sunken border of the display labels.
+void SetBorder(QLabel *label);
 // A bordered, read-only label that shows a value.
 QLabel *Display(const QString &name, QWidget *parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 QPushButton *Button(const QString &name, const QString &text, QWidget *parent);

@@ -18,7 +18,7 @@ namespace {
 QLabel *CentredCaption(const QString &name, const QString &text, QWidget *parent)
 {
     QLabel *label = BillingUi::Caption(name, text, parent);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    BillingUi::SetBorder(label);
     label->setAlignment(Qt::AlignCenter);
     label->setMargin(2);
     return label;
