@@ -524,6 +524,7 @@ void TestBilling::invoiceSavedWithStatement()
     notes->setFocus();
     QTest::keyClicks(notes, QStringLiteral("  Front and back lawns. "));
     const int readsBefore = clock.Reads();
+    const int roundsBefore = clock.EventRounds();
     Click(window, QStringLiteral("cmdPrint"));
 
     QCOMPARE(messages.Shown().size(), 1);
@@ -556,7 +557,8 @@ void TestBilling::invoiceSavedWithStatement()
     QCOMPARE(AmountOf(install.Store().GetAccountBalance(QStringLiteral("C-2")), QStringLiteral("AcctBalance")), 0.0);
 
     // The statement of the new invoice is open, after the pause of a second; the window is gone.
-    QVERIFY(clock.Reads() - readsBefore >= 2);
+    QVERIFY(clock.Reads() - readsBefore >= 3);
+    QVERIFY(clock.EventRounds() > roundsBefore);
     Reports::ReportWindow *statement = OpenStatement();
     QVERIFY(statement);
     QCOMPARE(statement->Document().TextsOf(QStringLiteral("txtInvoiceID")), QStringList{QStringLiteral("I-1")});
