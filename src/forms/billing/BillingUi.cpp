@@ -12,8 +12,6 @@
 #include "app/conventions/AppIdentity.h"
 #include "app/conventions/FieldHighlight.h"
 #include "app/conventions/KeyedList.h"
-#include "app/conventions/MessageBox.h"
-#include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
 
@@ -119,72 +117,29 @@ QString CellText(const QVariant &value, CellKind kind)
     return value.toString();
 }
 
-namespace {
-
-// Amounts line up on their decimal point.
-void AlignAmounts(QTreeWidgetItem *row, const QVector<Cell> &cells)
-{
-    if (!row)
-        return;
-    for (int i = 0; i < cells.size(); ++i) {
-        if (cells[i].kind == CellKind::Amount)
-            row->setTextAlignment(i + 1, Qt::AlignRight | Qt::AlignVCenter);
-    }
-}
-
-} // namespace
-
 LoadResult LoadKeyedList(QWidget *window, KeyedList *list, ListQuery query, const QString &keyColumn,
                          const QVector<Cell> &cells, const QString &noRecordsText)
 {
-    int errorNumber = 0;
-    QString errorText;
-    bool anyRows = false;
-    {
-        WaitCursor wait;
-        list->ClearRows();
-        for (int i = 0; i < cells.size(); ++i) {
-            if (cells[i].kind == CellKind::Amount)
-                list->headerItem()->setTextAlignment(i + 1, Qt::AlignRight | Qt::AlignVCenter);
+    ListLoading::ListSource source;
+    source.query = query;
+    source.noRecordsText = noRecordsText;
+    source.unreadableText = QStringLiteral("The database could not be read.");
+    // Amounts line up on their decimal point.
+    for (int i = 0; i < cells.size(); ++i) {
+        if (cells[i].kind == CellKind::Amount) {
+            list->headerItem()->setTextAlignment(i + 1, Qt::AlignRight | Qt::AlignVCenter);
+            source.rightAligned << i + 1;
         }
-        RecordStore *store = modGlobal::Store();
-        modGlobal::SharedRecordSet = store ? (store->*query)() : RecordSet();
-        RecordSet &rows = *modGlobal::SharedRecordSet;
-        if (!rows.IsOpen()) {
-            errorNumber = ErrListUnreadable;
-            errorText = store && !store->LastError().isEmpty()
-                ? store->LastError()
-                : QStringLiteral("The database could not be read.");
-        } else {
-            rows.MoveFirst();
-            while (!rows.IsEOF()) {
-                QStringList texts;
-                texts.reserve(cells.size() + 1);
-                const QString key = rows.Text(keyColumn);
-                texts << key;
-                for (const Cell &cell : cells)
-                    texts << CellText(rows.Field(cell.column), cell.kind);
-                if (!list->AddRow(key, texts)) {
-                    errorNumber = ErrDuplicateKey;
-                    errorText = QStringLiteral("Key is not unique in collection");
-                    break;
-                }
-                AlignAmounts(list->FindKey(key), cells);
-                anyRows = true;
-                rows.MoveNext();
-            }
-        }
-        modGlobal::ReleaseRecordSet();
     }
-    if (errorNumber != 0) {
-        ShowListError(window, errorNumber, errorText);
-        return LoadResult::Failed;
-    }
-    if (!anyRows) {
-        ShowMessage(window, noRecordsText, MsgIcon::Exclamation);
-        return LoadResult::NoRows;
-    }
-    return LoadResult::Rows;
+    source.rowTexts = [&keyColumn, &cells](const RecordSet &rows) {
+        QStringList texts;
+        texts.reserve(cells.size() + 1);
+        texts << rows.Text(keyColumn);
+        for (const Cell &cell : cells)
+            texts << CellText(rows.Field(cell.column), cell.kind);
+        return texts;
+    };
+    return ListLoading::LoadKeyedList(window, list, source);
 }
 
 } // namespace BillingUi

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include "app/conventions/ListLoading.h"
 #include "store/RecordStore.h"
 
 class KeyedList;
@@ -45,21 +46,14 @@ QString CellText(const QVariant &value, CellKind kind);
 // "##,##0.#0", the form of amounts in the lists.
 QString ListAmount(double value);
 
-// Outcome of filling a list from the store.
-enum class LoadResult { Rows, NoRows, Failed };
-
-// Empties list and fills it from a list operation of the shared store, read through
-// modGlobal::SharedRecordSet: the key column gives each row's key and first cell, cells
-// the rest, in the store's order. With no rows the window warns with noRecordsText; a
-// store that could not list, or a key seen twice, stops loading with the "ERROR # "
-// box. The record set is released in every case.
-using ListQuery = RecordSet (RecordStore::*)();
+// Empties list and fills it from a list operation of the shared store (see
+// ListLoading::LoadKeyedList): the key column gives each row's key and first cell, cells
+// the rest, in the store's order; amount cells and their headings are right-aligned. With
+// no rows the window warns with noRecordsText; an unreadable list or a repeated key gives
+// the "ERROR # " box.
+using ListLoading::ListQuery;
+using ListLoading::LoadResult;
 LoadResult LoadKeyedList(QWidget *window, KeyedList *list, ListQuery query, const QString &keyColumn,
                          const QVector<Cell> &cells, const QString &noRecordsText);
-
-// Numbers given to the "ERROR # " box: a store list that came back unreadable, and a key
-// already in the list.
-inline constexpr int ErrListUnreadable = 3709;
-inline constexpr int ErrDuplicateKey = 35602;
 
 } // namespace BillingUi

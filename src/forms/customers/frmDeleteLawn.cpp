@@ -10,6 +10,7 @@
 
 #include "app/conventions/AppIdentity.h"
 #include "app/conventions/KeyedList.h"
+#include "app/conventions/ListLoading.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
@@ -18,9 +19,6 @@ namespace {
 
 // The fields of ListCustomersForDelete in column order; the first is the row's key.
 const std::array<const char *, 6> Fields = {"LawnID", "Company", "Address", "City", "State", "Zip"};
-
-constexpr int ListReadError = 3709;
-constexpr int DuplicateKeyError = 35602;
 
 QLabel *Boxed(const QString &text, QWidget *parent)
 {
@@ -130,39 +128,18 @@ frmDeleteLawn::frmDeleteLawn(QWidget *parent)
 
 bool frmDeleteLawn::LoadAccountDeleteList()
 {
-    WaitCursor wait;
-    lvLawns->ClearRows();
-    RecordStore *store = modGlobal::Store();
-    modGlobal::SharedRecordSet = store ? store->ListCustomersForDelete() : RecordSet();
-    RecordSet &rows = *modGlobal::SharedRecordSet;
-    if (!rows.IsOpen()) {
-        // An unreadable list is reported; the window stays, with nothing to choose.
-        QString reason = store ? store->LastError() : QString();
-        if (reason.isEmpty())
-            reason = QStringLiteral("The customer records could not be read.");
-        modGlobal::ReleaseRecordSet();
-        ShowListError(this, ListReadError, reason);
-        return true;
-    }
-    rows.MoveFirst();
-    if (rows.IsEOF()) {
-        modGlobal::ReleaseRecordSet();
-        ShowMessage(this, QStringLiteral("No Customer records were found! "), MsgIcon::Exclamation);
-        return false;
-    }
-    while (!rows.IsEOF()) {
+    // An unreadable list is reported; the window stays, with nothing to choose.
+    ListLoading::ListSource source;
+    source.query = &RecordStore::ListCustomersForDelete;
+    source.noRecordsText = QStringLiteral("No Customer records were found! ");
+    source.unreadableText = QStringLiteral("The customer records could not be read.");
+    source.rowTexts = [](const RecordSet &rows) {
         QStringList texts;
         for (const char *field : Fields)
             texts << rows.Text(QString::fromLatin1(field));
-        if (!lvLawns->AddRow(texts.first(), texts)) {
-            modGlobal::ReleaseRecordSet();
-            ShowListError(this, DuplicateKeyError, QStringLiteral("Key is not unique in collection"));
-            return true;
-        }
-        rows.MoveNext();
-    }
-    modGlobal::ReleaseRecordSet();
-    return true;
+        return texts;
+    };
+    return ListLoading::LoadKeyedList(this, lvLawns, source) != ListLoading::LoadResult::NoRows;
 }
 
 void frmDeleteLawn::ShowChosenAccount()

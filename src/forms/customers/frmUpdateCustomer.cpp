@@ -10,6 +10,7 @@
 #include <QTextEdit>
 
 #include "app/conventions/KeyedList.h"
+#include "app/conventions/ListLoading.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
@@ -45,12 +46,6 @@ enum Column { ColLawnID, ColLawnName, ColLName, ColFName, ColAddress, ColCity, C
 constexpr std::array<int, 14> ServiceColumn = {ColMow, ColEdge, ColMulch, ColRake, ColVacuum, ColSpray,
                                                ColFertilize, ColBlow, ColWater, ColSeed, ColWeed,
                                                ColBeds, ColAerate, ColOther};
-
-// The list could not be read at all.
-constexpr int ListReadError = 3709;
-
-// Duplicate keys stop the loading like a failed insertion into a keyed collection.
-constexpr int DuplicateKeyError = 35602;
 
 QString CellText(const RecordSet &rows, int column)
 {
@@ -110,39 +105,18 @@ frmUpdateCustomer::frmUpdateCustomer(QWidget *parent)
 
 bool frmUpdateCustomer::LoadAccountList()
 {
-    WaitCursor wait;
-    lvLawns->ClearRows();
-    RecordStore *store = modGlobal::Store();
-    modGlobal::SharedRecordSet = store ? store->ListCustomers() : RecordSet();
-    RecordSet &rows = *modGlobal::SharedRecordSet;
-    if (!rows.IsOpen()) {
-        // An unreadable list is reported; the window stays, with nothing to choose.
-        QString reason = store ? store->LastError() : QString();
-        if (reason.isEmpty())
-            reason = QStringLiteral("The customer records could not be read.");
-        modGlobal::ReleaseRecordSet();
-        ShowListError(this, ListReadError, reason);
-        return true;
-    }
-    rows.MoveFirst();
-    if (rows.IsEOF()) {
-        modGlobal::ReleaseRecordSet();
-        ShowMessage(this, QStringLiteral("No Customer records were found! "), MsgIcon::Exclamation);
-        return false;
-    }
-    while (!rows.IsEOF()) {
+    // An unreadable list is reported; the window stays, with nothing to choose.
+    ListLoading::ListSource source;
+    source.query = &RecordStore::ListCustomers;
+    source.noRecordsText = QStringLiteral("No Customer records were found! ");
+    source.unreadableText = QStringLiteral("The customer records could not be read.");
+    source.rowTexts = [](const RecordSet &rows) {
         QStringList texts;
         for (int column = 0; column < int(Columns.size()); ++column)
             texts << CellText(rows, column);
-        if (!lvLawns->AddRow(texts[ColLawnID], texts)) {
-            modGlobal::ReleaseRecordSet();
-            ShowListError(this, DuplicateKeyError, QStringLiteral("Key is not unique in collection"));
-            return true;
-        }
-        rows.MoveNext();
-    }
-    modGlobal::ReleaseRecordSet();
-    return true;
+        return texts;
+    };
+    return ListLoading::LoadKeyedList(this, lvLawns, source) != ListLoading::LoadResult::NoRows;
 }
 
 void frmUpdateCustomer::ShowSelectedAccount()

@@ -8,6 +8,7 @@
 #include <QTreeWidgetItem>
 
 #include "app/conventions/KeyedList.h"
+#include "app/conventions/ListLoading.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
@@ -101,33 +102,18 @@ frmUpdateEmployee::frmUpdateEmployee(QWidget *parent)
 
 void frmUpdateEmployee::LoadEmployeeList()
 {
-    {
-        WaitCursor wait;
-        lvEmployees->ClearRows();
-        RecordStore *store = modGlobal::Store();
-        modGlobal::SharedRecordSet = store ? store->ListEmployees() : RecordSet();
-    }
-    RecordSet &rs = *modGlobal::SharedRecordSet;
-    if (!rs.IsOpen()) {
-        const QString error = modGlobal::Store() ? modGlobal::Store()->LastError() : QString();
-        ShowListError(this, 0, error.isEmpty() ? QStringLiteral("The employee records could not be read.") : error);
-    } else if (rs.IsEOF()) {
-        // The window stays open with an empty list.
-        ShowMessage(this, QStringLiteral("No Employee records were found! "), MsgIcon::Exclamation);
-    } else {
-        WaitCursor wait;
-        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
-            QStringList texts;
-            for (int column = 0; column < int(ListColumns().size()); ++column)
-                texts << CellText(rs, column);
-            if (!lvEmployees->AddRow(texts.first(), texts)) {
-                // Two records with one key: the list cannot hold both, so filling stops.
-                ShowListError(this, 35602, QStringLiteral("Key is not unique in collection"));
-                break;
-            }
-        }
-    }
-    modGlobal::ReleaseRecordSet();
+    // With no records the window stays open with an empty list.
+    ListLoading::ListSource source;
+    source.query = &RecordStore::ListEmployees;
+    source.noRecordsText = QStringLiteral("No Employee records were found! ");
+    source.unreadableText = QStringLiteral("The employee records could not be read.");
+    source.rowTexts = [](const RecordSet &rs) {
+        QStringList texts;
+        for (int column = 0; column < int(ListColumns().size()); ++column)
+            texts << CellText(rs, column);
+        return texts;
+    };
+    ListLoading::LoadKeyedList(this, lvEmployees, source);
 }
 
 void frmUpdateEmployee::ShowSelectedEmployee(const QString &empId)
