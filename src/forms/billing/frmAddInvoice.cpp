@@ -14,6 +14,7 @@
 #include "app/conventions/Clock.h"
 #include "app/conventions/EnterNavigation.h"
 #include "app/conventions/FieldHighlight.h"
+#include "app/conventions/FieldRefusal.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/WaitCursor.h"
@@ -184,25 +185,17 @@ void frmAddInvoice::SelectAccount(const QString &lawnId)
 
 bool frmAddInvoice::ValidateInvoice()
 {
-    auto refuse = [this](QWidget *field, const QString &text, bool selectText) {
-        ShowMessage(this, text, MsgIcon::Critical);
-        field->setFocus();
-        if (selectText)
-            if (auto *box = qobject_cast<QLineEdit *>(field))
-                box->selectAll();
-        return false;
-    };
     if (txtBox[0]->text().isEmpty())
-        return refuse(txtBox[0], QStringLiteral("Current Charge is missing! "), false);
+        return RefuseField(this, txtBox[0], QStringLiteral("Current Charge is missing! "));
     if (!Format::IsNumber(txtBox[0]->text()))
-        return refuse(txtBox[0], QStringLiteral("Incorrect data in the Current Charge box! "), true);
+        return RefuseField(this, txtBox[0], QStringLiteral("Incorrect data in the Current Charge box! "), true);
     if (txtBox[2]->text().isEmpty())
-        return refuse(txtBox[2], QStringLiteral("Invoice Amount is missing! "), false);
+        return RefuseField(this, txtBox[2], QStringLiteral("Invoice Amount is missing! "));
     if (!Format::IsNumber(txtBox[2]->text()))
-        return refuse(txtBox[2], QStringLiteral("Incorrect data in the Invoice Amount box! "), true);
+        return RefuseField(this, txtBox[2], QStringLiteral("Incorrect data in the Invoice Amount box! "), true);
     // Today counts from midnight: today and any later date pass.
     if (datBox->date() < Clock::Today())
-        return refuse(datBox, QStringLiteral("Invoice date is earlier than the current date! "), false);
+        return RefuseField(this, datBox, QStringLiteral("Invoice date is earlier than the current date! "));
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/conventions/Clock.h"
 #include "app/conventions/FieldHighlight.h"
+#include "app/conventions/FieldRefusal.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/WaitCursor.h"
@@ -203,14 +204,11 @@ void frmAddPayment::Save()
 
     modGlobal::TrimTextFields(this);
     if (txtBox->text().isEmpty()) {
-        ShowMessage(this, QStringLiteral("Amount Received is missing! "), MsgIcon::Critical);
-        txtBox->setFocus();
+        RefuseField(this, txtBox, QStringLiteral("Amount Received is missing! "));
         return;
     }
     if (!Format::IsNumber(txtBox->text())) {
-        ShowMessage(this, QStringLiteral("Incorrect data in the Amount Received box! "), MsgIcon::Critical);
-        txtBox->setFocus();
-        txtBox->selectAll();
+        RefuseField(this, txtBox, QStringLiteral("Incorrect data in the Amount Received box! "), true);
         return;
     }
 

@@ -23,6 +23,7 @@
 #include "app/conventions/Clock.h"
 #include "app/conventions/EnterNavigation.h"
 #include "app/conventions/FieldHighlight.h"
+#include "app/conventions/FieldRefusal.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
@@ -366,17 +367,6 @@ void AccountEditor::ClearEditor()
     rtBox->clear();
 }
 
-bool AccountEditor::Refuse(const QString &message, QWidget *focus, bool selectText)
-{
-    ShowMessage(this, message, MsgIcon::Critical);
-    focus->setFocus(Qt::OtherFocusReason);
-    if (selectText) {
-        if (auto *box = qobject_cast<QLineEdit *>(focus))
-            box->selectAll();
-    }
-    return false;
-}
-
 bool AccountEditor::ValidateAccount()
 {
     struct Required {
@@ -395,14 +385,14 @@ bool AccountEditor::ValidateAccount()
     }};
     for (const Required &field : required) {
         if (field.box->text().isEmpty())
-            return Refuse(QString::fromLatin1(field.message), field.box);
+            return RefuseField(this, field.box, QString::fromLatin1(field.message));
     }
     if (!Format::IsNumber(txtBox[8]->text()))
-        return Refuse(QStringLiteral("Incorrect data in the Fee amount box! "), txtBox[8], true);
+        return RefuseField(this, txtBox[8], QStringLiteral("Incorrect data in the Fee amount box! "), true);
     if (cboBox[0]->currentText().isEmpty())
-        return Refuse(QStringLiteral("Schedule is missing! "), cboBox[0]);
+        return RefuseField(this, cboBox[0], QStringLiteral("Schedule is missing! "));
     if (cboBox[1]->currentText().isEmpty())
-        return Refuse(QStringLiteral("Assigned To is missing! "), cboBox[1]);
+        return RefuseField(this, cboBox[1], QStringLiteral("Assigned To is missing! "));
     return true;
 }
 

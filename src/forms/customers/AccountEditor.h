@@ -91,6 +91,5 @@ private:
     QWidget *BuildServicesAndNotes();
     void LinkCaptions();
     void SetDesignedLook();
-    bool Refuse(const QString &message, QWidget *focus, bool selectText = false);
     QWidget *EnterTarget(int box) const;
 };

@@ -20,6 +20,7 @@
 #include "app/conventions/Clock.h"
 #include "app/conventions/EnterNavigation.h"
 #include "app/conventions/FieldHighlight.h"
+#include "app/conventions/FieldRefusal.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
@@ -336,17 +337,6 @@ QString EmployeeEditor::DateText() const
     return m_dateBox->inputMask().isEmpty() ? m_dateBox->text() : m_dateBox->displayText();
 }
 
-bool EmployeeEditor::Refuse(QWidget *field, const QString &message, bool selectText)
-{
-    ShowMessage(this, message, MsgIcon::Critical);
-    field->setFocus(Qt::OtherFocusReason);
-    if (selectText) {
-        if (auto *box = qobject_cast<QLineEdit *>(field))
-            box->selectAll();
-    }
-    return false;
-}
-
 bool EmployeeEditor::ValidateEmployee()
 {
     struct Required {
@@ -365,13 +355,14 @@ bool EmployeeEditor::ValidateEmployee()
     }};
     for (const Required &check : required) {
         if (txtBox[check.box]->text().isEmpty())
-            return Refuse(txtBox[check.box], QString::fromLatin1(check.message), false);
+            return RefuseField(this, txtBox[check.box], QString::fromLatin1(check.message));
     }
 
     if (!Format::IsDate(DateText())) {
         const QString hint = m_mode == Mode::Add ? QStringLiteral(" Enter the date like 07/04/1974")
                                                  : QStringLiteral("Enter the date like 02/08/1984");
-        return Refuse(m_dateBox, QStringLiteral("Employee's Date Of Birth is missing or invalid! ") + hint, true);
+        return RefuseField(this, m_dateBox, QStringLiteral("Employee's Date Of Birth is missing or invalid! ") + hint,
+                           true);
     }
 
     const QString rate = txtBox[13]->text();
@@ -381,7 +372,7 @@ bool EmployeeEditor::ValidateEmployee()
                   + QStringLiteral("numbers! For example 12.50")
             : QStringLiteral("Employee's Pay Rate field must either be empty of contain numbers! ")
                   + QStringLiteral("For example 7.50 ");
-        return Refuse(txtBox[13], message, true);
+        return RefuseField(this, txtBox[13], message, true);
     }
     return true;
 }

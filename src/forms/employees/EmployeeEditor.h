@@ -85,7 +85,6 @@ private:
     QWidget *BuildFields();
     void InstallEnterOrder();
     void SetTabOrder();
-    bool Refuse(QWidget *field, const QString &message, bool selectText);
 
     Mode m_mode;
     QLineEdit *m_dateBox = nullptr;

@@ -18,6 +18,7 @@
 #include "app/conventions/Clock.h"
 #include "app/conventions/EnterNavigation.h"
 #include "app/conventions/FieldHighlight.h"
+#include "app/conventions/FieldRefusal.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
@@ -260,10 +261,8 @@ void EquipmentEditor::TrimFields(QWidget *window)
 
 bool EquipmentEditor::ValidateEquipment(QWidget *window)
 {
-    const auto refuse = [window](QWidget *field, const char *text) {
-        ShowMessage(window, QString::fromLatin1(text), MsgIcon::Critical);
-        field->setFocus(Qt::OtherFocusReason);
-        return false;
+    const auto refuse = [window](QWidget *field, const char *text, bool selectText = false) {
+        return RefuseField(window, field, QString::fromLatin1(text), selectText);
     };
     if (TrimBlanks(cboBox->currentText()).isEmpty())
         return refuse(cboBox, "Equipment Type is missing! ");
@@ -275,11 +274,8 @@ bool EquipmentEditor::ValidateEquipment(QWidget *window)
         return refuse(txtBox[2], "Serial Number is missing! ");
     if (txtBox[4]->text().isEmpty())
         return refuse(txtBox[4], "Original Cost amount is missing! ");
-    if (!Format::IsNumber(txtBox[4]->text())) {
-        refuse(txtBox[4], "Incorrect data in the Original Cost box! ");
-        txtBox[4]->selectAll();
-        return false;
-    }
+    if (!Format::IsNumber(txtBox[4]->text()))
+        return refuse(txtBox[4], "Incorrect data in the Original Cost box! ", true);
     const QDate today = Clock::Today();
     if (datBox[0]->date() > today)
         return refuse(datBox[0], "Date Accquired is later than the current date! ");

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/conventions/FieldHighlight.h"
+#include "app/conventions/FieldRefusal.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
@@ -172,18 +173,13 @@ bool ProfileEditor::Validate()
         QLineEdit *box = txtBox[size_t(index)];
         if (box->text().isEmpty()) {
             m_window->unsetCursor();
-            ShowMessage(m_window, QString::fromUtf8(message), MsgIcon::Critical);
-            box->setFocus();
-            return false;
+            return RefuseField(m_window, box, QString::fromUtf8(message));
         }
     }
     QLineEdit *terms = txtBox[Box::Terms];
     if (!Format::IsNumber(terms->text())) {
         m_window->unsetCursor();
-        ShowMessage(m_window, QStringLiteral("Incorrect data in the Late Terms box! "), MsgIcon::Critical);
-        terms->setFocus();
-        terms->selectAll();
-        return false;
+        return RefuseField(m_window, terms, QStringLiteral("Incorrect data in the Late Terms box! "), true);
     }
     return true;
 }
