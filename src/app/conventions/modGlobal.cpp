@@ -112,17 +112,6 @@ RegistryBackend &Registry()
     return backend;
 }
 
-QString StripBlanks(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
-
 // Removes blanks at both ends of a document through a cursor, so that the formatting of
 // a rich-text box and its undo history stay as they are.
 void StripDocumentBlanks(QTextDocument *document)
@@ -165,6 +154,17 @@ bool IsPartOfAnotherControl(const QLineEdit *edit)
 }
 
 } // namespace
+
+QString TrimBlanks(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
 
 QString InstallFolder()
 {
@@ -285,7 +285,7 @@ void TrimTextFields(QWidget *window)
         if (IsPartOfAnotherControl(edit) || !edit->inputMask().isEmpty())
             continue;
         const QString text = edit->text();
-        const QString trimmed = StripBlanks(text);
+        const QString trimmed = TrimBlanks(text);
         if (trimmed != text)
             edit->setText(trimmed);
     }
@@ -328,7 +328,7 @@ QString ReadRegistryString(const QString &keyPath, const QString &valueName,
     const std::optional<QString> value = Registry()(root, keyPath, valueName);
     if (!value || value->size() + 1 > BufferSize)
         return QString();
-    QString text = StripBlanks(*value);
+    QString text = TrimBlanks(*value);
     if (addBackslash && !text.endsWith(QLatin1Char('\\')))
         text += QLatin1Char('\\');
     return text;

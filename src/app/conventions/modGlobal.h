@@ -51,6 +51,8 @@ void SetShutDownHook(std::function<void()> hook);
 
 // Strips leading and trailing U+0020 from every line edit and text box of the window.
 void TrimTextFields(QWidget *window);
+// The text without its leading and trailing U+0020 (other white space stays).
+QString TrimBlanks(const QString &text);
 
 // Registry access. The seven root flags in order: classes root, current configuration,
 // current user, dynamic data, local machine, performance data, users.

@@ -44,18 +44,6 @@ protected:
     }
 };
 
-// Only the blank character counts, as in the window's other text boxes.
-QString TrimBlanks(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
-
 } // namespace
 
 EquipmentEditor::EquipmentEditor(const QDate &acquiredMinimum, const QDate &nextMaintMinimum, QWidget *parent)
@@ -254,7 +242,7 @@ void EquipmentEditor::limitNotes(int position, int added)
 void EquipmentEditor::TrimFields(QWidget *window)
 {
     modGlobal::TrimTextFields(window);
-    const QString type = TrimBlanks(cboBox->currentText());
+    const QString type = modGlobal::TrimBlanks(cboBox->currentText());
     if (type != cboBox->currentText())
         cboBox->setEditText(type);
 }
@@ -264,7 +252,7 @@ bool EquipmentEditor::ValidateEquipment(QWidget *window)
     const auto refuse = [window](QWidget *field, const char *text, bool selectText = false) {
         return RefuseField(window, field, QString::fromLatin1(text), selectText);
     };
-    if (TrimBlanks(cboBox->currentText()).isEmpty())
+    if (modGlobal::TrimBlanks(cboBox->currentText()).isEmpty())
         return refuse(cboBox, "Equipment Type is missing! ");
     if (txtBox[0]->text().isEmpty())
         return refuse(txtBox[0], "Brand Name is missing! ");
@@ -304,7 +292,7 @@ void EquipmentEditor::Pack(const QString &equipId, EquipmentFields &fields, Equi
 {
     fields = EquipmentFields{};
     fields[Equip::EquipID] = equipId;
-    fields[Equip::EquipType] = TrimBlanks(cboBox->currentText());
+    fields[Equip::EquipType] = modGlobal::TrimBlanks(cboBox->currentText());
     fields[Equip::EquipBrand] = txtBox[0]->text();
     fields[Equip::EquipModel] = txtBox[1]->text();
     fields[Equip::EquipSN] = txtBox[2]->text();
