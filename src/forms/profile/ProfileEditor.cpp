@@ -11,6 +11,7 @@
 #include "app/conventions/FieldHighlight.h"
 #include "app/conventions/FieldRefusal.h"
 #include "app/conventions/MessageBox.h"
+#include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
 
@@ -59,6 +60,33 @@ QPushButton *Button(const QString &name, const QString &caption, QWidget *parent
     button->setAutoDefault(false);
     button->setMinimumWidth(90);
     return button;
+}
+
+// The leading fields both profile vectors share: the owner, the business and its address.
+template <std::size_t N>
+void PackOwner(const std::array<QLineEdit *, 9> &txtBox, std::array<QString, N> &fields)
+{
+    fields[0] = txtBox[Box::LastName]->text();
+    fields[1] = txtBox[Box::FirstName]->text();
+    fields[2] = txtBox[Box::Business]->text();
+    fields[3] = txtBox[Box::Address]->text();
+    fields[4] = txtBox[Box::City]->text();
+    fields[5] = txtBox[Box::State]->text().toUpper();
+    fields[6] = txtBox[Box::Zip]->text().toUpper();
+    fields[7] = txtBox[Box::FirstName]->text() + QLatin1Char(' ') + txtBox[Box::LastName]->text();
+}
+
+template <class Fields>
+bool StoreProfile(const Fields &fields, qint16 terms, bool (RecordStore::*write)(const Fields &, qint16))
+{
+    bool saved = false;
+    {
+        WaitCursor wait;
+        RecordStore *store = modGlobal::Store();
+        saved = store && (store->*write)(fields, terms);
+    }
+    modGlobal::BusinessName = fields[2];
+    return saved;
 }
 
 } // namespace
@@ -199,14 +227,7 @@ QString ProfileEditor::BusinessName() const
 ProfileAddFields ProfileEditor::AddFields() const
 {
     ProfileAddFields fields;
-    fields[0] = txtBox[Box::LastName]->text();
-    fields[1] = txtBox[Box::FirstName]->text();
-    fields[2] = txtBox[Box::Business]->text();
-    fields[3] = txtBox[Box::Address]->text();
-    fields[4] = txtBox[Box::City]->text();
-    fields[5] = txtBox[Box::State]->text().toUpper();
-    fields[6] = txtBox[Box::Zip]->text().toUpper();
-    fields[7] = txtBox[Box::FirstName]->text() + QLatin1Char(' ') + txtBox[Box::LastName]->text();
+    PackOwner(txtBox, fields);
     fields[8] = QStringLiteral("TWF-1");
     fields[9] = txtBox[Box::Phone]->text();
     return fields;
@@ -215,16 +236,19 @@ ProfileAddFields ProfileEditor::AddFields() const
 ProfileUpdateFields ProfileEditor::UpdateFields() const
 {
     ProfileUpdateFields fields;
-    fields[0] = txtBox[Box::LastName]->text();
-    fields[1] = txtBox[Box::FirstName]->text();
-    fields[2] = txtBox[Box::Business]->text();
-    fields[3] = txtBox[Box::Address]->text();
-    fields[4] = txtBox[Box::City]->text();
-    fields[5] = txtBox[Box::State]->text().toUpper();
-    fields[6] = txtBox[Box::Zip]->text().toUpper();
-    fields[7] = txtBox[Box::FirstName]->text() + QLatin1Char(' ') + txtBox[Box::LastName]->text();
+    PackOwner(txtBox, fields);
     fields[8] = txtBox[Box::Phone]->text();
     return fields;
+}
+
+bool ProfileEditor::StoreAdded() const
+{
+    return StoreProfile(AddFields(), Terms(), &RecordStore::AddBusinessProfile);
+}
+
+bool ProfileEditor::StoreUpdated() const
+{
+    return StoreProfile(UpdateFields(), Terms(), &RecordStore::UpdateBusinessProfile);
 }
 
 qint16 ProfileEditor::Terms() const

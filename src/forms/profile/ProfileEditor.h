@@ -39,6 +39,10 @@ public:
 
     ProfileAddFields AddFields() const;
     ProfileUpdateFields UpdateFields() const;
+    // Hands the fields and the terms to the store's add or update under the hourglass,
+    // and takes the business name typed as the program's; false when the store refused.
+    bool StoreAdded() const;
+    bool StoreUpdated() const;
     // The Late Terms as whole days: the nearest whole number, halves to the even one.
     qint16 Terms() const;
     static qint16 TermsFromText(const QString &text);

@@ -57,16 +57,7 @@ void frmAddConfig::Save()
     modGlobal::TrimTextFields(this);
     if (!ValidateProfile())
         return;
-    const ProfileAddFields fields = m_editor->AddFields();
-    const qint16 terms = m_editor->Terms();
-    bool saved = false;
-    {
-        WaitCursor wait;
-        RecordStore *store = modGlobal::Store();
-        saved = store && store->AddBusinessProfile(fields, terms);
-    }
-    modGlobal::BusinessName = fields[2];
-    if (!saved) {
+    if (!m_editor->StoreAdded()) {
         // What was typed stays, so the owner can try again.
         ShowMessage(this, QStringLiteral("Business Record was NOT Saved! "), MsgIcon::Critical);
         return;

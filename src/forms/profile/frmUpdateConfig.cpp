@@ -77,16 +77,7 @@ void frmUpdateConfig::Save()
     modGlobal::TrimTextFields(this);
     if (!ValidateProfile())
         return;
-    const ProfileUpdateFields fields = m_editor->UpdateFields();
-    const qint16 terms = m_editor->Terms();
-    bool saved = false;
-    {
-        WaitCursor wait;
-        RecordStore *store = modGlobal::Store();
-        saved = store && store->UpdateBusinessProfile(fields, terms);
-    }
-    modGlobal::BusinessName = fields[2];
-    if (!saved) {
+    if (!m_editor->StoreUpdated()) {
         // What was typed stays, so the owner can try again.
         ShowMessage(this, QStringLiteral("Record was NOT Updated! "), MsgIcon::Critical, MsgButtons::Ok,
                     QStringLiteral(" ERROR"));
