@@ -9,7 +9,6 @@
 #include "app/conventions/AppIdentity.h"
 #include "app/conventions/EnterNavigation.h"
 #include "app/conventions/MessageBox.h"
-#include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "forms/profile/ProfileEditor.h"
 
