@@ -305,6 +305,19 @@ void EquipmentEditor::Pack(const QString &equipId, EquipmentFields &fields, Equi
     cost = Format::RoundToCents(Format::ToNumber(txtBox[4]->text()));
 }
 
+bool EquipmentEditor::StoreRecord(const QString &equipId, RecordWrite write) const
+{
+    EquipmentFields fields;
+    EquipmentDates dates;
+    double cost = 0;
+    Pack(equipId, fields, dates, cost);
+    RecordStore *store = modGlobal::Store();
+    if (!store)
+        return false;
+    WaitCursor wait;
+    return (store->*write)(fields, dates, cost);
+}
+
 void EquipmentEditor::ShowStoredDate(int picker, const QDate &date)
 {
     if (!date.isValid())

@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "store/RecordStore.h"
 #include "store/Records.h"
 
 class QButtonGroup;
@@ -44,6 +45,10 @@ public:
 
     // Packs the record; the identifier goes to position 0.
     void Pack(const QString &equipId, EquipmentFields &fields, EquipmentDates &dates, double &cost) const;
+    // Packs the record and hands it to the store's add or update under the hourglass;
+    // false when the store refused it.
+    using RecordWrite = bool (RecordStore::*)(const EquipmentFields &, const EquipmentDates &, double);
+    bool StoreRecord(const QString &equipId, RecordWrite write) const;
 
     // Shows a stored date. A date below the picker's designed minimum widens the range
     // for this record, so that saving it again never moves the date.

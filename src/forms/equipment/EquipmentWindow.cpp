@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include "app/conventions/AppIdentity.h"
+#include "app/conventions/MessageBox.h"
+#include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 
 namespace EquipmentWindow {
@@ -53,6 +55,18 @@ void FixSize(QWidget *window)
 {
     window->layout()->setSizeConstraint(QLayout::SetFixedSize);
     window->adjustSize();
+}
+
+bool DeleteRecord(QWidget *window, const QString &equipId, RecordRemove remove)
+{
+    bool deleted = false;
+    if (RecordStore *store = modGlobal::Store()) {
+        WaitCursor wait;
+        deleted = (store->*remove)(equipId);
+    }
+    if (!deleted)
+        ShowMessage(window, QStringLiteral("Equipment Record was NOT Deleted! "), MsgIcon::Exclamation);
+    return deleted;
 }
 
 } // namespace EquipmentWindow

@@ -81,18 +81,7 @@ void frmAddEquipment::Save()
         return;
     }
 
-    EquipmentFields fields;
-    EquipmentDates dates;
-    double cost = 0;
-    m_editor->Pack(equipId, fields, dates, cost);
-
-    bool saved = false;
-    if (RecordStore *store = modGlobal::Store()) {
-        WaitCursor wait;
-        saved = store->AddEquipment(fields, dates, cost);
-    }
-
-    if (!saved) {
+    if (!m_editor->StoreRecord(equipId, &RecordStore::AddEquipment)) {
         // What was typed stays, so the owner can try again.
         ShowMessage(this, QStringLiteral("Maintenance Record was NOT Saved! "), MsgIcon::Critical, MsgButtons::Ok,
                     QStringLiteral(" ERROR"));

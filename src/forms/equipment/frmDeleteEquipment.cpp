@@ -112,13 +112,7 @@ void frmDeleteEquipment::Delete()
         ShowMessage(this, QStringLiteral("No Record Selected! "), MsgIcon::Critical);
         return;
     }
-    bool deleted = false;
-    if (RecordStore *store = modGlobal::Store()) {
-        WaitCursor wait;
-        deleted = store->DeleteEquipment(equipId);
-    }
-    if (!deleted) {
-        ShowMessage(this, QStringLiteral("Equipment Record was NOT Deleted! "), MsgIcon::Exclamation);
+    if (!EquipmentWindow::DeleteRecord(this, equipId, &RecordStore::DeleteEquipment)) {
         Clear();
         return;
     }

@@ -132,18 +132,7 @@ void frmUpdateEquipment::Save()
 
     // No schedule check here: a record saved with no option chosen keeps no schedule.
     const QString equipId = lblData10->text();
-    EquipmentFields fields;
-    EquipmentDates dates;
-    double cost = 0;
-    m_editor->Pack(equipId, fields, dates, cost);
-
-    bool saved = false;
-    if (RecordStore *store = modGlobal::Store()) {
-        WaitCursor wait;
-        saved = store->UpdateEquipment(fields, dates, cost);
-    }
-
-    if (!saved) {
+    if (!m_editor->StoreRecord(equipId, &RecordStore::UpdateEquipment)) {
         // The edits stay, so the owner can try again.
         ShowMessage(this, QStringLiteral("Equipment Record was NOT Updated! "), MsgIcon::Critical, MsgButtons::Ok,
                     QStringLiteral(" ERROR"));
@@ -169,13 +158,7 @@ void frmUpdateEquipment::Delete()
         ShowMessage(this, QStringLiteral("No record selected! "), MsgIcon::Critical);
         return;
     }
-    bool deleted = false;
-    if (RecordStore *store = modGlobal::Store()) {
-        WaitCursor wait;
-        deleted = store->DeleteMaintenanceRecord(lblData10->text());
-    }
-    if (!deleted) {
-        ShowMessage(this, QStringLiteral("Equipment Record was NOT Deleted! "), MsgIcon::Exclamation);
+    if (!EquipmentWindow::DeleteRecord(this, lblData10->text(), &RecordStore::DeleteMaintenanceRecord)) {
         Clear();
         return;
     }
