@@ -101,6 +101,17 @@ double AccountEditor::ConvertFee(const QString &text)
     return Format::ToNumber(Format::Number(Format::ToNumber(text), FeePattern));
 }
 
+bool LoadCustomerList(QWidget *window, KeyedList *list, ListLoading::ListQuery query,
+                      const ListLoading::RowTexts &rowTexts)
+{
+    ListLoading::ListSource source;
+    source.query = query;
+    source.rowTexts = rowTexts;
+    source.noRecordsText = QStringLiteral("No Customer records were found! ");
+    source.unreadableText = QStringLiteral("The customer records could not be read.");
+    return ListLoading::LoadKeyedList(window, list, source) != ListLoading::LoadResult::NoRows;
+}
+
 AccountEditor::AccountEditor(Mode mode, const QString &task, QWidget *list, QWidget *parent)
     : QWidget(parent), m_mode(mode), m_list(list)
 {

@@ -7,8 +7,10 @@
 #include <array>
 #include <optional>
 
+#include "app/conventions/ListLoading.h"
 #include "store/Records.h"
 
+class KeyedList;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -16,6 +18,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
+
+// Fills an account list of the update or the delete window from the store, with the
+// customer warnings. An unreadable list is reported and the window stays, with nothing to
+// choose; false only when there is no account to list.
+bool LoadCustomerList(QWidget *window, KeyedList *list, ListLoading::ListQuery query,
+                      const ListLoading::RowTexts &rowTexts);
 
 // The customer-account editor shared by the add and the update window: the same
 // controls under the same names, the same checks, and the same packing of the record.

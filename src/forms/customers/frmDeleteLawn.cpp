@@ -10,10 +10,10 @@
 
 #include "app/conventions/AppIdentity.h"
 #include "app/conventions/KeyedList.h"
-#include "app/conventions/ListLoading.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
+#include "forms/customers/AccountEditor.h"
 
 namespace {
 
@@ -128,18 +128,12 @@ frmDeleteLawn::frmDeleteLawn(QWidget *parent)
 
 bool frmDeleteLawn::LoadAccountDeleteList()
 {
-    // An unreadable list is reported; the window stays, with nothing to choose.
-    ListLoading::ListSource source;
-    source.query = &RecordStore::ListCustomersForDelete;
-    source.noRecordsText = QStringLiteral("No Customer records were found! ");
-    source.unreadableText = QStringLiteral("The customer records could not be read.");
-    source.rowTexts = [](const RecordSet &rows) {
+    return LoadCustomerList(this, lvLawns, &RecordStore::ListCustomersForDelete, [](const RecordSet &rows) {
         QStringList texts;
         for (const char *field : Fields)
             texts << rows.Text(QString::fromLatin1(field));
         return texts;
-    };
-    return ListLoading::LoadKeyedList(this, lvLawns, source) != ListLoading::LoadResult::NoRows;
+    });
 }
 
 void frmDeleteLawn::ShowChosenAccount()

@@ -10,7 +10,6 @@
 #include <QTextEdit>
 
 #include "app/conventions/KeyedList.h"
-#include "app/conventions/ListLoading.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
@@ -105,18 +104,12 @@ frmUpdateCustomer::frmUpdateCustomer(QWidget *parent)
 
 bool frmUpdateCustomer::LoadAccountList()
 {
-    // An unreadable list is reported; the window stays, with nothing to choose.
-    ListLoading::ListSource source;
-    source.query = &RecordStore::ListCustomers;
-    source.noRecordsText = QStringLiteral("No Customer records were found! ");
-    source.unreadableText = QStringLiteral("The customer records could not be read.");
-    source.rowTexts = [](const RecordSet &rows) {
+    return LoadCustomerList(this, lvLawns, &RecordStore::ListCustomers, [](const RecordSet &rows) {
         QStringList texts;
         for (int column = 0; column < int(Columns.size()); ++column)
             texts << CellText(rows, column);
         return texts;
-    };
-    return ListLoading::LoadKeyedList(this, lvLawns, source) != ListLoading::LoadResult::NoRows;
+    });
 }
 
 void frmUpdateCustomer::ShowSelectedAccount()
