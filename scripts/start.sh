@@ -9,5 +9,4 @@ cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$here/build" -j"$(nproc)" --target turfwise turfwise-setup
 install_dir="${TURFWISE_HOME:-$HOME/Turfwise}"
 "$here/build/tools/turfwise-setup" "$install_dir"
-echo "Turfwise is installed in: $install_dir"
 exec "$install_dir/turfwise"
