@@ -1,7 +1,6 @@
 #include "forms/billing/BillingUi.h"
 
 #include <QFont>
-#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QPalette>
@@ -9,9 +8,9 @@
 #include <QTreeWidgetItem>
 #include <QWidget>
 
-#include "app/conventions/AppIdentity.h"
 #include "app/conventions/FieldHighlight.h"
 #include "app/conventions/KeyedList.h"
+#include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
 
@@ -28,13 +27,7 @@ void SetBorder(QLabel *label)
 
 void PrepareWindow(QWidget *window, const QString &task)
 {
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(AppIdentity::TaskCaption(task));
-    window->setWindowIcon(QIcon(modGlobal::IconFile()));
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
+    TaskWindowFrame::Prepare(window, task);
     // The window keeps the size its layout gives it: a fixed border.
     if (window->layout())
         window->layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -42,17 +35,7 @@ void PrepareWindow(QWidget *window, const QString &task)
 
 QLabel *Heading(QWidget *parent)
 {
-    auto *label = new QLabel(modGlobal::BusinessName, parent);
-    label->setObjectName(QStringLiteral("lblHeader"));
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.5);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(0, 0, 192));
-    label->setPalette(palette);
-    return label;
+    return TaskWindowFrame::BusinessHeading(parent, 1.5, QColor(0, 0, 192));
 }
 
 QLabel *Caption(const QString &name, const QString &text, QWidget *parent)
@@ -140,6 +123,19 @@ LoadResult LoadKeyedList(QWidget *window, KeyedList *list, ListQuery query, cons
         return texts;
     };
     return ListLoading::LoadKeyedList(window, list, source);
+}
+
+std::optional<double> LookupAmount(RecordSet (RecordStore::*lookup)(const QString &), const QString &lawnId,
+                                   const QString &column)
+{
+    std::optional<double> amount;
+    RecordStore *store = modGlobal::Store();
+    modGlobal::SharedRecordSet = store ? (store->*lookup)(lawnId) : RecordSet();
+    const RecordSet &row = *modGlobal::SharedRecordSet;
+    if (!row.IsEOF() && !row.IsBOF())
+        amount = row.Field(column).toDouble();
+    modGlobal::ReleaseRecordSet();
+    return amount;
 }
 
 } // namespace BillingUi

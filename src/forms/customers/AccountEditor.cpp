@@ -10,7 +10,6 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,12 +18,12 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "app/conventions/AppIdentity.h"
 #include "app/conventions/Clock.h"
 #include "app/conventions/EnterNavigation.h"
 #include "app/conventions/FieldHighlight.h"
 #include "app/conventions/FieldRefusal.h"
 #include "app/conventions/MessageBox.h"
+#include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
@@ -115,13 +114,7 @@ bool LoadCustomerList(QWidget *window, KeyedList *list, ListLoading::ListQuery q
 AccountEditor::AccountEditor(Mode mode, const QString &task, QWidget *list, QWidget *parent)
     : QWidget(parent), m_mode(mode), m_list(list)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(AppIdentity::TaskCaption(task));
-    setWindowIcon(QIcon(modGlobal::IconFile()));
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, Qt::white);
-    setPalette(background);
+    TaskWindowFrame::Prepare(this, task);
 
     BuildControls();
 

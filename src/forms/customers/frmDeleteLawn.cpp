@@ -2,15 +2,14 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/conventions/AppIdentity.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
+#include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "forms/customers/AccountEditor.h"
@@ -35,25 +34,9 @@ frmDeleteLawn::frmDeleteLawn(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmDeleteLawn"));
-    setAttribute(Qt::WA_DeleteOnClose);
     modGlobal::CreateStore();
-    setWindowTitle(AppIdentity::TaskCaption(QStringLiteral("Delete Account")));
-    setWindowIcon(QIcon(modGlobal::IconFile()));
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, Qt::white);
-    setPalette(background);
-
-    lblHeader = new QLabel(modGlobal::BusinessName, this);
-    lblHeader->setObjectName(QStringLiteral("lblHeader"));
-    lblHeader->setAlignment(Qt::AlignCenter);
-    QFont headerFont = lblHeader->font();
-    headerFont.setPointSizeF(headerFont.pointSizeF() * 1.8);
-    headerFont.setBold(true);
-    lblHeader->setFont(headerFont);
-    QPalette headerPalette = lblHeader->palette();
-    headerPalette.setColor(QPalette::WindowText, QColor(0, 0, 192));
-    lblHeader->setPalette(headerPalette);
+    TaskWindowFrame::Prepare(this, QStringLiteral("Delete Account"));
+    lblHeader = TaskWindowFrame::BusinessHeading(this, 1.8, QColor(0, 0, 192));
 
     lvLawns = new KeyedList(this);
     lvLawns->setObjectName(QStringLiteral("lvLawns"));

@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -16,12 +15,12 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-#include "app/conventions/AppIdentity.h"
 #include "app/conventions/Clock.h"
 #include "app/conventions/EnterNavigation.h"
 #include "app/conventions/FieldHighlight.h"
 #include "app/conventions/FieldRefusal.h"
 #include "app/conventions/MessageBox.h"
+#include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
@@ -139,24 +138,8 @@ QString EmployeeEditor::DateMask(const QLocale &locale)
 EmployeeEditor::EmployeeEditor(Mode mode, const QString &task, QWidget *parent)
     : QWidget(parent), m_mode(mode)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(AppIdentity::TaskCaption(task));
-    setWindowIcon(QIcon(modGlobal::IconFile()));
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, Qt::white);
-    setPalette(background);
-
-    lblHeader = new QLabel(modGlobal::BusinessName, this);
-    lblHeader->setObjectName(QStringLiteral("lblHeader"));
-    lblHeader->setAlignment(Qt::AlignCenter);
-    QFont headerFont = lblHeader->font();
-    headerFont.setPointSizeF(headerFont.pointSizeF() * 1.5);
-    headerFont.setBold(true);
-    lblHeader->setFont(headerFont);
-    QPalette headerColours = lblHeader->palette();
-    headerColours.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    lblHeader->setPalette(headerColours);
+    TaskWindowFrame::Prepare(this, task);
+    lblHeader = TaskWindowFrame::BusinessHeading(this, 1.5, QColor(0, 0, 128));
 
     imgBox = new QLabel(this);
     imgBox->setObjectName(QStringLiteral("imgBox"));

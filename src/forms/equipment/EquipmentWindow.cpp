@@ -1,14 +1,12 @@
 #include "forms/equipment/EquipmentWindow.h"
 
-#include <QIcon>
 #include <QLabel>
 #include <QLayout>
-#include <QPalette>
 #include <QPushButton>
 #include <QWidget>
 
-#include "app/conventions/AppIdentity.h"
 #include "app/conventions/MessageBox.h"
+#include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 
@@ -16,29 +14,13 @@ namespace EquipmentWindow {
 
 void SetUp(QWidget *window, const QString &task)
 {
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(AppIdentity::TaskCaption(task));
-    window->setWindowIcon(QIcon(modGlobal::IconFile()));
+    TaskWindowFrame::Prepare(window, task);
     window->setWindowFlags(window->windowFlags() & ~Qt::WindowMaximizeButtonHint);
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
 }
 
 QLabel *MakeHeader(QWidget *window)
 {
-    auto *header = new QLabel(modGlobal::BusinessName, window);
-    header->setObjectName(QStringLiteral("lblHeader"));
-    header->setAlignment(Qt::AlignCenter);
-    QFont font = header->font();
-    font.setPointSizeF(font.pointSizeF() * 1.5);
-    font.setBold(true);
-    header->setFont(font);
-    QPalette palette = header->palette();
-    palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    header->setPalette(palette);
-    return header;
+    return TaskWindowFrame::BusinessHeading(window, 1.5, QColor(0, 0, 128));
 }
 
 QPushButton *MakeButton(QWidget *window, const char *objectName, const QString &caption)
