@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <optional>
+
 #include "app/conventions/ListLoading.h"
 #include "store/RecordStore.h"
 
@@ -55,5 +57,10 @@ using ListLoading::ListQuery;
 using ListLoading::LoadResult;
 LoadResult LoadKeyedList(QWidget *window, KeyedList *list, ListQuery query, const QString &keyColumn,
                          const QVector<Cell> &cells, const QString &noRecordsText);
+
+// One amount of an account (GetPastDue / GetAccountBalance), read where the cursor
+// stands; nullopt when the account is not there to read.
+std::optional<double> LookupAmount(RecordSet (RecordStore::*lookup)(const QString &), const QString &lawnId,
+                                   const QString &column);
 
 } // namespace BillingUi

@@ -17,6 +17,7 @@
 #include "app/conventions/FieldRefusal.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
+#include "app/conventions/NextIdentifier.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
@@ -201,32 +202,14 @@ bool frmAddInvoice::ValidateInvoice()
 
 QString frmAddInvoice::NextInvoiceId()
 {
-    qint64 number = 0;
-    RecordStore *store = modGlobal::Store();
-    modGlobal::SharedRecordSet = store ? store->GetLastInvoiceNumber() : RecordSet();
-    const RecordSet &last = *modGlobal::SharedRecordSet;
-    // The highest number in use is read where the cursor stands; with no row at all
-    // there is no number to go by.
-    if (!last.IsEOF() && !last.IsBOF()) {
-        const QVariant highest = last.Field(QStringLiteral("NewInvoiceID"));
-        const qint64 value = highest.isNull() ? 0 : highest.toLongLong();
-        number = value != 0 ? value + 1 : 1;
-    }
-    modGlobal::ReleaseRecordSet();
     // Without a number the invoice would be stored as I-0; refuse it instead.
-    return number > 0 ? QStringLiteral("I-") + QString::number(number) : QString();
+    const std::optional<qint64> number = NextIdentifierNumber(&RecordStore::GetLastInvoiceNumber, QStringLiteral("NewInvoiceID"));
+    return number ? QStringLiteral("I-") + QString::number(*number) : QString();
 }
 
 double frmAddInvoice::LookupBalance(const QString &lawnId)
 {
-    double balance = 0;
-    RecordStore *store = modGlobal::Store();
-    modGlobal::SharedRecordSet = store ? store->GetAccountBalance(lawnId) : RecordSet();
-    const RecordSet &row = *modGlobal::SharedRecordSet;
-    if (!row.IsEOF() && !row.IsBOF())
-        balance = row.Field(QStringLiteral("AcctBalance")).toDouble();
-    modGlobal::ReleaseRecordSet();
-    return balance;
+    return BillingUi::LookupAmount(&RecordStore::GetAccountBalance, lawnId, QStringLiteral("AcctBalance")).value_or(0);
 }
 
 void frmAddInvoice::SaveAndPrint()

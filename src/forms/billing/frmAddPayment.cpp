@@ -43,20 +43,6 @@ QString DollarAmount(const QString &cell)
     return Format::Number(Format::ToNumber(cell), QStringLiteral("$##,##0.#0"));
 }
 
-std::optional<double> LookupAmount(RecordSet (RecordStore::*lookup)(const QString &), const QString &lawnId,
-                                   const QString &column)
-{
-    std::optional<double> amount;
-    RecordStore *store = modGlobal::Store();
-    modGlobal::SharedRecordSet = store ? (store->*lookup)(lawnId) : RecordSet();
-    const RecordSet &row = *modGlobal::SharedRecordSet;
-    // Read where the cursor stands; no row means the account is not there to read.
-    if (!row.IsEOF() && !row.IsBOF())
-        amount = row.Field(column).toDouble();
-    modGlobal::ReleaseRecordSet();
-    return amount;
-}
-
 } // namespace
 
 frmAddPayment::frmAddPayment(QWidget *parent)
@@ -188,12 +174,12 @@ void frmAddPayment::SelectAccount(const QString &lawnId)
 
 std::optional<double> frmAddPayment::LookupPastDue(const QString &lawnId)
 {
-    return LookupAmount(&RecordStore::GetPastDue, lawnId, QStringLiteral("PastDueAmount"));
+    return BillingUi::LookupAmount(&RecordStore::GetPastDue, lawnId, QStringLiteral("PastDueAmount"));
 }
 
 std::optional<double> frmAddPayment::LookupBalance(const QString &lawnId)
 {
-    return LookupAmount(&RecordStore::GetAccountBalance, lawnId, QStringLiteral("AcctBalance"));
+    return BillingUi::LookupAmount(&RecordStore::GetAccountBalance, lawnId, QStringLiteral("AcctBalance"));
 }
 
 void frmAddPayment::Save()

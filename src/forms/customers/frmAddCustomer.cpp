@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "app/conventions/MessageBox.h"
+#include "app/conventions/NextIdentifier.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 
@@ -25,19 +26,10 @@ frmAddCustomer::frmAddCustomer(QWidget *parent)
 
 QString frmAddCustomer::NextAccountId()
 {
-    RecordStore *store = modGlobal::Store();
-    if (!store)
-        return QString();
-    modGlobal::SharedRecordSet = store->GetLastCustomerNumber();
-    const RecordSet &last = *modGlobal::SharedRecordSet;
-    // Without a row the highest number in use is unknown, and guessing could reuse an
-    // identifier; the save is refused instead.
-    const bool known = last.IsOpen() && !last.IsEOF();
-    const qint64 highest = last.Field(QStringLiteral("NewLawnID")).toLongLong();
-    modGlobal::ReleaseRecordSet();
-    if (!known)
-        return QString();
-    return QStringLiteral("C-") + QString::number(highest == 0 ? 1 : highest + 1);
+    // Without a known highest number, guessing could reuse an identifier; the save is
+    // refused instead.
+    const std::optional<qint64> number = NextIdentifierNumber(&RecordStore::GetLastCustomerNumber, QStringLiteral("NewLawnID"));
+    return number ? QStringLiteral("C-") + QString::number(*number) : QString();
 }
 
 void frmAddCustomer::Save()

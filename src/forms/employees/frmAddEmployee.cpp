@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "app/conventions/MessageBox.h"
+#include "app/conventions/NextIdentifier.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 
@@ -22,21 +23,9 @@ frmAddEmployee::frmAddEmployee(QWidget *parent)
 
 QString frmAddEmployee::NextEmployeeId()
 {
-    qint64 number = 0;
-    if (RecordStore *store = modGlobal::Store()) {
-        modGlobal::SharedRecordSet = store->GetLastEmployeeNumber();
-        const RecordSet &last = *modGlobal::SharedRecordSet;
-        if (last.IsOpen() && !last.IsEOF()) {
-            const QVariant highest = last.Field(QStringLiteral("NewEmployeeID"));
-            bool readable = false;
-            const qint64 value = highest.toLongLong(&readable);
-            if (highest.isNull() || (readable && value == 0))
-                number = 1;
-            else if (readable)
-                number = value + 1;
-        }
-        modGlobal::ReleaseRecordSet();
-    }
+    // Stays 0 (E-0) when the highest number cannot be read; the store's key then
+    // refuses a second E-0.
+    const qint64 number = NextIdentifierNumber(&RecordStore::GetLastEmployeeNumber, QStringLiteral("NewEmployeeID")).value_or(0);
     return QStringLiteral("E-") + QString::number(number);
 }
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/conventions/MessageBox.h"
+#include "app/conventions/NextIdentifier.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "forms/equipment/EquipmentEditor.h"
@@ -53,19 +54,8 @@ frmAddEquipment::frmAddEquipment(QWidget *parent)
 QString frmAddEquipment::NextEquipmentId()
 {
     // Stays 0 (EQ-0) when the highest number cannot be read at all.
-    qint32 number = 0;
-    RecordStore *store = modGlobal::Store();
-    if (store) {
-        WaitCursor wait;
-        modGlobal::SharedRecordSet = store->GetLastEquipmentNumber();
-        const RecordSet &rs = *modGlobal::SharedRecordSet;
-        if (rs.IsOpen() && !rs.IsEOF()) {
-            const QVariant value = rs.Field(QStringLiteral("NewMaintID"));
-            const qint32 last = value.isNull() ? 0 : value.toInt();
-            number = last != 0 ? last + 1 : 1;
-        }
-    }
-    modGlobal::ReleaseRecordSet();
+    WaitCursor wait;
+    const qint64 number = NextIdentifierNumber(&RecordStore::GetLastEquipmentNumber, QStringLiteral("NewMaintID")).value_or(0);
     return QStringLiteral("EQ-") + QString::number(number);
 }
 
