@@ -7,7 +7,7 @@
 #include <QScreen>
 
 #include "app/Backup.h"
-#include "app/ErrorLog.h"
+#include "app/StartupError.h"
 #include "app/HelpFile.h"
 #include "app/ScreenPointer.h"
 #include "app/frmMain.h"

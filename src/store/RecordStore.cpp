@@ -599,6 +599,12 @@ RecordSet RecordStore::GetAccountBalance(const QString &lawnId)
     return d->select("GetAccountBalance", sql, {lawnId});
 }
 
+RecordSet RecordStore::CountInvoices(const QString &lawnId)
+{
+    static const QString sql = QStringLiteral("SELECT count(*) AS InvoiceCount FROM tblInvoice WHERE LawnID = ?");
+    return d->select("CountInvoices", sql, {lawnId});
+}
+
 // Lists
 
 namespace {

@@ -73,6 +73,7 @@ public:
 
     RecordSet GetPastDue(const QString &lawnId);          // PastDueAmount
     RecordSet GetAccountBalance(const QString &lawnId);   // AcctBalance
+    RecordSet CountInvoices(const QString &lawnId);       // InvoiceCount: the account's invoices
 
     // Lists, in the order of the identifier's number (C-2 before C-10).
     RecordSet ListCustomers();

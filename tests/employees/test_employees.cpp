@@ -62,17 +62,17 @@ QString Describe(const Message &m)
 
 QString Error(const QString &text)
 {
-    return Describe({text, QStringLiteral("Turfwise"), MsgIcon::Critical, MsgButtons::Ok, MsgAnswer::Ok});
+    return Describe({text, QStringLiteral("Turfwise"), MsgIcon::Critical, MsgButtons::Ok, MsgAnswer::Ok, {}});
 }
 
 QString Warning(const QString &text)
 {
-    return Describe({text, QStringLiteral("Turfwise"), MsgIcon::Exclamation, MsgButtons::Ok, MsgAnswer::Ok});
+    return Describe({text, QStringLiteral("Turfwise"), MsgIcon::Exclamation, MsgButtons::Ok, MsgAnswer::Ok, {}});
 }
 
 QString Question(const QString &text, const QString &title, MsgAnswer defaultButton)
 {
-    return Describe({text, title, MsgIcon::Question, MsgButtons::YesNo, defaultButton});
+    return Describe({text, title, MsgIcon::Question, MsgButtons::YesNo, defaultButton, {}});
 }
 
 const QString SavedAnother = Question(

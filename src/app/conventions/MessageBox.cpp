@@ -24,6 +24,8 @@ MsgAnswer ShowQtMessage(QWidget *parent, const Message &message)
     // Messages quote what the owner typed; a name such as "<b>" is shown as typed.
     box.setTextFormat(Qt::PlainText);
     box.setText(message.text);
+    if (!message.detail.isEmpty())
+        box.setDetailedText(message.detail);
     if (message.buttons == MsgButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(message.defaultButton == MsgAnswer::No ? QMessageBox::No : QMessageBox::Yes);
@@ -47,6 +49,16 @@ MessageAnswerer &Answerer()
 
 } // namespace
 
+namespace {
+
+MsgAnswer Show(QWidget *parent, Message message)
+{
+    const MessageAnswerer &answerer = Answerer();
+    return answerer ? answerer(parent, message) : ShowQtMessage(parent, message);
+}
+
+} // namespace
+
 MsgAnswer ShowMessage(QWidget *parent, const QString &text, MsgIcon icon, MsgButtons buttons,
                       const QString &title, MsgAnswer defaultButton)
 {
@@ -59,8 +71,18 @@ MsgAnswer ShowMessage(QWidget *parent, const QString &text, MsgIcon icon, MsgBut
         message.defaultButton = defaultButton == MsgAnswer::No ? MsgAnswer::No : MsgAnswer::Yes;
     else
         message.defaultButton = MsgAnswer::Ok;
-    const MessageAnswerer &answerer = Answerer();
-    return answerer ? answerer(parent, message) : ShowQtMessage(parent, message);
+    return Show(parent, std::move(message));
+}
+
+MsgAnswer ShowMessageWithDetail(QWidget *parent, const QString &text, const QString &detail, MsgIcon icon,
+                                const QString &title)
+{
+    Message message;
+    message.text = text;
+    message.title = title.isEmpty() ? AppIdentity::AppTitle() : title;
+    message.icon = icon;
+    message.detail = detail;
+    return Show(parent, std::move(message));
 }
 
 MsgAnswer ShowListError(QWidget *parent, int number, const QString &description)

@@ -18,6 +18,8 @@ struct Message {
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
     MsgAnswer defaultButton = MsgAnswer::Ok;
+    // Shown behind the box's "Show Details..." button: the store's reason for a failure.
+    QString detail;
 };
 
 using MessageAnswerer = std::function<MsgAnswer(QWidget *parent, const Message &)>;
@@ -27,6 +29,10 @@ using MessageAnswerer = std::function<MsgAnswer(QWidget *parent, const Message &
 MsgAnswer ShowMessage(QWidget *parent, const QString &text, MsgIcon icon = MsgIcon::None,
                       MsgButtons buttons = MsgButtons::Ok, const QString &title = QString(),
                       MsgAnswer defaultButton = MsgAnswer::Ok);
+
+// The same, with a detail text behind the box's details button.
+MsgAnswer ShowMessageWithDetail(QWidget *parent, const QString &text, const QString &detail, MsgIcon icon,
+                                const QString &title = QString());
 
 // The list-loading error box: "ERROR # " with the number, two line breaks and the
 // description, critical icon, the application title.

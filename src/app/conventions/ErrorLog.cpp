@@ -1,20 +1,16 @@
-#include "app/ErrorLog.h"
+#include "app/conventions/ErrorLog.h"
 
 #include <QFile>
 #include <QLocale>
 
 #include "InstallSettings.h"
-#include "app/ScreenPointer.h"
 #include "app/conventions/Clock.h"
-#include "app/conventions/MessageBox.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
 
 namespace ErrorLog {
 
 namespace {
-
-const QString kProcedure = QStringLiteral("SubMain Load Procedure");
 
 QString Rule()
 {
@@ -85,6 +81,8 @@ bool Append(const QString &file, const QDateTime &when, int number, const QStrin
     // Append only: an existing log keeps everything it holds. The folder is not made.
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
+    // The log quotes what failed, names and amounts included: for the owner's eyes only.
+    log.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QStringList lines;
     if (isNew)
         lines = Banner(QString::fromUtf8(InstallSettings::SupportEmail));
@@ -98,14 +96,3 @@ bool Append(const QString &file, const QDateTime &when, int number, const QStrin
 }
 
 } // namespace ErrorLog
-
-void StartupErrorHandler(int number, const QString &description)
-{
-    ScreenPointer::SetHourglass();
-    ErrorLog::Append(ErrorLog::LogFile(), Clock::Now(), number, ErrorLog::kProcedure, description);
-    ScreenPointer::SetNormal();
-    ShowMessage(nullptr,
-                QStringLiteral("ERROR #") + QString::number(number) + QStringLiteral("\n\n") + description
-                    + QStringLiteral("\nIn the: ModMain code module\nProcedure: ") + ErrorLog::kProcedure,
-                MsgIcon::Critical);
-}

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-// The start-up error log, Bin/error.log under the installation folder. Only start-up
-// writes it; the Bin folder is never created here.
+// The error log, Bin/error.log under the installation folder: start-up errors, and the
+// reasons the store gives when a window's save fails. The Bin folder is never created here.
 namespace ErrorLog {
 
 inline constexpr int BoxWidth = 53;
@@ -20,6 +20,3 @@ bool Append(const QString &file, const QDateTime &when, int number, const QStrin
             const QString &description);
 
 } // namespace ErrorLog
-
-// Writes the log entry and shows the start-up error box. The start-up ends after it.
-void StartupErrorHandler(int number, const QString &description);
