@@ -620,4 +620,14 @@ bool IsDate(const QString &text, const QLocale &locale)
     return ReadDate(text, locale).has_value();
 }
 
+bool IsStorableAmount(double value)
+{
+    return std::isfinite(value) && std::abs(RoundToCents(value)) <= MaxAmount;
+}
+
+int AmountTextLength(const QLocale &locale)
+{
+    return int(Number(-MaxAmount, QStringLiteral("##,##0.#0"), locale).size());
+}
+
 } // namespace Format

@@ -44,4 +44,12 @@ qint16 ToInt16(double value);
 // judged on the value as written (1.005 gives 1.01), as Number rounds too.
 double RoundToCents(double value);
 
+// The largest amount the store keeps to the cent: every amount box refuses more (and
+// less than its negative where negatives are allowed).
+inline constexpr double MaxAmount = 999999999.99;
+bool IsStorableAmount(double value);
+// Room for any storable amount written with the list pattern "##,##0.#0" (sign and
+// grouping included), so that a box the program fills never cuts a value.
+int AmountTextLength(const QLocale &locale = QLocale());
+
 } // namespace Format
