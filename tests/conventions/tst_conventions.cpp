@@ -498,9 +498,10 @@ void TestConventions::trimTextFields_data()
     QTest::newRow("blanks at both ends") << "  Green Acres  " << "Green Acres" << true;
     QTest::newRow("only blanks") << "     " << "" << true;
     QTest::newRow("blanks inside stay") << " 12  Elm   St " << "12  Elm   St" << true;
-    QTest::newRow("tabs stay") << "\t Oak \t" << "\t Oak \t" << true;
-    QTest::newRow("blank then tab") << "  \tOak\t  " << "\tOak\t" << true;
-    QTest::newRow("no-break space stays") << QStringLiteral("\u00a0Oak\u00a0") << QStringLiteral("\u00a0Oak\u00a0") << true;
+    QTest::newRow("tabs go") << "\t Oak \t" << "Oak" << true;
+    QTest::newRow("blank then tab") << "  \tOak\t  " << "Oak" << true;
+    QTest::newRow("no-break spaces go") << QStringLiteral("\u00a0Oak\u00a0") << QStringLiteral("Oak") << true;
+    QTest::newRow("only no-break spaces and tabs") << QStringLiteral("\u00a0\t\u00a0") << QString() << true;
     QTest::newRow("empty") << "" << "" << true;
     QTest::newRow("line breaks stay") << "\n Notes \n" << "\n Notes \n" << false;
     QTest::newRow("blanks around line breaks") << "  Gate code\n1234  " << "Gate code\n1234" << false;
@@ -552,6 +553,12 @@ void TestConventions::trimLeavesOtherControls()
     auto *combo = new QComboBox(&window);
     combo->setEditable(true);
     combo->setEditText(QStringLiteral("  Weekly  "));
+    auto *blankChoice = new QComboBox(&window);
+    blankChoice->setEditable(true);
+    blankChoice->addItem(QStringLiteral("Weekly"));
+    blankChoice->setEditText(QStringLiteral("\u00a0 \t"));
+    auto *fixedChoice = new QComboBox(&window);
+    fixedChoice->addItem(QStringLiteral(" Hourly "));
     auto *masked = new QLineEdit(&window);
     masked->setInputMask(QStringLiteral("(999) 999-9999"));
     masked->setText(QStringLiteral("555"));
@@ -568,7 +575,11 @@ void TestConventions::trimLeavesOtherControls()
     modGlobal::TrimTextFields(&window);
     modGlobal::TrimTextFields(nullptr);
 
-    QCOMPARE(combo->currentText(), QStringLiteral("  Weekly  "));
+    // A typed choice is trimmed like a box, so one of blanks only is refused as empty; a
+    // fixed list is not typed.
+    QCOMPARE(combo->currentText(), QStringLiteral("Weekly"));
+    QCOMPARE(blankChoice->currentText(), QString());
+    QCOMPARE(fixedChoice->currentText(), QStringLiteral(" Hourly "));
     QCOMPARE(masked->text(), maskedBefore);
     QCOMPARE(label->text(), QStringLiteral("  Name  "));
     QCOMPARE(rich->toPlainText(), QStringLiteral("Bold words"));

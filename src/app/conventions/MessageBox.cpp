@@ -97,3 +97,9 @@ MessageAnswerer SetMessageAnswerer(MessageAnswerer answerer)
     Answerer() = answerer ? std::move(answerer) : MessageAnswerer(ShowQtMessage);
     return previous;
 }
+
+bool ConfirmDelete(QWidget *parent, const QString &question)
+{
+    return ShowMessage(parent, question, MsgIcon::Question, MsgButtons::YesNo, QString(), MsgAnswer::No)
+        == MsgAnswer::Yes;
+}

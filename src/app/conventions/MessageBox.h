@@ -34,6 +34,10 @@ MsgAnswer ShowMessage(QWidget *parent, const QString &text, MsgIcon icon = MsgIc
 MsgAnswer ShowMessageWithDetail(QWidget *parent, const QString &text, const QString &detail, MsgIcon icon,
                                 const QString &title = QString());
 
+// The question every delete window asks before it deletes: Yes/No, question icon, No
+// the default; true only for Yes.
+bool ConfirmDelete(QWidget *parent, const QString &question);
+
 // The list-loading error box: "ERROR # " with the number, two line breaks and the
 // description, critical icon, the application title.
 MsgAnswer ShowListError(QWidget *parent, int number, const QString &description);

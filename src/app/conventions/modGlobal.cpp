@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -112,16 +113,24 @@ RegistryBackend &Registry()
     return backend;
 }
 
+// White space the owner sees as nothing at the end of a box; line breaks are kept, so a
+// note keeps its paragraphs.
+bool IsTrimmable(QChar c)
+{
+    return c.isSpace() && c != QLatin1Char('\n') && c != QLatin1Char('\r') && c != QChar::ParagraphSeparator
+        && c != QChar::LineSeparator;
+}
+
 // Removes blanks at both ends of a document through a cursor, so that the formatting of
 // a rich-text box and its undo history stay as they are.
 void StripDocumentBlanks(QTextDocument *document)
 {
     const int end = document->characterCount() - 1; // the last position is the final paragraph end
     int first = 0;
-    while (first < end && document->characterAt(first) == QLatin1Char(' '))
+    while (first < end && IsTrimmable(document->characterAt(first)))
         ++first;
     int last = end;
-    while (last > first && document->characterAt(last - 1) == QLatin1Char(' '))
+    while (last > first && IsTrimmable(document->characterAt(last - 1)))
         --last;
     if (first == 0 && last == end)
         return;
@@ -159,9 +168,9 @@ QString TrimBlanks(const QString &text)
 {
     qsizetype first = 0;
     qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
+    while (first < last && IsTrimmable(text.at(first)))
         ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+    while (last > first && IsTrimmable(text.at(last - 1)))
         --last;
     return text.mid(first, last - first);
 }
@@ -289,6 +298,15 @@ void TrimTextFields(QWidget *window)
         if (trimmed != text)
             edit->setText(trimmed);
     }
+    // A typed choice (Schedule, Assigned To) is text the owner typed as well.
+    for (QComboBox *combo : window->findChildren<QComboBox *>()) {
+        if (!combo->isEditable())
+            continue;
+        const QString text = combo->currentText();
+        const QString trimmed = TrimBlanks(text);
+        if (trimmed != text)
+            combo->setEditText(trimmed);
+    }
     for (QTextEdit *edit : window->findChildren<QTextEdit *>())
         StripDocumentBlanks(edit->document());
     for (QPlainTextEdit *edit : window->findChildren<QPlainTextEdit *>())
@@ -328,7 +346,14 @@ QString ReadRegistryString(const QString &keyPath, const QString &valueName,
     const std::optional<QString> value = Registry()(root, keyPath, valueName);
     if (!value || value->size() + 1 > BufferSize)
         return QString();
-    QString text = TrimBlanks(*value);
+    // A registry value loses its blanks only (U+0020), as the value was always read.
+    qsizetype first = 0;
+    qsizetype last = value->size();
+    while (first < last && value->at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && value->at(last - 1) == QLatin1Char(' '))
+        --last;
+    QString text = value->mid(first, last - first);
     if (addBackslash && !text.endsWith(QLatin1Char('\\')))
         text += QLatin1Char('\\');
     return text;

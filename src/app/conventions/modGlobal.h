@@ -49,9 +49,10 @@ ProcessEnd SetProcessEnd(ProcessEnd end);
 // Run by ShutDown before the process ends (the report data source hooks in here).
 void SetShutDownHook(std::function<void()> hook);
 
-// Strips leading and trailing U+0020 from every line edit and text box of the window.
+// Strips leading and trailing white space from every line edit, typed choice and text box
+// of the window.
 void TrimTextFields(QWidget *window);
-// The text without its leading and trailing U+0020 (other white space stays).
+// The text without the white space at its ends (blanks, tabs, non-breaking spaces).
 QString TrimBlanks(const QString &text);
 
 // Registry access. The seven root flags in order: classes root, current configuration,
