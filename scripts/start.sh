@@ -8,5 +8,5 @@ bash "$here/scripts/deps.sh"
 cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$here/build" -j"$(nproc)" --target turfwise turfwise-setup
 install_dir="${TURFWISE_HOME:-$HOME/Turfwise}"
-"$here/build/tools/turfwise-setup" "$install_dir"
+"$here/build/turfwise-setup" "$install_dir"
 exec "$install_dir/turfwise"

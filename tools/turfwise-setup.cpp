@@ -20,7 +20,14 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    Installer installer(QStringLiteral(TURFWISE_PROGRAM_FILE), QStringLiteral(TURFWISE_ASSETS_DIR));
+    // The build places the program and a copy of the assets beside this program.
+    const QDir here(QCoreApplication::applicationDirPath());
+#ifdef Q_OS_WIN
+    const QString program = here.filePath(QStringLiteral("turfwise.exe"));
+#else
+    const QString program = here.filePath(QStringLiteral("turfwise"));
+#endif
+    Installer installer(program, here.filePath(QStringLiteral("assets")));
     const bool ok = installer.Install(args.first());
     for (const QString &line : installer.Log())
         out << line << '\n';
