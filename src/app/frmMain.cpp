@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <optional>
+
 #include "app/HelpFile.h"
 #include "app/MdiFrame.h"
 #include "app/frmAboutTurfwise.h"
@@ -111,165 +113,244 @@ void frmMain::Load()
 
 QAction *frmMain::Action(const QString &name) const
 {
-    return m_actions.value(name);
-}
-
-QMenu *frmMain::AddMenu(const QString &name, const QString &title, const QList<QPair<QString, QString>> &items)
-{
-    QMenu *menu = menuBar()->addMenu(title);
-    menu->setObjectName(name);
-    menu->menuAction()->setObjectName(name);
-    bool first = true;
-    for (const auto &[itemName, caption] : items) {
-        if (!first)
-            menu->addSeparator();
-        first = false;
-        QAction *action = menu->addAction(caption);
-        action->setObjectName(itemName);
-        m_actions.insert(itemName, action);
+    for (const auto &[id, action] : m_actions) {
+        if (action->objectName() == name)
+            return action;
     }
-    return menu;
+    return nullptr;
 }
 
-void frmMain::Connect(const QString &name, const std::function<void()> &command)
+QAction *frmMain::Action(MenuCommand command) const
 {
-    connect(m_actions.value(name), &QAction::triggered, this, [command] { command(); });
+    const auto it = m_actions.find(command);
+    return it == m_actions.end() ? nullptr : it->second;
 }
+
+namespace {
+
+// A record check run before a command opens its window or report: the warning is shown
+// and the command stops when the check finds nothing. An empty warning only runs the check.
+struct MenuGate {
+    RecordChecks::Check check = nullptr;
+    QString warning;
+    bool hourglass = true;
+};
+
+// One menu command: what the owner sees, the checks, and what it opens. Exactly one of
+// window, report and action is set.
+struct MenuEntry {
+    MenuCommand id;
+    const char *name;
+    QString caption;
+    QKeySequence shortcut;
+    QList<MenuGate> gates;
+    QWidget *(*window)() = nullptr;
+    std::optional<ReportId> report;
+    void (frmMain::*action)() = nullptr;
+};
+
+struct MenuDefinition {
+    const char *name;
+    QString title;
+    QList<MenuEntry> entries;
+};
+
+MenuEntry Task(MenuCommand id, const char *name, const QString &caption, QList<MenuGate> gates,
+               QWidget *(*window)())
+{
+    MenuEntry entry{};
+    entry.id = id;
+    entry.name = name;
+    entry.caption = caption;
+    entry.gates = std::move(gates);
+    entry.window = window;
+    return entry;
+}
+
+MenuEntry Report(MenuCommand id, const char *name, const QString &caption, QList<MenuGate> gates, ReportId report)
+{
+    MenuEntry entry{};
+    entry.id = id;
+    entry.name = name;
+    entry.caption = caption;
+    entry.gates = std::move(gates);
+    entry.report = report;
+    return entry;
+}
+
+MenuEntry Frame(MenuCommand id, const char *name, const QString &caption, void (frmMain::*action)(),
+                QKeySequence shortcut = {})
+{
+    MenuEntry entry{};
+    entry.id = id;
+    entry.name = name;
+    entry.caption = caption;
+    entry.shortcut = shortcut;
+    entry.action = action;
+    return entry;
+}
+
+MenuGate Gate(RecordChecks::Check check, const QString &warning, bool hourglass = true)
+{
+    return MenuGate{check, warning, hourglass};
+}
+
+const QList<MenuDefinition> &MenuTable()
+{
+    using RecordChecks::EmployeeWarning;
+    using namespace TaskWindows;
+    using C = MenuCommand;
+    using S = RecordStore;
+    static const QList<MenuDefinition> table = [] {
+        const MenuGate accounts = Gate(&S::CheckCustomersExist, QStringLiteral("No Account records were found! "));
+        const MenuGate equipment = Gate(&S::CheckEquipmentExists, QStringLiteral("No Equipment records were found! "));
+        return QList<MenuDefinition>{
+            {"mnuAdd", QStringLiteral("&File"), {
+                Task(C::AddCustomer, "mnuAddLawn", QStringLiteral("Add New Customer Account"),
+                     {Gate(&S::CheckEmployeesExist, EmployeeWarning(true), false)}, CreateAddCustomer),
+                Task(C::AddInvoice, "mnuAddNewInvoice", QStringLiteral("Add and Print New Invoice"), {accounts},
+                     CreateAddInvoice),
+                Task(C::AddPayment, "mnuAddPaymentReceived", QStringLiteral("Add Payment / Process Credit Card"),
+                     {accounts}, CreateAddPayment),
+                Task(C::AddEmployee, "mnuFileAddEmployee", QStringLiteral("Add New Employee"), {}, CreateAddEmployee),
+                Task(C::AddEquipment, "mnuAddEquipmentMaintenance", QStringLiteral("Add New Equipment"), {},
+                     CreateAddEquipment),
+                Frame(C::Exit, "mnuAddExit", QStringLiteral("e&Xit"), &frmMain::Exit, QKeySequence(Qt::CTRL | Qt::Key_X)),
+            }},
+            {"mnuEdit", QStringLiteral("&Utilities"), {
+                Task(C::UpdateCustomers, "mnuEditAccount", QStringLiteral("Update Customer Accounts"),
+                     {Gate(&S::CheckEmployeesExist, EmployeeWarning(false)),
+                      Gate(&S::CheckCustomersExist, QStringLiteral("No Account record was found to edit! "))},
+                     CreateUpdateCustomer),
+                Task(C::UpdateEquipment, "mnuEditEquipment", QStringLiteral("Update Equipment Records"),
+                     {Gate(&S::CheckEquipmentExists, QStringLiteral("No Equipment records were found to edit! "))},
+                     CreateUpdateEquipment),
+                Task(C::UpdateEmployees, "mnuUtilsUpdateEmployees", QStringLiteral("Update Employee Records"),
+                     {Gate(&S::CheckEmployeesExist, QStringLiteral("No Employee records were found to update! "))},
+                     CreateUpdateEmployee),
+                // The profile window opens whatever the check finds.
+                Task(C::UpdateBusiness, "mnuEditOwner", QStringLiteral("Update Business Information"),
+                     {Gate(&S::CheckBusinessProfile, QString())}, CreateUpdateConfig),
+                Task(C::DeleteAccounts, "mnuUtilsDeleteAccount", QStringLiteral("Delete Customer Accounts"),
+                     {Gate(&S::CheckCustomersExist, QStringLiteral("No Account records were found to delete! "))},
+                     CreateDeleteLawn),
+                Task(C::DeleteInvoices, "mnuUtilsDeleteInvoice", QStringLiteral("Delete Invoices"),
+                     {Gate(&S::CheckInvoicesExist, QStringLiteral("No Invoices were found to delete! "))},
+                     CreateDeleteInvoice),
+                Task(C::DeleteEquipment, "mnuUtilsDeleteMaintenance",
+                     QStringLiteral("Delete Equipment and Maintenance Records"),
+                     {Gate(&S::CheckEquipmentExists, QStringLiteral("No Maintenance records were found to delete! "))},
+                     CreateDeleteEquipment),
+            }},
+            {"mnuReportS", QStringLiteral("&Reports"), {
+                Report(C::AccountReport, "mnuReportsAccountReport", QStringLiteral("Customer Account Report"),
+                       {accounts}, ReportId::Accounts),
+                Report(C::ScheduleReport, "mnuReportSchedule", QStringLiteral("Service Schedules"), {accounts},
+                       ReportId::Schedule),
+                Report(C::InventoryReport, "mnuReportMaintenance", QStringLiteral("Equipment Inventory Report"),
+                       {equipment}, ReportId::EquipInventory),
+                Report(C::MaintenanceReport, "mnuReportMaintenanceSchedules",
+                       QStringLiteral("Equipment Maintenance Schedules"), {equipment}, ReportId::ScheduleMaint),
+            }},
+            {"mnuWindow", QStringLiteral("&Window"), {
+                Frame(C::Cascade, "mnuWindowCascade", QStringLiteral("Cascade"), &frmMain::Cascade),
+                Frame(C::TileVertically, "mnuWindowV", QStringLiteral("Tile Vertically"), &frmMain::TileVertically),
+                Frame(C::TileHorizontally, "mnuWindowH", QStringLiteral("Tile Horizontally"),
+                      &frmMain::TileHorizontally),
+                Frame(C::ArrangeIcons, "mnuWindowArrangeIcons", QStringLiteral("Arrange Icons"),
+                      &frmMain::ArrangeIcons),
+            }},
+            {"mnuHelp", QStringLiteral("Help"), {
+                Frame(C::Help, "mnuHelpShowHelp", QStringLiteral("Turfwise Help"), &frmMain::ShowHelp,
+                      QKeySequence(Qt::CTRL | Qt::Key_H)),
+                Frame(C::About, "mnuHelpAbout", QStringLiteral("About Turfwise"), &frmMain::ShowAbout,
+                      QKeySequence(Qt::CTRL | Qt::Key_L)),
+            }},
+        };
+    }();
+    return table;
+}
+
+} // namespace
 
 void frmMain::BuildMenu()
 {
-    AddMenu(QStringLiteral("mnuAdd"), QStringLiteral("&File"),
-            {{QStringLiteral("mnuAddLawn"), QStringLiteral("Add New Customer Account")},
-             {QStringLiteral("mnuAddNewInvoice"), QStringLiteral("Add and Print New Invoice")},
-             {QStringLiteral("mnuAddPaymentReceived"), QStringLiteral("Add Payment / Process Credit Card")},
-             {QStringLiteral("mnuFileAddEmployee"), QStringLiteral("Add New Employee")},
-             {QStringLiteral("mnuAddEquipmentMaintenance"), QStringLiteral("Add New Equipment")},
-             {QStringLiteral("mnuAddExit"), QStringLiteral("e&Xit")}});
-    AddMenu(QStringLiteral("mnuEdit"), QStringLiteral("&Utilities"),
-            {{QStringLiteral("mnuEditAccount"), QStringLiteral("Update Customer Accounts")},
-             {QStringLiteral("mnuEditEquipment"), QStringLiteral("Update Equipment Records")},
-             {QStringLiteral("mnuUtilsUpdateEmployees"), QStringLiteral("Update Employee Records")},
-             {QStringLiteral("mnuEditOwner"), QStringLiteral("Update Business Information")},
-             {QStringLiteral("mnuUtilsDeleteAccount"), QStringLiteral("Delete Customer Accounts")},
-             {QStringLiteral("mnuUtilsDeleteInvoice"), QStringLiteral("Delete Invoices")},
-             {QStringLiteral("mnuUtilsDeleteMaintenance"), QStringLiteral("Delete Equipment and Maintenance Records")}});
-    AddMenu(QStringLiteral("mnuReportS"), QStringLiteral("&Reports"),
-            {{QStringLiteral("mnuReportsAccountReport"), QStringLiteral("Customer Account Report")},
-             {QStringLiteral("mnuReportSchedule"), QStringLiteral("Service Schedules")},
-             {QStringLiteral("mnuReportMaintenance"), QStringLiteral("Equipment Inventory Report")},
-             {QStringLiteral("mnuReportMaintenanceSchedules"), QStringLiteral("Equipment Maintenance Schedules")}});
-    m_windowMenu = AddMenu(QStringLiteral("mnuWindow"), QStringLiteral("&Window"),
-                           {{QStringLiteral("mnuWindowCascade"), QStringLiteral("Cascade")},
-                            {QStringLiteral("mnuWindowV"), QStringLiteral("Tile Vertically")},
-                            {QStringLiteral("mnuWindowH"), QStringLiteral("Tile Horizontally")},
-                            {QStringLiteral("mnuWindowArrangeIcons"), QStringLiteral("Arrange Icons")}});
-    AddMenu(QStringLiteral("mnuHelp"), QStringLiteral("Help"),
-            {{QStringLiteral("mnuHelpShowHelp"), QStringLiteral("Turfwise Help")},
-             {QStringLiteral("mnuHelpAbout"), QStringLiteral("About Turfwise")}});
-
-    // The shortcuts act from the main window and from every task window inside it.
-    m_actions.value(QStringLiteral("mnuAddExit"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    m_actions.value(QStringLiteral("mnuHelpShowHelp"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    m_actions.value(QStringLiteral("mnuHelpAbout"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    m_actions.value(QStringLiteral("mnuAddExit"))->installEventFilter(this);
-
-    using RecordChecks::EmployeeWarning;
-    const QString noAccounts = QStringLiteral("No Account records were found! ");
-
-    // File
-    Connect(QStringLiteral("mnuAddLawn"), [this] {
-        if (RecordChecks::Run(this, &RecordStore::CheckEmployeesExist, EmployeeWarning(true), false))
-            OpenTask(QStringLiteral("mnuAddLawn"), TaskWindows::CreateAddCustomer);
-    });
-    Connect(QStringLiteral("mnuAddNewInvoice"), [this, noAccounts] {
-        if (RecordChecks::Run(this, &RecordStore::CheckCustomersExist, noAccounts))
-            OpenTask(QStringLiteral("mnuAddNewInvoice"), TaskWindows::CreateAddInvoice);
-    });
-    Connect(QStringLiteral("mnuAddPaymentReceived"), [this, noAccounts] {
-        if (RecordChecks::Run(this, &RecordStore::CheckCustomersExist, noAccounts))
-            OpenTask(QStringLiteral("mnuAddPaymentReceived"), TaskWindows::CreateAddPayment);
-    });
-    Connect(QStringLiteral("mnuFileAddEmployee"), [this] {
-        unsetCursor();
-        OpenTask(QStringLiteral("mnuFileAddEmployee"), TaskWindows::CreateAddEmployee);
-    });
-    Connect(QStringLiteral("mnuAddEquipmentMaintenance"), [this] {
-        unsetCursor();
-        OpenTask(QStringLiteral("mnuAddEquipmentMaintenance"), TaskWindows::CreateAddEquipment);
-    });
-    Connect(QStringLiteral("mnuAddExit"), [this] { close(); });
-
-    // Utilities
-    Connect(QStringLiteral("mnuEditAccount"), [this] {
-        if (RecordChecks::Run(this, &RecordStore::CheckEmployeesExist, EmployeeWarning(false))
-            && RecordChecks::Run(this, &RecordStore::CheckCustomersExist,
-                                 QStringLiteral("No Account record was found to edit! ")))
-            OpenTask(QStringLiteral("mnuEditAccount"), TaskWindows::CreateUpdateCustomer);
-    });
-    Connect(QStringLiteral("mnuEditEquipment"), [this] {
-        if (RecordChecks::Run(this, &RecordStore::CheckEquipmentExists,
-                              QStringLiteral("No Equipment records were found to edit! ")))
-            OpenTask(QStringLiteral("mnuEditEquipment"), TaskWindows::CreateUpdateEquipment);
-    });
-    Connect(QStringLiteral("mnuUtilsUpdateEmployees"), [this] {
-        if (RecordChecks::Run(this, &RecordStore::CheckEmployeesExist,
-                              QStringLiteral("No Employee records were found to update! ")))
-            OpenTask(QStringLiteral("mnuUtilsUpdateEmployees"), TaskWindows::CreateUpdateEmployee);
-    });
-    Connect(QStringLiteral("mnuEditOwner"), [this] {
-        // The profile window opens whatever the check finds.
-        setCursor(Qt::WaitCursor);
-        if (RecordStore *store = modGlobal::Store())
-            modGlobal::SharedRecordSet = store->CheckBusinessProfile();
-        modGlobal::ReleaseRecordSet();
-        unsetCursor();
-        OpenTask(QStringLiteral("mnuEditOwner"), TaskWindows::CreateUpdateConfig);
-    });
-    Connect(QStringLiteral("mnuUtilsDeleteAccount"), [this] {
-        if (RecordChecks::Run(this, &RecordStore::CheckCustomersExist,
-                              QStringLiteral("No Account records were found to delete! ")))
-            OpenTask(QStringLiteral("mnuUtilsDeleteAccount"), TaskWindows::CreateDeleteLawn);
-    });
-    Connect(QStringLiteral("mnuUtilsDeleteInvoice"), [this] {
-        if (RecordChecks::Run(this, &RecordStore::CheckInvoicesExist,
-                              QStringLiteral("No Invoices were found to delete! ")))
-            OpenTask(QStringLiteral("mnuUtilsDeleteInvoice"), TaskWindows::CreateDeleteInvoice);
-    });
-    Connect(QStringLiteral("mnuUtilsDeleteMaintenance"), [this] {
-        if (RecordChecks::Run(this, &RecordStore::CheckEquipmentExists,
-                              QStringLiteral("No Maintenance records were found to delete! ")))
-            OpenTask(QStringLiteral("mnuUtilsDeleteMaintenance"), TaskWindows::CreateDeleteEquipment);
-    });
-
-    // Reports
-    const QString noEquipment = QStringLiteral("No Equipment records were found! ");
-    Connect(QStringLiteral("mnuReportsAccountReport"), [this, noAccounts] {
-        OpenReportCommand(ReportId::Accounts, &RecordStore::CheckCustomersExist, noAccounts);
-    });
-    Connect(QStringLiteral("mnuReportSchedule"), [this, noAccounts] {
-        OpenReportCommand(ReportId::Schedule, &RecordStore::CheckCustomersExist, noAccounts);
-    });
-    Connect(QStringLiteral("mnuReportMaintenance"), [this, noEquipment] {
-        OpenReportCommand(ReportId::EquipInventory, &RecordStore::CheckEquipmentExists, noEquipment);
-    });
-    Connect(QStringLiteral("mnuReportMaintenanceSchedules"), [this, noEquipment] {
-        OpenReportCommand(ReportId::ScheduleMaint, &RecordStore::CheckEquipmentExists, noEquipment);
-    });
-
-    // Window
-    Connect(QStringLiteral("mnuWindowCascade"), [this] { m_mdi->Cascade(); });
-    Connect(QStringLiteral("mnuWindowV"), [this] { m_mdi->TileVertically(); });
-    Connect(QStringLiteral("mnuWindowH"), [this] { m_mdi->TileHorizontally(); });
-    Connect(QStringLiteral("mnuWindowArrangeIcons"), [this] { m_mdi->ArrangeIcons(); });
+    for (const MenuDefinition &definition : MenuTable()) {
+        QMenu *menu = menuBar()->addMenu(definition.title);
+        const QString menuName = QString::fromLatin1(definition.name);
+        menu->setObjectName(menuName);
+        menu->menuAction()->setObjectName(menuName);
+        bool first = true;
+        for (const MenuEntry &entry : definition.entries) {
+            if (!first)
+                menu->addSeparator();
+            first = false;
+            QAction *action = menu->addAction(entry.caption);
+            action->setObjectName(QString::fromLatin1(entry.name));
+            // The shortcuts act from the main window and from every task window inside it.
+            if (!entry.shortcut.isEmpty())
+                action->setShortcut(entry.shortcut);
+            m_actions[entry.id] = action;
+            connect(action, &QAction::triggered, this, [this, &entry] { Run(entry); });
+        }
+        if (menuName == QLatin1String("mnuWindow"))
+            m_windowMenu = menu;
+    }
+    Action(MenuCommand::Exit)->installEventFilter(this);
     connect(m_windowMenu, &QMenu::aboutToShow, this, &frmMain::RefreshWindowList);
-
-    // Help
-    Connect(QStringLiteral("mnuHelpShowHelp"), [this] { ShowHelp(); });
-    Connect(QStringLiteral("mnuHelpAbout"), [this] { ShowAbout(); });
 }
 
-void frmMain::OpenTask(const QString &command, const std::function<QWidget *()> &factory)
+template <typename Entry>
+void frmMain::Run(const Entry &entry)
 {
+    for (const MenuGate &gate : entry.gates) {
+        if (!gate.warning.isEmpty()) {
+            if (!RecordChecks::Run(this, gate.check, gate.warning, gate.hourglass))
+                return;
+            continue;
+        }
+        setCursor(Qt::WaitCursor);
+        if (RecordStore *store = modGlobal::Store())
+            modGlobal::SharedRecordSet = (store->*gate.check)();
+        modGlobal::ReleaseRecordSet();
+        unsetCursor();
+    }
+    if (entry.window)
+        OpenTask(entry.id, entry.window);
+    else if (entry.report)
+        OpenReport(*entry.report);
+    else if (entry.action)
+        (this->*entry.action)();
+}
+
+void frmMain::Exit()
+{
+    close();
+}
+
+void frmMain::Cascade()
+{
+    m_mdi->Cascade();
+}
+
+void frmMain::TileVertically()
+{
+    m_mdi->TileVertically();
+}
+
+void frmMain::TileHorizontally()
+{
+    m_mdi->TileHorizontally();
+}
+
+void frmMain::ArrangeIcons()
+{
+    m_mdi->ArrangeIcons();
+}
+
+void frmMain::OpenTask(MenuCommand command, QWidget *(*factory)())
+{
+    unsetCursor();
     QPointer<QWidget> &open = m_open[command];
     if (!open) {
         QWidget *window = factory();
@@ -281,10 +362,8 @@ void frmMain::OpenTask(const QString &command, const std::function<QWidget *()> 
     m_mdi->Cascade();
 }
 
-void frmMain::OpenReportCommand(ReportId id, RecordChecks::Check check, const QString &warning)
+void frmMain::OpenReport(ReportId id)
 {
-    if (!RecordChecks::Run(this, check, warning))
-        return;
     QString error;
     setCursor(Qt::WaitCursor);
     const bool opened = Reports::OpenReport(id, QString(), &error);
@@ -342,7 +421,7 @@ void frmMain::RefreshWindowList()
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Shortcut && watched == m_actions.value(QStringLiteral("mnuAddExit"))) {
+    if (event->type() == QEvent::Shortcut && watched == Action(MenuCommand::Exit)) {
         // Typing Ctrl+X to cut must never end the program and lose what was typed.
         if (CutInTextField(QApplication::focusWidget()))
             return true;

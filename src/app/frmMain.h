@@ -4,9 +4,19 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include <functional>
+#include <map>
 
 enum class ReportId;
+
+// Every command of the main window's menu.
+enum class MenuCommand {
+    AddCustomer, AddInvoice, AddPayment, AddEmployee, AddEquipment, Exit,
+    UpdateCustomers, UpdateEquipment, UpdateEmployees, UpdateBusiness, DeleteAccounts, DeleteInvoices,
+    DeleteEquipment,
+    AccountReport, ScheduleReport, InventoryReport, MaintenanceReport,
+    Cascade, TileVertically, TileHorizontally, ArrangeIcons,
+    Help, About
+};
 
 #include "app/RecordChecks.h"
 
@@ -27,7 +37,18 @@ public:
     void Load();
 
     MdiFrame *mdiArea() const { return m_mdi; }
+    QAction *Action(MenuCommand command) const;
+    // The same by the action's object name ("mnuAddLawn"); nullptr for an unknown name.
     QAction *Action(const QString &name) const;
+
+    // What the frame's own menu commands do.
+    void Exit();
+    void Cascade();
+    void TileVertically();
+    void TileHorizontally();
+    void ArrangeIcons();
+    void ShowAbout();
+    void ShowHelp();
 
     // Rebuilds the list of open child windows at the end of the Window menu (also done
     // each time the menu opens).
@@ -42,20 +63,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The menu is built from one table of commands (frmMain.cpp).
     void BuildMenu();
-    QMenu *AddMenu(const QString &name, const QString &title,
-                   const QList<QPair<QString, QString>> &items);
-    void Connect(const QString &name, const std::function<void()> &command);
+    // Runs one table entry: its record checks, then what it opens.
+    template <typename Entry>
+    void Run(const Entry &entry);
 
     // Shows the command's task window (or brings the open one to the front) and cascades.
-    void OpenTask(const QString &command, const std::function<QWidget *()> &factory);
-    void OpenReportCommand(ReportId id, RecordChecks::Check check, const QString &warning);
-    void ShowAbout();
-    void ShowHelp();
+    void OpenTask(MenuCommand command, QWidget *(*factory)());
+    void OpenReport(ReportId id);
 
     MdiFrame *m_mdi = nullptr;
     QMenu *m_windowMenu = nullptr;
     QList<QAction *> m_windowListActions;
-    QHash<QString, QAction *> m_actions;
-    QHash<QString, QPointer<QWidget>> m_open;
+    std::map<MenuCommand, QAction *> m_actions;
+    std::map<MenuCommand, QPointer<QWidget>> m_open;
 };
