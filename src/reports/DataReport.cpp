@@ -1,5 +1,7 @@
 #include "reports/DataReport.h"
 
+#include "reports/ReportLayouts.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -14,54 +16,20 @@ namespace Reports {
 
 namespace {
 
-struct Command {
-    const char *name;
-    bool parameter;
-    const char *groupColumn;   // grouped commands: the column the rows are grouped by
-    const char *childName;
-    const char *text;
-};
-
-// The same columns, names and order as the program has always printed from. Text is
-// joined with || and a missing part counts as empty, as it did with &. Invoice columns
-// that also exist in tblConfig are aliased here and renamed to their qualified names
-// when read (the driver would drop a table prefix from a column name).
-const Command kCommands[] = {
-    {"cmdAccounts", false, nullptr, nullptr,
-     "SELECT LawnID, Company, LName, FName, Address, City, AcctBalance, "
-     "(IFNULL(FName, '') || ' ' || IFNULL(LName, '')) AS Contact, Fee, Schedule FROM tblMain"},
-    {"cmdInvoice", true, nullptr, nullptr,
-     "SELECT tblInvoice.Company AS Company, tblInvoice.Address AS InvoiceAddress_, "
-     "tblInvoice.City AS InvoiceCity_, tblInvoice.State AS InvoiceState_, "
-     "tblInvoice.Zip AS InvoiceZip_, tblInvoice.InvoiceID AS InvoiceID, "
-     "tblInvoice.LawnID AS LawnID, tblInvoice.CurrentCharge AS CurrentCharge, "
-     "tblInvoice.Notes AS Notes, tblInvoice.InvoiceAmount AS InvoiceAmount, "
-     "tblInvoice.PastDueAmount AS PastDueAmount, tblInvoice.InvoiceDate AS InvoiceDate, "
-     "tblConfig.Terms AS Terms, tblConfig.Business AS Business, "
-     "tblConfig.Address AS ConfigAddress_, tblConfig.City AS ConfigCity_, "
-     "tblConfig.State AS ConfigState_, tblConfig.Zip AS ConfigZip_, tblConfig.Phone AS Phone, "
-     "(IFNULL(tblConfig.City, '') || ', ' || IFNULL(tblConfig.State, '') || ' ' || "
-     "IFNULL(tblConfig.Zip, '')) AS CompanyAddress "
-     "FROM tblInvoice, tblConfig WHERE tblInvoice.InvoiceID = ?"},
-    {"cmdSchedule_Grouping", false, "Schedule", "cmdSchedule",
-     "SELECT LawnID, Company, FName, LName, Address, City, Fee, Schedule, "
-     "(IFNULL(FName, '') || ' ' || IFNULL(LName, '')) AS Contact FROM tblMain "
-     "ORDER BY Company COLLATE NOCASE"},
-    {"cmdEquipInventory", false, nullptr, nullptr, "SELECT * FROM tblEquip ORDER BY EquipID"},
-    {"cmdMaintSchedule_Grouping", false, "Schedule", "cmdMaintSchedule",
-     "SELECT * FROM tblEquip ORDER BY Schedule"},
-    {"cmdProfile", true, nullptr, nullptr, "SELECT * FROM tblMain WHERE LawnID = ?"},
-    {"cmdEmpProfile", true, nullptr, nullptr, "SELECT * FROM tblEmployees WHERE EmpID = ?"},
-    {"cmdEquipment", true, nullptr, nullptr, "SELECT * FROM tblEquip WHERE EquipID = ?"},
-};
+using Command = ReportSetup;
 
 const Command *FindCommand(const QString &name)
 {
-    for (const Command &c : kCommands) {
-        if (name == QLatin1String(c.name))
-            return &c;
-    }
-    return nullptr;
+    const ReportSetup *setup = FindReport(name);
+    return setup && name == QLatin1String(setup->command) ? setup : nullptr;
+}
+
+// A grouped command's child rows are named after it without "_Grouping".
+QString ChildNameOf(const Command &command)
+{
+    QString name = QString::fromLatin1(command.command);
+    name.chop(int(qstrlen("_Grouping")));
+    return name;
 }
 
 QString CommandOf(const QString &name)
@@ -175,8 +143,8 @@ const QStringList &DataReport::CommandNames()
 {
     static const QStringList names = [] {
         QStringList list;
-        for (const Command &c : kCommands)
-            list << QString::fromLatin1(c.name);
+        for (const ReportSetup &setup : AllReports())
+            list << QString::fromLatin1(setup.command);
         return list;
     }();
     return names;
@@ -196,7 +164,7 @@ bool DataReport::TakesParameter(const QString &command)
 QString DataReport::CommandText(const QString &command)
 {
     const Command *c = FindCommand(command);
-    return c ? QString::fromLatin1(c->text) : QString();
+    return c ? QString::fromLatin1(c->query) : QString();
 }
 
 bool DataReport::openConnection(QString *error)
@@ -240,7 +208,7 @@ bool DataReport::Run(const QString &commandName, const QString &parameter, QStri
             *error = QStringLiteral("Unknown report command %1.").arg(commandName);
         return false;
     }
-    const QString name = QString::fromLatin1(command->name);
+    const QString name = QString::fromLatin1(command->command);
     Close(name);
     if (!openConnection(error))
         return false;
@@ -250,7 +218,7 @@ bool DataReport::Run(const QString &commandName, const QString &parameter, QStri
     {
         QSqlQuery query(QSqlDatabase::database(m_connection, false));
         query.setForwardOnly(true);
-        if (!query.prepare(QString::fromLatin1(command->text))) {
+        if (!query.prepare(QString::fromLatin1(command->query))) {
             if (error)
                 *error = query.lastError().text();
             return false;
@@ -285,7 +253,7 @@ bool DataReport::Run(const QString &commandName, const QString &parameter, QStri
     }
     if (command->groupColumn) {
         set->groupColumn = QString::fromLatin1(command->groupColumn);
-        set->childName = QString::fromLatin1(command->childName);
+        set->childName = ChildNameOf(*command);
         BuildGroups(*set);
     }
     m_open[name] = std::move(set);

@@ -85,7 +85,6 @@ ReportLayout AccountsLayout()
 ReportLayout ScheduleLayout()
 {
     ReportLayout layout = NewLayout(ReportId::Schedule);
-    layout.groupField = QStringLiteral("Schedule");
     const QVector<int> edges = {144, 1152, 4752, 7920, 10224, 13680, 14544};
     const Column columns[] = {
         {"Acct ID", "LawnID", "", Qt::AlignHCenter},

@@ -94,7 +94,6 @@ ReportLayout EquipInventoryLayout()
 ReportLayout ScheduleMaintLayout()
 {
     ReportLayout layout = NewLayout(ReportId::ScheduleMaint);
-    layout.groupField = QStringLiteral("Schedule");
 
     SectionBuilder header(layout, SectionKind::PageHeader, 1296);
     AddTitles(header, layout.reportWidth, QStringLiteral("Equipment Maintenance Schedules"));

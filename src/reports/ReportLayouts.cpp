@@ -8,33 +8,9 @@ namespace Reports {
 
 namespace {
 
-const ReportSetup kSetups[] = {
-    {ReportId::Invoice, "rptInvoice", "cmdInvoice", "  -  Invoice", 11175, QPageLayout::Portrait},
-    {ReportId::Accounts, "rptAccounts", "cmdAccounts", "  -  Account List", 14595, QPageLayout::Landscape},
-    {ReportId::Schedule, "rptSchedule", "cmdSchedule_Grouping", "  -  Service Schedules Report", 14595,
-     QPageLayout::Landscape},
-    {ReportId::EquipInventory, "rptEquipInventory", "cmdEquipInventory", "  -  Equipment Inventory List", 14595,
-     QPageLayout::Landscape},
-    {ReportId::ScheduleMaint, "rptScheduleMaint", "cmdMaintSchedule_Grouping",
-     "  -  Equipment Maintenance Schedules Report", 14595, QPageLayout::Landscape},
-    {ReportId::Profile, "rptProfile", "cmdProfile", "  -  Customer Profile", 11000, QPageLayout::Portrait},
-    {ReportId::Employee, "rptEmployee", "cmdEmpProfile", "  -  Employee Profile Datasheet", 11175,
-     QPageLayout::Portrait},
-    {ReportId::Equipment, "rptEquipment", "cmdEquipment", "  -  Equipment Datasheet", 11000, QPageLayout::Portrait},
-};
-
 const FontSpec kSmall = Font(8.25, false);
 
 } // namespace
-
-const ReportSetup &SetupOf(ReportId id)
-{
-    for (const ReportSetup &setup : kSetups) {
-        if (setup.id == id)
-            return setup;
-    }
-    return kSetups[0];
-}
 
 QString CaptionOf(ReportId id)
 {
@@ -43,18 +19,7 @@ QString CaptionOf(ReportId id)
 
 ReportLayout LayoutOf(ReportId id)
 {
-    ReportLayout layout;
-    switch (id) {
-    case ReportId::Invoice: layout = InvoiceLayout(); break;
-    case ReportId::Accounts: layout = AccountsLayout(); break;
-    case ReportId::Schedule: layout = ScheduleLayout(); break;
-    case ReportId::EquipInventory: layout = EquipInventoryLayout(); break;
-    case ReportId::ScheduleMaint: layout = ScheduleMaintLayout(); break;
-    case ReportId::Profile: layout = ProfileLayout(); break;
-    case ReportId::Employee: layout = EmployeeLayout(); break;
-    case ReportId::Equipment: layout = EquipmentLayout(); break;
-    }
-    return layout;
+    return SetupOf(id).layout();
 }
 
 ReportLayout NewLayout(ReportId id)
@@ -64,6 +29,8 @@ ReportLayout NewLayout(ReportId id)
     layout.name = QString::fromLatin1(setup.name);
     layout.reportWidth = setup.reportWidth;
     layout.orientation = setup.orientation;
+    if (setup.groupColumn)
+        layout.groupField = QString::fromLatin1(setup.groupColumn);
     return layout;
 }
 

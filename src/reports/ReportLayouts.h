@@ -6,19 +6,31 @@
 #include <QPageLayout>
 #include <QString>
 
+#include <span>
+
 namespace Reports {
 
-// What each report sets when it starts, and the command it is built from.
+// One report: what it sets when it starts, the command it is built from and its layout.
+// The rows are in ReportTable.cpp, the one place that describes a report.
 struct ReportSetup {
     ReportId id;
-    const char *name;            // rptInvoice
-    const char *command;         // cmdInvoice
+    const char *name;            // rptInvoice: also its window's object name
+    const char *shortName;       // invoice: its name on the command line
     const char *captionSuffix;   // follows the application title in the caption
-    int reportWidth;
+    int reportWidth;             // twips
     QPageLayout::Orientation orientation;
+    const char *command;         // cmdInvoice
+    const char *parameter;       // the key the command takes (InvID); nullptr for none
+    const char *groupColumn;     // grouped reports: the column of the groups; else nullptr
+    const char *query;           // the command's query, in SQLite's dialect
+    ReportLayout (*layout)();
 };
 
 const ReportSetup &SetupOf(ReportId id);
+std::span<const ReportSetup> AllReports();
+// A report by its command (cmdAccounts), report name (rptAccounts) or short name
+// (accounts); nullptr when there is none.
+const ReportSetup *FindReport(const QString &name);
 // The report window's caption: "Turfwise  -  Invoice".
 QString CaptionOf(ReportId id);
 // The layout of a report, in twips.

@@ -11,7 +11,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include <array>
+#include <map>
 #include <atomic>
 
 namespace Reports {
@@ -60,9 +60,10 @@ std::unique_ptr<DataReport> &TheDataReport()
     return data;
 }
 
-std::array<QPointer<ReportWindow>, 8> &Windows()
+// The open preview windows, by report.
+std::map<ReportId, QPointer<ReportWindow>> &Windows()
 {
-    static std::array<QPointer<ReportWindow>, 8> windows;
+    static std::map<ReportId, QPointer<ReportWindow>> windows;
     return windows;
 }
 
@@ -74,7 +75,7 @@ QString CommandOf(ReportId id)
 // Unloading a report closes its window and its command's record set.
 void Unload(ReportId id)
 {
-    QPointer<ReportWindow> &slot = Windows()[size_t(id)];
+    QPointer<ReportWindow> &slot = Windows()[id];
     if (ReportWindow *window = slot.data()) {
         window->close();
         delete window;
@@ -147,9 +148,9 @@ bool OpenReport(ReportId id, const QString &parameter, QString *error)
 
     // 3. Show the preview, outside the main frame.
     auto *window = new ReportWindow(id, LayOutReport(id, data.RecordSet(command)));
-    Windows()[size_t(id)] = window;
+    Windows()[id] = window;
     QObject::connect(window, &ReportWindow::Unloaded, window, [window](ReportId which) {
-        QPointer<ReportWindow> &slot = Windows()[size_t(which)];
+        QPointer<ReportWindow> &slot = Windows()[which];
         if (slot == window) {
             slot = nullptr;
             if (TheDataReport())
@@ -165,13 +166,14 @@ bool OpenReport(ReportId id, const QString &parameter, QString *error)
 
 QWidget *ReportWindowOf(ReportId id)
 {
-    return Windows()[size_t(id)].data();
+    const auto it = Windows().find(id);
+    return it == Windows().end() ? nullptr : it->second.data();
 }
 
 void ReleaseAll()
 {
-    for (int i = 0; i < int(Windows().size()); ++i)
-        Unload(ReportId(i));
+    for (const ReportSetup &setup : AllReports())
+        Unload(setup.id);
     TheDataReport().reset();
 }
 

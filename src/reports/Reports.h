@@ -21,6 +21,8 @@ enum class ReportId {
     Employee,         // rptEmployee, cmdEmpProfile (EID)
     Equipment         // rptEquipment, cmdEquipment (EID)
 };
+// The number of reports; the report table is checked against it when compiled.
+inline constexpr int ReportCount = 8;
 
 namespace Reports {
 

@@ -1,0 +1,90 @@
+#include "reports/ReportLayouts.h"
+
+#include <iterator>
+
+namespace Reports {
+
+namespace {
+
+// Every report in one row: adding a report is one row here and its layout function.
+// Query texts keep the columns, names and order the reports have always printed from.
+// Text is joined with || and a missing part counts as empty. Invoice columns that also
+// exist in tblConfig are aliased here and renamed to their qualified names when read
+// (the driver would drop a table prefix from a column name).
+constexpr ReportSetup kReports[] = {
+    {ReportId::Invoice, "rptInvoice", "invoice", "  -  Invoice", 11175, QPageLayout::Portrait, "cmdInvoice",
+     "InvID", nullptr,
+     "SELECT tblInvoice.Company AS Company, tblInvoice.Address AS InvoiceAddress_, "
+     "tblInvoice.City AS InvoiceCity_, tblInvoice.State AS InvoiceState_, "
+     "tblInvoice.Zip AS InvoiceZip_, tblInvoice.InvoiceID AS InvoiceID, "
+     "tblInvoice.LawnID AS LawnID, tblInvoice.CurrentCharge AS CurrentCharge, "
+     "tblInvoice.Notes AS Notes, tblInvoice.InvoiceAmount AS InvoiceAmount, "
+     "tblInvoice.PastDueAmount AS PastDueAmount, tblInvoice.InvoiceDate AS InvoiceDate, "
+     "tblConfig.Terms AS Terms, tblConfig.Business AS Business, "
+     "tblConfig.Address AS ConfigAddress_, tblConfig.City AS ConfigCity_, "
+     "tblConfig.State AS ConfigState_, tblConfig.Zip AS ConfigZip_, tblConfig.Phone AS Phone, "
+     "(IFNULL(tblConfig.City, '') || ', ' || IFNULL(tblConfig.State, '') || ' ' || "
+     "IFNULL(tblConfig.Zip, '')) AS CompanyAddress "
+     "FROM tblInvoice, tblConfig WHERE tblInvoice.InvoiceID = ?",
+     InvoiceLayout},
+    {ReportId::Accounts, "rptAccounts", "accounts", "  -  Account List", 14595, QPageLayout::Landscape,
+     "cmdAccounts", nullptr, nullptr,
+     "SELECT LawnID, Company, LName, FName, Address, City, AcctBalance, "
+     "(IFNULL(FName, '') || ' ' || IFNULL(LName, '')) AS Contact, Fee, Schedule FROM tblMain",
+     AccountsLayout},
+    {ReportId::Schedule, "rptSchedule", "schedules", "  -  Service Schedules Report", 14595,
+     QPageLayout::Landscape, "cmdSchedule_Grouping", nullptr, "Schedule",
+     "SELECT LawnID, Company, FName, LName, Address, City, Fee, Schedule, "
+     "(IFNULL(FName, '') || ' ' || IFNULL(LName, '')) AS Contact FROM tblMain "
+     "ORDER BY Company COLLATE NOCASE",
+     ScheduleLayout},
+    {ReportId::EquipInventory, "rptEquipInventory", "inventory", "  -  Equipment Inventory List", 14595,
+     QPageLayout::Landscape, "cmdEquipInventory", nullptr, nullptr, "SELECT * FROM tblEquip ORDER BY EquipID",
+     EquipInventoryLayout},
+    {ReportId::ScheduleMaint, "rptScheduleMaint", "maintenance", "  -  Equipment Maintenance Schedules Report",
+     14595, QPageLayout::Landscape, "cmdMaintSchedule_Grouping", nullptr, "Schedule",
+     "SELECT * FROM tblEquip ORDER BY Schedule", ScheduleMaintLayout},
+    {ReportId::Profile, "rptProfile", "customer", "  -  Customer Profile", 11000, QPageLayout::Portrait,
+     "cmdProfile", "CID", nullptr, "SELECT * FROM tblMain WHERE LawnID = ?", ProfileLayout},
+    {ReportId::Employee, "rptEmployee", "employee", "  -  Employee Profile Datasheet", 11175,
+     QPageLayout::Portrait, "cmdEmpProfile", "EID", nullptr, "SELECT * FROM tblEmployees WHERE EmpID = ?",
+     EmployeeLayout},
+    {ReportId::Equipment, "rptEquipment", "equipment", "  -  Equipment Datasheet", 11000, QPageLayout::Portrait,
+     "cmdEquipment", "EID", nullptr, "SELECT * FROM tblEquip WHERE EquipID = ?", EquipmentLayout},
+};
+
+static_assert(std::size(kReports) == ReportCount, "every report has exactly one row in the report table");
+
+constexpr bool RowsInIdentifierOrder()
+{
+    for (int i = 0; i < ReportCount; ++i) {
+        if (int(kReports[i].id) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(RowsInIdentifierOrder(), "the report table lists the reports in the order of ReportId");
+
+} // namespace
+
+const ReportSetup &SetupOf(ReportId id)
+{
+    return kReports[size_t(id)];
+}
+
+std::span<const ReportSetup> AllReports()
+{
+    return kReports;
+}
+
+const ReportSetup *FindReport(const QString &name)
+{
+    for (const ReportSetup &setup : kReports) {
+        if (name == QLatin1String(setup.command) || name == QLatin1String(setup.name)
+            || name == QLatin1String(setup.shortName))
+            return &setup;
+    }
+    return nullptr;
+}
+
+} // namespace Reports
