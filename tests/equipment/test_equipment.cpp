@@ -1037,14 +1037,16 @@ void TestEquipment::missingValuesShowAsMissing()
     QCOMPARE(editor->datBox[0]->text(), QStringLiteral("5/5/2021"));
     QCOMPARE(editor->datBox[1]->text().trimmed(), QString());
     ClickRadio(editor->optBox[2]);
-    editor->datBox[1]->setDate(QDate(2026, 9, 1));
-    QCOMPARE(editor->datBox[1]->text(), QStringLiteral("9/1/2026"));
+    // The owner types into the blank picker: the month of today's date.
+    editor->datBox[1]->setFocus();
+    QTest::keyClicks(editor->datBox[1], QStringLiteral("9"));
+    QCOMPARE(editor->datBox[1]->text(), QStringLiteral("9/15/2026"));
     m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
     QTest::mouseClick(window.cmdSave, Qt::LeftButton);
     const Stored eq3 = *stored(QStringLiteral("EQ-3"));
     QCOMPARE(eq3.schedule, QStringLiteral("Monthly"));
     QCOMPARE(eq3.acquired, QDate(2021, 5, 5));
-    QCOMPARE(eq3.nextMaint, QDate(2026, 9, 1));
+    QCOMPARE(eq3.nextMaint, QDate(2026, 9, 15));
 
     // Cleared after Yes: the pickers show today again.
     QCOMPARE(editor->datBox[1]->text(), QStringLiteral("6/15/2026"));

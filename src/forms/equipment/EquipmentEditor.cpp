@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -135,6 +136,7 @@ void EquipmentEditor::build()
         datBox[i]->setDateRange(m_designedMinimum[i], QDate(9999, 12, 31));
         datBox[i]->setToolTip(QString::fromLatin1(tips[i]));
         datBox[i]->setDate(Clock::Today());
+        datBox[i]->installEventFilter(this);
     }
 
     m_schedule = new QButtonGroup(this);
@@ -362,12 +364,36 @@ void EquipmentEditor::ShowStoredDate(int picker, const QDate &date)
     box->setDate(date);
 }
 
-QDate EquipmentEditor::PickedDate(int picker) const
+bool EquipmentEditor::isBlank(int picker) const
 {
     const QDateEdit *box = datBox[picker];
-    if (!box->specialValueText().isEmpty() && box->date() == box->minimumDate())
-        return QDate();
-    return box->date();
+    return !box->specialValueText().isEmpty() && box->date() == box->minimumDate();
+}
+
+QDate EquipmentEditor::PickedDate(int picker) const
+{
+    return isBlank(picker) ? QDate() : datBox[picker]->date();
+}
+
+bool EquipmentEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    // A blank picker shows no parts to type into: the first typed character turns it
+    // into today's date with its first part selected, which the character replaces.
+    if (event->type() == QEvent::KeyPress) {
+        for (int i = 0; i < 2; ++i) {
+            if (watched != datBox[i] || !isBlank(i))
+                continue;
+            const QString typed = static_cast<QKeyEvent *>(event)->text();
+            if (typed.isEmpty() || !typed.at(0).isPrint())
+                break;
+            datBox[i]->setSpecialValueText(QString());
+            datBox[i]->setMinimumDate(m_designedMinimum[i]);
+            datBox[i]->setDate(Clock::Today());
+            datBox[i]->setCurrentSectionIndex(0);
+            datBox[i]->setSelectedSection(datBox[i]->sectionAt(0));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void EquipmentEditor::ClearFields()

@@ -58,7 +58,8 @@ public:
     // Shows a stored date. A date below the picker's designed minimum widens the range
     // for this record, so that saving it again never moves the date. A missing date
     // (invalid) leaves the picker blank: it then stands one day below its range, where
-    // it shows no text, and reads as no date until the owner picks one.
+    // it shows no text, and reads as no date until the owner picks, steps to or types
+    // one (a typed character goes into the first part of today's date).
     void ShowStoredDate(int picker, const QDate &date);
     // The picker's date; invalid while it is blank.
     QDate PickedDate(int picker) const;
@@ -80,8 +81,12 @@ public:
 
     static constexpr int NotesLimit = 254;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void build();
+    bool isBlank(int picker) const;
     void limitNotes(int position, int added);
     static void setCaptionLook(QWidget *caption, const QColor &colour, bool bold);
 
