@@ -2,6 +2,7 @@
 // and where the focus goes.
 
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,9 +18,11 @@
 
 #include "support/TestInstall.h"
 #include "app/conventions/AppIdentity.h"
+#include "app/conventions/ErrorLog.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/TaskWindows.h"
 #include "forms/employees/frmAddEmployee.h"
+#include "format/Format.h"
 #include "forms/employees/frmUpdateEmployee.h"
 #include "reports/ReportWindow.h"
 #include "reports/Reports.h"
@@ -84,9 +87,28 @@ const QString UpdatedAnother = Question(
 const QString DeletedAnother = Question(
     QStringLiteral("Employee Record Deleted! \n\nDo you want to delete another Employee? "),
     QStringLiteral("Record Deleted Successfully"), MsgAnswer::No);
+QString DeleteQuestion(const QString &named)
+{
+    return Question(QStringLiteral("Delete employee ") + named + u'?', QStringLiteral("Turfwise"), MsgAnswer::No);
+}
 const QString DatasheetOffer = Question(
     QStringLiteral("Do you want to create a Profile Datasheet for this employee? "),
     QStringLiteral("Turfwise"), MsgAnswer::Yes);
+
+// A store failure reported to the owner: the store's reason behind the box, and the same
+// reason at the end of the error log under the window's name.
+void CheckExplained(const Message &shown, const QString &windowName)
+{
+    QVERIFY2(shown.detail.contains(QStringLiteral("refused")), qPrintable(shown.detail));
+    QFile log(ErrorLog::LogFile());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"));
+    // The entry's last lines: procedure, separator, reason, closing rule, then the final line end.
+    QVERIFY(lines.size() >= 5);
+    QCOMPARE(lines.at(lines.size() - 5), windowName);
+    QCOMPARE(lines.at(lines.size() - 4), QStringLiteral("---"));
+    QCOMPARE(lines.at(lines.size() - 3), shown.detail);
+}
 
 QStringList Described(const ScriptedMessages &messages)
 {
@@ -206,8 +228,13 @@ void TypeInto(QLineEdit *box, const QString &text)
     box->setFocus();
     box->clear();
     box->home(false);
-    if (!text.isEmpty())
-        QTest::keyClicks(box, text);
+    // A typed tab would move the focus on, so tabs go in as a paste would put them.
+    for (const QChar c : text) {
+        if (c == u'\t')
+            box->insert(QStringLiteral("\t"));
+        else
+            QTest::keyClicks(box, QString(c));
+    }
 }
 
 void TypeInto(QPlainTextEdit *box, const QString &text)
@@ -376,7 +403,9 @@ private slots:
     void updateEmptyStoreStaysOpen();
     void updateSelectionAndUnchangedSave();
     void updateSavesChanges();
-    void updateUnknownPayBasisKeepsChoice();
+    void updateUnknownPayBasisShowsNone();
+    void largePayRatesSavedUnchanged_data();
+    void largePayRatesSavedUnchanged();
     void updateWithoutSelection_data();
     void updateWithoutSelection();
     void updateChecksInOrder();
@@ -431,6 +460,8 @@ void TestEmployees::addWindowOpens()
     QCOMPARE(window->mskBox->displayText(), QStringLiteral("__/__/____"));
     QCOMPARE(window->txtBox[13]->toolTip(), QStringLiteral(" Employee's rate of pay "));
     QCOMPARE(window->txtBox[0]->maxLength(), 35);
+    // The pay rate takes any amount the store keeps, grouped, as the update window does.
+    QCOMPARE(window->txtBox[13]->maxLength(), Format::AmountTextLength());
     QVERIFY(!window->findChild<QPushButton *>(QStringLiteral("cmdDelete")));
 
     // The notes take 254 characters however many are typed.
@@ -502,8 +533,13 @@ void TestEmployees::addInputCases_data()
 
     const QString dateMessage = QStringLiteral("Employee's Date Of Birth is missing or invalid!  Enter the date like 07/04/1974");
     const QString rateMessage = QStringLiteral("Employee's Pay Rate field must either be empty of contain numbers! For example 12.50");
+    const QString nbsp(QChar(0x00A0));
     QTest::newRow("first name of blanks") << 0 << "   " << "Employee's First Name is missing! " << 0.0;
     QTest::newRow("city of blanks") << 5 << "  " << "Employee's City Name is missing! " << 0.0;
+    QTest::newRow("first name of tabs and no-break spaces") << 0 << QStringLiteral("\t") + nbsp + QStringLiteral(" \t")
+                                                            << "Employee's First Name is missing! " << 0.0;
+    QTest::newRow("contact of no-break spaces") << 11 << nbsp + nbsp << "Employee's emergency Contact Name is missing! "
+                                                << 0.0;
     QTest::newRow("day and month only") << -1 << "0704" << dateMessage << 0.0;
     QTest::newRow("half a year") << -1 << "070419" << dateMessage << 0.0;
     QTest::newRow("no such day") << -1 << "02301990" << dateMessage << 0.0;
@@ -513,6 +549,13 @@ void TestEmployees::addInputCases_data()
     QTest::newRow("rate 12.50") << 13 << "12.50" << "" << 12.5;
     QTest::newRow("rate grouped") << 13 << "1,234.5" << "" << 1234.5;
     QTest::newRow("rate in blanks") << 13 << " 9 " << "" << 9.0;
+    QTest::newRow("negative rate") << 13 << "-12.50" << rateMessage << 0.0;
+    QTest::newRow("a cent below zero") << 13 << "-0.01" << rateMessage << 0.0;
+    QTest::newRow("rate of zero") << 13 << "0" << "" << 0.0;
+    QTest::newRow("largest rate") << 13 << "999,999,999.99" << "" << 999999999.99;
+    QTest::newRow("rate past the largest") << 13 << "1000000000" << rateMessage << 0.0;
+    QTest::newRow("rate rounding past the largest") << 13 << "999999999.995" << rateMessage << 0.0;
+    QTest::newRow("rate too long to be an amount") << 13 << "999999999999999.99" << rateMessage << 0.0;
 }
 
 void TestEmployees::addInputCases()
@@ -541,8 +584,9 @@ void TestEmployees::addInputCases()
         QCOMPARE(Described(messages), QStringList{Error(message)});
         QWidget *field = box < 0 ? static_cast<QWidget *>(window->mskBox) : window->txtBox[size_t(box)];
         QCOMPARE(window->focusWidget(), field);
+        // Typing stops at the box's limit.
         if (box == 13)
-            QCOMPARE(SelectedText(field), typed);
+            QCOMPARE(SelectedText(field), typed.left(window->txtBox[13]->maxLength()));
         // Nothing is stored and nothing typed is lost.
         QVERIFY(StoredIds().isEmpty());
         QCOMPARE(window->txtBox[2]->text(), QStringLiteral("Lee"));
@@ -693,6 +737,7 @@ void TestEmployees::addRefusedKeepsInput()
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
 
     QCOMPARE(Described(messages), QStringList{Error(QStringLiteral("Employee Record was NOT Saved! "))});
+    CheckExplained(messages.Last(), QStringLiteral("frmAddEmployee"));
     QVERIFY(StoredIds().isEmpty());
     // The owner can try again with everything still there.
     QCOMPARE(window->txtBox[0]->text(), QStringLiteral("Ann"));
@@ -722,7 +767,7 @@ void TestEmployees::updateListShowsEveryColumn()
     QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Update Employee Records"));
     QCOMPARE(window->lblHeader->text(), QStringLiteral("Green Acres Lawn"));
     QVERIFY(window->lblID->isHidden());
-    QCOMPARE(window->txtBox[13]->maxLength(), 10);
+    QCOMPARE(window->txtBox[13]->maxLength(), Format::AmountTextLength());
 
     KeyedList *list = window->lvEmployees;
     QStringList headers;
@@ -838,21 +883,78 @@ void TestEmployees::updateSavesChanges()
     QCOMPARE(EmployeeSheet()->Document().TextsOf(QStringLiteral("txtLName")), QStringList{QStringLiteral("Moss")});
 }
 
-void TestEmployees::updateUnknownPayBasisKeepsChoice()
+void TestEmployees::updateUnknownPayBasisShowsNone()
 {
     TestInstall install;
     ScriptedMessages messages;
-    QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee"), 9, QStringLiteral("hour")));
+    InstantClock clock;
+    QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Bo"), QStringLiteral("Ray"), 7, QStringLiteral("Week")));
+    QVERIFY(AddStored(QStringLiteral("E-2"), QStringLiteral("Ann"), QStringLiteral("Lee"), 9, QStringLiteral("hour")));
+    QVERIFY(AddStored(QStringLiteral("E-3"), QStringLiteral("Cy"), QStringLiteral("Nil"), 0, QString()));
+    const Row full = StoredEmployee(QStringLiteral("E-1"));
+    const Row odd = StoredEmployee(QStringLiteral("E-2"));
+    QPointer<QWidget> guard = new frmUpdateEmployee;
+    auto *window = static_cast<frmUpdateEmployee *>(guard.data());
+    Show(window);
+
+    // The full record, then one whose basis is none of the three: nothing stays chosen.
+    ClickRow(window->lvEmployees, QStringLiteral("E-1"));
+    QVERIFY(window->optBox[2]->isChecked());
+    ClickRow(window->lvEmployees, QStringLiteral("E-2"));
+    QCOMPARE(window->txtBox[0]->text(), QStringLiteral("Ann"));
+    for (QRadioButton *option : window->optBox)
+        QVERIFY(!option->isChecked());
+
+    // Saved unchanged, both rows read back as they were.
+    messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+    QCOMPARE(Described(messages), (QStringList{UpdatedAnother, DatasheetOffer}));
+    QCOMPARE(StoredEmployee(QStringLiteral("E-2")), odd);
+    QCOMPARE(StoredEmployee(QStringLiteral("E-1")), full);
+    // Cleared after Yes: "Hour" again.
+    QVERIFY(window->optBox[0]->isChecked());
+
+    // An empty basis shows none too; a chosen option is what is stored.
+    ClickRow(window->lvEmployees, QStringLiteral("E-1"));
+    ClickRow(window->lvEmployees, QStringLiteral("E-3"));
+    for (QRadioButton *option : window->optBox)
+        QVERIFY(!option->isChecked());
+    QTest::mouseClick(window->optBox[1], Qt::LeftButton);
+    messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+    QCOMPARE(StoredEmployee(QStringLiteral("E-3")).value(QStringLiteral("PayType")).toString(), QStringLiteral("Job"));
+    QVERIFY(Gone(guard));
+}
+
+void TestEmployees::largePayRatesSavedUnchanged_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("hundred thousands") << 123456.78 << "123456.78";
+    QTest::newRow("millions") << 1234567.89 << "1234567.89";
+    QTest::newRow("hundreds of millions") << 123456789.12 << "123456789.12";
+    QTest::newRow("largest") << 999999999.99 << "999999999.99";
+}
+
+void TestEmployees::largePayRatesSavedUnchanged()
+{
+    QFETCH(double, rate);
+    QFETCH(QString, shown);
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee"), rate, QStringLiteral("Job")));
     auto *window = new frmUpdateEmployee;
     Show(window);
-    QTest::mouseClick(window->optBox[1], Qt::LeftButton);
     ClickRow(window->lvEmployees, QStringLiteral("E-1"));
-    QCOMPARE(window->txtBox[0]->text(), QStringLiteral("Ann"));
-    QVERIFY(window->optBox[1]->isChecked());
-    QTest::mouseClick(window->cmdClear, Qt::LeftButton);
-    QVERIFY(window->optBox[0]->isChecked());
-    QVERIFY(window->lblID->text().isEmpty());
-    QCOMPARE(window->lvEmployees->topLevelItemCount(), 1);
+    QCOMPARE(window->txtBox[13]->text(), shown);
+    TypeInto(window->txtBox[9], QStringLiteral("225-555-0000"));
+    messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+    QCOMPARE(Described(messages), (QStringList{UpdatedAnother, DatasheetOffer}));
+    const Row row = StoredEmployee(QStringLiteral("E-1"));
+    QCOMPARE(row.value(QStringLiteral("Phone2")).toString(), QStringLiteral("225-555-0000"));
+    QCOMPARE(row.value(QStringLiteral("PayRate")).toDouble(), rate);
 }
 
 void TestEmployees::updateWithoutSelection_data()
@@ -947,6 +1049,7 @@ void TestEmployees::updateRefusedKeepsInput()
     TypeInto(window->txtBox[2], QStringLiteral("Moss"));
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
     QCOMPARE(Described(messages), QStringList{Error(QStringLiteral("Employee Record was NOT Updated! "))});
+    CheckExplained(messages.Last(), QStringLiteral("frmUpdateEmployee"));
     QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("LName")).toString(), QStringLiteral("Lee"));
     // The selection and the edit stay, ready for another try.
     QCOMPARE(window->lblID->text(), QStringLiteral("E-1"));
@@ -963,13 +1066,16 @@ void TestEmployees::updateRefusedKeepsInput()
 
 void TestEmployees::deleteEmployee_data()
 {
+    QTest::addColumn<bool>("confirm");
     QTest::addColumn<bool>("another");
-    QTest::newRow("delete another") << true;
-    QTest::newRow("done") << false;
+    QTest::newRow("kept") << false << false;
+    QTest::newRow("delete another") << true << true;
+    QTest::newRow("done") << true << false;
 }
 
 void TestEmployees::deleteEmployee()
 {
+    QFETCH(bool, confirm);
     QFETCH(bool, another);
     TestInstall install;
     ScriptedMessages messages;
@@ -980,11 +1086,20 @@ void TestEmployees::deleteEmployee()
     auto *window = static_cast<frmUpdateEmployee *>(guard.data());
     Show(window);
     ClickRow(window->lvEmployees, QStringLiteral("E-1"));
-    messages.Answer(another ? MsgAnswer::Yes : MsgAnswer::No);
+    // The question names the employee as stored, whatever was typed over the name.
+    TypeInto(window->txtBox[0], QStringLiteral("Typed"));
+    messages.Answer({confirm ? MsgAnswer::Yes : MsgAnswer::No, another ? MsgAnswer::Yes : MsgAnswer::No});
     QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
 
-    // No confirmation before, no datasheet after.
-    QCOMPARE(Described(messages), QStringList{DeletedAnother});
+    if (!confirm) {
+        QCOMPARE(Described(messages), QStringList{DeleteQuestion(QStringLiteral("E-1, Ann Lee"))});
+        QCOMPARE(StoredIds(), (QStringList{QStringLiteral("E-1"), QStringLiteral("E-2")}));
+        QVERIFY(!Gone(guard));
+        QCOMPARE(window->lblID->text(), QStringLiteral("E-1"));
+        return;
+    }
+    // Asked before, no datasheet after.
+    QCOMPARE(Described(messages), (QStringList{DeleteQuestion(QStringLiteral("E-1, Ann Lee")), DeletedAnother}));
     QCOMPARE(StoredIds(), QStringList{QStringLiteral("E-2")});
     if (!another) {
         QVERIFY(Gone(guard));
@@ -1006,8 +1121,11 @@ void TestEmployees::deleteRefusedClears()
     Show(window);
     ClickRow(window->lvEmployees, QStringLiteral("E-1"));
     QVERIFY(Refuse("DELETE"));
+    messages.Answer(MsgAnswer::Yes);
     QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
-    QCOMPARE(Described(messages), QStringList{Warning(QStringLiteral("Employee Record was NOT Deleted! "))});
+    QCOMPARE(Described(messages), (QStringList{DeleteQuestion(QStringLiteral("E-1, Ann Lee")),
+                                               Warning(QStringLiteral("Employee Record was NOT Deleted! "))}));
+    CheckExplained(messages.Last(), QStringLiteral("frmUpdateEmployee"));
     QCOMPARE(StoredIds(), QStringList{QStringLiteral("E-1")});
     QVERIFY(window->lblID->text().isEmpty());
     QVERIFY(window->txtBox[0]->text().isEmpty());

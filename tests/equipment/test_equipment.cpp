@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -17,6 +18,7 @@
 #include <optional>
 
 #include "app/conventions/AppIdentity.h"
+#include "app/conventions/ErrorLog.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/TaskWindows.h"
 #include "app/conventions/modGlobal.h"
@@ -54,6 +56,7 @@ struct Piece {
 struct Stored {
     QString type, brand, model, serial, color, schedule, notes;
     QDate acquired, nextMaint;
+    bool noAcquired = false, noNextMaint = false;   // the date columns hold NULL
     double cost = 0;
 };
 
@@ -78,8 +81,28 @@ void TypeInto(QLineEdit *box, const QString &text)
     box->selectAll();
     if (text.isEmpty())
         QTest::keyClick(box, Qt::Key_Delete);
-    else
-        QTest::keyClicks(box, text);
+    // A typed tab would move the focus on, so tabs go in as a paste would put them.
+    for (const QChar c : text) {
+        if (c == u'\t')
+            box->insert(QStringLiteral("\t"));
+        else
+            QTest::keyClicks(box, QString(c));
+    }
+}
+
+// A store failure reported to the owner: the store's reason behind the box, and the same
+// reason at the end of the error log under the window's name.
+void CheckExplained(const Message &shown, const QString &windowName, const QString &reason)
+{
+    QVERIFY2(shown.detail.contains(reason), qPrintable(shown.detail));
+    QFile log(ErrorLog::LogFile());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"));
+    // The entry's last lines: procedure, separator, reason, closing rule, then the final line end.
+    QVERIFY(lines.size() >= 5);
+    QCOMPARE(lines.at(lines.size() - 5), windowName);
+    QCOMPARE(lines.at(lines.size() - 4), QStringLiteral("---"));
+    QCOMPARE(lines.at(lines.size() - 3), shown.detail);
 }
 
 void ClickRow(KeyedList *list, const QString &key)
@@ -111,6 +134,10 @@ private slots:
     void addAnotherClearsAndOpensTheDatasheet();
     void clearRestoresTheBlankWindow();
     void addRefusedByTheStoreKeepsTheInput();
+    void whiteSpaceAloneIsMissing_data();
+    void whiteSpaceAloneIsMissing();
+    void costWithinWhatTheStoreKeeps_data();
+    void costWithinWhatTheStoreKeeps();
 
     void updateListShowsEveryColumn();
     void selectingFillsTheFields();
@@ -119,6 +146,9 @@ private slots:
     void updateNeedsASelection();
     void updateRefusedByTheStoreKeepsTheEdits();
     void oldStoredDateIsNeverMoved();
+    void largeCostsSavedUnchanged_data();
+    void largeCostsSavedUnchanged();
+    void missingValuesShowAsMissing();
     void updateDeletesAndReloads();
     void windowsWithNothingToListClose();
 
@@ -194,6 +224,8 @@ std::optional<Stored> TestEquipment::stored(const QString &id)
         row.notes = rs.Text(QStringLiteral("Notes"));
         row.acquired = rs.Field(QStringLiteral("DateAccquired")).toDate();
         row.nextMaint = rs.Field(QStringLiteral("DateNextMaint")).toDate();
+        row.noAcquired = rs.Field(QStringLiteral("DateAccquired")).isNull();
+        row.noNextMaint = rs.Field(QStringLiteral("DateNextMaint")).isNull();
         row.cost = rs.Field(QStringLiteral("EquipCost")).toDouble();
         return row;
     }
@@ -224,7 +256,8 @@ void TestEquipment::fillAdd(frmAddEquipment *window, const Piece &piece, int sch
     QTest::keyClicks(editor->rtBox, piece.notes);
 }
 
-// Makes the database refuse a kind of write, as a full disk or a locked file would.
+// Makes the database refuse a kind of write, as a full disk or a locked file would; or
+// writes a row the windows could not have written.
 void TestEquipment::refuseWrites(const char *statement)
 {
     {
@@ -567,6 +600,7 @@ void TestEquipment::addRefusedByTheStoreKeepsTheInput()
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("Maintenance Record was NOT Saved! ")});
     QCOMPARE(m_messages->Last().title, QStringLiteral(" ERROR"));
     QCOMPARE(m_messages->Last().icon, MsgIcon::Critical);
+    CheckExplained(m_messages->Last(), QStringLiteral("frmAddEquipment"), QStringLiteral("disk full"));
     QVERIFY(window.isVisible());
     EquipmentEditor *editor = window.Editor();
     QCOMPARE(editor->cboBox->currentText(), piece.type);
@@ -575,6 +609,100 @@ void TestEquipment::addRefusedByTheStoreKeepsTheInput()
     QCOMPARE(editor->ChosenSchedule(), QStringLiteral("Weekly"));
     QCOMPARE(editor->rtBox->toPlainText(), piece.notes);
     QCOMPARE(storedCount(), 0);
+}
+
+void TestEquipment::whiteSpaceAloneIsMissing_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    const QString nbsp(QChar(0x00A0));
+    QTest::newRow("type") << "cboBox" << nbsp + QStringLiteral("\t ") << "Equipment Type is missing! ";
+    QTest::newRow("brand") << "txtBox0" << QStringLiteral("\t\t") << "Brand Name is missing! ";
+    QTest::newRow("serial") << "txtBox2" << nbsp + nbsp << "Serial Number is missing! ";
+    QTest::newRow("cost") << "txtBox4" << QStringLiteral("\t") + nbsp << "Original Cost amount is missing! ";
+}
+
+void TestEquipment::whiteSpaceAloneIsMissing()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    frmAddEquipment window;
+    window.show();
+    fillAdd(&window, Piece{}, 1);
+    QWidget *box = Child<QWidget>(&window, field);
+    auto *combo = qobject_cast<QComboBox *>(box);
+    TypeInto(combo ? combo->lineEdit() : static_cast<QLineEdit *>(box), typed);
+    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+    QCOMPARE(m_messages->Texts(), QStringList{message});
+    QCOMPARE(storedCount(), 0);
+}
+
+void TestEquipment::costWithinWhatTheStoreKeeps_data()
+{
+    // Typed into the add window (a box of 10) or over a record in the update window.
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<double>("storedCost");
+    QTest::newRow("negative") << false << "-5" << true << 0.0;
+    QTest::newRow("a cent below zero") << false << "-0.01" << true << 0.0;
+    QTest::newRow("a billion") << false << "1000000000" << true << 0.0;
+    QTest::newRow("zero") << false << "0" << false << 0.0;
+    QTest::newRow("negative, update") << true << "-1,250.00" << true << 0.0;
+    QTest::newRow("largest") << true << "999,999,999.99" << false << 999999999.99;
+    QTest::newRow("rounds past the largest") << true << "999999999.995" << true << 0.0;
+}
+
+void TestEquipment::costWithinWhatTheStoreKeeps()
+{
+    QFETCH(bool, update);
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    QFETCH(double, storedCost);
+
+    Piece piece;
+    piece.id = QStringLiteral("EQ-1");
+    piece.acquired = Today;
+    piece.nextMaint = Today;
+    std::unique_ptr<QWidget> window;
+    EquipmentEditor *editor = nullptr;
+    QPushButton *save = nullptr;
+    if (update) {
+        seed(piece);
+        auto *updateWindow = new frmUpdateEquipment;
+        window.reset(updateWindow);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        ClickRow(updateWindow->lvEquip, piece.id);
+        editor = updateWindow->Editor();
+        save = updateWindow->cmdSave;
+    } else {
+        auto *addWindow = new frmAddEquipment;
+        window.reset(addWindow);
+        window->show();
+        fillAdd(addWindow, piece, 1);
+        editor = addWindow->Editor();
+        save = addWindow->cmdSave;
+    }
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    TypeInto(editor->txtBox[4], typed);
+    QCOMPARE(editor->txtBox[4]->text(), typed);   // nothing cut by the box
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
+    QTest::mouseClick(save, Qt::LeftButton);
+
+    if (refused) {
+        QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("Incorrect data in the Original Cost box! ")});
+        QCOMPARE(m_messages->Last().icon, MsgIcon::Critical);
+        QCOMPARE(editor->txtBox[4]->selectedText(), typed);
+        QCOMPARE(storedCount(), update ? 1 : 0);
+        if (update)
+            QCOMPARE(stored(piece.id)->cost, piece.cost);
+        return;
+    }
+    QCOMPARE(m_messages->Shown().size(), 2);
+    QCOMPARE(stored(QStringLiteral("EQ-1"))->cost, storedCost);
 }
 
 // ---- frmUpdateEquipment ----------------------------------------------------------------
@@ -644,9 +772,12 @@ void TestEquipment::selectingFillsTheFields()
 
     QPointer<frmUpdateEquipment> window = new frmUpdateEquipment;
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
     EquipmentEditor *editor = window->Editor();
 
+    // The focus starts elsewhere; choosing a row leaves it in the list.
+    editor->txtBox[0]->setFocus();
     ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
     QCOMPARE(window->lblData10->text(), QStringLiteral("EQ-1"));
     QVERIFY(window->lblData10->isHidden());
@@ -660,14 +791,16 @@ void TestEquipment::selectingFillsTheFields()
     QCOMPARE(editor->datBox[1]->date(), semi.nextMaint);
     QVERIFY(editor->optBox[3]->isChecked());
     QCOMPARE(editor->rtBox->toPlainText(), semi.notes);
-    QVERIFY(window->lvEquip->hasFocus() || !window->isActiveWindow());
+    QVERIFY(window->isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), window->lvEquip);
 
-    // Another word, or none: the previous choice stands.
+    // Another word, or none: no option is chosen, nothing of the previous record stays.
     ClickRow(window->lvEquip, QStringLiteral("EQ-2"));
     QCOMPARE(editor->cboBox->currentText(), QStringLiteral("Blower"));
-    QVERIFY(editor->optBox[3]->isChecked());
+    QCOMPARE(editor->ChosenSchedule(), QString());
+    ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
     ClickRow(window->lvEquip, QStringLiteral("EQ-3"));
-    QVERIFY(editor->optBox[3]->isChecked());
+    QCOMPARE(editor->ChosenSchedule(), QString());
 
     // Saving the first unchanged keeps its cost; the datasheet opens after No.
     ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
@@ -766,6 +899,7 @@ void TestEquipment::updateRefusedByTheStoreKeepsTheEdits()
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("Equipment Record was NOT Updated! ")});
     QCOMPARE(m_messages->Last().title, QStringLiteral(" ERROR"));
     QCOMPARE(m_messages->Last().icon, MsgIcon::Critical);
+    CheckExplained(m_messages->Last(), QStringLiteral("frmUpdateEquipment"), QStringLiteral("locked"));
     QCOMPARE(window.lblData10->text(), QStringLiteral("EQ-1"));
     QCOMPARE(window.Editor()->txtBox[0]->text(), QStringLiteral("Husqvarna"));
     QCOMPARE(window.Editor()->ChosenSchedule(), QStringLiteral("Weekly"));
@@ -815,6 +949,110 @@ void TestEquipment::oldStoredDateIsNeverMoved()
     QCOMPARE(editor->datBox[0]->minimumDate(), QDate(1985, 3, 1));
 }
 
+void TestEquipment::largeCostsSavedUnchanged_data()
+{
+    QTest::addColumn<double>("cost");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("hundred thousands") << 123456.78 << "123,456.78";
+    QTest::newRow("millions") << 1234567.89 << "1,234,567.89";
+    QTest::newRow("whole hundreds of millions") << 999999999.0 << "999,999,999.00";
+    QTest::newRow("largest") << 999999999.99 << "999,999,999.99";
+}
+
+void TestEquipment::largeCostsSavedUnchanged()
+{
+    QFETCH(double, cost);
+    QFETCH(QString, shown);
+    Piece piece;
+    piece.id = QStringLiteral("EQ-1");
+    piece.cost = cost;
+    seed(piece);
+
+    frmUpdateEquipment window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ClickRow(window.lvEquip, piece.id);
+    QCOMPARE(window.Editor()->txtBox[4]->text(), shown);
+    TypeInto(window.Editor()->txtBox[3], QStringLiteral("Green"));
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
+    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+
+    QCOMPARE(m_messages->Shown().size(), 2);
+    QCOMPARE(stored(piece.id)->color, QStringLiteral("Green"));
+    QCOMPARE(stored(piece.id)->cost, cost);
+}
+
+void TestEquipment::missingValuesShowAsMissing()
+{
+    Piece full;
+    full.id = QStringLiteral("EQ-1");
+    full.schedule = QStringLiteral("Semi-Annual");
+    full.acquired = QDate(2023, 2, 8);
+    full.nextMaint = QDate(2026, 12, 24);
+    seed(full);
+    // Rows written elsewhere: no dates and a schedule word of another spelling; an empty
+    // schedule and no next maintenance date.
+    refuseWrites("INSERT INTO tblEquip (EquipID, EquipType, EquipBrand, EquipModel, EquipSN, EquipColor, Schedule, "
+                 "Notes, DateAccquired, DateNextMaint, EquipCost) VALUES ('EQ-2', 'Blower', 'Echo', 'PB-580', "
+                 "'E-77', 'Orange', 'semi-annual', 'Old one', NULL, NULL, 450)");
+    refuseWrites("INSERT INTO tblEquip (EquipID, EquipType, EquipBrand, EquipModel, EquipSN, EquipColor, Schedule, "
+                 "Notes, DateAccquired, DateNextMaint, EquipCost) VALUES ('EQ-3', 'Edger', 'Stihl', 'FC 91', "
+                 "'S-3', '', '', '', '2021-05-05', NULL, 310)");
+    const Stored fullBefore = *stored(QStringLiteral("EQ-1"));
+
+    frmUpdateEquipment window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    EquipmentEditor *editor = window.Editor();
+    ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
+    QVERIFY(editor->optBox[3]->isChecked());
+
+    // Nothing of EQ-1 stays: no option, both pickers blank.
+    ClickRow(window.lvEquip, QStringLiteral("EQ-2"));
+    QCOMPARE(editor->ChosenSchedule(), QString());
+    for (QDateEdit *picker : editor->datBox)
+        QCOMPARE(picker->text().trimmed(), QString());
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
+    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+    QCOMPARE(m_messages->Shown().size(), 2);
+    QCOMPARE(m_messages->Shown().at(0).title, QStringLiteral("Record Updated Successfully"));
+
+    // Saved as it was held; EQ-1 untouched.
+    const Stored eq2 = *stored(QStringLiteral("EQ-2"));
+    QCOMPARE(eq2.schedule, QStringLiteral("semi-annual"));
+    QVERIFY(eq2.noAcquired);
+    QVERIFY(eq2.noNextMaint);
+    QCOMPARE(eq2.brand, QStringLiteral("Echo"));
+    QCOMPARE(eq2.cost, 450.0);
+    const Stored eq1 = *stored(QStringLiteral("EQ-1"));
+    QCOMPARE(eq1.schedule, fullBefore.schedule);
+    QCOMPARE(eq1.acquired, fullBefore.acquired);
+    QCOMPARE(eq1.nextMaint, fullBefore.nextMaint);
+
+    // One date there, one missing; what the owner chooses is stored.
+    m_messages->Clear();
+    ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
+    ClickRow(window.lvEquip, QStringLiteral("EQ-3"));
+    QCOMPARE(editor->ChosenSchedule(), QString());
+    QCOMPARE(editor->datBox[0]->text(), QStringLiteral("5/5/2021"));
+    QCOMPARE(editor->datBox[1]->text().trimmed(), QString());
+    ClickRadio(editor->optBox[2]);
+    // The owner types into the blank picker: the month of today's date.
+    editor->datBox[1]->setFocus();
+    QTest::keyClicks(editor->datBox[1], QStringLiteral("9"));
+    QCOMPARE(editor->datBox[1]->text(), QStringLiteral("9/15/2026"));
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
+    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+    const Stored eq3 = *stored(QStringLiteral("EQ-3"));
+    QCOMPARE(eq3.schedule, QStringLiteral("Monthly"));
+    QCOMPARE(eq3.acquired, QDate(2021, 5, 5));
+    QCOMPARE(eq3.nextMaint, QDate(2026, 9, 15));
+
+    // Cleared after Yes: the pickers show today again.
+    QCOMPARE(editor->datBox[1]->text(), QStringLiteral("6/15/2026"));
+    QCOMPARE(editor->datBox[1]->minimumDate(), QDate(2007, 1, 1));
+}
+
 void TestEquipment::updateDeletesAndReloads()
 {
     for (const char *id : {"EQ-1", "EQ-2"}) {
@@ -826,15 +1064,29 @@ void TestEquipment::updateDeletesAndReloads()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
 
+    // Asked first; No keeps the record and the selection.
     ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
-    m_messages->Answer(MsgAnswer::Yes);
+    TypeInto(window->Editor()->txtBox[0], QStringLiteral("Typed over"));
+    m_messages->Answer(MsgAnswer::No);
+    QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
+    const Message question = m_messages->Last();
+    QCOMPARE(question.text, QStringLiteral("Delete equipment EQ-1, Mower, Toro TimeCutter 42?"));
+    QCOMPARE(question.icon, MsgIcon::Question);
+    QCOMPARE(question.buttons, MsgButtons::YesNo);
+    QCOMPARE(question.defaultButton, MsgAnswer::No);
+    QCOMPARE(m_messages->Shown().size(), 1);
+    QVERIFY(stored(QStringLiteral("EQ-1")));
+    QCOMPARE(window->lblData10->text(), QStringLiteral("EQ-1"));
+
+    m_messages->Clear();
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::Yes});
     QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
     const Message deleted = m_messages->Last();
     QCOMPARE(deleted.text, QStringLiteral("Equipment Record Deleted! \n\nDo you want to delete another Equipment record? "));
     QCOMPARE(deleted.title, QStringLiteral("Record Deleted Successfully"));
     QCOMPARE(deleted.icon, MsgIcon::Question);
     QCOMPARE(deleted.defaultButton, MsgAnswer::No);
-    QCOMPARE(m_messages->Shown().size(), 1); // no datasheet after a delete
+    QCOMPARE(m_messages->Shown().size(), 2); // no datasheet after a delete
     QVERIFY(!stored(QStringLiteral("EQ-1")));
     QVERIFY(!window->lvEquip->FindKey(QStringLiteral("EQ-1")));
     QCOMPARE(window->lvEquip->topLevelItemCount(), 1);
@@ -844,9 +1096,12 @@ void TestEquipment::updateDeletesAndReloads()
     ClickRow(window->lvEquip, QStringLiteral("EQ-2"));
     QVERIFY(m_install->Store().DeleteEquipment(QStringLiteral("EQ-2")));
     m_messages->Clear();
+    m_messages->Answer(MsgAnswer::Yes);
     QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
-    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("Equipment Record was NOT Deleted! ")});
+    QCOMPARE(m_messages->Texts(), (QStringList{QStringLiteral("Delete equipment EQ-2, Mower, Toro TimeCutter 42?"),
+                                               QStringLiteral("Equipment Record was NOT Deleted! ")}));
     QCOMPARE(m_messages->Last().icon, MsgIcon::Exclamation);
+    CheckExplained(m_messages->Last(), QStringLiteral("frmUpdateEquipment"), QStringLiteral("EQ-2"));
     QCOMPARE(window->lblData10->text(), QString());
     QCOMPARE(window->Editor()->txtBox[0]->text(), QString());
 }
@@ -913,38 +1168,63 @@ void TestEquipment::deleteWindowShowsTheChosenRecord()
 
 void TestEquipment::deleteWindowDeletes_data()
 {
+    QTest::addColumn<bool>("confirm");
     QTest::addColumn<bool>("another");
-    QTest::newRow("yes") << true;
-    QTest::newRow("no") << false;
+    QTest::newRow("kept") << false << false;
+    QTest::newRow("deleted, another") << true << true;
+    QTest::newRow("deleted, done") << true << false;
 }
 
 void TestEquipment::deleteWindowDeletes()
 {
+    QFETCH(bool, confirm);
     QFETCH(bool, another);
     for (const char *id : {"EQ-1", "EQ-2"}) {
         Piece piece;
         piece.id = QString::fromLatin1(id);
         seed(piece);
     }
+    Piece ariens;
+    ariens.id = QStringLiteral("EQ-3");
+    ariens.type = QStringLiteral("Snow Plow");
+    ariens.brand = QStringLiteral("Ariens");
+    ariens.model = QStringLiteral("Deluxe 28");
+    seed(ariens);
     QPointer<frmDeleteEquipment> window = new frmDeleteEquipment;
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    ClickRow(window->lvEquip, QStringLiteral("EQ-2"));
-    m_messages->Answer(another ? MsgAnswer::Yes : MsgAnswer::No);
+    ClickRow(window->lvEquip, QStringLiteral("EQ-3"));
+    m_messages->Answer({confirm ? MsgAnswer::Yes : MsgAnswer::No, another ? MsgAnswer::Yes : MsgAnswer::No});
     QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
 
+    // Asked first, naming the record, with No the default.
+    const Message question = m_messages->Shown().at(0);
+    QCOMPARE(question.text, QStringLiteral("Delete equipment EQ-3, Snow Plow, Ariens Deluxe 28?"));
+    QCOMPARE(question.title, QStringLiteral("Turfwise"));
+    QCOMPARE(question.icon, MsgIcon::Question);
+    QCOMPARE(question.buttons, MsgButtons::YesNo);
+    QCOMPARE(question.defaultButton, MsgAnswer::No);
+    if (!confirm) {
+        QCOMPARE(m_messages->Shown().size(), 1);
+        QCOMPARE(storedCount(), 3);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->lblData[0]->text(), QStringLiteral("EQ-3"));
+        return;
+    }
+
+    QCOMPARE(m_messages->Shown().size(), 2);
     const Message deleted = m_messages->Last();
     QCOMPARE(deleted.text, QStringLiteral("Equipment Record Deleted! \n\nDo you want to delete another record? "));
     QCOMPARE(deleted.title, QStringLiteral("Record Deleted Successfully"));
     QCOMPARE(deleted.icon, MsgIcon::Question);
     QCOMPARE(deleted.buttons, MsgButtons::YesNo);
     QCOMPARE(deleted.defaultButton, MsgAnswer::No);
-    QVERIFY(!stored(QStringLiteral("EQ-2")));
-    QVERIFY(stored(QStringLiteral("EQ-1")));
+    QVERIFY(!stored(QStringLiteral("EQ-3")));
+    QCOMPARE(storedCount(), 2);
     if (another) {
         QVERIFY(window->isVisible());
-        QVERIFY(!window->lvEquip->FindKey(QStringLiteral("EQ-2")));
-        QCOMPARE(window->lvEquip->topLevelItemCount(), 1);
+        QVERIFY(!window->lvEquip->FindKey(QStringLiteral("EQ-3")));
+        QCOMPARE(window->lvEquip->topLevelItemCount(), 2);
         QCOMPARE(window->lblData[0]->text(), QString());
     } else {
         QTRY_VERIFY(window.isNull());
@@ -961,11 +1241,14 @@ void TestEquipment::deleteWindowRefusedByTheStore()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
     refuseWrites("CREATE TRIGGER refuse BEFORE DELETE ON tblEquip BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    m_messages->Answer(MsgAnswer::Yes);
     QTest::mouseClick(window.cmdDelete, Qt::LeftButton);
 
-    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("Equipment Record was NOT Deleted! ")});
+    QCOMPARE(m_messages->Texts(), (QStringList{QStringLiteral("Delete equipment EQ-1, Mower, Toro TimeCutter 42?"),
+                                               QStringLiteral("Equipment Record was NOT Deleted! ")}));
     QCOMPARE(m_messages->Last().icon, MsgIcon::Exclamation);
     QCOMPARE(m_messages->Last().title, QStringLiteral("Turfwise"));
+    CheckExplained(m_messages->Last(), QStringLiteral("frmDeleteEquipment"), QStringLiteral("locked"));
     QCOMPARE(window.lblData[0]->text(), QString());
     QCOMPARE(window.lvEquip->topLevelItemCount(), 1);
     QVERIFY(stored(QStringLiteral("EQ-1")));

@@ -1,5 +1,7 @@
 #include "forms/employees/EmployeeEditor.h"
 
+#include <optional>
+
 #include <QButtonGroup>
 #include <QEvent>
 #include <QGridLayout>
@@ -51,7 +53,6 @@ private:
 
 constexpr int BoxLength = 35;
 constexpr int NotesLength = 254;
-constexpr int UpdatePayRateLength = 10;
 
 // Captions in screen order; the date of birth stands between the social security
 // number and the contact name.
@@ -224,11 +225,11 @@ QWidget *EmployeeEditor::BuildFields()
     txtBox[13]->setAlignment(Qt::AlignRight);
     txtBox[13]->setMinimumWidth(90);
     txtBox[13]->setMaximumWidth(90);
-    if (m_mode == Mode::Add) {
+    // Room for any rate the store can hold, grouped, in both windows: the update window
+    // fills the box from the record and must never cut what it shows.
+    txtBox[13]->setMaxLength(Format::AmountTextLength());
+    if (m_mode == Mode::Add)
         txtBox[13]->setToolTip(QStringLiteral(" Employee's rate of pay "));
-    } else {
-        txtBox[13]->setMaxLength(UpdatePayRateLength);
-    }
 
     txtBox14 = new QPlainTextEdit(fields);
     txtBox14->setObjectName(QStringLiteral("txtBox14"));
@@ -251,14 +252,14 @@ QWidget *EmployeeEditor::BuildFields()
     m_dateBox->setMaximumWidth(110);
     lblData[DateCaption]->setBuddy(m_dateBox);
 
-    auto *basisGroup = new QButtonGroup(this);
+    m_basisGroup = new QButtonGroup(this);
     auto *basis = new QHBoxLayout;
     basis->addWidget(txtBox[13]);
     for (int i = 0; i < int(optBox.size()); ++i) {
         optBox[i] = new QRadioButton(PayBasisCaptions()[i], fields);
         optBox[i]->setObjectName(QStringLiteral("optBox%1").arg(i));
         optBox[i]->setToolTip(QStringLiteral(" How the employee's rate of pay is based "));
-        basisGroup->addButton(optBox[i], i);
+        m_basisGroup->addButton(optBox[i], i);
         basis->addWidget(optBox[i]);
     }
     basis->addStretch(1);
@@ -348,8 +349,10 @@ bool EmployeeEditor::ValidateEmployee()
                            true);
     }
 
+    // A rate below zero or beyond what the store keeps to the cent is no rate.
     const QString rate = txtBox[13]->text();
-    if (!rate.isEmpty() && !Format::IsNumber(rate)) {
+    const std::optional<double> number = Format::ReadNumber(rate);
+    if (!rate.isEmpty() && (!number || *number < 0 || !Format::IsStorableAmount(*number))) {
         const QString message = m_mode == Mode::Add
             ? QStringLiteral("Employee's Pay Rate field must either be empty of contain ")
                   + QStringLiteral("numbers! For example 12.50")
@@ -377,7 +380,9 @@ EmployeeEditor::PackedEmployee EmployeeEditor::PackEmployee(const QString &empId
     f[Emp::SSN] = txtBox[10]->text();
     f[Emp::Contact] = txtBox[11]->text();
     f[Emp::ContactPhone] = txtBox[12]->text();
-    // The first chosen option in index order.
+    // The first chosen option in index order; with none chosen, the basis the record
+    // was shown with.
+    f[Emp::PayType] = m_shownPayBasis;
     for (int i = 0; i < int(optBox.size()); ++i) {
         if (optBox[i]->isChecked()) {
             f[Emp::PayType] = PayBasisCaptions()[i];
@@ -421,6 +426,13 @@ void EmployeeEditor::ClearFields()
 
 void EmployeeEditor::ChoosePayBasis(const QString &basis)
 {
+    // Nothing of the previous record may stay chosen: a save would store it here. An
+    // exclusive group keeps one option on, so it lets go while the options are unset.
+    m_basisGroup->setExclusive(false);
+    for (QRadioButton *option : optBox)
+        option->setChecked(false);
+    m_basisGroup->setExclusive(true);
+    m_shownPayBasis = basis;
     for (int i = 0; i < int(optBox.size()); ++i) {
         if (basis == PayBasisCaptions()[i]) {
             optBox[i]->setChecked(true);

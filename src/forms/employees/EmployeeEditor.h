@@ -8,6 +8,7 @@
 
 #include "store/Records.h"
 
+class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QLocale;
@@ -49,7 +50,7 @@ public:
     QPushButton *cmdExit = nullptr;
 
     // True when the fields may be saved; otherwise the first problem has been shown and
-    // the focus is on its field.
+    // the focus is on its field. A pay rate must lie between 0 and Format::MaxAmount.
     bool ValidateEmployee();
 
     // The record as the store takes it, from validated input.
@@ -78,7 +79,9 @@ protected:
     // Empties every box, the date box included, and chooses "Hour" again.
     void ClearFields();
 
-    // Sets the pay basis from a stored text; any other text leaves the choice as it is.
+    // Shows a stored pay basis: the option whose caption is exactly the text, or none
+    // for any other text, which is then kept to be stored again unless the owner
+    // chooses an option.
     void ChoosePayBasis(const QString &basis);
 
 private:
@@ -88,5 +91,7 @@ private:
 
     Mode m_mode;
     QLineEdit *m_dateBox = nullptr;
+    QButtonGroup *m_basisGroup = nullptr;
+    QString m_shownPayBasis;
     QVBoxLayout *m_outer = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/NextIdentifier.h"
+#include "app/conventions/StoreFailure.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 
@@ -47,7 +48,7 @@ void frmAddEmployee::Save()
 
     if (!saved) {
         // What was typed stays, so that the owner can try again.
-        ShowMessage(this, QStringLiteral("Employee Record was NOT Saved! "), MsgIcon::Critical);
+        ReportStoreFailure(this, QStringLiteral("Employee Record was NOT Saved! "), MsgIcon::Critical);
         return;
     }
 

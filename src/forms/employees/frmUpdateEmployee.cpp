@@ -10,6 +10,7 @@
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/ListLoading.h"
 #include "app/conventions/MessageBox.h"
+#include "app/conventions/StoreFailure.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
@@ -160,7 +161,7 @@ void frmUpdateEmployee::Save()
 
     if (!saved) {
         // What was typed stays, so that the owner can try again.
-        ShowMessage(this, QStringLiteral("Employee Record was NOT Updated! "), MsgIcon::Critical);
+        ReportStoreFailure(this, QStringLiteral("Employee Record was NOT Updated! "), MsgIcon::Critical);
         return;
     }
 
@@ -185,6 +186,9 @@ void frmUpdateEmployee::Delete()
         return;
     }
 
+    if (!ConfirmDelete(this, DeleteQuestion(empId)))
+        return;
+
     bool deleted = false;
     {
         WaitCursor wait;
@@ -193,7 +197,7 @@ void frmUpdateEmployee::Delete()
     }
 
     if (!deleted) {
-        ShowMessage(this, QStringLiteral("Employee Record was NOT Deleted! "), MsgIcon::Exclamation);
+        ReportStoreFailure(this, QStringLiteral("Employee Record was NOT Deleted! "), MsgIcon::Exclamation);
         Clear();
         return;
     }
@@ -207,6 +211,22 @@ void frmUpdateEmployee::Delete()
     } else {
         modGlobal::CloseWindow(this);
     }
+}
+
+QString frmUpdateEmployee::DeleteQuestion(const QString &empId) const
+{
+    // The name as stored, whatever has been typed over it since.
+    QStringList name;
+    if (const QTreeWidgetItem *row = lvEmployees->FindKey(empId)) {
+        for (const int column : {ColFName, ColLName}) {
+            if (!row->text(column).isEmpty())
+                name << row->text(column);
+        }
+    }
+    QString question = QStringLiteral("Delete employee ") + empId;
+    if (!name.isEmpty())
+        question += QStringLiteral(", ") + name.join(u' ');
+    return question + u'?';
 }
 
 void frmUpdateEmployee::Clear()

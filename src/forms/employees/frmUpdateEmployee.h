@@ -25,6 +25,11 @@ public:
     void ShowSelectedEmployee(const QString &empId);
 
     void Save();
+    // Asks first, naming the employee ("Delete employee E-2, Jane Smith?"), No the
+    // default; deletes only on Yes.
     void Delete();
     void Clear();
+
+    // The question Delete asks for the employee.
+    QString DeleteQuestion(const QString &empId) const;
 };

@@ -1,11 +1,14 @@
 #include "forms/equipment/EquipmentEditor.h"
 
+#include <optional>
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -28,6 +31,10 @@
 namespace {
 
 const QColor DesignedBlue(0, 0, 192);
+
+// What a picker without a date shows: nothing to read, yet not empty, since an empty
+// special text would turn the blank off.
+const QString BlankDateText = QStringLiteral(" ");
 
 // The caret simply enters a text box: a box reached with Tab does not select its text.
 class EntryBox : public QLineEdit
@@ -129,6 +136,7 @@ void EquipmentEditor::build()
         datBox[i]->setDateRange(m_designedMinimum[i], QDate(9999, 12, 31));
         datBox[i]->setToolTip(QString::fromLatin1(tips[i]));
         datBox[i]->setDate(Clock::Today());
+        datBox[i]->installEventFilter(this);
     }
 
     m_schedule = new QButtonGroup(this);
@@ -262,12 +270,16 @@ bool EquipmentEditor::ValidateEquipment(QWidget *window)
         return refuse(txtBox[2], "Serial Number is missing! ");
     if (txtBox[4]->text().isEmpty())
         return refuse(txtBox[4], "Original Cost amount is missing! ");
-    if (!Format::IsNumber(txtBox[4]->text()))
+    // A cost below zero or beyond what the store keeps to the cent is no cost.
+    const std::optional<double> cost = Format::ReadNumber(txtBox[4]->text());
+    if (!cost || *cost < 0 || !Format::IsStorableAmount(*cost))
         return refuse(txtBox[4], "Incorrect data in the Original Cost box! ", true);
     const QDate today = Clock::Today();
-    if (datBox[0]->date() > today)
+    const QDate acquired = PickedDate(0);
+    if (acquired.isValid() && acquired > today)
         return refuse(datBox[0], "Date Accquired is later than the current date! ");
-    if (datBox[1]->date() < today)
+    const QDate nextMaint = PickedDate(1);
+    if (nextMaint.isValid() && nextMaint < today)
         return refuse(datBox[1], "Next Maintenance Date is earlier than the current date! ");
     return true;
 }
@@ -281,11 +293,29 @@ QString EquipmentEditor::ChosenSchedule() const
     return QString();
 }
 
+void EquipmentEditor::unchooseSchedule()
+{
+    // An exclusive group keeps one option on; let go of it to leave none chosen.
+    m_schedule->setExclusive(false);
+    for (QRadioButton *option : optBox)
+        option->setChecked(false);
+    m_schedule->setExclusive(true);
+}
+
 void EquipmentEditor::ChooseSchedule(const QString &word)
 {
+    // Nothing of the previous record may stay chosen: a save would store it here.
+    unchooseSchedule();
+    m_shownSchedule = word;
     const int index = int(ScheduleWords().indexOf(word, 0));
     if (index >= 0)
         optBox[index]->setChecked(true);
+}
+
+QString EquipmentEditor::ScheduleToStore() const
+{
+    const QString chosen = ChosenSchedule();
+    return chosen.isEmpty() ? m_shownSchedule : chosen;
 }
 
 void EquipmentEditor::Pack(const QString &equipId, EquipmentFields &fields, EquipmentDates &dates, double &cost) const
@@ -297,11 +327,11 @@ void EquipmentEditor::Pack(const QString &equipId, EquipmentFields &fields, Equi
     fields[Equip::EquipModel] = txtBox[1]->text();
     fields[Equip::EquipSN] = txtBox[2]->text();
     fields[Equip::EquipColor] = txtBox[3]->text();
-    fields[Equip::Schedule] = ChosenSchedule();
+    fields[Equip::Schedule] = ScheduleToStore();
     fields[Equip::Notes] = rtBox->toPlainText();
     dates = EquipmentDates{};
-    dates[Equip::DateAccquired] = datBox[0]->date();
-    dates[Equip::DateNextMaint] = datBox[1]->date();
+    dates[Equip::DateAccquired] = PickedDate(0);
+    dates[Equip::DateNextMaint] = PickedDate(1);
     cost = Format::RoundToCents(Format::ToNumber(txtBox[4]->text()));
 }
 
@@ -320,26 +350,63 @@ bool EquipmentEditor::StoreRecord(const QString &equipId, RecordWrite write) con
 
 void EquipmentEditor::ShowStoredDate(int picker, const QDate &date)
 {
-    if (!date.isValid())
-        return;
     QDateEdit *box = datBox[picker];
+    if (!date.isValid()) {
+        // The previous record's date must not stand for a missing one.
+        const QDate blank = m_designedMinimum[picker].addDays(-1);
+        box->setSpecialValueText(BlankDateText);
+        box->setMinimumDate(blank);
+        box->setDate(blank);
+        return;
+    }
+    box->setSpecialValueText(QString());
     box->setMinimumDate(qMin(date, m_designedMinimum[picker]));
     box->setDate(date);
+}
+
+bool EquipmentEditor::isBlank(int picker) const
+{
+    const QDateEdit *box = datBox[picker];
+    return !box->specialValueText().isEmpty() && box->date() == box->minimumDate();
+}
+
+QDate EquipmentEditor::PickedDate(int picker) const
+{
+    return isBlank(picker) ? QDate() : datBox[picker]->date();
+}
+
+bool EquipmentEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    // A blank picker shows no parts to type into: the first typed character turns it
+    // into today's date with its first part selected, which the character replaces.
+    if (event->type() == QEvent::KeyPress) {
+        for (int i = 0; i < 2; ++i) {
+            if (watched != datBox[i] || !isBlank(i))
+                continue;
+            const QString typed = static_cast<QKeyEvent *>(event)->text();
+            if (typed.isEmpty() || !typed.at(0).isPrint())
+                break;
+            datBox[i]->setSpecialValueText(QString());
+            datBox[i]->setMinimumDate(m_designedMinimum[i]);
+            datBox[i]->setDate(Clock::Today());
+            datBox[i]->setCurrentSectionIndex(0);
+            datBox[i]->setSelectedSection(datBox[i]->sectionAt(0));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void EquipmentEditor::ClearFields()
 {
     for (QLineEdit *box : txtBox)
         box->clear();
-    // An exclusive group keeps one option on; let go of it to leave none chosen.
-    m_schedule->setExclusive(false);
-    for (QRadioButton *option : optBox) {
-        option->setChecked(false);
+    unchooseSchedule();
+    m_shownSchedule.clear();
+    for (QRadioButton *option : optBox)
         setCaptionLook(option, Qt::black, false);
-    }
-    m_schedule->setExclusive(true);
     const QDate today = Clock::Today();
     for (int i = 0; i < 2; ++i) {
+        datBox[i]->setSpecialValueText(QString());
         datBox[i]->setDate(today);
         datBox[i]->setMinimumDate(m_designedMinimum[i]);
     }

@@ -32,16 +32,21 @@ public:
     static const QStringList &EquipmentTypes();   // the 38 types, "Aerator" first
     static const QStringList &ScheduleWords();    // the six option captions, in order
 
-    // Trims the window's text boxes and the type box (blanks only).
+    // Trims the window's text boxes and the type box (all white space at the ends).
     void TrimFields(QWidget *window);
     // The eight checks, in order; the first that fails is shown and takes the focus.
+    // The cost must lie between 0 and Format::MaxAmount; a picker without a date passes
+    // its date check.
     bool ValidateEquipment(QWidget *window);
 
     // The caption of the first chosen schedule option; empty when none is chosen.
     QString ChosenSchedule() const;
-    // Chooses the option whose caption is exactly the word; any other word leaves the
-    // options as they are.
+    // Shows a stored schedule: the option whose caption is exactly the word, or none
+    // for an empty or unknown word, which is then kept to be stored again unless the
+    // owner chooses an option.
     void ChooseSchedule(const QString &word);
+    // What a save stores: the chosen option's caption, else the word last shown.
+    QString ScheduleToStore() const;
 
     // Packs the record; the identifier goes to position 0.
     void Pack(const QString &equipId, EquipmentFields &fields, EquipmentDates &dates, double &cost) const;
@@ -51,8 +56,13 @@ public:
     bool StoreRecord(const QString &equipId, RecordWrite write) const;
 
     // Shows a stored date. A date below the picker's designed minimum widens the range
-    // for this record, so that saving it again never moves the date.
+    // for this record, so that saving it again never moves the date. A missing date
+    // (invalid) leaves the picker blank: it then stands one day below its range, where
+    // it shows no text, and reads as no date until the owner picks, steps to or types
+    // one (a typed character goes into the first part of today's date).
     void ShowStoredDate(int picker, const QDate &date);
+    // The picker's date; invalid while it is blank.
+    QDate PickedDate(int picker) const;
 
     // Empties the fields: text boxes, options unchosen with black captions, pickers on
     // today within their designed ranges, notes, the first type; the focus to the type.
@@ -71,11 +81,18 @@ public:
 
     static constexpr int NotesLimit = 254;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void build();
+    bool isBlank(int picker) const;
     void limitNotes(int position, int added);
     static void setCaptionLook(QWidget *caption, const QColor &colour, bool bold);
 
+    void unchooseSchedule();
+
     std::array<QDate, 2> m_designedMinimum;
     QButtonGroup *m_schedule = nullptr;
+    QString m_shownSchedule;
 };

@@ -3,9 +3,11 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QStringList>
 #include <QWidget>
 
 #include "app/conventions/MessageBox.h"
+#include "app/conventions/StoreFailure.h"
 #include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
@@ -39,16 +41,36 @@ void FixSize(QWidget *window)
     window->adjustSize();
 }
 
-bool DeleteRecord(QWidget *window, const QString &equipId, RecordRemove remove)
+QString DeleteQuestion(const QString &equipId, const QString &type, const QString &brand, const QString &model)
 {
+    QStringList parts{QStringLiteral("Delete equipment ") + equipId};
+    if (!type.isEmpty())
+        parts << type;
+    QStringList makeParts;
+    for (const QString &part : {brand, model}) {
+        if (!part.isEmpty())
+            makeParts << part;
+    }
+    const QString make = makeParts.join(u' ');
+    if (!make.isEmpty())
+        parts << make;
+    return parts.join(QStringLiteral(", ")) + u'?';
+}
+
+DeleteOutcome DeleteRecord(QWidget *window, const QString &equipId, const QString &question, RecordRemove remove)
+{
+    if (!ConfirmDelete(window, question))
+        return DeleteOutcome::Kept;
     bool deleted = false;
     if (RecordStore *store = modGlobal::Store()) {
         WaitCursor wait;
         deleted = (store->*remove)(equipId);
     }
-    if (!deleted)
-        ShowMessage(window, QStringLiteral("Equipment Record was NOT Deleted! "), MsgIcon::Exclamation);
-    return deleted;
+    if (!deleted) {
+        ReportStoreFailure(window, QStringLiteral("Equipment Record was NOT Deleted! "), MsgIcon::Exclamation);
+        return DeleteOutcome::Refused;
+    }
+    return DeleteOutcome::Deleted;
 }
 
 } // namespace EquipmentWindow

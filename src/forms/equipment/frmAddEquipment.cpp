@@ -9,6 +9,7 @@
 
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/NextIdentifier.h"
+#include "app/conventions/StoreFailure.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "forms/equipment/EquipmentEditor.h"
@@ -17,6 +18,7 @@
 frmAddEquipment::frmAddEquipment(QWidget *parent)
     : QWidget(parent)
 {
+    setObjectName(QStringLiteral("frmAddEquipment"));
     modGlobal::CreateStore();
     EquipmentWindow::SetUp(this, QStringLiteral("Add New Equipment and Maintenance Record"));
 
@@ -73,8 +75,8 @@ void frmAddEquipment::Save()
 
     if (!m_editor->StoreRecord(equipId, &RecordStore::AddEquipment)) {
         // What was typed stays, so the owner can try again.
-        ShowMessage(this, QStringLiteral("Maintenance Record was NOT Saved! "), MsgIcon::Critical, MsgButtons::Ok,
-                    QStringLiteral(" ERROR"));
+        ReportStoreFailure(this, QStringLiteral("Maintenance Record was NOT Saved! "), MsgIcon::Critical,
+                           QStringLiteral(" ERROR"));
         return;
     }
 

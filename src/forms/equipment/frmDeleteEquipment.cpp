@@ -17,6 +17,7 @@
 frmDeleteEquipment::frmDeleteEquipment(QWidget *parent)
     : QWidget(parent)
 {
+    setObjectName(QStringLiteral("frmDeleteEquipment"));
     modGlobal::CreateStore();
     EquipmentWindow::SetUp(this, QStringLiteral("Delete Equipment Record"));
     setWindowFlags(windowFlags() & ~Qt::WindowMinimizeButtonHint);
@@ -112,9 +113,16 @@ void frmDeleteEquipment::Delete()
         ShowMessage(this, QStringLiteral("No Record Selected! "), MsgIcon::Critical);
         return;
     }
-    if (!EquipmentWindow::DeleteRecord(this, equipId, &RecordStore::DeleteEquipment)) {
+    const QString question =
+        EquipmentWindow::DeleteQuestion(equipId, lblData[1]->text(), lblData[2]->text(), lblData[3]->text());
+    switch (EquipmentWindow::DeleteRecord(this, equipId, question, &RecordStore::DeleteEquipment)) {
+    case EquipmentWindow::DeleteOutcome::Kept:
+        return;
+    case EquipmentWindow::DeleteOutcome::Refused:
         Clear();
         return;
+    case EquipmentWindow::DeleteOutcome::Deleted:
+        break;
     }
     const MsgAnswer another = ShowMessage(
         this, QStringLiteral("Equipment Record Deleted! \n\nDo you want to delete another record? "),

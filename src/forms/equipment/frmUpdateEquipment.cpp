@@ -11,6 +11,7 @@
 
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
+#include "app/conventions/StoreFailure.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
@@ -29,6 +30,7 @@ enum Column { ColId, ColType, ColBrand, ColModel, ColSerial, ColColor, ColSchedu
 frmUpdateEquipment::frmUpdateEquipment(QWidget *parent)
     : QWidget(parent)
 {
+    setObjectName(QStringLiteral("frmUpdateEquipment"));
     modGlobal::CreateStore();
     EquipmentWindow::SetUp(this, QStringLiteral("Update Maintenance Schedule"));
 
@@ -47,6 +49,9 @@ frmUpdateEquipment::frmUpdateEquipment(QWidget *parent)
     // The acquisition may go back further here than when adding: older equipment is
     // on record.
     m_editor = new EquipmentEditor(QDate(1990, 1, 1), QDate(2007, 1, 1), this);
+    // The cost box is filled from the record: it takes any cost the store can hold,
+    // grouped, so that what is shown and saved again is never cut.
+    m_editor->txtBox[4]->setMaxLength(Format::AmountTextLength());
 
     lblData10 = new QLabel(this);
     lblData10->setObjectName(QStringLiteral("lblData10"));
@@ -112,10 +117,9 @@ void frmUpdateEquipment::SelectRecord(const QString &key)
     const QString cost = row->text(ColCost);
     m_editor->txtBox[4]->setText(Format::IsNumber(cost) ? Format::Number(Format::ToNumber(cost), QStringLiteral("##,##0.#0"))
                                                         : cost);
-    if (const auto acquired = Format::ReadDate(row->text(ColAcquired)))
-        m_editor->ShowStoredDate(0, *acquired);
-    if (const auto nextMaint = Format::ReadDate(row->text(ColNextMaint)))
-        m_editor->ShowStoredDate(1, *nextMaint);
+    // A missing date or schedule shows as missing, never as the previous record's.
+    m_editor->ShowStoredDate(0, Format::ReadDate(row->text(ColAcquired)).value_or(QDate()));
+    m_editor->ShowStoredDate(1, Format::ReadDate(row->text(ColNextMaint)).value_or(QDate()));
     m_editor->ChooseSchedule(row->text(ColSchedule));
     m_editor->rtBox->setPlainText(row->text(ColNotes));
 }
@@ -130,12 +134,13 @@ void frmUpdateEquipment::Save()
     if (!m_editor->ValidateEquipment(this))
         return;
 
-    // No schedule check here: a record saved with no option chosen keeps no schedule.
+    // No schedule check here: a record shown with no option chosen keeps the schedule
+    // it had.
     const QString equipId = lblData10->text();
     if (!m_editor->StoreRecord(equipId, &RecordStore::UpdateEquipment)) {
         // The edits stay, so the owner can try again.
-        ShowMessage(this, QStringLiteral("Equipment Record was NOT Updated! "), MsgIcon::Critical, MsgButtons::Ok,
-                    QStringLiteral(" ERROR"));
+        ReportStoreFailure(this, QStringLiteral("Equipment Record was NOT Updated! "), MsgIcon::Critical,
+                           QStringLiteral(" ERROR"));
         return;
     }
 
@@ -158,9 +163,20 @@ void frmUpdateEquipment::Delete()
         ShowMessage(this, QStringLiteral("No record selected! "), MsgIcon::Critical);
         return;
     }
-    if (!EquipmentWindow::DeleteRecord(this, lblData10->text(), &RecordStore::DeleteMaintenanceRecord)) {
+    // The question names the record as stored, whatever has been typed over it since.
+    const QString equipId = lblData10->text();
+    const QTreeWidgetItem *row = lvEquip->FindKey(equipId);
+    const QString question =
+        row ? EquipmentWindow::DeleteQuestion(equipId, row->text(ColType), row->text(ColBrand), row->text(ColModel))
+            : EquipmentWindow::DeleteQuestion(equipId, QString(), QString(), QString());
+    switch (EquipmentWindow::DeleteRecord(this, equipId, question, &RecordStore::DeleteMaintenanceRecord)) {
+    case EquipmentWindow::DeleteOutcome::Kept:
+        return;
+    case EquipmentWindow::DeleteOutcome::Refused:
         Clear();
         return;
+    case EquipmentWindow::DeleteOutcome::Deleted:
+        break;
     }
     const MsgAnswer another = ShowMessage(
         this, QStringLiteral("Equipment Record Deleted! \n\nDo you want to delete another Equipment record? "),
