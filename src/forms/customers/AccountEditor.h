@@ -87,6 +87,10 @@ protected:
     void RestyleService(int index);
 
     void SetStartDateToday();
+    // Shows a stored start date; an invalid one (none stored) leaves the box blank.
+    void ShowStartDate(const QDate &date);
+    // The date in the box; invalid while the box is blank.
+    QDate StartDate() const;
 
     Mode m_mode;
     QWidget *m_list = nullptr;   // the list above the editor, when the window has one
