@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -368,6 +369,7 @@ private slots:
     void deleteChosenAccount();
     void deleteLastAccountKeepsWindowOpen();
     void refusedDeleteClearsTheChoice();
+    void deleteWithoutABalanceToNameDeletesNothing();
 };
 
 // The controls of both windows: captions, limits, lists and tool tips.
@@ -1331,6 +1333,17 @@ void TestCustomers::missingValuesShowThisAccountAlone()
     ClickRow(w->lvLawns, QStringLiteral("C-2"));
     QVERIFY(!w->StartDate().isValid());
     QCOMPARE(w->datBox->text().trimmed(), QString());
+    // Its calendar opens on this month, not at the box's lowest date.
+    QTest::mouseClick(w->datBox, Qt::LeftButton, Qt::NoModifier, QPoint(w->datBox->width() - 6, w->datBox->height() / 2));
+    QCalendarWidget *calendar = w->datBox->calendarWidget();
+    QTRY_VERIFY(calendar->isVisible());
+    QCOMPARE(calendar->yearShown(), Today.year());
+    QCOMPARE(calendar->monthShown(), Today.month());
+    QTest::keyClick(calendar, Qt::Key_Escape);
+    QTRY_VERIFY(!calendar->isVisible());
+    QVERIFY(!w->StartDate().isValid());
+    w->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(w.window));
     env.messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
     Click(w->cmdSave);
     QCOMPARE(env.messages.Texts().value(0), UpdatedText);
@@ -1586,6 +1599,25 @@ void TestCustomers::refusedDeleteClearsTheChoice()
     QVERIFY(w->lblData[0]->text().isEmpty());
     QCOMPARE(Keys(w->lvLawns), QStringList{QStringLiteral("C-1")});
     QCOMPARE(StoredAccounts().size(), 1);
+}
+
+// When the account's balance or invoices cannot be read there is no fair question to
+// ask: nothing is deleted, and the store's reason is given.
+void TestCustomers::deleteWithoutABalanceToNameDeletesNothing()
+{
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    Opened<frmDeleteLawn> w(new frmDeleteLawn);
+    QVERIFY(w.Active());
+    ClickRow(w->lvLawns, QStringLiteral("C-1"));
+    ExecSql(QStringLiteral("ALTER TABLE tblInvoice RENAME TO tblInvoiceAway"));
+    env.messages.Answer(MsgAnswer::Yes);
+    Click(w->cmdDelete);
+    QCOMPARE(env.messages.Count(), 1);
+    CheckMessage(env.messages.Last(), QStringLiteral("Account Record was NOT Deleted! "), MsgIcon::Exclamation);
+    QVERIFY2(env.messages.Last().detail.contains(QStringLiteral("tblInvoice")), qPrintable(env.messages.Last().detail));
+    QVERIFY(w->lblData[0]->text().isEmpty());
+    QCOMPARE(SqlValue(QStringLiteral("SELECT count(*) FROM tblMain WHERE LawnID = 'C-1'")).toInt(), 1);
 }
 
 TURFWISE_TEST_MAIN(TestCustomers)
