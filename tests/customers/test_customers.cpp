@@ -1349,6 +1349,12 @@ void TestCustomers::missingValuesShowThisAccountAlone()
     QCOMPARE(env.messages.Texts().value(0), UpdatedText);
     QCOMPARE(StoredAccounts(), before);
 
+    // Typed into, the blank box starts from today, as a dated box would.
+    ClickRow(w->lvLawns, QStringLiteral("C-2"));
+    w->datBox->setFocus();
+    QTest::keyClicks(w->datBox, QStringLiteral("51"));
+    QCOMPARE(w->StartDate(), QDate(Today.year(), 5, 1));
+
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
     QCOMPARE(w->cboBox[0]->currentText(), QStringLiteral("Bi-Weekly"));
     ClickRow(w->lvLawns, QStringLiteral("C-3"));

@@ -66,9 +66,9 @@ const std::array<FieldSpec, 10> TextBoxes = {{
     {" Start Time", 10, 10},
 }};
 
-// The start date an account does not have: the date box's lowest date, which the box
-// shows as a blank. Far enough back that no real start date is taken for it.
-const QDate NoStartDate(100, 1, 1);
+// The start date an account does not have: the date box's lowest date (the box's own
+// default lowest), which the box shows as a blank.
+const QDate NoStartDate(1752, 9, 14);
 
 // The caption label of each text box.
 constexpr std::array<int, 10> TextBoxCaption = {0, 1, 2, 3, 4, 5, 6, 7, 10, 14};
@@ -87,6 +87,20 @@ int BoldWidth(const QWidget *widget, const QString &text)
     QFont bold = widget->font();
     bold.setBold(true);
     return QFontMetrics(bold).horizontalAdvance(text);
+}
+
+// A key that begins a date in a blank date box: a digit, or a step up or down.
+bool StartsADate(const QKeyEvent *key)
+{
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return !key->text().isEmpty() && key->text().at(0).isDigit();
+    }
 }
 
 } // namespace
@@ -221,6 +235,7 @@ void AccountEditor::BuildControls()
     datBox->setSpecialValueText(QStringLiteral(" "));
     // A blank box opens its calendar on this month rather than at its lowest date.
     datBox->calendarWidget()->installEventFilter(this);
+    datBox->installEventFilter(this);
 
     rtBox = new QTextEdit(this);
     rtBox->setObjectName(QStringLiteral("rtBox"));
@@ -503,6 +518,12 @@ bool AccountEditor::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == datBox && !StartDate().isValid() && StartsADate(key)) {
+            // A blank box takes a typed date or a step from today, as a dated box does.
+            datBox->setDate(Clock::Today());
+            datBox->setCurrentSectionIndex(0);
+            datBox->setSelectedSection(datBox->sectionAt(0));
+        }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // The boxes from which Enter leads nowhere still swallow it.
             for (int i = 0; i < int(txtBox.size()); ++i) {
