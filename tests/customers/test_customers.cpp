@@ -1,9 +1,11 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTextEdit>
@@ -21,6 +24,7 @@
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/TaskWindows.h"
 #include "app/conventions/modGlobal.h"
+#include "format/Format.h"
 #include "forms/customers/CaptionStyle.h"
 #include "forms/customers/frmAddCustomer.h"
 #include "forms/customers/frmDeleteLawn.h"
@@ -134,6 +138,40 @@ void RefuseWrites(const QString &operation)
 {
     ExecSql(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON tblMain BEGIN SELECT RAISE(ABORT, 'refused'); END")
                 .arg(operation));
+}
+
+// One value read straight from the database file.
+QVariant SqlValue(const QString &sql)
+{
+    const QString name = QStringLiteral("customers-test-value");
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(modGlobal::DatabaseFile());
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(sql) && query.next())
+                value = query.value(0);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
+}
+
+// The reason the store gave for a refused write: the box's detail text, and the last
+// entry of the error log, under the window's name.
+void CheckReasonGiven(const Message &m, const QString &window)
+{
+    QVERIFY2(m.detail.contains(QStringLiteral("refused")), qPrintable(m.detail));
+    QFile log(modGlobal::InstallPath(QStringLiteral("Bin/error.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"));
+    const qsizetype at = lines.lastIndexOf(window);
+    QVERIFY2(at > 0, qPrintable(window));
+    QVERIFY(lines.at(at - 1).endsWith(QStringLiteral(" Error: 3146")));
+    QCOMPARE(lines.value(at + 1), QStringLiteral("---"));
+    QCOMPARE(lines.value(at + 2), m.detail);
 }
 
 using Row = QHash<QString, QVariant>;
@@ -290,6 +328,8 @@ private slots:
 
     void validation_data();
     void validation();
+    void blankInputIsMissing_data();
+    void blankInputIsMissing();
     void validationStopsAtFirstProblem();
     void noEmployeesMeansAssignedToMissing();
     void packingFillsEveryColumn();
@@ -317,12 +357,19 @@ private slots:
     void editAnotherReloadsAndForgets();
     void refusedUpdateKeepsInput();
     void longValuesSurviveAnUpdate();
+    void missingValuesShowThisAccountAlone();
+    void updateFeeLimits_data();
+    void updateFeeLimits();
+    void startDateKeptUnderTheCLocale();
 
     void deleteNeedsAClick();
+    void deleteAsksFirst_data();
+    void deleteAsksFirst();
     void deleteChosenAccount_data();
     void deleteChosenAccount();
     void deleteLastAccountKeepsWindowOpen();
     void refusedDeleteClearsTheChoice();
+    void deleteWithoutABalanceToNameDeletesNothing();
 };
 
 // The controls of both windows: captions, limits, lists and tool tips.
@@ -332,7 +379,9 @@ void TestCustomers::editorControls_data()
     QTest::addColumn<QList<int>>("lengths");
     QTest::addColumn<QString>("startTimeCaption");
     QTest::newRow("add") << false << QList<int>{35, 35, 35, 35, 35, 35, 25, 25, 7, 10} << " Start Time";
-    QTest::newRow("update") << true << QList<int>{35, 35, 32767, 35, 35, 35, 25, 25, 12, 10} << " StartTime";
+    // The update window's fee box takes any fee the store holds, written with grouping.
+    QTest::newRow("update") << true << QList<int>{35, 35, 32767, 35, 35, 35, 25, 25, Format::AmountTextLength(), 10}
+                            << " StartTime";
 }
 
 void TestCustomers::editorControls()
@@ -531,6 +580,8 @@ void TestCustomers::validation_data()
     QTest::newRow("fee") << "txtBox8" << "" << "Fee amount is missing! " << false;
     QTest::newRow("fee letters") << "txtBox8" << "forty" << "Incorrect data in the Fee amount box! " << true;
     QTest::newRow("fee two points") << "txtBox8" << "4.0.5" << "Incorrect data in the Fee amount box! " << true;
+    QTest::newRow("fee negative") << "txtBox8" << "-5" << "Incorrect data in the Fee amount box! " << true;
+    QTest::newRow("fee a cent below zero") << "txtBox8" << "-0.01" << "Incorrect data in the Fee amount box! " << true;
     QTest::newRow("schedule") << "cboBox0" << "" << "Schedule is missing! " << false;
     QTest::newRow("assigned to") << "cboBox1" << "" << "Assigned To is missing! " << false;
 }
@@ -570,6 +621,60 @@ void TestCustomers::validation()
     w->cboBox[1]->setEditText(QStringLiteral("Dale Hurst"));
     Click(w->cmdSave);
     QCOMPARE(StoredAccounts().keys(), QStringList{QStringLiteral("C-1")});
+}
+
+void TestCustomers::blankInputIsMissing_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    const QString nbsp(2, QChar(0x00A0));
+    for (const bool update : {false, true}) {
+        const char *window = update ? "update" : "add";
+        QTest::addRow("%s: schedule of blanks", window) << update << "cboBox0" << "   " << "Schedule is missing! ";
+        QTest::addRow("%s: schedule of a tab and a no-break space", window)
+            << update << "cboBox0" << QStringLiteral("\t\u00A0") << "Schedule is missing! ";
+        QTest::addRow("%s: assigned to of blanks", window) << update << "cboBox1" << " " << "Assigned To is missing! ";
+        QTest::addRow("%s: assigned to of no-break spaces", window)
+            << update << "cboBox1" << nbsp << "Assigned To is missing! ";
+        QTest::addRow("%s: last name of no-break spaces", window)
+            << update << "txtBox0" << nbsp << "Last Name is missing! ";
+        QTest::addRow("%s: city of tabs", window) << update << "txtBox4" << "\t\t" << "City Name is missing! ";
+        QTest::addRow("%s: fee of a tab", window) << update << "txtBox8" << "\t" << "Fee amount is missing! ";
+    }
+}
+
+// White space of any kind, as pasted into a box or a choice, is nothing: the field is
+// missing, and the store keeps what it held.
+void TestCustomers::blankInputIsMissing()
+{
+    QFETCH(bool, update);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    const QMap<QString, Row> before = StoredAccounts();
+    AccountEditor *editor = update ? static_cast<AccountEditor *>(new frmUpdateCustomer) : new frmAddCustomer;
+    Opened<AccountEditor> w(editor);
+    QVERIFY(w.Active());
+    if (update)
+        ClickRow(static_cast<frmUpdateCustomer *>(editor)->lvLawns, QStringLiteral("C-1"));
+    else
+        Type(editor, Input());
+    QWidget *target = editor->findChild<QWidget *>(field);
+    QVERIFY(target);
+    if (auto *box = qobject_cast<QLineEdit *>(target))
+        box->setText(value);
+    else
+        qobject_cast<QComboBox *>(target)->setEditText(value);
+
+    Click(editor->cmdSave);
+    QCOMPARE(env.messages.Count(), 1);
+    CheckMessage(env.messages.Last(), message, MsgIcon::Critical);
+    QVERIFY(HasFocus(target));
+    QCOMPARE(StoredAccounts(), before);
 }
 
 void TestCustomers::validationStopsAtFirstProblem()
@@ -692,6 +797,7 @@ void TestCustomers::feeConversion_data()
     QTest::newRow("currency symbol") << "$40" << 40.0;
     QTest::newRow("whole") << "7" << 7.0;
     QTest::newRow("blanks around") << "  18.25 " << 18.25;
+    QTest::newRow("zero") << "0" << 0.0;
 }
 
 void TestCustomers::feeConversion()
@@ -832,6 +938,7 @@ void TestCustomers::refusedAddKeepsInput()
     QCOMPARE(env.messages.Count(), 1);
     CheckMessage(env.messages.Last(), QStringLiteral("Account Record was NOT Saved! "), MsgIcon::Critical,
                  MsgButtons::Ok, QStringLiteral(" ERROR"));
+    CheckReasonGiven(env.messages.Last(), QStringLiteral("frmAddCustomer"));
     QCOMPARE(w->txtBox[0]->text(), QStringLiteral("Moss"));
     QCOMPARE(w->txtBox[2]->text(), QStringLiteral("Moss Farms"));
     QCOMPARE(w->txtBox[8]->text(), QStringLiteral("40"));
@@ -971,11 +1078,12 @@ void TestCustomers::selectionFillsTheEditor()
     QVERIFY(HasFocus(w->txtBox[0]));
     QCOMPARE(w->txtBox[0]->selectedText(), QStringLiteral("Moss"));
 
-    // A row without a start date leaves the picker as it was.
+    // A row without a start date shows none, not the date of the account before.
     ClickRow(w->lvLawns, QStringLiteral("C-2"));
     QCOMPARE(w->lblID->text(), QStringLiteral("C-2"));
     QCOMPARE(w->txtBox[2]->text(), QStringLiteral("Bo Vale"));
-    QCOMPARE(w->datBox->date(), QDate(2026, 4, 1));
+    QVERIFY(!w->StartDate().isValid());
+    QCOMPARE(w->datBox->text().trimmed(), QString());
 
     // Saved without retyping: upper-cased state and postal code, "NO" for the loose yes.
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
@@ -1174,6 +1282,7 @@ void TestCustomers::refusedUpdateKeepsInput()
     Click(w->cmdSave);
     QCOMPARE(env.messages.Count(), 1);
     CheckMessage(env.messages.Last(), QStringLiteral("Account Record was NOT Updated! "), MsgIcon::Critical);
+    CheckReasonGiven(env.messages.Last(), QStringLiteral("frmUpdateCustomer"));
     QCOMPARE(w->txtBox[4]->text(), QStringLiteral("Walker"));
     QCOMPARE(w->lblID->text(), QStringLiteral("C-1"));
 
@@ -1198,6 +1307,142 @@ void TestCustomers::longValuesSurviveAnUpdate()
     QCOMPARE(w->txtBox[1]->text(), first);
     QCOMPARE(w->txtBox[5]->text(), state);
     QCOMPARE(w->txtBox[8]->text(), QStringLiteral("9,999,999.00"));
+    env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    Click(w->cmdSave);
+    QCOMPARE(env.messages.Texts().value(0), UpdatedText);
+    QCOMPARE(StoredAccounts(), before);
+}
+
+// A selected account's controls show that account alone: what it lacks shows empty
+// (no start date, no schedule chosen), never the previous account's value, and a save
+// writes back what the account holds unless the owner changes it.
+void TestCustomers::missingValuesShowThisAccountAlone()
+{
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), QStringLiteral("Moss Farms")});
+    StoreAccount({QStringLiteral("C-2"), QStringLiteral("Bo"), QStringLiteral("Vale"), {}});
+    StoreAccount({QStringLiteral("C-3"), QStringLiteral("Cy"), QStringLiteral("Cole"), {}});
+    ExecSql(QStringLiteral("UPDATE tblMain SET StartDate = NULL WHERE LawnID = 'C-2'"));
+    ExecSql(QStringLiteral("UPDATE tblMain SET Schedule = '', AssignedTo = NULL WHERE LawnID = 'C-3'"));
+    const QMap<QString, Row> before = StoredAccounts();
+    Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
+    QVERIFY(w.Active());
+
+    ClickRow(w->lvLawns, QStringLiteral("C-1"));
+    QCOMPARE(w->datBox->date(), QDate(2026, 4, 1));
+    ClickRow(w->lvLawns, QStringLiteral("C-2"));
+    QVERIFY(!w->StartDate().isValid());
+    QCOMPARE(w->datBox->text().trimmed(), QString());
+    // Its calendar opens on this month, not at the box's lowest date.
+    QTest::mouseClick(w->datBox, Qt::LeftButton, Qt::NoModifier, QPoint(w->datBox->width() - 6, w->datBox->height() / 2));
+    QCalendarWidget *calendar = w->datBox->calendarWidget();
+    QTRY_VERIFY(calendar->isVisible());
+    QCOMPARE(calendar->yearShown(), Today.year());
+    QCOMPARE(calendar->monthShown(), Today.month());
+    QTest::keyClick(calendar, Qt::Key_Escape);
+    QTRY_VERIFY(!calendar->isVisible());
+    QVERIFY(!w->StartDate().isValid());
+    w->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(w.window));
+    env.messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+    Click(w->cmdSave);
+    QCOMPARE(env.messages.Texts().value(0), UpdatedText);
+    QCOMPARE(StoredAccounts(), before);
+
+    // Typed into, the blank box starts from today, as a dated box would.
+    ClickRow(w->lvLawns, QStringLiteral("C-2"));
+    w->datBox->setFocus();
+    QTest::keyClicks(w->datBox, QStringLiteral("51"));
+    QCOMPARE(w->StartDate(), QDate(Today.year(), 5, 1));
+
+    ClickRow(w->lvLawns, QStringLiteral("C-1"));
+    QCOMPARE(w->cboBox[0]->currentText(), QStringLiteral("Bi-Weekly"));
+    ClickRow(w->lvLawns, QStringLiteral("C-3"));
+    QCOMPARE(w->cboBox[0]->currentIndex(), -1);
+    QCOMPARE(w->cboBox[0]->currentText(), QString());
+    QCOMPARE(w->cboBox[1]->currentIndex(), -1);
+    QCOMPARE(w->cboBox[1]->currentText(), QString());
+    QCOMPARE(w->datBox->date(), QDate(2026, 4, 1));
+    env.messages.Clear();
+    Click(w->cmdSave);
+    QCOMPARE(env.messages.Texts(), QStringList{QStringLiteral("Schedule is missing! ")});
+    QVERIFY(HasFocus(w->cboBox[0]));
+
+    // Chosen by the owner, the two are stored; the rest stays as the account held it.
+    w->cboBox[0]->setCurrentIndex(3);
+    w->cboBox[1]->setCurrentIndex(0);
+    env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    Click(w->cmdSave);
+    QMap<QString, Row> after = StoredAccounts();
+    QCOMPARE(after.value(QStringLiteral("C-3")).value(QStringLiteral("Schedule")).toString(), QStringLiteral("Monthly"));
+    QCOMPARE(after.value(QStringLiteral("C-3")).value(QStringLiteral("AssignedTo")).toString(), QStringLiteral("Dale Hurst"));
+    after[QStringLiteral("C-3")][QStringLiteral("Schedule")] = before.value(QStringLiteral("C-3")).value(QStringLiteral("Schedule"));
+    after[QStringLiteral("C-3")][QStringLiteral("AssignedTo")] = before.value(QStringLiteral("C-3")).value(QStringLiteral("AssignedTo"));
+    QCOMPARE(after, before);
+}
+
+void TestCustomers::updateFeeLimits_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("negative") << "-40" << true << 0.0;
+    QTest::newRow("a cent beyond the largest") << "1000000000.00" << true << 0.0;
+    QTest::newRow("rounds to beyond the largest") << "999999999.995" << true << 0.0;
+    QTest::newRow("far beyond") << "99999999999999" << true << 0.0;
+    QTest::newRow("the largest") << "999,999,999.99" << false << 999999999.99;
+    QTest::newRow("zero") << "0" << false << 0.0;
+}
+
+// The update window refuses a fee below zero or beyond what the store keeps to the cent,
+// and takes, shows and stores back whole any fee up to that.
+void TestCustomers::updateFeeLimits()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    QFETCH(double, stored);
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    const QMap<QString, Row> before = StoredAccounts();
+    Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
+    QVERIFY(w.Active());
+    ClickRow(w->lvLawns, QStringLiteral("C-1"));
+    TypeInto(w->txtBox[8], typed);
+    QCOMPARE(w->txtBox[8]->text(), typed);
+    env.messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+    Click(w->cmdSave);
+    if (refused) {
+        QCOMPARE(env.messages.Count(), 1);
+        CheckMessage(env.messages.Last(), QStringLiteral("Incorrect data in the Fee amount box! "), MsgIcon::Critical);
+        QVERIFY(HasFocus(w->txtBox[8]));
+        QCOMPARE(w->txtBox[8]->selectedText(), typed);
+        QCOMPARE(StoredAccounts(), before);
+        return;
+    }
+    QCOMPARE(env.messages.Texts().value(0), UpdatedText);
+    QCOMPARE(StoredAccounts().value(QStringLiteral("C-1")).value(QStringLiteral("Fee")).toDouble(), stored);
+    // Chosen again, the stored fee fills the box uncut and is stored back unchanged.
+    ClickRow(w->lvLawns, QStringLiteral("C-1"));
+    QCOMPARE(Format::ToNumber(w->txtBox[8]->text()), stored);
+    env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    Click(w->cmdSave);
+    QCOMPARE(StoredAccounts().value(QStringLiteral("C-1")).value(QStringLiteral("Fee")).toDouble(), stored);
+}
+
+// Under the C locale the list writes its dates in that locale's own way; choosing the
+// account and saving it unchanged still keeps its stored start date.
+void TestCustomers::startDateKeptUnderTheCLocale()
+{
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    const QMap<QString, Row> before = StoredAccounts();
+    const QLocale pinned;
+    QLocale::setDefault(QLocale::c());
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(pinned); });
+    Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
+    QVERIFY(w.Active());
+    ClickRow(w->lvLawns, QStringLiteral("C-1"));
+    QCOMPARE(w->datBox->date(), QDate(2026, 4, 1));
     env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
     Click(w->cmdSave);
     QCOMPARE(env.messages.Texts().value(0), UpdatedText);
@@ -1242,6 +1487,60 @@ void TestCustomers::deleteNeedsAClick()
     QCOMPARE(StoredAccounts().size(), 2);
 }
 
+void TestCustomers::deleteAsksFirst_data()
+{
+    QTest::addColumn<int>("invoices");
+    QTest::addColumn<QString>("balance");   // SQL value of AcctBalance
+    QTest::addColumn<QString>("question");
+    QTest::newRow("two invoices") << 2 << "180"
+                                  << "Delete account C-6, O'Brien? It has a balance of 180.00 and 2 invoices.";
+    QTest::newRow("one invoice, a credit") << 1 << "-25.5"
+                                           << "Delete account C-6, O'Brien? It has a balance of -25.50 and 1 invoice.";
+    QTest::newRow("never invoiced") << 0 << "NULL"
+                                    << "Delete account C-6, O'Brien? It has a balance of 0.00 and 0 invoices.";
+}
+
+// The delete asks first, naming the account, with No the default: No deletes nothing,
+// Yes deletes the account and keeps its invoices and payment history.
+void TestCustomers::deleteAsksFirst()
+{
+    QFETCH(int, invoices);
+    QFETCH(QString, balance);
+    QFETCH(QString, question);
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    StoreAccount({QStringLiteral("C-6"), QStringLiteral("Pat"), QStringLiteral("O'Brien"), QStringLiteral("Shamrock Yards")});
+    ExecSql(QStringLiteral("UPDATE tblMain SET AcctBalance = %1 WHERE LawnID = 'C-6'").arg(balance));
+    for (int i = 1; i <= invoices; ++i)
+        ExecSql(QStringLiteral("INSERT INTO tblInvoice (InvoiceID, LawnID, Company, CurrentCharge, PastDueAmount, "
+                               "InvoiceAmount, InvoiceDate) VALUES ('I-%1', 'C-6', 'Shamrock Yards', 90, 0, 90, "
+                               "'2026-05-0%1')").arg(i));
+    ExecSql(QStringLiteral("INSERT INTO tblInvoice (InvoiceID, LawnID, CurrentCharge, PastDueAmount, InvoiceAmount, "
+                           "InvoiceDate) VALUES ('I-9', 'C-1', 40, 0, 40, '2026-05-01')"));
+    ExecSql(QStringLiteral("INSERT INTO twPayments (LawnID, PaymentDate, AmountReceived, PastDueAmount, AcctBalance) "
+                           "VALUES ('C-6', '2026-05-20', 20, 0, 160)"));
+    Opened<frmDeleteLawn> w(new frmDeleteLawn);
+    QVERIFY(w.Active());
+    ClickRow(w->lvLawns, QStringLiteral("C-6"));
+
+    env.messages.Answer(MsgAnswer::No);
+    Click(w->cmdDelete);
+    QCOMPARE(env.messages.Count(), 1);
+    CheckMessage(env.messages.Last(), question, MsgIcon::Question, MsgButtons::YesNo, Turfwise, MsgAnswer::No);
+    QCOMPARE(StoredAccounts().keys(), QStringList({"C-1", "C-6"}));
+    QCOMPARE(w->lblData[0]->text(), QStringLiteral("C-6"));
+    QVERIFY(!w.Gone());
+
+    env.messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+    Click(w->cmdDelete);
+    QCOMPARE(env.messages.Texts(), QStringList({question, question, DeletedText}));
+    QCOMPARE(StoredAccounts().keys(), QStringList{QStringLiteral("C-1")});
+    QVERIFY(w.Gone());
+    QCOMPARE(SqlValue(QStringLiteral("SELECT count(*) FROM tblInvoice WHERE LawnID = 'C-6'")).toInt(), invoices);
+    QCOMPARE(SqlValue(QStringLiteral("SELECT count(*) FROM tblInvoice")).toInt(), invoices + 1);
+    QCOMPARE(SqlValue(QStringLiteral("SELECT count(*) FROM twPayments WHERE LawnID = 'C-6'")).toInt(), 1);
+}
+
 void TestCustomers::deleteChosenAccount_data()
 {
     QTest::addColumn<bool>("another");
@@ -1249,7 +1548,7 @@ void TestCustomers::deleteChosenAccount_data()
     QTest::newRow("no more") << false;
 }
 
-// The chosen account goes at once, without a question before.
+// Once confirmed, the chosen account goes; then the window offers to delete another.
 void TestCustomers::deleteChosenAccount()
 {
     QFETCH(bool, another);
@@ -1259,9 +1558,9 @@ void TestCustomers::deleteChosenAccount()
     Opened<frmDeleteLawn> w(new frmDeleteLawn);
     QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
-    env.messages.Answer(another ? MsgAnswer::Yes : MsgAnswer::No);
+    env.messages.Answer({MsgAnswer::Yes, another ? MsgAnswer::Yes : MsgAnswer::No});
     Click(w->cmdDelete);
-    QCOMPARE(env.messages.Count(), 1);
+    QCOMPARE(env.messages.Count(), 2);
     CheckMessage(env.messages.Last(), DeletedText, MsgIcon::Question, MsgButtons::YesNo,
                  QStringLiteral("Record Deleted Successfully"), MsgAnswer::No);
     QCOMPARE(StoredAccounts().keys(), QStringList{QStringLiteral("C-2")});
@@ -1280,14 +1579,14 @@ void TestCustomers::deleteLastAccountKeepsWindowOpen()
     Opened<frmDeleteLawn> w(new frmDeleteLawn);
     QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
-    env.messages.Answer(MsgAnswer::Yes);
+    env.messages.Answer({MsgAnswer::Yes, MsgAnswer::Yes});
     Click(w->cmdDelete);
-    QCOMPARE(env.messages.Texts(), QStringList({DeletedText, NoRecords}));
+    QCOMPARE(env.messages.Texts().mid(1), QStringList({DeletedText, NoRecords}));
     CheckMessage(env.messages.Last(), NoRecords, MsgIcon::Exclamation);
     QVERIFY(!w.Gone());
     QCOMPARE(w->lvLawns->topLevelItemCount(), 0);
     Click(w->cmdDelete);
-    QCOMPARE(env.messages.Count(), 2);
+    QCOMPARE(env.messages.Count(), 3);
 }
 
 void TestCustomers::refusedDeleteClearsTheChoice()
@@ -1298,12 +1597,33 @@ void TestCustomers::refusedDeleteClearsTheChoice()
     QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
     RefuseWrites(QStringLiteral("DELETE"));
+    env.messages.Answer(MsgAnswer::Yes);
     Click(w->cmdDelete);
-    QCOMPARE(env.messages.Count(), 1);
+    QCOMPARE(env.messages.Count(), 2);
     CheckMessage(env.messages.Last(), QStringLiteral("Account Record was NOT Deleted! "), MsgIcon::Exclamation);
+    CheckReasonGiven(env.messages.Last(), QStringLiteral("frmDeleteLawn"));
     QVERIFY(w->lblData[0]->text().isEmpty());
     QCOMPARE(Keys(w->lvLawns), QStringList{QStringLiteral("C-1")});
     QCOMPARE(StoredAccounts().size(), 1);
+}
+
+// When the account's balance or invoices cannot be read there is no fair question to
+// ask: nothing is deleted, and the store's reason is given.
+void TestCustomers::deleteWithoutABalanceToNameDeletesNothing()
+{
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    Opened<frmDeleteLawn> w(new frmDeleteLawn);
+    QVERIFY(w.Active());
+    ClickRow(w->lvLawns, QStringLiteral("C-1"));
+    ExecSql(QStringLiteral("ALTER TABLE tblInvoice RENAME TO tblInvoiceAway"));
+    env.messages.Answer(MsgAnswer::Yes);
+    Click(w->cmdDelete);
+    QCOMPARE(env.messages.Count(), 1);
+    CheckMessage(env.messages.Last(), QStringLiteral("Account Record was NOT Deleted! "), MsgIcon::Exclamation);
+    QVERIFY2(env.messages.Last().detail.contains(QStringLiteral("tblInvoice")), qPrintable(env.messages.Last().detail));
+    QVERIFY(w->lblData[0]->text().isEmpty());
+    QCOMPARE(SqlValue(QStringLiteral("SELECT count(*) FROM tblMain WHERE LawnID = 'C-1'")).toInt(), 1);
 }
 
 TURFWISE_TEST_MAIN(TestCustomers)

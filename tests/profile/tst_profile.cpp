@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,6 +69,21 @@ bool Execute(const QString &file, const QString &sql)
     return ok;
 }
 
+// The reason the store gave for a refused save: the box's detail text, holding the given
+// words, and the same reason as the last entry of the error log, under the window's name.
+void CheckReasonGiven(const TestInstall &install, const Message &m, const QString &window, const QString &words)
+{
+    QVERIFY2(m.detail.contains(words), qPrintable(m.detail));
+    QFile log(install.Path(QStringLiteral("Bin/error.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"));
+    const qsizetype at = lines.lastIndexOf(window);
+    QVERIFY2(at > 0, qPrintable(window));
+    QVERIFY(lines.at(at - 1).endsWith(QStringLiteral(" Error: 3146")));
+    QCOMPARE(lines.value(at + 1), QStringLiteral("---"));
+    QCOMPARE(lines.value(at + 2), m.detail);
+}
+
 void SeedProfile(TestInstall &install, const QString &business = QStringLiteral("Old Name Lawns"))
 {
     ProfileAddFields fields;
@@ -126,6 +142,8 @@ void TestProfile::validation_data()
     QTest::newRow("7 postal code") << 6 << "" << "Postal Code is missing! " << 6 << false;
     QTest::newRow("8 late terms") << 8 << "" << "Late Terms (days) is missing! " << 8 << false;
     QTest::newRow("9 late terms not a number") << 8 << "ab" << "Incorrect data in the Late Terms box! " << 8 << true;
+    QTest::newRow("9 late terms negative") << 8 << "-5" << "Incorrect data in the Late Terms box! " << 8 << true;
+    QTest::newRow("9 late terms below zero") << 8 << "-.4" << "Incorrect data in the Late Terms box! " << 8 << true;
 }
 
 void TestProfile::validation()
@@ -212,6 +230,7 @@ void TestProfile::termsRounding_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("stored");
     QTest::newRow("whole") << "30" << 30;
+    QTest::newRow("zero") << "0" << 0;
     QTest::newRow("half down to even") << "2.5" << 2;
     QTest::newRow("half up to even") << "3.5" << 4;
     QTest::newRow("nearest") << "7.6" << 8;
@@ -293,6 +312,7 @@ void TestProfile::firstRunFailedSaveKeepsTyping()
 {
     TestInstall install;
     SeedProfile(install); // a second "TWF-1" is refused by the store
+    modGlobal::BusinessName = QStringLiteral("Old Name Lawns");
     ScriptedMessages messages;
     frmAddConfig window;
     window.Load();
@@ -305,6 +325,9 @@ void TestProfile::firstRunFailedSaveKeepsTyping()
     QCOMPARE(messages.Last().text, QStringLiteral("Business Record was NOT Saved! "));
     QCOMPARE(messages.Last().icon, MsgIcon::Critical);
     QCOMPARE(messages.Last().title, QStringLiteral("Turfwise"));
+    CheckReasonGiven(install, messages.Last(), QStringLiteral("frmAddConfig"), QStringLiteral("AddBusinessProfile"));
+    // The name the store refused is not the business's name.
+    QCOMPARE(modGlobal::BusinessName, QStringLiteral("Old Name Lawns"));
     QVERIFY(window.isVisible());
     QVERIFY(!window.Saved());
     for (int i = 0; i < 9; ++i)
@@ -475,6 +498,7 @@ void TestProfile::updateFailedSaveKeepsTyping()
 {
     TestInstall install;
     SeedProfile(install);
+    modGlobal::BusinessName = QStringLiteral("Old Name Lawns");
     ScriptedMessages messages;
     frmUpdateConfig *window = new frmUpdateConfig;
     QPointer<frmUpdateConfig> guard(window);
@@ -489,6 +513,9 @@ void TestProfile::updateFailedSaveKeepsTyping()
     QCOMPARE(messages.Last().text, QStringLiteral("Record was NOT Updated! "));
     QCOMPARE(messages.Last().title, QStringLiteral(" ERROR"));
     QCOMPARE(messages.Last().icon, MsgIcon::Critical);
+    CheckReasonGiven(install, messages.Last(), QStringLiteral("frmUpdateConfig"), QStringLiteral("tblConfig"));
+    // Headings and reports keep the stored name: the one typed was never stored.
+    QCOMPARE(modGlobal::BusinessName, QStringLiteral("Old Name Lawns"));
     QVERIFY(guard);
     QVERIFY(window->isVisible());
     for (int i = 0; i < 9; ++i)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -51,7 +52,7 @@ struct FieldSpec {
 
 // The text boxes: caption and input limits. The update window takes at least the add
 // window's lengths, so that loading an account never cuts a stored value; its fee box is
-// wide enough for the longest fee the add window can store, written with grouping.
+// sized apart, for any amount the store can hold.
 const std::array<FieldSpec, 10> TextBoxes = {{
     {" Last Name", 35, 35},
     {" First Name", 35, 35},
@@ -61,9 +62,13 @@ const std::array<FieldSpec, 10> TextBoxes = {{
     {" State/Prov", 35, 35},
     {" Postal Code", 25, 25},
     {" Telephone", 25, 25},
-    {"Fee ", 7, 12},
+    {"Fee ", 7, 0},
     {" Start Time", 10, 10},
 }};
+
+// The start date an account does not have: the date box's lowest date (the box's own
+// default lowest), which the box shows as a blank.
+const QDate NoStartDate(1752, 9, 14);
 
 // The caption label of each text box.
 constexpr std::array<int, 10> TextBoxCaption = {0, 1, 2, 3, 4, 5, 6, 7, 10, 14};
@@ -82,6 +87,20 @@ int BoldWidth(const QWidget *widget, const QString &text)
     QFont bold = widget->font();
     bold.setBold(true);
     return QFontMetrics(bold).horizontalAdvance(text);
+}
+
+// A key that begins a date in a blank date box: a digit, or a step up or down.
+bool StartsADate(const QKeyEvent *key)
+{
+    switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return !key->text().isEmpty() && key->text().at(0).isDigit();
+    }
 }
 
 } // namespace
@@ -168,6 +187,10 @@ void AccountEditor::BuildControls()
         txtBox[i]->installEventFilter(this);
     }
     txtBox[8]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The update window fills its fee box from the store: a stored fee written with
+    // grouping is never cut, whatever its size.
+    if (m_mode == Mode::Update)
+        txtBox[8]->setMaxLength(Format::AmountTextLength());
 
     for (int i = 0; i < int(lblData.size()); ++i) {
         lblData[i] = MakeCaption(QString(), this);
@@ -208,6 +231,11 @@ void AccountEditor::BuildControls()
     datBox->setObjectName(QStringLiteral("datBox"));
     datBox->setCalendarPopup(true);
     datBox->setDisplayFormat(Format::ShortDatePattern());
+    datBox->setMinimumDate(NoStartDate);
+    datBox->setSpecialValueText(QStringLiteral(" "));
+    // A blank box opens its calendar on this month rather than at its lowest date.
+    datBox->calendarWidget()->installEventFilter(this);
+    datBox->installEventFilter(this);
 
     rtBox = new QTextEdit(this);
     rtBox->setObjectName(QStringLiteral("rtBox"));
@@ -347,6 +375,16 @@ void AccountEditor::SetStartDateToday()
     datBox->setDate(Clock::Today());
 }
 
+void AccountEditor::ShowStartDate(const QDate &date)
+{
+    datBox->setDate(date.isValid() ? date : NoStartDate);
+}
+
+QDate AccountEditor::StartDate() const
+{
+    return datBox->date() == NoStartDate ? QDate() : datBox->date();
+}
+
 void AccountEditor::ClearEditor()
 {
     for (QLineEdit *box : txtBox)
@@ -391,7 +429,10 @@ bool AccountEditor::ValidateAccount()
         if (field.box->text().isEmpty())
             return RefuseField(this, field.box, QString::fromLatin1(field.message));
     }
-    if (!Format::IsNumber(txtBox[8]->text()))
+    // A fee is what the customer is charged: never below nothing, never more than the
+    // store keeps to the cent.
+    const std::optional<double> fee = Format::ReadNumber(txtBox[8]->text());
+    if (!fee || *fee < 0 || !Format::IsStorableAmount(*fee))
         return RefuseField(this, txtBox[8], QStringLiteral("Incorrect data in the Fee amount box! "), true);
     if (cboBox[0]->currentText().isEmpty())
         return RefuseField(this, cboBox[0], QStringLiteral("Schedule is missing! "));
@@ -432,7 +473,7 @@ AccountEditor::PackedAccount AccountEditor::PackAccount(const QString &lawnId, b
     if (f[Acct::Company].isEmpty())
         f[Acct::Company] = accountName;
     packed.fee = ConvertFee(txtBox[8]->text());
-    packed.startDate = datBox->date();
+    packed.startDate = StartDate();
     for (int i = 0; i < int(chkBox.size()); ++i)
         f[Acct::Mow + i] = chkBox[i]->checkState() == Qt::Checked ? QStringLiteral("YES") : QStringLiteral("NO");
     f[Acct::LawnName] = accountName;
@@ -471,8 +512,18 @@ QWidget *AccountEditor::EnterTarget(int box) const
 
 bool AccountEditor::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Show && watched == datBox->calendarWidget() && !StartDate().isValid()) {
+        const QDate today = Clock::Today();
+        datBox->calendarWidget()->setCurrentPage(today.year(), today.month());
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == datBox && !StartDate().isValid() && StartsADate(key)) {
+            // A blank box takes a typed date or a step from today, as a dated box does.
+            datBox->setDate(Clock::Today());
+            datBox->setCurrentSectionIndex(0);
+            datBox->setSelectedSection(datBox->sectionAt(0));
+        }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // The boxes from which Enter leads nowhere still swallow it.
             for (int i = 0; i < int(txtBox.size()); ++i) {

@@ -72,6 +72,9 @@ public:
     };
     PackedAccount PackAccount(const QString &lawnId, bool upperCaseStateAndZip) const;
 
+    // The start date in the box; invalid while the box is blank (an account without one).
+    QDate StartDate() const;
+
     // Asks whether to show the account's profile datasheet and shows it.
     void OfferCustomerDatasheet(const QString &lawnId);
 
@@ -87,6 +90,8 @@ protected:
     void RestyleService(int index);
 
     void SetStartDateToday();
+    // Shows a stored start date; an invalid one (none stored) leaves the box blank.
+    void ShowStartDate(const QDate &date);
 
     Mode m_mode;
     QWidget *m_list = nullptr;   // the list above the editor, when the window has one

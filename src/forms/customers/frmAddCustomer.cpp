@@ -7,6 +7,7 @@
 
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/NextIdentifier.h"
+#include "app/conventions/StoreFailure.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 
@@ -51,8 +52,8 @@ void frmAddCustomer::Save()
 
     if (!saved) {
         // What was typed stays, so that the owner can try again.
-        ShowMessage(this, QStringLiteral("Account Record was NOT Saved! "), MsgIcon::Critical, MsgButtons::Ok,
-                    QStringLiteral(" ERROR"));
+        ReportStoreFailure(this, QStringLiteral("Account Record was NOT Saved! "), MsgIcon::Critical,
+                           QStringLiteral(" ERROR"));
         return;
     }
 

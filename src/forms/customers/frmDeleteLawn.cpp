@@ -9,9 +9,11 @@
 
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
+#include "app/conventions/StoreFailure.h"
 #include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
+#include "format/Format.h"
 #include "forms/customers/AccountEditor.h"
 
 namespace {
@@ -111,10 +113,14 @@ frmDeleteLawn::frmDeleteLawn(QWidget *parent)
 
 bool frmDeleteLawn::LoadAccountDeleteList()
 {
-    return LoadCustomerList(this, lvLawns, &RecordStore::ListCustomersForDelete, [](const RecordSet &rows) {
+    m_lastNames.clear();
+    return LoadCustomerList(this, lvLawns, &RecordStore::ListCustomersForDelete, [this](const RecordSet &rows) {
         QStringList texts;
         for (const char *field : Fields)
             texts << rows.Text(QString::fromLatin1(field));
+        // The name the question before a delete gives; a repeated key is not listed.
+        if (!m_lastNames.contains(texts.value(0)))
+            m_lastNames.insert(texts.value(0), rows.Text(QStringLiteral("LName")));
         return texts;
     });
 }
@@ -130,10 +136,51 @@ void frmDeleteLawn::ShowChosenAccount()
     lblData[2]->setText(row->text(2));
 }
 
+std::optional<QString> frmDeleteLawn::DeleteQuestion(const QString &lawnId) const
+{
+    RecordStore *store = modGlobal::Store();
+    if (!store)
+        return std::nullopt;
+    double balance = 0;
+    qint64 invoices = 0;
+    {
+        WaitCursor wait;
+        RecordSet balanceRow = store->GetAccountBalance(lawnId);
+        if (!balanceRow.IsOpen())
+            return std::nullopt;
+        RecordSet countRow = store->CountInvoices(lawnId);
+        if (!countRow.IsOpen())
+            return std::nullopt;
+        balanceRow.MoveFirst();
+        countRow.MoveFirst();
+        // An account gone meanwhile is left to the delete, which tells why it failed.
+        if (balanceRow.IsEOF() || countRow.IsEOF())
+            return QString();
+        // An account never invoiced has no balance stored yet.
+        balance = balanceRow.Field(QStringLiteral("AcctBalance")).toDouble();
+        invoices = countRow.Field(QStringLiteral("InvoiceCount")).toLongLong();
+    }
+    QString name = m_lastNames.value(lawnId);
+    if (name.isEmpty())
+        name = lblData[1]->text();
+    return QStringLiteral("Delete account %1, %2? It has a balance of %3 and %4 %5.")
+        .arg(lawnId, name, Format::Number(balance, QStringLiteral("##,##0.#0")), QString::number(invoices),
+             invoices == 1 ? QStringLiteral("invoice") : QStringLiteral("invoices"));
+}
+
 void frmDeleteLawn::Delete()
 {
     const QString lawnId = lblData[0]->text();
     if (lawnId.isEmpty())
+        return;
+    const std::optional<QString> question = DeleteQuestion(lawnId);
+    if (!question) {
+        // Without the account's balance the owner cannot be asked fairly: nothing is deleted.
+        ReportStoreFailure(this, QStringLiteral("Account Record was NOT Deleted! "), MsgIcon::Exclamation);
+        Clear();
+        return;
+    }
+    if (!question->isEmpty() && !ConfirmDelete(this, *question))
         return;
     bool deleted = false;
     {
@@ -142,7 +189,7 @@ void frmDeleteLawn::Delete()
         deleted = store && store->DeleteCustomer(lawnId);
     }
     if (!deleted) {
-        ShowMessage(this, QStringLiteral("Account Record was NOT Deleted! "), MsgIcon::Exclamation);
+        ReportStoreFailure(this, QStringLiteral("Account Record was NOT Deleted! "), MsgIcon::Exclamation);
         Clear();
         return;
     }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QHash>
+#include <QString>
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class KeyedList;
 class QLabel;
@@ -31,6 +34,7 @@ public:
     // Fills the list from the store; false when it holds no account.
     bool LoadAccountDeleteList();
     void ShowChosenAccount();
+    // Asks first, naming the account with its balance and invoices; Yes deletes.
     void Delete();
     void Clear();
 
@@ -38,6 +42,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The question before deleting the account; empty when the store no longer has the
+    // account, nullopt when its balance or invoices could not be read.
+    std::optional<QString> DeleteQuestion(const QString &lawnId) const;
+
+    // The last name of each listed account, by identifier.
+    QHash<QString, QString> m_lastNames;
     bool m_closing = false;
     bool m_shown = false;
 };

@@ -11,6 +11,7 @@
 
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
+#include "app/conventions/StoreFailure.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
@@ -61,6 +62,16 @@ QString CellText(const RecordSet &rows, int column)
     return value.toString();
 }
 
+// A stored choice: the list's entry when it is one, else the text as stored; an empty
+// one leaves nothing chosen.
+void ShowChoice(QComboBox *box, const QString &text)
+{
+    const int index = text.isEmpty() ? -1 : box->findText(text);
+    box->setCurrentIndex(index);
+    if (index < 0)
+        box->setEditText(text);
+}
+
 } // namespace
 
 frmUpdateCustomer::frmUpdateCustomer(QWidget *parent)
@@ -104,10 +115,15 @@ frmUpdateCustomer::frmUpdateCustomer(QWidget *parent)
 
 bool frmUpdateCustomer::LoadAccountList()
 {
-    return LoadCustomerList(this, lvLawns, &RecordStore::ListCustomers, [](const RecordSet &rows) {
+    m_startDates.clear();
+    return LoadCustomerList(this, lvLawns, &RecordStore::ListCustomers, [this](const RecordSet &rows) {
         QStringList texts;
         for (int column = 0; column < int(Columns.size()); ++column)
             texts << CellText(rows, column);
+        // The date itself, so that the editor never depends on reading back the text
+        // the list shows; a row without one keeps no date. A repeated key is not listed.
+        if (!m_startDates.contains(texts.value(0)))
+            m_startDates.insert(texts.value(0), rows.Field(QStringLiteral("StartDate")).toDate());
         return texts;
     });
 }
@@ -131,13 +147,14 @@ void frmUpdateCustomer::ShowSelectedAccount()
         const QString fee = row->text(ColFee);
         txtBox[8]->setText(Format::IsNumber(fee) ? Format::Number(Format::ToNumber(fee), QStringLiteral("##,##0.#0"))
                                                  : fee);
-        if (const std::optional<QDate> start = Format::ReadDate(row->text(ColStartDate)))
-            datBox->setDate(*start);
-        cboBox[0]->setEditText(row->text(ColSchedule));
+        // Every control shows this account alone: what it lacks shows empty, and is
+        // saved back as it is unless the owner fills it in.
+        ShowStartDate(m_startDates.value(lblID->text()));
+        ShowChoice(cboBox[0], row->text(ColSchedule));
         for (int i = 0; i < int(chkBox.size()); ++i)
             chkBox[i]->setCheckState(row->text(ServiceColumn[i]) == QLatin1String("YES") ? Qt::Checked : Qt::Unchecked);
         rtBox->setPlainText(row->text(ColNotes));
-        cboBox[1]->setEditText(row->text(ColAssignedTo));
+        ShowChoice(cboBox[1], row->text(ColAssignedTo));
         txtBox[9]->setText(row->text(ColStartTime));
     }
     txtBox[0]->setFocus(Qt::OtherFocusReason);
@@ -165,7 +182,7 @@ void frmUpdateCustomer::Save()
 
     if (!updated) {
         // What was typed stays, so that the owner can try again.
-        ShowMessage(this, QStringLiteral("Account Record was NOT Updated! "), MsgIcon::Critical);
+        ReportStoreFailure(this, QStringLiteral("Account Record was NOT Updated! "), MsgIcon::Critical);
         return;
     }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QDate>
+#include <QHash>
+
 #include "forms/customers/AccountEditor.h"
 
 class KeyedList;
@@ -27,6 +30,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The stored start date of each listed account, by identifier.
+    QHash<QString, QDate> m_startDates;
     bool m_closing = false;
     bool m_shown = false;
 };

@@ -1,5 +1,9 @@
 #include "forms/profile/ProfileEditor.h"
 
+#include <cmath>
+#include <limits>
+#include <optional>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,7 +89,9 @@ bool StoreProfile(const Fields &fields, qint16 terms, bool (RecordStore::*write)
         RecordStore *store = modGlobal::Store();
         saved = store && (store->*write)(fields, terms);
     }
-    modGlobal::BusinessName = fields[2];
+    // Headings and reports print the stored name: a name the store refused is not it.
+    if (saved)
+        modGlobal::BusinessName = fields[2];
     return saved;
 }
 
@@ -204,8 +210,11 @@ bool ProfileEditor::Validate()
             return RefuseField(m_window, box, QString::fromUtf8(message));
         }
     }
+    // Days after the invoice date: never fewer than none, and no more than the stored
+    // whole number holds.
     QLineEdit *terms = txtBox[Box::Terms];
-    if (!Format::IsNumber(terms->text())) {
+    const std::optional<double> days = Format::ReadNumber(terms->text());
+    if (!days || *days < 0 || std::nearbyint(*days) > std::numeric_limits<qint16>::max()) {
         m_window->unsetCursor();
         return RefuseField(m_window, terms, QStringLiteral("Incorrect data in the Late Terms box! "), true);
     }

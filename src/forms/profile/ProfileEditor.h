@@ -39,8 +39,9 @@ public:
 
     ProfileAddFields AddFields() const;
     ProfileUpdateFields UpdateFields() const;
-    // Hands the fields and the terms to the store's add or update under the hourglass,
-    // and takes the business name typed as the program's; false when the store refused.
+    // Hands the fields and the terms to the store's add or update under the hourglass;
+    // once stored, the business name typed becomes the program's. False when the store
+    // refused, and the program's business name stays as it was.
     bool StoreAdded() const;
     bool StoreUpdated() const;
     // The Late Terms as whole days: the nearest whole number, halves to the even one.

@@ -9,6 +9,7 @@
 #include "app/conventions/AppIdentity.h"
 #include "app/conventions/EnterNavigation.h"
 #include "app/conventions/MessageBox.h"
+#include "app/conventions/StoreFailure.h"
 #include "app/conventions/modGlobal.h"
 #include "forms/profile/ProfileEditor.h"
 
@@ -58,7 +59,7 @@ void frmAddConfig::Save()
         return;
     if (!m_editor->StoreAdded()) {
         // What was typed stays, so the owner can try again.
-        ShowMessage(this, QStringLiteral("Business Record was NOT Saved! "), MsgIcon::Critical);
+        ReportStoreFailure(this, QStringLiteral("Business Record was NOT Saved! "), MsgIcon::Critical);
         return;
     }
     ShowMessage(this, QStringLiteral("Business Information Saved! "), MsgIcon::Exclamation, MsgButtons::Ok,

@@ -8,6 +8,7 @@
 #include "app/conventions/AppIdentity.h"
 #include "app/conventions/EnterNavigation.h"
 #include "app/conventions/MessageBox.h"
+#include "app/conventions/StoreFailure.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "forms/profile/ProfileEditor.h"
@@ -79,8 +80,7 @@ void frmUpdateConfig::Save()
         return;
     if (!m_editor->StoreUpdated()) {
         // What was typed stays, so the owner can try again.
-        ShowMessage(this, QStringLiteral("Record was NOT Updated! "), MsgIcon::Critical, MsgButtons::Ok,
-                    QStringLiteral(" ERROR"));
+        ReportStoreFailure(this, QStringLiteral("Record was NOT Updated! "), MsgIcon::Critical, QStringLiteral(" ERROR"));
         return;
     }
     ShowMessage(this, QStringLiteral("Business Information Updated! "), MsgIcon::Exclamation, MsgButtons::Ok,
