@@ -103,7 +103,12 @@ bool MakeOwnerOnlyFolder(const QString &folder)
             return false;
         // Made with the owner's rights alone, so it is never open to others, not even
         // until the rights below are set; the umask can only take rights away.
-        if (!parent.mkdir(info.fileName(), ownerOnly) && !QFileInfo(folder).isDir())
+#if QT_VERSION >= QT_VERSION_CHECK(6, 3, 0)
+        const bool made = parent.mkdir(info.fileName(), ownerOnly);
+#else
+        const bool made = parent.mkdir(info.fileName());
+#endif
+        if (!made && !QFileInfo(folder).isDir())
             return false;
     } else if (!info.isDir()) {
         return false;

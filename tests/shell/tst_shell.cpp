@@ -381,7 +381,6 @@ public:
 private:
     mode_t m_old;
 };
-#endif
 
 // Neither the group nor others may do anything with the file or folder.
 bool OwnerOnly(const QString &path)
@@ -397,6 +396,7 @@ QString ModeOf(const QString &path)
 {
     return QString::number(int(QFileInfo(path).permissions()), 16);
 }
+#endif
 
 QString ExpectedEmployeeWarning(bool addForm)
 {
