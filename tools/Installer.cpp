@@ -89,6 +89,9 @@ bool Installer::copyAssets(const QString &folder)
 bool Installer::prepareDatabase(const QString &folder)
 {
     const QString file = DatabasePath(folder);
+    // The database's folder also holds its journal: owner-only whatever the umask.
+    if (!Database::MakeOwnerOnlyFolder(QFileInfo(file).absolutePath()))
+        return fail(QStringLiteral("The folder %1 cannot be made private.").arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
     QString error;
     if (QFileInfo::exists(file)) {
         if (!Database::Migrate(file, &error))

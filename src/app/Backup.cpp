@@ -3,20 +3,32 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 #include <QUuid>
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
 
 #include "app/ScreenPointer.h"
 #include "app/conventions/Clock.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/modGlobal.h"
+#include "store/Database.h"
+#include "store/Schema.h"
 
 namespace Backup {
 
 namespace {
+
+// SQLite's numbers: a file another connection keeps locked, and a damaged file.
+constexpr int SqliteBusy = 5;
+constexpr int SqliteLocked = 6;
+constexpr int SqliteCorrupt = 11;
+constexpr int SqliteCantOpen = 14;
 
 QString FolderForMessage()
 {
@@ -26,6 +38,59 @@ QString FolderForMessage()
 bool HoldsDatabaseCopy(const QString &folder)
 {
     return !QDir(folder).entryList({QStringLiteral("*.twd")}, QDir::Files).isEmpty();
+}
+
+int EngineNumber(const QSqlError &error)
+{
+    bool ok = false;
+    const int number = error.nativeErrorCode().toInt(&ok);
+    return ok ? number : 0;
+}
+
+QString EngineText(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+// Busy and locked, extended codes included, mean another connection holds the file.
+bool IsInUse(int number)
+{
+    const int primary = number & 0xff;
+    return primary == SqliteBusy || primary == SqliteLocked;
+}
+
+// A connection of its own under a unique name, removed again when the work is done.
+template<typename Work>
+auto WithConnection(const QString &file, Work work)
+{
+    const QString name = QStringLiteral("turfwise-backup-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    decltype(work(std::declval<QSqlDatabase &>())) result;
+    {
+        QSqlDatabase db = Schema::Connect(file, name);
+        result = work(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+bool RenameOver(const QString &from, const QString &to, QString *problem)
+{
+    // Replaces the earlier backup in one step: there is never a moment without one.
+    std::error_code error;
+    std::filesystem::rename(QFileInfo(from).filesystemAbsoluteFilePath(), QFileInfo(to).filesystemAbsoluteFilePath(),
+                            error);
+    if (error && problem)
+        *problem = QString::fromStdString(error.message());
+    return !error;
+}
+
+QString EarlierCopyKept(bool hadCopy)
+{
+    return hadCopy ? QStringLiteral("The earlier backup copy in the ") + FolderForMessage()
+                         + QStringLiteral(" folder was kept. ")
+                   : QString();
 }
 
 } // namespace
@@ -40,81 +105,91 @@ QString BackupFile()
     return modGlobal::InstallPath(QStringLiteral("DataBackup/turfwise.twd"));
 }
 
-bool PassesQuickCheck(const QString &databaseFile, QString *problem)
+Check CheckDatabase(const QString &databaseFile)
 {
-    if (!QFileInfo(databaseFile).isFile()) {
-        if (problem)
-            *problem = QStringLiteral("no database file");
-        return false;
-    }
-    const QString name = QStringLiteral("turfwise-quickcheck-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    bool ok = false;
-    QString found;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(databaseFile);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open()) {
-            found = db.lastError().text();
-        } else {
-            QSqlQuery query(db);
-            if (!query.exec(QStringLiteral("PRAGMA quick_check"))) {
-                found = query.lastError().text();
-            } else {
-                // A sound file answers with the single row "ok".
-                QStringList rows;
-                while (query.next())
-                    rows << query.value(0).toString();
-                ok = rows == QStringList{QStringLiteral("ok")};
-                if (!ok)
-                    found = rows.join(QLatin1Char('\n'));
-            }
-            query.finish();
-            db.close();
+    if (!QFileInfo(databaseFile).isFile())
+        return {Health::Damaged, SqliteCantOpen, QStringLiteral("no database file")};
+    return WithConnection(databaseFile, [](QSqlDatabase &db) {
+        if (!db.isOpen()) {
+            const int number = EngineNumber(db.lastError());
+            return Check{IsInUse(number) ? Health::InUse : Health::Damaged, number ? number : SqliteCantOpen,
+                         EngineText(db.lastError())};
         }
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (problem)
-        *problem = found;
-    return ok;
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("PRAGMA quick_check"))) {
+            const int number = EngineNumber(query.lastError());
+            return Check{IsInUse(number) ? Health::InUse : Health::Damaged, number ? number : SqliteCorrupt,
+                         EngineText(query.lastError())};
+        }
+        // A sound file answers with the single row "ok".
+        QStringList rows;
+        while (query.next())
+            rows << query.value(0).toString();
+        if (rows == QStringList{QStringLiteral("ok")})
+            return Check{Health::Sound, 0, QString()};
+        return Check{Health::Damaged, SqliteCorrupt, rows.join(QLatin1Char('\n'))};
+    });
 }
 
-bool CopyDatabaseToBackup(const QString &databaseFile, const QString &backupFile)
+Result CopyDatabaseToBackup(const QString &databaseFile, const QString &backupFile, QString *problem)
 {
+    QString found;
+    auto give = [&](Result result) {
+        if (problem)
+            *problem = found;
+        return result;
+    };
     Clock::ProcessEvents();
     Clock::ProcessEvents();
-    QFile source(databaseFile);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    // The copy is written beside the earlier one and renamed over it only when whole,
-    // so a failed copy leaves the earlier backup as it was.
-    QSaveFile target(backupFile);
-    target.setDirectWriteFallback(false);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
-    target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    qint64 copied = 0;
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 20);
-        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-            break;
-        if (target.write(chunk) != chunk.size())
-            break;
-        copied += chunk.size();
+    if (!QFileInfo(databaseFile).isFile()) {
+        found = QStringLiteral("no database file");
+        return give(Result::Failed);
     }
-    if (copied != source.size() || source.error() != QFileDevice::NoError) {
-        target.cancelWriting();
-        target.commit();
-        return false;
+
+    // The temporary file is made owner-only and empty; SQLite writes the copy into it.
+    QTemporaryFile copy(QDir(QFileInfo(backupFile).absolutePath()).filePath(QStringLiteral(".turfwise-XXXXXX.partial")));
+    if (!copy.open()) {
+        found = copy.errorString();
+        return give(Result::Failed);
     }
-    const bool committed = target.commit();
-    if (committed)
-        QFile::setPermissions(backupFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    copy.close();
+
+    // VACUUM INTO reads the database inside one read transaction: a writer of another
+    // copy waits for it (or it for the writer), so the copy is one committed state.
+    const int number = WithConnection(databaseFile, [&](QSqlDatabase &db) {
+        if (!db.isOpen()) {
+            found = EngineText(db.lastError());
+            return EngineNumber(db.lastError());
+        }
+        QSqlQuery query(db);
+        if (!query.prepare(QStringLiteral("VACUUM INTO ?"))) {
+            found = EngineText(query.lastError());
+            return EngineNumber(query.lastError());
+        }
+        query.addBindValue(copy.fileName());
+        if (!query.exec()) {
+            found = EngineText(query.lastError());
+            return qMax(1, EngineNumber(query.lastError()));
+        }
+        return 0;
+    });
+    if (number != 0)
+        return give(IsInUse(number) ? Result::InUse : Result::Failed);
+
+    const Check check = CheckDatabase(copy.fileName());
+    if (check.health != Health::Sound) {
+        found = check.problem;
+        return give(Result::CopyDamaged);
+    }
+    Database::MakeOwnerOnly(copy.fileName());
+    if (!RenameOver(copy.fileName(), backupFile, &found))
+        return give(Result::Failed);
+    copy.setAutoRemove(false);
     Clock::ProcessEvents();
-    return committed;
+    return give(Result::Copied);
 }
 
-Result OfferBackup(QWidget *parent)
+Result OfferBackup(Health databaseHealth, QWidget *parent)
 {
     if (ShowMessage(parent,
                     QStringLiteral("Do you want to make a backup copy of your current database before you begin?"),
@@ -125,13 +200,14 @@ Result OfferBackup(QWidget *parent)
     ScreenPointer::SetHourglass();
     const QString folder = BackupFolder();
     const bool hadCopy = HoldsDatabaseCopy(folder);
-    const bool ready = QDir().mkpath(folder) && QFileInfo(folder).isDir();
 
     Result result = Result::Failed;
-    if (!PassesQuickCheck(modGlobal::DatabaseFile()))
+    if (databaseHealth == Health::InUse)
+        result = Result::InUse;
+    else if (databaseHealth == Health::Damaged)
         result = Result::Damaged;
-    else if (ready && CopyDatabaseToBackup(modGlobal::DatabaseFile(), BackupFile()))
-        result = Result::Copied;
+    else if (Database::MakeOwnerOnlyFolder(folder))
+        result = CopyDatabaseToBackup(modGlobal::DatabaseFile(), BackupFile());
 
     modGlobal::Pause(0);
     ScreenPointer::SetNormal();
@@ -145,14 +221,26 @@ Result OfferBackup(QWidget *parent)
                         + QStringLiteral("database in case your current database is lost or damaged. "),
                     MsgIcon::Information);
         break;
+    case Result::InUse:
+        ShowMessage(parent,
+                    QStringLiteral("Your database is in use, perhaps by another copy of Turfwise that is saving, ")
+                        + QStringLiteral("so it could not be checked and copied. No backup copy was made.\n\n")
+                        + EarlierCopyKept(hadCopy)
+                        + QStringLiteral("To make a backup, close the other copy of Turfwise and start Turfwise again. "),
+                    MsgIcon::Exclamation);
+        break;
     case Result::Damaged:
         ShowMessage(parent,
                     QStringLiteral("Your database appears to be damaged, so it was not copied. ")
-                        + QStringLiteral("No backup copy was made.\n\n")
-                        + (hadCopy ? QStringLiteral("The earlier backup copy in the ") + FolderForMessage()
-                                         + QStringLiteral(" folder was kept. ")
-                                   : QString())
+                        + QStringLiteral("No backup copy was made.\n\n") + EarlierCopyKept(hadCopy)
                         + QStringLiteral("Refer to the help file for instructions on restoring the backup copy. "),
+                    MsgIcon::Critical);
+        break;
+    case Result::CopyDamaged:
+        ShowMessage(parent,
+                    QStringLiteral("No backup copy was made: the new copy of your database did not pass its check, ")
+                        + QStringLiteral("so it was removed.\n\n") + EarlierCopyKept(hadCopy)
+                        + QStringLiteral("Start Turfwise again to make a backup. "),
                     MsgIcon::Critical);
         break;
     case Result::Failed:

@@ -9,7 +9,9 @@ MdiFrame::MdiFrame(QWidget *parent)
 {
     setObjectName(QStringLiteral("mdiArea"));
     setBackground(QColor(0, 192, 0));
-    setActivationOrder(QMdiArea::CreationOrder);
+    // The cascade lays the windows out in this order: the window last brought to the
+    // front comes last, on top at the bottom right, so every title bar stays in sight.
+    setActivationOrder(QMdiArea::ActivationHistoryOrder);
 }
 
 void MdiFrame::SetPicture(const QPixmap &picture)

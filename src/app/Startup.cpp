@@ -17,6 +17,7 @@
 #include "app/conventions/modGlobal.h"
 #include "forms/profile/frmAddConfig.h"
 #include "reports/Reports.h"
+#include "store/Database.h"
 
 namespace {
 
@@ -32,12 +33,6 @@ Startup::Startup() = default;
 
 Startup::~Startup() = default;
 
-void Startup::Enter(Step step)
-{
-    if (m_observer)
-        m_observer(step);
-}
-
 bool Startup::DatabaseExists()
 {
     ScreenPointer::SetHourglass();
@@ -48,6 +43,33 @@ bool Startup::DatabaseExists()
     const bool exists = QFileInfo(modGlobal::DatabaseFile()).isFile();
     ScreenPointer::SetNormal();
     return exists;
+}
+
+Backup::Health Startup::CheckDatabase()
+{
+    ScreenPointer::SetHourglass();
+    const QString file = modGlobal::DatabaseFile();
+    // A file others could read is kept to its owner, as the setup program leaves it.
+    Database::KeepToOwner(file);
+    const Backup::Check check = Backup::CheckDatabase(file);
+    ScreenPointer::SetNormal();
+    if (check.health != Backup::Health::Damaged)
+        return check.health;
+    // Work saved into a damaged file may be lost when the backup is put back, so the
+    // program does not go on with it.
+    const QString folder = QDir::toNativeSeparators(Backup::BackupFolder());
+    const QString help = QStringLiteral("\"Restoring a damaged database\" in the help file, ")
+                         + QDir::toNativeSeparators(HelpFile::Get()) + QLatin1Char('.');
+    StartupErrorHandler(check.number,
+                        QStringLiteral("Your database ") + QDir::toNativeSeparators(file)
+                            + QStringLiteral(" appears to be damaged, so Turfwise will not open it. ")
+                            + (QFileInfo(Backup::BackupFile()).isFile()
+                                   ? QStringLiteral("A backup copy is in the ") + folder
+                                         + QStringLiteral(" folder: to put it back, follow ") + help
+                                   : QStringLiteral("No backup copy was found in the ") + folder
+                                         + QStringLiteral(" folder; see ") + help),
+                        check.problem);
+    return Backup::Health::Damaged;
 }
 
 bool Startup::LoadBusinessProfile()
@@ -81,16 +103,10 @@ Startup::Outcome Startup::Execute()
 {
     modGlobal::SetShutDownHook(Reports::ReleaseAll);
 
-    Enter(Step::Hourglass);
     ScreenPointer::SetHourglass();
-
-    Enter(Step::HelpFile);
     HelpFile::Set(modGlobal::InstallPath(QStringLiteral("Help/turfwise help.html")));
-
-    Enter(Step::Clipboard);
     QApplication::clipboard()->clear();
 
-    Enter(Step::CreateStore);
     RecordStore::OpenError error;
     if (!modGlobal::CreateStore(&error)) {
         if (!IsPassable(error.number)) {
@@ -100,7 +116,6 @@ Startup::Outcome Startup::Execute()
         ScreenPointer::SetNormal();
     }
 
-    Enter(Step::DatabaseExists);
     if (!DatabaseExists()) {
         ScreenPointer::SetNormal();
         ShowMessage(nullptr,
@@ -111,18 +126,18 @@ Startup::Outcome Startup::Execute()
         return Outcome::DatabaseMissing;
     }
 
-    Enter(Step::OfferBackup);
-    Backup::OfferBackup();
+    // The check runs at every start, whatever the answer to the backup question.
+    const Backup::Health health = CheckDatabase();
+    if (health == Backup::Health::Damaged)
+        return Outcome::StartupError;
+    Backup::OfferBackup(health);
 
-    Enter(Step::LoadBusinessProfile);
     if (!LoadBusinessProfile())
         return Outcome::Quit;
 
-    Enter(Step::LoadMainWindow);
     m_main = std::make_unique<frmMain>();
     m_main->Load();
 
-    Enter(Step::Splash);
     {
         frmSplash splash;
         splash.Load();
@@ -131,7 +146,6 @@ Startup::Outcome Startup::Execute()
     }
     ScreenPointer::SetNormal();
 
-    Enter(Step::ShowMainWindow);
     // Without a window manager "maximised" means nothing, so the frame first takes the
     // whole available screen itself; wide task windows then fit inside it.
     if (const QScreen *screen = m_main->screen())

@@ -2,33 +2,23 @@
 
 #include <QString>
 
-#include <functional>
 #include <memory>
+
+#include "app/Backup.h"
 
 class frmMain;
 
 // The program's start-up: a straight sequence with two early exits (the database file
 // is missing; the owner quits from the first-run profile window) and the start-up error
-// path. Each step is its own routine.
+// path (the store cannot be made; the database fails its check). Each step is its own
+// routine.
 class Startup
 {
 public:
-    enum class Step {
-        Hourglass,
-        HelpFile,
-        Clipboard,
-        CreateStore,
-        DatabaseExists,
-        OfferBackup,
-        LoadBusinessProfile,
-        LoadMainWindow,
-        Splash,
-        ShowMainWindow
-    };
     enum class Outcome {
         Running,            // the main window is shown
         DatabaseMissing,    // one message, then ShutDown
-        StartupError,       // error log and the start-up error box
+        StartupError,       // error log and the start-up error box (a damaged database too)
         Quit                // the owner quit from the first-run profile window
     };
 
@@ -40,13 +30,13 @@ public:
     // Runs the whole sequence.
     Outcome Execute();
 
-    // Called as each step begins, so that the order can be followed.
-    void SetStepObserver(std::function<void(Step)> observer) { m_observer = std::move(observer); }
-
     frmMain *MainWindow() const { return m_main.get(); }
 
     // The steps.
     static bool DatabaseExists();
+    // Keeps the database to its owner and runs the quick check on it, at every start. A
+    // damaged database takes the start-up error path (Damaged: start-up ends there).
+    static Backup::Health CheckDatabase();
     // False when the owner quit from the first-run profile window.
     static bool LoadBusinessProfile();
     // Releases the shared objects and ends the process (a seam in tests).
@@ -56,8 +46,5 @@ public:
     static int Run(int argc, char *argv[]);
 
 private:
-    void Enter(Step step);
-
-    std::function<void(Step)> m_observer;
     std::unique_ptr<frmMain> m_main;
 };

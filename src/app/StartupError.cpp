@@ -7,15 +7,29 @@
 
 namespace {
 const QString kProcedure = QStringLiteral("SubMain Load Procedure");
-}
 
-void StartupErrorHandler(int number, const QString &description)
+// An entry's description is one line of the log.
+QString OneLine(const QString &text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString &line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    return lines.join(QStringLiteral("; "));
+}
+} // namespace
+
+void StartupErrorHandler(int number, const QString &description, const QString &detail)
 {
     ScreenPointer::SetHourglass();
-    ErrorLog::Append(ErrorLog::LogFile(), Clock::Now(), number, kProcedure, description);
+    const QString logged = detail.isEmpty() ? description
+                                            : description + QStringLiteral(" (") + OneLine(detail) + QLatin1Char(')');
+    ErrorLog::Append(ErrorLog::LogFile(), Clock::Now(), number, kProcedure, logged);
     ScreenPointer::SetNormal();
-    ShowMessage(nullptr,
-                QStringLiteral("ERROR #") + QString::number(number) + QStringLiteral("\n\n") + description
-                    + QStringLiteral("\nIn the: ModMain code module\nProcedure: ") + kProcedure,
-                MsgIcon::Critical);
+    const QString text = QStringLiteral("ERROR #") + QString::number(number) + QStringLiteral("\n\n") + description
+                         + QStringLiteral("\nIn the: ModMain code module\nProcedure: ") + kProcedure;
+    if (detail.isEmpty())
+        ShowMessage(nullptr, text, MsgIcon::Critical);
+    else
+        ShowMessageWithDetail(nullptr, text, detail, MsgIcon::Critical);
 }

@@ -54,7 +54,8 @@ bool Create(const QString &file, QString *error)
     const QFileInfo info(file);
     if (info.exists() || info.isSymLink())
         return fail(error, QStringLiteral("The database %1 already exists; it was left as it is.").arg(file));
-    if (!QDir().mkpath(info.absolutePath()))
+    // A folder made here holds nothing but the database and its journal: owner-only.
+    if (!info.absoluteDir().exists() && !MakeOwnerOnlyFolder(info.absolutePath()))
         return fail(error, QStringLiteral("The folder %1 cannot be created.").arg(info.absolutePath()));
 
     // Built under a temporary name and renamed when complete, so that no half-made
@@ -90,6 +91,41 @@ bool Migrate(const QString &file, QString *error)
 void MakeOwnerOnly(const QString &file)
 {
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool MakeOwnerOnlyFolder(const QString &folder)
+{
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QFileInfo info(folder);
+    if (!info.exists()) {
+        const QDir parent = info.absoluteDir();
+        if (!QDir().mkpath(parent.absolutePath()))
+            return false;
+        // Made with the owner's rights alone, so it is never open to others, not even
+        // until the rights below are set; the umask can only take rights away.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 3, 0)
+        const bool made = parent.mkdir(info.fileName(), ownerOnly);
+#else
+        const bool made = parent.mkdir(info.fileName());
+#endif
+        if (!made && !QFileInfo(folder).isDir())
+            return false;
+    } else if (!info.isDir()) {
+        return false;
+    }
+    return QFile::setPermissions(folder, ownerOnly);
+}
+
+void KeepToOwner(const QString &file)
+{
+    const QFileInfo info(file);
+    if (!info.isFile())
+        return;
+    MakeOwnerOnlyFolder(info.absolutePath());
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (info.permissions() & others)
+        MakeOwnerOnly(file);
 }
 
 } // namespace Database

@@ -17,4 +17,12 @@ bool Migrate(const QString &file, QString *error = nullptr);
 // Restricts a file to its owner (read and write).
 void MakeOwnerOnly(const QString &file);
 
+// Makes a folder that only its owner can open, whatever the umask, or restricts an
+// existing one so. False when it cannot be made or restricted.
+bool MakeOwnerOnlyFolder(const QString &folder);
+
+// Keeps an existing database to its owner: its folder, which also holds the journal,
+// owner-only, and the file itself owner-only when others could read or write it.
+void KeepToOwner(const QString &file);
+
 } // namespace Database

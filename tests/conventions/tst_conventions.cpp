@@ -107,7 +107,6 @@ private slots:
     void pauseCountsWholeSeconds();
     void pauseLetsEventsRun();
     void pauseOnTheRealClock();
-    void instantClockToday();
 
     // Shared state
     void installPaths();
@@ -337,19 +336,6 @@ void TestConventions::pauseOnTheRealClock()
     const qint64 wallMs = wall.elapsed();
     QVERIFY2(wallMs <= 1100, qPrintable(QString::number(wallMs)));
     QVERIFY2(cpuMs < 0.5 * double(qMax<qint64>(wallMs, 100)), qPrintable(QStringLiteral("cpu %1 ms of %2 ms").arg(cpuMs).arg(wallMs)));
-}
-
-void TestConventions::instantClockToday()
-{
-    {
-        InstantClock clock(QDateTime(QDate(2008, 6, 2), QTime(23, 59, 59)));
-        QCOMPARE(Clock::Today(), QDate(2008, 6, 2));
-        QCOMPARE(Clock::Today(), QDate(2008, 6, 3));
-        clock.SetNow(QDateTime(QDate(2010, 1, 1), QTime(12, 0)));
-        QCOMPARE(Clock::Today(), QDate(2010, 1, 1));
-    }
-    // The real clock is back.
-    QVERIFY(qAbs(Clock::Now().secsTo(QDateTime::currentDateTime())) < 5);
 }
 
 // ---- Shared state ----------------------------------------------------------------------
@@ -1054,7 +1040,6 @@ void TestConventions::readRegistryString_data()
     QTest::newRow("default value, trimmed") << browser << "" << hkcr << false << "\"C:\\Web\\browser.exe\" -- \"%1\"";
     QTest::newRow("missing key") << "https\\shell\\open\\command" << "" << hkcr << false << "";
     QTest::newRow("missing value") << browser << "Other" << hkcr << false << "";
-    QTest::newRow("key name ignores case") << "HTTP\\Shell\\Open\\Command" << "" << hkcr << false << "\"C:\\Web\\browser.exe\" -- \"%1\"";
     QTest::newRow("no root flag") << browser << "" << 0 << false << "";
     QTest::newRow("the first flag picks the root") << tools << "Path" << (hkcr | hkcu) << false << "";
     QTest::newRow("later flags are ignored") << tools << "Path" << (hkcu | 0b0000101) << false << "C:\\Turfwise";

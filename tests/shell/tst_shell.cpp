@@ -12,14 +12,25 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include "support/TestInstall.h"
+#include "Installer.h"
 #include "InstallSettings.h"
 #include "app/Backup.h"
 #include "app/StartupError.h"
@@ -35,11 +46,12 @@
 #include "app/conventions/modGlobal.h"
 #include "forms/profile/frmAddConfig.h"
 #include "reports/Reports.h"
+#include "store/Database.h"
 #include "store/RecordStore.h"
 
-namespace {
+Q_DECLARE_METATYPE(MsgAnswer)
 
-using Step = Startup::Step;
+namespace {
 
 const QString kMissingText = QStringLiteral(
     "Database Not Found.\n\nThe database must reside in the folder where it was originally installed.");
@@ -139,13 +151,13 @@ void SeedRecords(RecordStore &store, int seed)
 }
 
 // Runs a callback on the next modal window (the first-run profile window, the About
-// window) once it is showing.
-void OnModal(const std::function<void(QWidget *)> &action)
+// window) once it is showing; it stops looking when the context goes.
+void OnModal(QObject *context, const std::function<void(QWidget *)> &action)
 {
-    QTimer::singleShot(0, [action] {
+    QTimer::singleShot(0, context, [context, action] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal) {
-            OnModal(action);
+            OnModal(context, action);
             return;
         }
         action(modal);
@@ -172,6 +184,219 @@ QStringList Lines(const QByteArray &bytes)
         lines.removeLast();
     return lines;
 }
+
+// Notes, in order, each window that start-up shows (the first-run profile window, the
+// splash, the main window) with the number of messages shown before it, and how the
+// main window stood while the splash was up.
+class StartupWatch : public QObject
+{
+public:
+    explicit StartupWatch(const ScriptedMessages &messages) : m_messages(messages)
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
+    ~StartupWatch() override { QApplication::instance()->removeEventFilter(this); }
+    const QStringList &Shown() const { return m_shown; }
+    const QString &MainDuringSplash() const { return m_mainDuringSplash; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType() || !static_cast<QWidget *>(watched)->isWindow())
+            return false;
+        const QString name = QString::fromLatin1(watched->metaObject()->className());
+        if (name != QLatin1String("frmAddConfig") && name != QLatin1String("frmSplash") && name != QLatin1String("frmMain"))
+            return false;
+        m_shown << QStringLiteral("%1 after %2 messages").arg(name).arg(m_messages.Count());
+        if (name == QLatin1String("frmSplash")) {
+            m_mainDuringSplash = QStringLiteral("none");
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (qobject_cast<frmMain *>(top))
+                    m_mainDuringSplash = (top->isVisible() ? QStringLiteral("visible: ") : QStringLiteral("hidden: "))
+                                         + top->windowTitle();
+        }
+        return false;
+    }
+
+private:
+    const ScriptedMessages &m_messages;
+    QStringList m_shown;
+    QString m_mainDuringSplash;
+};
+
+// A connection of the test's own to a database file, to read what it holds or to act
+// as another copy of the program.
+class RawDatabase
+{
+public:
+    explicit RawDatabase(const QString &file) : m_name(QStringLiteral("shell-raw-%1").arg(++s_count))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.open();
+    }
+    ~RawDatabase()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    QSqlDatabase Db() const { return QSqlDatabase::database(m_name, false); }
+    bool Exec(const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery query(Db());
+        bool ok = query.prepare(sql);
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        ok = ok && query.exec();
+        if (!ok)
+            qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        return ok;
+    }
+    QVariant Scalar(const QString &sql)
+    {
+        QSqlQuery query(Db());
+        return query.exec(sql) && query.next() ? query.value(0) : QVariant();
+    }
+
+private:
+    inline static int s_count = 0;
+    QString m_name;
+};
+
+// Scribbles over the one page of a small table, as a failing disk would: the file still
+// opens and the other tables read, but the check finds the damage.
+void DamageTable(const QString &file, const QString &table)
+{
+    int root = 0;
+    int pageSize = 0;
+    {
+        RawDatabase raw(file);
+        root = raw.Scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(table)).toInt();
+        pageSize = raw.Scalar(QStringLiteral("PRAGMA page_size")).toInt();
+    }
+    QVERIFY(root > 1 && pageSize > 0);
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::ReadWrite));
+    QVERIFY(out.seek(qint64(root - 1) * pageSize));
+    QCOMPARE(out.write(QByteArray(pageSize, char(0xA5))), qint64(pageSize));
+}
+
+// Another running copy of the program saving invoices to account C-1 as fast as it can,
+// on its own connection in its own thread, until stopped. Every save keeps the account's
+// balance equal to the total of its invoices, and drops the invoice saved 300 earlier, so
+// pages all over the file change all the time.
+class SecondCopy : public QThread
+{
+public:
+    explicit SecondCopy(QString file) : m_file(std::move(file)) {}
+    ~SecondCopy() override { Stop(); }
+    void Stop()
+    {
+        m_stop.storeRelaxed(1);
+        wait();
+    }
+    int Saves() const { return m_saves.loadRelaxed(); }
+    QString Error() const { return m_error; }
+
+protected:
+    void run() override
+    {
+        const QString name = QStringLiteral("shell-second-copy");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(m_file);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            if (!db.open())
+                m_error = db.lastError().text();
+            QSqlQuery query(db);
+            // No waiting for the disk: as many saves as possible while a backup copies.
+            query.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+            const QString notes(2000, QLatin1Char('n'));
+            for (int n = 1; m_error.isEmpty() && !m_stop.loadRelaxed(); ++n) {
+                auto run = [&](const QString &sql, const QVariantList &values = {}) {
+                    if (!m_error.isEmpty())
+                        return;
+                    query.prepare(sql);
+                    for (const QVariant &value : values)
+                        query.addBindValue(value);
+                    if (!query.exec())
+                        m_error = sql + QStringLiteral(": ") + query.lastError().text();
+                };
+                run(QStringLiteral("BEGIN IMMEDIATE"));
+                run(QStringLiteral("INSERT INTO tblInvoice (InvoiceID, LawnID, InvoiceAmount, Notes) VALUES (?, 'C-1', 1, ?)"),
+                    {QStringLiteral("W-%1").arg(n), notes + QString::number(n)});
+                run(QStringLiteral("UPDATE tblMain SET AcctBalance = AcctBalance + 1 WHERE LawnID = 'C-1'"));
+                if (n > 300) {
+                    run(QStringLiteral("DELETE FROM tblInvoice WHERE InvoiceID = ?"), {QStringLiteral("W-%1").arg(n - 300)});
+                    run(QStringLiteral("UPDATE tblMain SET AcctBalance = AcctBalance - 1 WHERE LawnID = 'C-1'"));
+                }
+                run(QStringLiteral("COMMIT"));
+                m_saves.storeRelaxed(n);
+            }
+            query.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+private:
+    QString m_file;
+    QAtomicInt m_stop;
+    QAtomicInt m_saves;
+    QString m_error;
+};
+
+// What a backup copy holds: whether it passes the check, and whether account C-1's
+// balance agrees with its invoices; and the last of the second copy's saves in it.
+struct CopyState {
+    bool sound = false;
+    QString problem;
+    double balance = -1;
+    double invoiced = -2;
+    int lastSave = 0;
+};
+
+CopyState ReadCopy(const QString &file)
+{
+    CopyState state;
+    const Backup::Check check = Backup::CheckDatabase(file);
+    state.sound = check.health == Backup::Health::Sound;
+    state.problem = check.problem;
+    RawDatabase copy(file);
+    state.balance = copy.Scalar(QStringLiteral("SELECT AcctBalance FROM tblMain WHERE LawnID = 'C-1'")).toDouble();
+    state.invoiced = copy.Scalar(QStringLiteral("SELECT total(InvoiceAmount) FROM tblInvoice WHERE LawnID = 'C-1'")).toDouble();
+    state.lastSave = copy.Scalar(QStringLiteral("SELECT max(CAST(substr(InvoiceID, 3) AS INTEGER)) FROM tblInvoice "
+                                                "WHERE InvoiceID LIKE 'W-%'")).toInt();
+    return state;
+}
+
+#ifdef Q_OS_UNIX
+// Sets the process's umask for a test and puts the earlier one back.
+class UmaskScope
+{
+public:
+    explicit UmaskScope(mode_t mask) : m_old(::umask(mask)) {}
+    ~UmaskScope() { ::umask(m_old); }
+private:
+    mode_t m_old;
+};
+
+// Neither the group nor others may do anything with the file or folder.
+bool OwnerOnly(const QString &path)
+{
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileInfo info(path);
+    return info.exists() && !(info.permissions() & others) && info.permissions().testFlag(QFileDevice::ReadOwner)
+           && info.permissions().testFlag(QFileDevice::WriteOwner);
+}
+
+QString ModeOf(const QString &path)
+{
+    return QString::number(int(QFileInfo(path).permissions()), 16);
+}
+#endif
 
 QString ExpectedEmployeeWarning(bool addForm)
 {
@@ -218,6 +443,8 @@ private slots:
     void startupMissingDatabase();
     void startupUnopenableDatabase();
     void startupQuitFromFirstRun();
+    void startupWithDamagedDatabase_data();
+    void startupWithDamagedDatabase();
     void splashProgress();
 
     // Backup
@@ -226,7 +453,15 @@ private slots:
     void backupCopies();
     void backupFolderCannotBeMade();
     void backupOfDamagedDatabase();
+    void backupOfDatabaseInUse_data();
+    void backupOfDatabaseInUse();
+    void backupWhileAnotherCopySaves();
+    void backupCopyThatFailsItsCheck();
     void failedCopyKeepsEarlierBackup();
+
+    // Files kept to their owner
+    void filesKeptToOwner_data();
+    void filesKeptToOwner();
 
     // Error log
     void errorLogBannerAndEntries();
@@ -243,6 +478,7 @@ private slots:
     void employeeWarning();
     void secondUseBringsWindowToFront();
     void windowArrangements();
+    void openingFromTheMenuCascades();
     void arrangeIcons();
     void windowList();
     void ctrlXCutsInTextField();
@@ -272,26 +508,22 @@ void TestShell::startupFirstRun()
     InstantClock clock;
     RecordedShutDown shutDown;
     messages.Answer(MsgAnswer::No); // no backup
+    StartupWatch watch(messages);
+    QObject context;
+    OnModal(&context, [](QWidget *modal) { FillFirstRunProfile(modal, QStringLiteral("Green Acres Lawn")); });
 
     Startup startup;
-    QList<Step> steps;
-    bool mainHiddenDuringSplash = false;
-    startup.SetStepObserver([&](Step step) {
-        steps << step;
-        if (step == Step::LoadBusinessProfile)
-            OnModal([](QWidget *modal) { FillFirstRunProfile(modal, QStringLiteral("Green Acres Lawn")); });
-        if (step == Step::Splash)
-            mainHiddenDuringSplash = startup.MainWindow() && !startup.MainWindow()->isVisible();
-    });
     QDir::setCurrent(QDir::tempPath()); // started from elsewhere
     QCOMPARE(startup.Execute(), Startup::Outcome::Running);
 
-    const QList<Step> expected = {Step::Hourglass, Step::HelpFile, Step::Clipboard, Step::CreateStore,
-                                  Step::DatabaseExists, Step::OfferBackup, Step::LoadBusinessProfile,
-                                  Step::LoadMainWindow, Step::Splash, Step::ShowMainWindow};
-    QCOMPARE(steps, expected);
+    // The backup question, then the first-run window; the splash runs over the main
+    // window, already loaded with the new business name but hidden; the main window last.
     QCOMPARE(messages.Texts(), (QStringList{kBackupQuestion, QStringLiteral("Business Information Saved! ")}));
-    QVERIFY(mainHiddenDuringSplash);
+    QCOMPARE(watch.Shown(), (QStringList{QStringLiteral("frmAddConfig after 1 messages"),
+                                         QStringLiteral("frmSplash after 2 messages"),
+                                         QStringLiteral("frmMain after 2 messages")}));
+    QCOMPARE(watch.MainDuringSplash(),
+             QStringLiteral("hidden: Turfwise  -  4.0.2  Main Screen Menu  -  Green Acres Lawn"));
     frmMain *main = startup.MainWindow();
     QVERIFY(main->isVisible());
     QVERIFY(main->isMaximized());
@@ -315,11 +547,13 @@ void TestShell::startupWithProfile()
     messages.Answer(MsgAnswer::Yes);
     QApplication::clipboard()->setText(QStringLiteral("left over"));
 
+    StartupWatch watch(messages);
+
     Startup startup;
-    QList<Step> steps;
-    startup.SetStepObserver([&](Step step) { steps << step; });
     QCOMPARE(startup.Execute(), Startup::Outcome::Running);
-    QCOMPARE(steps.size(), 10);
+    // No first-run window: the splash, then the main window.
+    QCOMPARE(watch.Shown(), (QStringList{QStringLiteral("frmSplash after 2 messages"),
+                                         QStringLiteral("frmMain after 2 messages")}));
     QCOMPARE(messages.Shown().size(), 2);
     QCOMPARE(messages.Shown().at(0).text, kBackupQuestion);
     QCOMPARE(messages.Shown().at(1).icon, MsgIcon::Information);
@@ -338,9 +572,9 @@ void TestShell::startupMissingDatabase()
     modGlobal::ReleaseStore();
     QVERIFY(QFile::remove(install.Path(QStringLiteral("lawn/turfwise.twd"))));
 
+    StartupWatch watch(messages);
+
     Startup startup;
-    QList<Step> steps;
-    startup.SetStepObserver([&](Step step) { steps << step; });
     QCOMPARE(startup.Execute(), Startup::Outcome::DatabaseMissing);
 
     // One message, then the process ends: no backup question, no splash, no log.
@@ -351,7 +585,7 @@ void TestShell::startupMissingDatabase()
     QCOMPARE(shown.icon, MsgIcon::Critical);
     QCOMPARE(shown.buttons, MsgButtons::Ok);
     QCOMPARE(shutDown.Count(), 1);
-    QCOMPARE(steps.last(), Step::DatabaseExists);
+    QVERIFY(watch.Shown().isEmpty());
     QVERIFY(!startup.MainWindow());
     QVERIFY(!QFile::exists(ErrorLog::LogFile()));
     QVERIFY(!QFile::exists(install.Path(QStringLiteral("lawn/turfwise.twd"))));
@@ -371,12 +605,13 @@ void TestShell::startupUnopenableDatabase()
     QVERIFY(!RecordStore::Open(database, &engine));
     QVERIFY(engine.number != 53 && engine.number != 75);
 
+    StartupWatch watch(messages);
+
     Startup startup;
-    QList<Step> steps;
-    startup.SetStepObserver([&](Step step) { steps << step; });
     QCOMPARE(startup.Execute(), Startup::Outcome::StartupError);
 
-    QCOMPARE(steps.last(), Step::CreateStore);
+    // The error box alone: no backup question, no window.
+    QVERIFY(watch.Shown().isEmpty());
     QCOMPARE(messages.Shown().size(), 1);
     QCOMPARE(messages.Last().text, QStringLiteral("ERROR #") + QString::number(engine.number) + QStringLiteral("\n\n")
                                        + engine.description
@@ -400,22 +635,101 @@ void TestShell::startupQuitFromFirstRun()
     RecordedShutDown shutDown;
     messages.Answer({MsgAnswer::No, MsgAnswer::Yes}); // no backup; yes, quit
 
-    Startup startup;
-    QList<Step> steps;
-    startup.SetStepObserver([&](Step step) {
-        steps << step;
-        if (step == Step::LoadBusinessProfile)
-            OnModal([](QWidget *modal) {
-                if (auto *window = qobject_cast<frmAddConfig *>(modal))
-                    QTest::mouseClick(window->cmdExit, Qt::LeftButton);
-            });
+    StartupWatch watch(messages);
+    QObject context;
+    OnModal(&context, [](QWidget *modal) {
+        if (auto *window = qobject_cast<frmAddConfig *>(modal))
+            QTest::mouseClick(window->cmdExit, Qt::LeftButton);
     });
+
+    Startup startup;
     QCOMPARE(startup.Execute(), Startup::Outcome::Quit);
-    QCOMPARE(steps.last(), Step::LoadBusinessProfile);
+    QCOMPARE(watch.Shown(), QStringList{QStringLiteral("frmAddConfig after 1 messages")});
     QCOMPARE(shutDown.Count(), 1);
     QCOMPARE(messages.Shown().size(), 2);
     QCOMPARE(messages.Last().title, QStringLiteral("Continue or Exit"));
     QVERIFY(!startup.MainWindow());
+}
+
+void TestShell::startupWithDamagedDatabase_data()
+{
+    QTest::addColumn<bool>("withBackup");
+    QTest::addColumn<MsgAnswer>("answer"); // to the backup question, were it asked
+    QTest::newRow("earlier backup there, answer yes") << true << MsgAnswer::Yes;
+    QTest::newRow("no backup, answer no") << false << MsgAnswer::No;
+}
+
+void TestShell::startupWithDamagedDatabase()
+{
+    QFETCH(bool, withBackup);
+    QFETCH(MsgAnswer, answer);
+    TestInstall install;
+    SeedProfile(install.Store(), QStringLiteral("Damaged Lawns"));
+    SeedRecords(install.Store(), Equipment);
+    modGlobal::ReleaseStore();
+    const QString database = install.Path(QStringLiteral("lawn/turfwise.twd"));
+    const QString backupFolder = install.Path(QStringLiteral("DataBackup"));
+    const QString backup = install.Path(QStringLiteral("DataBackup/turfwise.twd"));
+    const QByteArray earlier = ReadAll(database);
+    if (withBackup) {
+        QVERIFY(QDir().mkpath(backupFolder));
+        WriteAll(backup, earlier);
+    }
+    DamageTable(database, QStringLiteral("tblEquip"));
+    if (QTest::currentTestFailed())
+        return;
+    // The store still opens the file and the profile still reads: only the check stands
+    // between the damage and the owner's work.
+    QVERIFY(RecordStore::Open(database));
+    const Backup::Check check = Backup::CheckDatabase(database);
+    QCOMPARE(check.health, Backup::Health::Damaged);
+    QVERIFY(!check.problem.isEmpty());
+
+    ScriptedMessages messages;
+    InstantClock clock;
+    RecordedShutDown shutDown;
+    messages.Answer(answer);
+    StartupWatch watch(messages);
+    Startup startup;
+    QCOMPARE(startup.Execute(), Startup::Outcome::StartupError);
+
+    // The start-up error box alone, before any question; no window, and the program ends.
+    QVERIFY(!startup.MainWindow());
+    QVERIFY(watch.Shown().isEmpty());
+    QCOMPARE(messages.Shown().size(), 1);
+    const QString help = QStringLiteral("\"Restoring a damaged database\" in the help file, ")
+                         + QDir::toNativeSeparators(install.Path(QStringLiteral("Help/turfwise help.html")))
+                         + QLatin1Char('.');
+    const QString folder = QDir::toNativeSeparators(backupFolder);
+    const QString description =
+        QStringLiteral("Your database ") + QDir::toNativeSeparators(database)
+        + QStringLiteral(" appears to be damaged, so Turfwise will not open it. ")
+        + (withBackup ? QStringLiteral("A backup copy is in the ") + folder + QStringLiteral(" folder: to put it back, follow ") + help
+                      : QStringLiteral("No backup copy was found in the ") + folder + QStringLiteral(" folder; see ") + help);
+    const Message box = messages.Last();
+    QCOMPARE(box.text, QStringLiteral("ERROR #11\n\n") + description
+                           + QStringLiteral("\nIn the: ModMain code module\nProcedure: SubMain Load Procedure"));
+    QCOMPARE(box.icon, MsgIcon::Critical);
+    QCOMPARE(box.title, QStringLiteral("Turfwise"));
+    QCOMPARE(box.detail, check.problem);
+
+    // The log entry, with what the check found for support.
+    const QStringList log = Lines(ReadAll(install.Path(QStringLiteral("Bin/error.log"))));
+    QCOMPARE(log.size(), 8 + 6);
+    QVERIFY(log.at(9).endsWith(QStringLiteral(" Error: 11")));
+    QCOMPARE(log.at(10), QStringLiteral("SubMain Load Procedure"));
+    QVERIFY2(log.at(12).startsWith(description + QStringLiteral(" (")), qPrintable(log.at(12)));
+
+    // The earlier backup is as it was; none is made of the damaged file.
+    if (withBackup)
+        QCOMPARE(ReadAll(backup), earlier);
+    else
+        QVERIFY(!QDir(backupFolder).exists());
+
+    // The help page has the section the message sends the owner to.
+    const QString source = QString::fromLocal8Bit(qgetenv("TURFWISE_SOURCE_DIR"));
+    const QString page = QString::fromUtf8(ReadAll(QDir(source).filePath(QStringLiteral("assets/Help/turfwise help.html"))));
+    QVERIFY(page.contains(QStringLiteral(">Restoring a damaged database</h")));
 }
 
 void TestShell::splashProgress()
@@ -445,7 +759,7 @@ void TestShell::backupDeclined()
     ScriptedMessages messages;
     InstantClock clock;
     messages.Answer(MsgAnswer::No);
-    QCOMPARE(Backup::OfferBackup(), Backup::Result::Declined);
+    QCOMPARE(Backup::OfferBackup(Backup::Health::Sound), Backup::Result::Declined);
     QCOMPARE(messages.Shown().size(), 1);
     QCOMPARE(messages.Last().text, kBackupQuestion);
     QCOMPARE(messages.Last().icon, MsgIcon::Question);
@@ -476,9 +790,16 @@ void TestShell::backupCopies()
         WriteAll(install.Path(QStringLiteral("DataBackup/turfwise.twd")), "an older copy");
 
     messages.Answer(MsgAnswer::Yes);
-    QCOMPARE(Backup::OfferBackup(), Backup::Result::Copied);
-    const QByteArray copy = ReadAll(install.Path(QStringLiteral("DataBackup/turfwise.twd")));
-    QCOMPARE(copy, ReadAll(install.Path(QStringLiteral("lawn/turfwise.twd"))));
+    QCOMPARE(Backup::OfferBackup(Backup::Health::Sound), Backup::Result::Copied);
+    // A sound copy of the same data, schema version included, that the store can open.
+    const QString copy = install.Path(QStringLiteral("DataBackup/turfwise.twd"));
+    QCOMPARE(Backup::CheckDatabase(copy).health, Backup::Health::Sound);
+    {
+        RawDatabase raw(copy);
+        QCOMPARE(raw.Scalar(QStringLiteral("SELECT Business FROM tblConfig")).toString(), QStringLiteral("Copy Me Lawns"));
+        QCOMPARE(raw.Scalar(QStringLiteral("PRAGMA user_version")).toInt(), Database::SchemaVersion);
+    }
+    QVERIFY(RecordStore::Open(copy));
     // One copy and nothing else in the folder; readable by its owner only.
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("turfwise.twd")});
     QCOMPARE(QFile::permissions(install.Path(QStringLiteral("DataBackup/turfwise.twd")))
@@ -501,7 +822,7 @@ void TestShell::backupFolderCannotBeMade()
     // A file where the folder should be: the folder cannot be made.
     WriteAll(install.Path(QStringLiteral("DataBackup")), "in the way");
     messages.Answer(MsgAnswer::Yes);
-    QCOMPARE(Backup::OfferBackup(), Backup::Result::Failed);
+    QCOMPARE(Backup::OfferBackup(Backup::Health::Sound), Backup::Result::Failed);
     QCOMPARE(messages.Shown().size(), 2);
     QCOMPARE(messages.Last().icon, MsgIcon::Critical);
     QVERIFY(messages.Last().text.startsWith(QStringLiteral("No backup copy was made")));
@@ -509,6 +830,7 @@ void TestShell::backupFolderCannotBeMade()
     QCOMPARE(ReadAll(install.Path(QStringLiteral("DataBackup"))), QByteArray("in the way"));
 }
 
+// The check finds a damaged file, and a damaged database is never copied.
 void TestShell::backupOfDamagedDatabase()
 {
     TestInstall install;
@@ -526,12 +848,13 @@ void TestShell::backupOfDamagedDatabase()
     for (qsizetype i = 4096; i < damaged.size(); i += 7)
         damaged[i] = char(0xA5);
     WriteAll(install.Path(QStringLiteral("lawn/turfwise.twd")), damaged);
-    QString problem;
-    QVERIFY(!Backup::PassesQuickCheck(install.Path(QStringLiteral("lawn/turfwise.twd")), &problem));
-    QVERIFY(Backup::PassesQuickCheck(install.Path(QStringLiteral("DataBackup/turfwise.twd"))));
+    const Backup::Check check = Backup::CheckDatabase(install.Path(QStringLiteral("lawn/turfwise.twd")));
+    QCOMPARE(check.health, Backup::Health::Damaged);
+    QVERIFY(check.number != 0);
+    QCOMPARE(Backup::CheckDatabase(install.Path(QStringLiteral("DataBackup/turfwise.twd"))).health, Backup::Health::Sound);
 
     messages.Answer(MsgAnswer::Yes);
-    QCOMPARE(Backup::OfferBackup(), Backup::Result::Damaged);
+    QCOMPARE(Backup::OfferBackup(check.health), Backup::Result::Damaged);
     QCOMPARE(ReadAll(install.Path(QStringLiteral("DataBackup/turfwise.twd"))), earlier);
     QCOMPARE(messages.Shown().size(), 2);
     QCOMPARE(messages.Last().icon, MsgIcon::Critical);
@@ -540,21 +863,255 @@ void TestShell::backupOfDamagedDatabase()
     QVERIFY(messages.Last().text.contains(QStringLiteral("was kept")));
 }
 
+void TestShell::backupOfDatabaseInUse_data()
+{
+    QTest::addColumn<bool>("lockedWhenChecked");
+    QTest::newRow("in use when checked") << true;
+    QTest::newRow("in use when copied") << false;
+}
+
+// Another copy of the program in the middle of a long save holds the file: that is
+// not damage. The owner is told it is in use, and nothing is copied.
+void TestShell::backupOfDatabaseInUse()
+{
+    QFETCH(bool, lockedWhenChecked);
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    SeedProfile(install.Store(), QStringLiteral("Busy Lawns"));
+    modGlobal::ReleaseStore();
+    const QString database = install.Path(QStringLiteral("lawn/turfwise.twd"));
+    const QString folder = install.Path(QStringLiteral("DataBackup"));
+    const QString backup = install.Path(QStringLiteral("DataBackup/turfwise.twd"));
+    QVERIFY(QDir().mkpath(folder));
+    WriteAll(backup, "the earlier backup");
+
+    RawDatabase other(database);
+    Backup::Check check;
+    if (lockedWhenChecked) {
+        QVERIFY(other.Exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        check = Backup::CheckDatabase(database);
+        QCOMPARE(check.health, Backup::Health::InUse);
+    } else {
+        check = Backup::CheckDatabase(database);
+        QCOMPARE(check.health, Backup::Health::Sound);
+        QVERIFY(other.Exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    }
+    messages.Answer(MsgAnswer::Yes);
+    QCOMPARE(Backup::OfferBackup(check.health), Backup::Result::InUse);
+    QVERIFY(other.Exec(QStringLiteral("ROLLBACK")));
+
+    QCOMPARE(messages.Shown().size(), 2);
+    QCOMPARE(messages.Last().icon, MsgIcon::Exclamation);
+    QCOMPARE(messages.Last().text,
+             QStringLiteral("Your database is in use, perhaps by another copy of Turfwise that is saving, so it could "
+                            "not be checked and copied. No backup copy was made.\n\nThe earlier backup copy in the ")
+                 + QDir::toNativeSeparators(folder)
+                 + QStringLiteral(" folder was kept. To make a backup, close the other copy of Turfwise and start "
+                                  "Turfwise again. "));
+    QCOMPARE(ReadAll(backup), QByteArray("the earlier backup"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("turfwise.twd")});
+    // Once the other copy is done, the same file checks sound.
+    QCOMPARE(Backup::CheckDatabase(database).health, Backup::Health::Sound);
+}
+
+// A second copy of the program saves all the time while backups are made: every copy
+// placed passes the check and holds one consistent state of the account.
+void TestShell::backupWhileAnotherCopySaves()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    SeedProfile(install.Store(), QStringLiteral("Busy Lawns"));
+    SeedRecords(install.Store(), Customers);
+    modGlobal::ReleaseStore();
+    const QString database = install.Path(QStringLiteral("lawn/turfwise.twd"));
+    const QString backup = install.Path(QStringLiteral("DataBackup/turfwise.twd"));
+    {
+        // Enough invoices that copying the file takes a while.
+        RawDatabase raw(database);
+        QVERIFY(raw.Exec(QStringLiteral("BEGIN")));
+        for (int i = 1; i <= 600; ++i)
+            QVERIFY(raw.Exec(QStringLiteral("INSERT INTO tblInvoice (InvoiceID, LawnID, InvoiceAmount, Notes) "
+                                            "VALUES (?, 'C-1', 1, ?)"),
+                             {QStringLiteral("S-%1").arg(i), QString(2000, QLatin1Char('s'))}));
+        QVERIFY(raw.Exec(QStringLiteral("UPDATE tblMain SET AcctBalance = 600 WHERE LawnID = 'C-1'")));
+        QVERIFY(raw.Exec(QStringLiteral("COMMIT")));
+    }
+
+    SecondCopy second(database);
+    second.start();
+    QTRY_VERIFY(second.Saves() > 300 || !second.Error().isEmpty());
+    QSet<int> statesCopied;
+    for (int round = 1; round <= 12; ++round) {
+        const int savesBefore = second.Saves();
+        messages.Answer(MsgAnswer::Yes);
+        const Backup::Result result = Backup::OfferBackup(Backup::Health::Sound);
+        const CopyState copy = ReadCopy(backup);
+        const QString where = QStringLiteral("round %1: ").arg(round);
+        QVERIFY2(copy.sound, qPrintable(where + copy.problem));
+        QVERIFY2(copy.balance == copy.invoiced,
+                 qPrintable(where + QStringLiteral("balance %1, invoices %2").arg(copy.balance).arg(copy.invoiced)));
+        QCOMPARE(result, Backup::Result::Copied);
+        QVERIFY(messages.Last().text.startsWith(QStringLiteral("A copy of your database has been placed")));
+        statesCopied << copy.lastSave;
+        // The other copy goes on saving between two backups.
+        QTRY_VERIFY(second.Saves() > savesBefore || !second.Error().isEmpty());
+    }
+    second.Stop();
+    QVERIFY2(second.Error().isEmpty(), qPrintable(second.Error()));
+    // The copies caught the other copy's saves at different points.
+    QVERIFY(statesCopied.size() > 1);
+    QCOMPARE(QDir(install.Path(QStringLiteral("DataBackup"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("turfwise.twd")});
+    const CopyState live = ReadCopy(database);
+    QVERIFY(live.sound);
+    QCOMPARE(live.balance, live.invoiced);
+}
+
+// A copy that does not pass its check is removed and the earlier backup kept: here a
+// fault the copy carries over unnoticed (a null in a column that may hold none, which
+// the copy takes over as it is) is found by the check of the copy.
+void TestShell::backupCopyThatFailsItsCheck()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    SeedProfile(install.Store(), QStringLiteral("Faulty Lawns"));
+    modGlobal::ReleaseStore();
+    const QString database = install.Path(QStringLiteral("lawn/turfwise.twd"));
+    const QString folder = install.Path(QStringLiteral("DataBackup"));
+    const QString backup = install.Path(QStringLiteral("DataBackup/turfwise.twd"));
+    QVERIFY(QDir().mkpath(folder));
+    WriteAll(backup, "the earlier backup");
+    {
+        RawDatabase raw(database);
+        QVERIFY(raw.Exec(QStringLiteral("INSERT INTO tblMain (LawnID) VALUES ('C-9')")));
+        QVERIFY(raw.Exec(QStringLiteral("PRAGMA writable_schema = ON")));
+        QVERIFY(raw.Exec(QStringLiteral("UPDATE sqlite_master SET sql = replace(sql, 'Company TEXT', "
+                                        "'Company TEXT NOT NULL') WHERE name = 'tblMain'")));
+    }
+    QCOMPARE(Backup::CheckDatabase(database).health, Backup::Health::Damaged);
+
+    // As if the fault came between the start-up check and the copy.
+    messages.Answer(MsgAnswer::Yes);
+    QCOMPARE(Backup::OfferBackup(Backup::Health::Sound), Backup::Result::CopyDamaged);
+    QCOMPARE(messages.Shown().size(), 2);
+    QCOMPARE(messages.Last().icon, MsgIcon::Critical);
+    QCOMPARE(messages.Last().text,
+             QStringLiteral("No backup copy was made: the new copy of your database did not pass its check, so it "
+                            "was removed.\n\nThe earlier backup copy in the ")
+                 + QDir::toNativeSeparators(folder)
+                 + QStringLiteral(" folder was kept. Start Turfwise again to make a backup. "));
+    QCOMPARE(ReadAll(backup), QByteArray("the earlier backup"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("turfwise.twd")});
+}
+
 void TestShell::failedCopyKeepsEarlierBackup()
 {
     TestInstall install;
     const QString backup = install.Path(QStringLiteral("DataBackup/turfwise.twd"));
     QVERIFY(QDir().mkpath(install.Path(QStringLiteral("DataBackup"))));
     WriteAll(backup, "the earlier backup");
-    // A source that cannot be read as a file: the copy fails part way.
-    QVERIFY(!Backup::CopyDatabaseToBackup(install.Path(QStringLiteral("images")), backup));
-    QVERIFY(!Backup::CopyDatabaseToBackup(install.Path(QStringLiteral("lawn/missing.twd")), backup));
+    // A folder in place of the database, and no database at all: nothing to copy.
+    QString problem;
+    QCOMPARE(Backup::CopyDatabaseToBackup(install.Path(QStringLiteral("images")), backup, &problem),
+             Backup::Result::Failed);
+    QVERIFY(!problem.isEmpty());
+    QCOMPARE(Backup::CopyDatabaseToBackup(install.Path(QStringLiteral("lawn/missing.twd")), backup),
+             Backup::Result::Failed);
+    QVERIFY(!QFile::exists(install.Path(QStringLiteral("lawn/missing.twd"))));
+    // A file that is not a database.
+    WriteAll(install.Path(QStringLiteral("lawn/notes.twd")), QByteArray("not a database at all\n").repeated(300));
+    QCOMPARE(Backup::CopyDatabaseToBackup(install.Path(QStringLiteral("lawn/notes.twd")), backup),
+             Backup::Result::Failed);
     QCOMPARE(ReadAll(backup), QByteArray("the earlier backup"));
     QCOMPARE(QDir(install.Path(QStringLiteral("DataBackup"))).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("turfwise.twd")});
     // And a good copy goes through.
-    QVERIFY(Backup::CopyDatabaseToBackup(install.Path(QStringLiteral("lawn/turfwise.twd")), backup));
-    QCOMPARE(ReadAll(backup), ReadAll(install.Path(QStringLiteral("lawn/turfwise.twd"))));
+    QCOMPARE(Backup::CopyDatabaseToBackup(install.Path(QStringLiteral("lawn/turfwise.twd")), backup),
+             Backup::Result::Copied);
+    QCOMPARE(Backup::CheckDatabase(backup).health, Backup::Health::Sound);
+}
+
+// ---- Files kept to their owner ---------------------------------------------------------
+
+void TestShell::filesKeptToOwner_data()
+{
+    QTest::addColumn<bool>("backupFolderThere");
+    QTest::newRow("backup folder made") << false;
+    QTest::newRow("backup folder open to others") << true;
+}
+
+// Whatever the umask: the setup program's lawn/, a start over files others could read,
+// the backup folder and copy, and the error log.
+void TestShell::filesKeptToOwner()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("File modes are kept on Unix systems.");
+#else
+    QFETCH(bool, backupFolderThere);
+    UmaskScope umask(022);
+    {
+        QTemporaryDir sources;
+        const QString program = QDir(sources.path()).filePath(QStringLiteral("turfwise"));
+        const QString assets = QDir(sources.path()).filePath(QStringLiteral("assets"));
+        WriteAll(program, "the program");
+        QVERIFY(QDir().mkpath(assets + QStringLiteral("/images")));
+        WriteAll(assets + QStringLiteral("/images/turfwise.png"), "icon");
+        QTemporaryDir target;
+        Installer installer(program, assets);
+        QVERIFY2(installer.Install(target.path()), qPrintable(installer.Error()));
+        const QString lawn = QDir(target.path()).filePath(QStringLiteral("lawn"));
+        QVERIFY2(OwnerOnly(lawn), qPrintable(ModeOf(lawn)));
+        QVERIFY(OwnerOnly(Installer::DatabasePath(target.path())));
+        // A database made where its folder is missing gets an owner-only folder too.
+        const QString other = QDir(target.path()).filePath(QStringLiteral("other/lawn"));
+        QVERIFY(Database::Create(other + QStringLiteral("/turfwise.twd")));
+        QVERIFY2(OwnerOnly(other), qPrintable(ModeOf(other)));
+    }
+
+    TestInstall install;
+    SeedProfile(install.Store(), QStringLiteral("Private Lawns"));
+    const QString lawn = install.Path(QStringLiteral("lawn"));
+    const QString database = install.Path(QStringLiteral("lawn/turfwise.twd"));
+    const QString folder = install.Path(QStringLiteral("DataBackup"));
+    const QString backup = install.Path(QStringLiteral("DataBackup/turfwise.twd"));
+    const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                          | QFileDevice::ReadOther;
+    const QFileDevice::Permissions openFolder = open | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    QVERIFY(QFile::setPermissions(lawn, openFolder));
+    QVERIFY(QFile::setPermissions(database, open));
+    if (backupFolderThere) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, openFolder));
+    }
+
+    {
+        ScriptedMessages messages;
+        InstantClock clock;
+        RecordedShutDown shutDown;
+        messages.Answer(MsgAnswer::Yes);
+        Startup startup;
+        QCOMPARE(startup.Execute(), Startup::Outcome::Running);
+        QVERIFY(messages.Last().text.startsWith(QStringLiteral("A copy of your database has been placed")));
+    }
+    for (const QString &path : {lawn, database, folder, backup})
+        QVERIFY2(OwnerOnly(path), qPrintable(path + QLatin1Char(' ') + ModeOf(path)));
+    // The owner still works with them.
+    QVERIFY(QFileInfo(lawn).isExecutable());
+    QVERIFY(QFileInfo(database).isWritable());
+
+    // The error log: made owner-only, and one others could read is kept to the owner
+    // when it is written again.
+    ScriptedMessages messages;
+    const QString log = install.Path(QStringLiteral("Bin/error.log"));
+    StartupErrorHandler(429, QStringLiteral("Cannot create object"));
+    QVERIFY2(OwnerOnly(log), qPrintable(ModeOf(log)));
+    QVERIFY(QFile::setPermissions(log, open));
+    StartupErrorHandler(429, QStringLiteral("Cannot create object"));
+    QVERIFY2(OwnerOnly(log), qPrintable(ModeOf(log)));
+#endif
 }
 
 // ---- Error log ------------------------------------------------------------------------
@@ -913,13 +1470,65 @@ void TestShell::windowArrangements()
         QVERIFY(byPosition[i]->x() > byPosition[i - 1]->x());
         QVERIFY(byPosition[i]->y() > byPosition[i - 1]->y());
     }
-    // Every opening cascades.
-    auto *fourth = new QWidget;
-    fourth->resize(200, 150);
-    subs << frame->ShowChild(fourth);
-    modGlobal::CascadeChildWindows();
+}
+
+// Each task window opened from the menu, a new one or one brought to the front, leaves
+// the windows in cascade, whatever arrangement they had.
+void TestShell::openingFromTheMenuCascades()
+{
+    TestInstall install;
+    SeedProfile(install.Store(), QStringLiteral("Cascade Lawns"));
+    SeedRecords(install.Store(), Employees);
+    ScriptedMessages messages;
+    frmMain main;
+    main.Load();
+    main.resize(1000, 760);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    MdiFrame *frame = main.mdiArea();
+
+    auto geometries = [frame] {
+        QList<QRect> list;
+        for (QMdiSubWindow *sub : frame->subWindowList(QMdiArea::StackingOrder))
+            list << sub->geometry();
+        return list;
+    };
+    // In a cascade each window sits one step right of and below the one under it.
+    auto cascaded = [&] {
+        const QList<QRect> list = geometries();
+        if (list.size() < 2)
+            return false;
+        const QPoint step = list.at(1).topLeft() - list.at(0).topLeft();
+        if (step.x() <= 0 || step.y() <= 0)
+            return false;
+        for (int i = 1; i < list.size(); ++i)
+            if (list.at(i).topLeft() - list.at(i - 1).topLeft() != step)
+                return false;
+        return true;
+    };
+
+    const QStringList commands = {QStringLiteral("mnuFileAddEmployee"), QStringLiteral("mnuAddEquipmentMaintenance"),
+                                  QStringLiteral("mnuEditOwner"), QStringLiteral("mnuUtilsUpdateEmployees"),
+                                  QStringLiteral("mnuFileAddEmployee")};
+    for (int i = 0; i < commands.size(); ++i) {
+        // Side by side first: nothing is in cascade.
+        main.Action(QStringLiteral("mnuWindowV"))->trigger();
+        QVERIFY(!cascaded());
+        main.Action(commands.at(i))->trigger();
+        QVERIFY2(messages.Shown().isEmpty(), qPrintable(messages.Texts().join(QLatin1Char('|'))));
+        if (i == 0)
+            continue; // one window alone
+        QVERIFY2(cascaded(), qPrintable(commands.at(i)));
+        // The arrangement is the frame's own cascade, the opened window on top.
+        const QList<QRect> opened = geometries();
+        main.Action(QStringLiteral("mnuWindowCascade"))->trigger();
+        QCOMPARE(geometries(), opened);
+        QCOMPARE(frame->activeSubWindow(), frame->subWindowList(QMdiArea::StackingOrder).last());
+    }
+    // The last command brought the window of the first to the front instead of a new one.
     QCOMPARE(frame->subWindowList().size(), 4);
-    QVERIFY(subs.last()->y() > byPosition.last()->y() || subs.last()->y() < byPosition.first()->y() + 1);
+    QCOMPARE(QString::fromLatin1(frame->activeSubWindow()->widget()->metaObject()->className()),
+             QStringLiteral("frmAddEmployee"));
 }
 
 void TestShell::arrangeIcons()
@@ -1086,7 +1695,7 @@ void TestShell::helpAndAbout()
 
     QString seen;
     bool modal = false;
-    OnModal([&](QWidget *window) {
+    OnModal(&main, [&](QWidget *window) {
         seen = QString::fromLatin1(window->metaObject()->className());
         modal = window->isModal();
         window->close();
