@@ -199,8 +199,7 @@ QSqlDatabase Connect(const QString &file, const QString &connectionName, bool ma
     // failing at once.
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     // The journal stays SQLite's default rollback journal (DELETE): the database is then
-    // one file at rest, and the start-up backup is a plain copy of it. WAL would keep
-    // recent writes in a -wal file beside it that such a copy would miss.
+    // one file at rest, which the owner can copy or restore by hand as the help says.
     db.open();
     return db;
 }
