@@ -426,6 +426,10 @@ std::optional<double> ReadNumber(const QString &text, const QLocale &locale)
         break;
     }
     if (groups.size() > 1) {
+        // Nobody groups a number that starts with a zero: in de_DE "0.005" is a mistyped
+        // 0,005, not five.
+        if (whole.front() == '0')
+            return std::nullopt;
         if (groups.back() != grouping.primary)
             return std::nullopt;
         for (size_t k = 1; k + 1 < groups.size(); ++k)

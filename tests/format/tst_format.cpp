@@ -228,6 +228,23 @@ void tst_Format::readNumber_data()
         {"fr_FR", "1 234,5", true, 1234.5},
         {"en_IN", "12,34,567.5", true, 1234567.5},
         {"en_IN", "1,234,567.5", false, 0},
+        // A group separator after a lone leading zero is misplaced: "0.005" in de_DE is
+        // not five.
+        {"de_DE", "0.005", false, 0},
+        {"de_DE", "0.005,5", false, 0},
+        {"de_DE", "-0.005", false, 0},
+        {"de_DE", "00.005", false, 0},
+        {"de_DE", "0,005", true, 0.005},
+        {"de_DE", "0", true, 0},
+        {"de_DE", "1.005", true, 1005},
+        {"de_DE", "10.005", true, 10005},
+        {"en_US", "0,005", false, 0},
+        {"en_US", "0,123,456", false, 0},
+        {"en_US", "01,234", false, 0},
+        {"en_US", "0.005", true, 0.005},
+        {"en_US", "10,005", true, 10005},
+        {"fr_FR", "0 005", false, 0},
+        {"en_IN", "0,00,005", false, 0},
     };
     for (const Row &r : rows)
         QTest::addRow("%s \"%s\"", r.locale, r.text)
