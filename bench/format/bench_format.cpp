@@ -3,6 +3,10 @@
 // pattern with a negative form, the short date). Items per second are values.
 //
 //   bench_format [--benchmark_filter=...]   any Google Benchmark option
+//
+// Nothing here hashes a QString: on processors where Qt hashes strings with wide vector
+// instructions (AVX-512 here), one qHash call leaves QLocale::toString about twice as
+// slow for the rest of the process, which would skew the comparison.
 
 #include "format/Format.h"
 

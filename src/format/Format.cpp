@@ -2,7 +2,6 @@
 
 #include "format/Decimal.h"
 
-#include <QHash>
 #include <QStringList>
 #include <QStringView>
 
@@ -340,6 +339,42 @@ NumberPattern ParsePattern(const QString &pattern)
 
 // ---------------------------------------------------------------- what is known of a locale
 
+// Worked-out forms keyed by their pattern text. A program uses a handful of constant
+// patterns, so a short list searched from the entry used last beats hashing the text
+// on every call (and on some processors Qt's string hash slows the code that follows).
+template <typename T>
+class PatternList
+{
+public:
+    template <typename Make>
+    const T &Find(const QString &pattern, Make make)
+    {
+        if (m_last < m_items.size() && Same(m_items[m_last].first, pattern))
+            return m_items[m_last].second;
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            if (Same(m_items[i].first, pattern)) {
+                m_last = i;
+                return m_items[i].second;
+            }
+        }
+        if (m_items.size() >= kMaxItems)
+            m_items.clear();
+        m_items.emplace_back(pattern, make());
+        m_last = m_items.size() - 1;
+        return m_items.back().second;
+    }
+
+private:
+    static constexpr size_t kMaxItems = 64; // past this the list starts again
+    static bool Same(const QString &a, const QString &b)
+    {
+        // The same literal is the same text without comparing it.
+        return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    }
+    std::vector<std::pair<QString, T>> m_items;
+    size_t m_last = 0;
+};
+
 // Everything the formatting and reading ask of a locale, worked out once per locale.
 struct LocaleInfo
 {
@@ -366,7 +401,7 @@ struct LocaleInfo
     std::array<QString, 2> fieldSeparators; // between the fields, direction marks removed
     QString dateSuffix;                     // after the last field (hr: "."), trimmed
 
-    mutable QHash<QString, QString> datePatterns; // Date's patterns with "/" replaced
+    mutable PatternList<QString> datePatterns; // Date's patterns with "/" replaced
 
     explicit LocaleInfo(const QLocale &locale);
 };
@@ -427,14 +462,13 @@ struct Cache
 {
     std::vector<std::unique_ptr<LocaleInfo>> locales;
     LocaleInfo *last = nullptr;
-    QHash<QString, NumberPattern> patterns;
+    PatternList<NumberPattern> patterns;
 };
 
 thread_local Cache cache;
 
-// Few locales and patterns are ever in use; past these sizes the cache starts again.
+// Few locales are ever in use; past this many the cache starts again.
 constexpr size_t kMaxLocales = 32;
-constexpr qsizetype kMaxPatterns = 256;
 
 const LocaleInfo &Info(const QLocale &locale)
 {
@@ -455,12 +489,7 @@ const LocaleInfo &Info(const QLocale &locale)
 
 const NumberPattern &PatternOf(const QString &pattern)
 {
-    auto it = cache.patterns.constFind(pattern);
-    if (it != cache.patterns.constEnd())
-        return *it;
-    if (cache.patterns.size() >= kMaxPatterns)
-        cache.patterns.clear();
-    return *cache.patterns.insert(pattern, ParsePattern(pattern));
+    return cache.patterns.Find(pattern, [&] { return ParsePattern(pattern); });
 }
 
 // ---------------------------------------------------------------- writing digits
@@ -771,13 +800,10 @@ QString Date(const QDate &date, const QString &pattern, const QLocale &locale)
         return QString();
     // "/" in a pattern stands for the locale's date separator.
     const LocaleInfo &info = Info(locale);
-    auto it = info.datePatterns.constFind(pattern);
-    if (it == info.datePatterns.constEnd()) {
-        if (info.datePatterns.size() >= kMaxPatterns)
-            info.datePatterns.clear();
-        it = info.datePatterns.insert(pattern, OutsideQuotes(pattern, [&](QString plain) { return plain.replace(u'/', info.dateSeparator); }));
-    }
-    return info.data.toString(date, *it);
+    const QString &format = info.datePatterns.Find(pattern, [&] {
+        return OutsideQuotes(pattern, [&](QString plain) { return plain.replace(u'/', info.dateSeparator); });
+    });
+    return info.data.toString(date, format);
 }
 
 QString ShortDatePattern(const QLocale &locale)
