@@ -180,9 +180,7 @@ bool IsNumericDateFormat(const std::vector<DatePiece> &pieces)
             ++month;
             break;
         case DatePiece::Year:
-            if (p.width != 2 && p.width != 4)
-                return false;
-            ++year;
+            ++year; // written with four digits whatever its width
             break;
         }
     }
@@ -392,8 +390,7 @@ struct LocaleInfo
     bool groupIsBlank = false;
     Grouping grouping;
 
-    QString shortFormat;      // the numeric short date format the program writes and reads
-    QString shortDatePattern; // the same with a four-digit year
+    QString shortDatePattern; // the numeric short date the program writes and reads, yyyy
     std::vector<DatePiece> shortPieces;
     QString dateSeparator;    // what "/" in a date pattern stands for
     QString longFormat;
@@ -429,7 +426,7 @@ LocaleInfo::LocaleInfo(const QLocale &locale)
 
     // A short date that is not all digits (the C time category's "d MMM yyyy" under
     // another language) is written as en_US writes it, so that it reads back.
-    shortFormat = data.dateFormat(QLocale::ShortFormat);
+    QString shortFormat = data.dateFormat(QLocale::ShortFormat);
     if (!IsNumericDateFormat(DatePieces(shortFormat)))
         shortFormat = UnitedStates().dateFormat(QLocale::ShortFormat);
     shortDatePattern = WidenYear(shortFormat);
