@@ -2,6 +2,7 @@
 // and assets of one in use while keeping its data.
 
 #include "Installer.h"
+#include "format/Format.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +10,7 @@
 
 int main(int argc, char *argv[])
 {
+    Format::InstallUserLocale(); // the same locale as the program it installs
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -10,6 +10,17 @@
 // windows, the lists and the reports agree, and all follow the user's locale.
 namespace Format {
 
+// The locale the program follows: the system's, except that the C locale (LANG=C,
+// C.UTF-8, POSIX) becomes en_US, whose dates and numbers the program reads back.
+QLocale UserLocale();
+// Makes UserLocale() the default QLocale; works before the application object exists.
+void InstallUserLocale();
+
+// Everything below works out a locale's separators, digits, grouping and date form once
+// and keeps them per thread, with the parsed number patterns: each thread that formats
+// has its own, so any thread may call these functions. The C locale is read and
+// written as en_US here too.
+
 // Number patterns: "#" optional digit, "0" required digit, "," grouping, "." decimal
 // point, a literal prefix such as "$"; a section after ";" is the form for negatives
 // (written without a minus sign). Examples: "##,##0.#0", "0.00;(0.00)", "$##,##0.#0".
@@ -18,8 +29,9 @@ QString Number(double value, const QString &pattern, const QLocale &locale = QLo
 // Date patterns "MM/dd/yyyy" and "dddd,MMMM dd,yyyy"; an invalid date gives "".
 QString Date(const QDate &date, const QString &pattern, const QLocale &locale = QLocale());
 
-// The locale's short date with a four-digit year (02/08/1984 in en_US: the short form
-// with yyyy), and the locale's long date.
+// The locale's short date with a four-digit year (2/8/1984 in en_US: the short form
+// with yyyy), and the locale's long date. A short form that is not all digits (one with
+// a month name) gives way to en_US's, so that a written date always reads back.
 QString ShortDate(const QDate &date, const QLocale &locale = QLocale());
 QString LongDate(const QDate &date, const QLocale &locale = QLocale());
 QString ShortDatePattern(const QLocale &locale = QLocale());
@@ -33,7 +45,9 @@ double ToNumber(const QString &text, const QLocale &locale = QLocale());
 
 // "Reads as a date" in the locale's day/month order, with a two- or four-digit year
 // (two digits: 30 to 99 are 1930 to 1999, 00 to 29 are 2000 to 2029); "/", "-" and "."
-// separate, and yyyy-MM-dd is read too. Incomplete texts such as "07/04/____" are refused.
+// separate (the same one both times), as do the separators the locale's short date
+// writes, with its closing text (hr "2. 6. 2008.") and direction marks; yyyy-MM-dd is
+// read too. Incomplete texts such as "07/04/____" are refused.
 std::optional<QDate> ReadDate(const QString &text, const QLocale &locale = QLocale());
 bool IsDate(const QString &text, const QLocale &locale = QLocale());
 

@@ -93,10 +93,12 @@ void BuildGroups(ReportRecordSet &set)
 {
     const int column = set.Column(set.groupColumn);
     QVector<ReportGroup> groups;
-    QHash<QString, int> index;   // key text -> group; null keys share one group
+    // Groups ignore case as their order does: "Weekly" and "weekly" are one group, which
+    // keeps the spelling of its first row. Null keys share one group.
+    QHash<QString, int> index;   // case-folded key text -> group
     for (int r = 0; r < set.rows.size(); ++r) {
         const QVariant key = column >= 0 ? set.rows[r][column] : QVariant();
-        const QString lookup = key.isNull() ? QStringLiteral("\x01null") : key.toString();
+        const QString lookup = key.isNull() ? QStringLiteral("\x01null") : key.toString().toCaseFolded();
         auto it = index.find(lookup);
         if (it == index.end()) {
             it = index.insert(lookup, int(groups.size()));

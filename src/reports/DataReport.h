@@ -18,8 +18,9 @@ struct ReportGroup {
 };
 
 // The rows one command returned: a read-only snapshot, independent of the connection.
-// Grouped commands also carry their groups (one per distinct value of the grouping
-// column, in alphabetical order of that value).
+// Grouped commands also carry their groups (one per value of the grouping column without
+// regard to case, in alphabetical order of that value; a group's key is the spelling
+// of its first row).
 class ReportRecordSet
 {
 public:

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 class tst_Format : public QObject
 {
@@ -29,6 +30,9 @@ private slots:
     void readDate();
     void shortDateReadsBack_data();
     void shortDateReadsBack();
+    void everyLocaleReadsItsShortDateBack();
+    void shortDateAsTheLocaleWritesIt();
+    void eachThreadFormatsInItsOwnLocale();
 
     void toInt16_data();
     void toInt16();
@@ -106,6 +110,11 @@ void tst_Format::number_data()
         {"de_DE", "0.00;(0.00)", -12, "(12,00)"},
         {"de_DE", "#,##0.00", -1234567.5, "-1.234.567,50"},
         {"en_IN", "#,##0.00", 1234567.5, "12,34,567.50"},
+        // The C locale writes as en_US.
+        {"C", "##,##0.#0", 1234567.5, "1,234,567.50"},
+        {"C", "#,##0.00;(#,##0.00)", -1234.5, "(1,234.50)"},
+        {"C", "##,##0.#0", -5, "-5.00"},
+        {"C", "", 1234.5, "1234.5"},
     };
     for (const Row &r : rows)
         QTest::addRow("%s %s %g", r.locale, r.pattern, r.value)
@@ -228,6 +237,29 @@ void tst_Format::readNumber_data()
         {"fr_FR", "1 234,5", true, 1234.5},
         {"en_IN", "12,34,567.5", true, 1234567.5},
         {"en_IN", "1,234,567.5", false, 0},
+        // A group separator after a lone leading zero is misplaced: "0.005" in de_DE is
+        // not five.
+        {"de_DE", "0.005", false, 0},
+        {"de_DE", "0.005,5", false, 0},
+        {"de_DE", "-0.005", false, 0},
+        {"de_DE", "00.005", false, 0},
+        {"de_DE", "0,005", true, 0.005},
+        {"de_DE", "0", true, 0},
+        {"de_DE", "1.005", true, 1005},
+        {"de_DE", "10.005", true, 10005},
+        {"en_US", "0,005", false, 0},
+        {"en_US", "0,123,456", false, 0},
+        {"en_US", "01,234", false, 0},
+        {"en_US", "0.005", true, 0.005},
+        {"en_US", "10,005", true, 10005},
+        {"fr_FR", "0 005", false, 0},
+        {"en_IN", "0,00,005", false, 0},
+        // The C locale reads as en_US.
+        {"C", "1,234.50", true, 1234.5},
+        {"C", "$1,234.50", true, 1234.5},
+        {"C", "-1,234,567.5", true, -1234567.5},
+        {"C", "1.234,50", false, 0},
+        {"C", "0,005", false, 0},
     };
     for (const Row &r : rows)
         QTest::addRow("%s \"%s\"", r.locale, r.text)
@@ -274,6 +306,12 @@ void tst_Format::date_data()
     QTest::newRow("en_US short invalid") << "en_US" << "short" << QDate() << "";
     QTest::newRow("en_US long") << "en_US" << "long" << june2 << "Monday, June 2, 2008";
     QTest::newRow("de_DE long") << "de_DE" << "long" << june2 << "Montag, 2. Juni 2008";
+    // The C locale writes "2 Jun 2008", which no date box reads: en_US's forms instead.
+    QTest::newRow("C short") << "C" << "short" << june2 << "6/2/2008";
+    QTest::newRow("C MM/dd/yyyy") << "C" << "MM/dd/yyyy" << june2 << "06/02/2008";
+    QTest::newRow("C long") << "C" << "long" << june2 << "Monday, June 2, 2008";
+    QTest::newRow("hr_HR short") << "hr_HR" << "short" << june2 << "02. 06. 2008.";
+    QTest::newRow("bg_BG short") << "bg_BG" << "short" << june2 << "2.06.2008 г.";
 }
 
 void tst_Format::date()
@@ -298,6 +336,8 @@ void tst_Format::shortDatePattern_data()
     QTest::newRow("en_US") << "en_US" << "M/d/yyyy";
     QTest::newRow("en_GB") << "en_GB" << "dd/MM/yyyy";
     QTest::newRow("de_DE") << "de_DE" << "dd.MM.yyyy";
+    QTest::newRow("fr_FR") << "fr_FR" << "dd/MM/yyyy";
+    QTest::newRow("C") << "C" << "M/d/yyyy";
 }
 
 void tst_Format::shortDatePattern()
@@ -361,10 +401,34 @@ void tst_Format::readDate_data()
         {"en_US", "2008/06/02", QDate()},
         {"en_US", "2008-13-02", QDate()},
         {"en_US", "+1/2/2000", QDate()},
+        {"en_US", "1/2/2000.", QDate()},
+        // The C locale reads as en_US, month first.
+        {"C", "3/1/2024", QDate(2024, 3, 1)},
+        {"C", "03/01/24", QDate(2024, 3, 1)},
+        {"C", "1 Mar 2024", QDate()},
+        {"C", "13/1/2024", QDate()},
+        // Separators as other locales write them: with a blank, with closing text,
+        // two different ones, behind direction marks, in the locale's own digits.
+        {"hr_HR", "02. 06. 2008.", QDate(2008, 6, 2)},
+        {"hr_HR", "2.6.2008.", QDate(2008, 6, 2)},
+        {"hr_HR", "2.6.2008", QDate(2008, 6, 2)},
+        {"hr_HR", "2. 6. 2008..", QDate()},
+        {"hr_HR", "2. 6 2008", QDate()},
+        {"ko_KR", "2008. 6. 2.", QDate(2008, 6, 2)},
+        {"hu_HU", "2008. 06. 02.", QDate(2008, 6, 2)},
+        {"bg_BG", "2.06.2008 г.", QDate(2008, 6, 2)},
+        {"bg_BG", "2.06.2008", QDate(2008, 6, 2)},
+        {"bg_BG", "2.06.2008 x", QDate()},
+        {"kkj_CM", "02/06 2008", QDate(2008, 6, 2)},
+        {"kkj_CM", "02/06/2008", QDate(2008, 6, 2)},
+        {"kkj_CM", "02 06/2008", QDate()},
+        {"ar_EG", "٢‏/٦‏/٢٠٠٨", QDate(2008, 6, 2)},
+        {"ar_EG", "2/6/2008", QDate(2008, 6, 2)},
+        {"fr_FR", "02/06/2008", QDate(2008, 6, 2)},
     };
     for (const Row &r : rows)
         QTest::addRow("%s \"%s\"", r.locale, r.text)
-                << QString::fromLatin1(r.locale) << QString::fromLatin1(r.text) << r.expected;
+                << QString::fromLatin1(r.locale) << QString::fromUtf8(r.text) << r.expected;
 }
 
 void tst_Format::readDate()
@@ -385,8 +449,9 @@ void tst_Format::shortDateReadsBack_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QDate>("date");
-    const char *locales[] = {"en_US", "en_GB", "de_DE"};
-    const QDate dates[] = {QDate(2008, 6, 2), QDate(1984, 2, 8), QDate(1929, 12, 31), QDate(2031, 1, 1), QDate(2000, 2, 29)};
+    const char *locales[] = {"en_US", "en_GB", "de_DE", "fr_FR", "C"};
+    const QDate dates[] = {QDate(2008, 6, 2), QDate(1984, 2, 8), QDate(1929, 12, 31), QDate(2031, 1, 1), QDate(2000, 2, 29),
+                           QDate(2024, 3, 1), QDate(2024, 12, 13)};
     for (const char *l : locales)
         for (const QDate &d : dates)
             QTest::addRow("%s %s", l, qPrintable(d.toString(Qt::ISODate))) << QString::fromLatin1(l) << d;
@@ -401,6 +466,65 @@ void tst_Format::shortDateReadsBack()
     const std::optional<QDate> read = Format::ReadDate(text, l);
     QVERIFY2(read.has_value(), qPrintable(text));
     QCOMPARE(*read, date);
+}
+
+// Every locale Qt knows: what the lists write with ShortDate, ReadDate reads back.
+void tst_Format::everyLocaleReadsItsShortDateBack()
+{
+    const QDate dates[] = {QDate(2008, 6, 2), QDate(1984, 12, 31), QDate(2031, 1, 1), QDate(1930, 10, 9)};
+    QStringList failures;
+    const QList<QLocale> locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    QVERIFY(locales.size() > 300);
+    for (const QLocale &l : locales) {
+        for (const QDate &d : dates) {
+            const QString text = Format::ShortDate(d, l);
+            const std::optional<QDate> read = Format::ReadDate(text, l);
+            if (read != std::optional<QDate>(d))
+                failures << l.name() + QStringLiteral(": ") + text;
+        }
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral(", "))));
+}
+
+// ShortDate writes the digits itself: the same text as Qt writes with the same pattern,
+// in every locale but C (which writes as en_US), years outside 1000 to 9999 included.
+void tst_Format::shortDateAsTheLocaleWritesIt()
+{
+    const QDate dates[] = {QDate(2008, 6, 2), QDate(1984, 12, 31), QDate(1000, 1, 1), QDate(9999, 12, 31),
+                           QDate(999, 7, 4), QDate(10000, 1, 1)};
+    QStringList failures;
+    for (const QLocale &l : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        if (l.language() == QLocale::C)
+            continue;
+        for (const QDate &d : dates) {
+            const QString ours = Format::ShortDate(d, l);
+            const QString qts = l.toString(d, Format::ShortDatePattern(l));
+            if (ours != qts)
+                failures << l.name() + QStringLiteral(": ") + ours + QStringLiteral(" / ") + qts;
+        }
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral(", "))));
+}
+
+// What is worked out for one locale is kept per thread: another thread formatting in
+// another locale at the same time gets its own locale's texts.
+void tst_Format::eachThreadFormatsInItsOwnLocale()
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale american(QLocale::English, QLocale::UnitedStates);
+    QStringList germanTexts;
+    std::thread other([&] {
+        for (int i = 0; i < 2000; ++i)
+            germanTexts << Format::Number(1234.5 + i, QStringLiteral("##,##0.#0"), german) + Format::ShortDate(QDate(2008, 6, 2), german);
+    });
+    QStringList americanTexts;
+    for (int i = 0; i < 2000; ++i)
+        americanTexts << Format::Number(1234.5 + i, QStringLiteral("##,##0.#0"), american) + Format::ShortDate(QDate(2008, 6, 2), american);
+    other.join();
+    QCOMPARE(germanTexts.first(), QStringLiteral("1.234,5002.06.2008"));
+    QCOMPARE(germanTexts.last(), QStringLiteral("3.233,5002.06.2008"));
+    QCOMPARE(americanTexts.first(), QStringLiteral("1,234.506/2/2008"));
+    QCOMPARE(americanTexts.last(), QStringLiteral("3,233.506/2/2008"));
 }
 
 // ------------------------------------------------------------------ conversions

@@ -102,6 +102,8 @@ private slots:
     void serviceSchedulesGroupTheAccounts();
     void equipmentInventoryTotalsAndOrder();
     void maintenanceSchedulesGroupTheEquipment();
+    void groupsIgnoreCase_data();
+    void groupsIgnoreCase();
     void datasheets_data();
     void datasheets();
     void paperFollowsTheLocale_data();
@@ -555,6 +557,60 @@ void TestReports::maintenanceSchedulesGroupTheEquipment()
     QCOMPARE(document->TextsOf(QStringLiteral("txtEquipID")), (QStringList{"EQ-2", "EQ-1", "EQ-3", "EQ-4"}));
     // No grand total in this report.
     QVERIFY(LinesStartingWith(*document, QStringLiteral("Total Items")).isEmpty());
+}
+
+// A schedule typed in another case is the same schedule: one group, one total, headed
+// by the spelling its first row has (rows in the report's order).
+void TestReports::groupsIgnoreCase_data()
+{
+    QTest::addColumn<ReportId>("id");
+    QTest::addColumn<QStringList>("schedules"); // one account or equipment item each
+    QTest::addColumn<QStringList>("headings");
+    QTest::addColumn<QStringList>("totals");
+    QTest::addColumn<QStringList>("details");   // company or equipment ID, as printed
+
+    // Accounts print in company order: Acme's spelling comes first.
+    QTest::newRow("schedules, three spellings")
+            << ReportId::Schedule << QStringList{"weekly", "Weekly", "WEEKLY", "Monthly"}
+            << QStringList{"Monthly", "weekly"}
+            << QStringList{"Total 1 Schedule: Monthly", "Total 3 Schedule: weekly"}
+            << QStringList{"Company 4", "Company 1", "Company 2", "Company 3"};
+    QTest::newRow("schedules, first spelling met")
+            << ReportId::Schedule << QStringList{"Bi-Weekly", "bi-weekly", "Weekly"}
+            << QStringList{"Bi-Weekly", "Weekly"}
+            << QStringList{"Total 2 Schedule: Bi-Weekly", "Total 1 Schedule: Weekly"}
+            << QStringList{"Company 1", "Company 2", "Company 3"};
+    // Equipment prints in the order of its stored schedule text, capitals first.
+    QTest::newRow("maintenance schedules")
+            << ReportId::ScheduleMaint << QStringList{"monthly", "Monthly", "Daily", "DAILY"}
+            << QStringList{"DAILY", "Monthly"}
+            << QStringList{"Total 2 Schedule: DAILY", "Total 2 Schedule: Monthly"}
+            << QStringList{"EQ-4", "EQ-3", "EQ-2", "EQ-1"};
+}
+
+void TestReports::groupsIgnoreCase()
+{
+    QFETCH(ReportId, id);
+    QFETCH(QStringList, schedules);
+    QFETCH(QStringList, headings);
+    QFETCH(QStringList, totals);
+    QFETCH(QStringList, details);
+    for (int i = 1; i <= schedules.size(); ++i) {
+        if (id == ReportId::Schedule) {
+            Seed::Account account{QStringLiteral("C-%1").arg(i)};
+            account.company = QStringLiteral("Company %1").arg(i);
+            account.schedule = schedules[i - 1];
+            Seed::AddAccount(store(), account);
+        } else {
+            Seed::AddEquipment(store(), QStringLiteral("EQ-%1").arg(i), schedules[i - 1], 100);
+        }
+    }
+    const auto document = BuildReport(id);
+    QVERIFY(document);
+    QCOMPARE(document->TextsOf(QStringLiteral("txtSchedule")), headings);
+    QCOMPARE(LinesStartingWith(*document, QStringLiteral("Total ")), totals);
+    QCOMPARE(document->TextsOf(id == ReportId::Schedule ? QStringLiteral("txtCompany") : QStringLiteral("txtEquipID")),
+             details);
 }
 
 void TestReports::datasheets_data()
