@@ -1,11 +1,16 @@
 #include "app/conventions/TaskWindowFrame.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QPalette>
+#include <QPushButton>
 #include <QWidget>
 
 #include "app/conventions/AppIdentity.h"
+#include "app/conventions/FieldHighlight.h"
 #include "app/conventions/modGlobal.h"
 
 namespace TaskWindowFrame {
@@ -26,6 +31,8 @@ QLabel *BusinessHeading(QWidget *parent, qreal scale, const QColor &colour)
     auto *label = new QLabel(modGlobal::BusinessName, parent);
     label->setObjectName(QStringLiteral("lblHeader"));
     label->setAlignment(Qt::AlignCenter);
+    // The business name is stored text: never read as markup.
+    label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * scale);
     font.setBold(true);
@@ -34,6 +41,59 @@ QLabel *BusinessHeading(QWidget *parent, qreal scale, const QColor &colour)
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     return label;
+}
+
+QLabel *Caption(QWidget *parent, const QString &name, const QString &text, QWidget *box, bool colourOnly)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    FieldHighlight::SetDesigned(label);
+    if (box) {
+        label->setBuddy(box);
+        FieldHighlight::Link(box, label, colourOnly);
+    }
+    return label;
+}
+
+FormRows::FormRows(QGridLayout *grid, QWidget *parent, int firstRow, int captionColumn)
+    : m_grid(grid), m_parent(parent), m_row(firstRow), m_column(captionColumn)
+{
+}
+
+QLabel *FormRows::Add(const QString &captionName, const QString &caption, QWidget *box, int columnSpan)
+{
+    QLabel *label = Caption(m_parent, captionName, caption, box);
+    m_grid->addWidget(label, m_row, m_column);
+    m_grid->addWidget(box, m_row, m_column + 1, 1, columnSpan);
+    ++m_row;
+    return label;
+}
+
+QPushButton *Button(QWidget *parent, const QString &name, const QString &caption, int minimumWidth)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    button->setMinimumWidth(minimumWidth);
+    return button;
+}
+
+QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton *button : buttons) {
+        row->addWidget(button);
+        row->addStretch(1);
+    }
+    return row;
+}
+
+void FixSize(QWidget *window)
+{
+    if (window->layout())
+        window->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    window->adjustSize();
 }
 
 } // namespace TaskWindowFrame

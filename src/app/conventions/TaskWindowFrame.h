@@ -3,11 +3,17 @@
 #include <QColor>
 #include <QString>
 
+#include <initializer_list>
+
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QWidget;
 
-// What every task window starts with: its caption, the program's icon, the white
-// background, and unloading when it closes; and the heading that shows the business name.
+// The one frame every task window is built from: its caption, the program's icon, the
+// white background and unloading when it closes; the heading with the business name;
+// caption-and-box rows; the button row; and the size fixed to the layout.
 namespace TaskWindowFrame {
 
 void Prepare(QWidget *window, const QString &task);
@@ -15,5 +21,36 @@ void Prepare(QWidget *window, const QString &task);
 // Centred, bold, the font scaled by the given factor, in the given colour; objectName
 // "lblHeader".
 QLabel *BusinessHeading(QWidget *parent, qreal scale, const QColor &colour);
+
+// A field's caption label in its designed look (FieldHighlight::SetDesigned). With a
+// box, the label is the box's buddy and follows its focus (bold blue while it has it).
+QLabel *Caption(QWidget *parent, const QString &name, const QString &text, QWidget *box = nullptr,
+                bool colourOnly = false);
+
+// Caption-and-box rows in a grid: the caption in the first column, the box beside it.
+class FormRows
+{
+public:
+    FormRows(QGridLayout *grid, QWidget *parent, int firstRow = 0, int captionColumn = 0);
+    // Adds one row and returns its caption.
+    QLabel *Add(const QString &captionName, const QString &caption, QWidget *box, int columnSpan = 1);
+    int NextRow() const { return m_row; }
+
+private:
+    QGridLayout *m_grid;
+    QWidget *m_parent;
+    int m_row;
+    int m_column;
+};
+
+// A push button of a task window: caption with its mnemonic, object name, minimum width.
+// It never acts as the default button: Enter in a field moves on.
+QPushButton *Button(QWidget *parent, const QString &name, const QString &caption, int minimumWidth = 90);
+
+// The buttons side by side, the space shared out evenly around them.
+QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons);
+
+// The window keeps the size its layout gives it: a fixed border.
+void FixSize(QWidget *window);
 
 } // namespace TaskWindowFrame

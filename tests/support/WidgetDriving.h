@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/conventions/MessageBox.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+class KeyedList;
+class QAbstractButton;
+class QLineEdit;
+class QPlainTextEdit;
+
+// Driving real widgets as the owner would, shared by every window test. Functions that
+// check (QVERIFY) record a failure and return; callers test QTest::currentTestFailed()
+// where going on would crash.
+
+// A child widget by object name; nullptr when there is none of that type.
+template <class W>
+W *Child(QWidget *window, const QString &name)
+{
+    return window ? window->findChild<W *>(name) : nullptr;
+}
+
+// Replaces a box's text by typing; tabs go in as a paste would put them (a typed tab
+// moves the focus on).
+void TypeInto(QLineEdit *box, const QString &text);
+void TypeInto(QPlainTextEdit *box, const QString &text);
+
+void Click(QAbstractButton *button);
+// Clicks the push button of that object name in the window.
+void Click(QWidget *window, const QString &buttonName);
+
+// Clicks a list's row by its key, near the row's left end (a wide row's middle may lie
+// outside the visible part).
+void ClickRow(KeyedList *list, const QString &key);
+void ClickHeader(KeyedList *list, int column);
+// The keys of a list, top to bottom.
+QStringList KeysOf(KeyedList *list);
+
+// True once the window has been deleted (deferred deletes are run first).
+bool Gone(const QPointer<QWidget> &window);
+
+// A box as shown: text, icon, buttons, title (an empty title is the application's) and
+// default button.
+void CheckMessage(const Message &message, const QString &text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok,
+                  const QString &title = QString(), MsgAnswer defaultButton = MsgAnswer::Ok);
+
+// A store failure explained: the box's detail holds the reason (containing `reason`),
+// and the error log's last entry names the window and gives the same reason.
+void CheckStoreFailureExplained(const Message &shown, const QString &windowName,
+                                const QString &reason = QStringLiteral("refused"));
+
+// Plain SQL on a database file, beside the program's own connection: a statement run
+// (false on failure), and the first column of the first row of a query.
+bool ExecSql(const QString &databaseFile, const QString &sql);
+QVariant SqlValue(const QString &databaseFile, const QString &sql);
