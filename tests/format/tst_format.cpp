@@ -6,7 +6,7 @@
 #include <limits>
 #include <thread>
 
-class tst_Format : public QObject
+class TestFormat : public QObject
 {
     Q_OBJECT
 
@@ -40,14 +40,14 @@ private slots:
     void roundToCents();
 };
 
-void tst_Format::initTestCase()
+void TestFormat::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 // ------------------------------------------------------------------ number patterns
 
-void tst_Format::number_data()
+void TestFormat::number_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("pattern");
@@ -122,7 +122,7 @@ void tst_Format::number_data()
                 << QString::fromUtf8(r.expected);
 }
 
-void tst_Format::number()
+void TestFormat::number()
 {
     QFETCH(QString, locale);
     QFETCH(QString, pattern);
@@ -131,7 +131,7 @@ void tst_Format::number()
     QCOMPARE(Format::Number(value, pattern, QLocale(locale)), expected);
 }
 
-void tst_Format::numberFollowsDefaultLocale()
+void TestFormat::numberFollowsDefaultLocale()
 {
     QCOMPARE(Format::Number(1234.5, QStringLiteral("##,##0.#0")), QStringLiteral("1,234.50"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -144,7 +144,7 @@ void tst_Format::numberFollowsDefaultLocale()
 }
 
 // What a list shows with the list pattern must read back as the same amount in cents.
-void tst_Format::numberReadsBack_data()
+void TestFormat::numberReadsBack_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("pattern");
@@ -159,7 +159,7 @@ void tst_Format::numberReadsBack_data()
                 QTest::addRow("%s %s %g", l, p, v) << QString::fromLatin1(l) << QString::fromLatin1(p) << v;
 }
 
-void tst_Format::numberReadsBack()
+void TestFormat::numberReadsBack()
 {
     QFETCH(QString, locale);
     QFETCH(QString, pattern);
@@ -176,7 +176,7 @@ void tst_Format::numberReadsBack()
 
 // ------------------------------------------------------------------ reading numbers
 
-void tst_Format::readNumber_data()
+void TestFormat::readNumber_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
@@ -267,7 +267,7 @@ void tst_Format::readNumber_data()
 }
 
 // The test and the conversion are checked on the same texts: they must agree.
-void tst_Format::readNumber()
+void TestFormat::readNumber()
 {
     QFETCH(QString, locale);
     QFETCH(QString, text);
@@ -285,7 +285,7 @@ void tst_Format::readNumber()
 
 // ------------------------------------------------------------------ dates
 
-void tst_Format::date_data()
+void TestFormat::date_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("kind");
@@ -314,7 +314,7 @@ void tst_Format::date_data()
     QTest::newRow("bg_BG short") << "bg_BG" << "short" << june2 << "2.06.2008 г.";
 }
 
-void tst_Format::date()
+void TestFormat::date()
 {
     QFETCH(QString, locale);
     QFETCH(QString, kind);
@@ -329,7 +329,7 @@ void tst_Format::date()
         QCOMPARE(Format::Date(date, kind, l), expected);
 }
 
-void tst_Format::shortDatePattern_data()
+void TestFormat::shortDatePattern_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("expected");
@@ -340,7 +340,7 @@ void tst_Format::shortDatePattern_data()
     QTest::newRow("C") << "C" << "M/d/yyyy";
 }
 
-void tst_Format::shortDatePattern()
+void TestFormat::shortDatePattern()
 {
     QFETCH(QString, locale);
     QFETCH(QString, expected);
@@ -349,7 +349,7 @@ void tst_Format::shortDatePattern()
     QCOMPARE(Format::ShortDate(QDate(2008, 6, 2)), QStringLiteral("6/2/2008"));
 }
 
-void tst_Format::readDate_data()
+void TestFormat::readDate_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
@@ -431,7 +431,7 @@ void tst_Format::readDate_data()
                 << QString::fromLatin1(r.locale) << QString::fromUtf8(r.text) << r.expected;
 }
 
-void tst_Format::readDate()
+void TestFormat::readDate()
 {
     QFETCH(QString, locale);
     QFETCH(QString, text);
@@ -445,7 +445,7 @@ void tst_Format::readDate()
 }
 
 // A date written into a list in the short form and read back is the same date.
-void tst_Format::shortDateReadsBack_data()
+void TestFormat::shortDateReadsBack_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QDate>("date");
@@ -457,7 +457,7 @@ void tst_Format::shortDateReadsBack_data()
             QTest::addRow("%s %s", l, qPrintable(d.toString(Qt::ISODate))) << QString::fromLatin1(l) << d;
 }
 
-void tst_Format::shortDateReadsBack()
+void TestFormat::shortDateReadsBack()
 {
     QFETCH(QString, locale);
     QFETCH(QDate, date);
@@ -469,7 +469,7 @@ void tst_Format::shortDateReadsBack()
 }
 
 // Every locale Qt knows: what the lists write with ShortDate, ReadDate reads back.
-void tst_Format::everyLocaleReadsItsShortDateBack()
+void TestFormat::everyLocaleReadsItsShortDateBack()
 {
     const QDate dates[] = {QDate(2008, 6, 2), QDate(1984, 12, 31), QDate(2031, 1, 1), QDate(1930, 10, 9)};
     QStringList failures;
@@ -488,7 +488,7 @@ void tst_Format::everyLocaleReadsItsShortDateBack()
 
 // ShortDate writes the digits itself: the same text as Qt writes with the same pattern,
 // in every locale but C (which writes as en_US), years outside 1000 to 9999 included.
-void tst_Format::shortDateAsTheLocaleWritesIt()
+void TestFormat::shortDateAsTheLocaleWritesIt()
 {
     const QDate dates[] = {QDate(2008, 6, 2), QDate(1984, 12, 31), QDate(1000, 1, 1), QDate(9999, 12, 31),
                            QDate(999, 7, 4), QDate(10000, 1, 1)};
@@ -508,7 +508,7 @@ void tst_Format::shortDateAsTheLocaleWritesIt()
 
 // What is worked out for one locale is kept per thread: another thread formatting in
 // another locale at the same time gets its own locale's texts.
-void tst_Format::eachThreadFormatsInItsOwnLocale()
+void TestFormat::eachThreadFormatsInItsOwnLocale()
 {
     const QLocale german(QLocale::German, QLocale::Germany);
     const QLocale american(QLocale::English, QLocale::UnitedStates);
@@ -529,7 +529,7 @@ void tst_Format::eachThreadFormatsInItsOwnLocale()
 
 // ------------------------------------------------------------------ conversions
 
-void tst_Format::toInt16_data()
+void TestFormat::toInt16_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("expected");
@@ -548,14 +548,14 @@ void tst_Format::toInt16_data()
         QTest::addRow("%g", r.value) << r.value << r.expected;
 }
 
-void tst_Format::toInt16()
+void TestFormat::toInt16()
 {
     QFETCH(double, value);
     QFETCH(int, expected);
     QCOMPARE(int(Format::ToInt16(value)), expected);
 }
 
-void tst_Format::roundToCents_data()
+void TestFormat::roundToCents_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<double>("expected");
@@ -569,7 +569,7 @@ void tst_Format::roundToCents_data()
         QTest::addRow("%.17g", r.value) << r.value << r.expected;
 }
 
-void tst_Format::roundToCents()
+void TestFormat::roundToCents()
 {
     QFETCH(double, value);
     QFETCH(double, expected);
@@ -578,5 +578,5 @@ void tst_Format::roundToCents()
     QVERIFY(!std::signbit(rounded) || rounded != 0.0); // never a negative zero
 }
 
-QTEST_GUILESS_MAIN(tst_Format)
+QTEST_GUILESS_MAIN(TestFormat)
 #include "tst_format.moc"

@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 #include <QtTest>
 
-class tst_UserLocale : public QObject
+class TestUserLocale : public QObject
 {
     Q_OBJECT
 
@@ -34,7 +34,7 @@ bool SystemIsC()
 
 } // namespace
 
-void tst_UserLocale::installedLocaleIsTheExpectedOne()
+void TestUserLocale::installedLocaleIsTheExpectedOne()
 {
     QVERIFY2(!Expected().isEmpty(), "TURFWISE_EXPECTED_LOCALE is not set");
     QCOMPARE(QLocale().name(), Expected());
@@ -43,7 +43,7 @@ void tst_UserLocale::installedLocaleIsTheExpectedOne()
         QCOMPARE(QLocale(), QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-void tst_UserLocale::datesAsEnUsUnderC()
+void TestUserLocale::datesAsEnUsUnderC()
 {
     // Month first with "/" wherever the system's dates are the C locale's: under C
     // itself, and where only the time category is C.
@@ -59,7 +59,7 @@ void tst_UserLocale::datesAsEnUsUnderC()
         QCOMPARE(Format::LongDate(march1), QStringLiteral("Friday, March 1, 2024"));
 }
 
-void tst_UserLocale::numbersFollowTheInstalledLocale()
+void TestUserLocale::numbersFollowTheInstalledLocale()
 {
     const bool german = Expected().startsWith(QStringLiteral("de"));
     QCOMPARE(Format::Number(1234567.5, QStringLiteral("##,##0.#0")),
@@ -72,7 +72,7 @@ void tst_UserLocale::numbersFollowTheInstalledLocale()
         QCOMPARE(Format::ReadNumber(QStringLiteral("$1,234.50")), std::optional<double>(1234.5));
 }
 
-void tst_UserLocale::writtenDatesReadBack()
+void TestUserLocale::writtenDatesReadBack()
 {
     for (QDate d(1995, 1, 1); d.year() < 2035; d = d.addDays(17)) {
         const QString text = Format::ShortDate(d);
@@ -85,7 +85,7 @@ int main(int argc, char *argv[])
     // As the program does: before the application object exists.
     Format::InstallUserLocale();
     QCoreApplication app(argc, argv);
-    tst_UserLocale test;
+    TestUserLocale test;
     return QTest::qExec(&test, argc, argv);
 }
 
