@@ -1227,13 +1227,24 @@ void TestBilling::invoiceAmountWorkedOut()
 
     TypeInto(charge, QStringLiteral("60"));
     TypeInto(pastDue, QStringLiteral("-25.5"));
+    // Another copy takes a payment of 10 meanwhile: the account owes that much less than
+    // the invoice asks, and the window shows the balance as stored.
+    std::unique_ptr<RecordStore> other = RecordStore::Open(install.Path(QStringLiteral("lawn/turfwise.twd")));
+    QVERIFY(other && other->AddPayment(QStringLiteral("C-1"), 10, Today));
+    QString balanceShown;
+    SetMessageAnswerer([&](QWidget *, const Message &) {
+        balanceShown = Child<QLabel>(window, QStringLiteral("lblData15"))->text();
+        return MsgAnswer::Ok;
+    });
     Click(window, QStringLiteral("cmdPrint"));
+    SetMessageAnswerer(nullptr);
+    QCOMPARE(balanceShown, QStringLiteral("24.50"));
     const QVector<Invoice> stored = StoredInvoices(install.Store());
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored[0].charge, 60.0);
     QCOMPARE(stored[0].pastDue, -25.5);
     QCOMPARE(stored[0].total, 34.5);
-    QCOMPARE(AccountAmounts(install.Store(), QStringLiteral("C-1")), std::make_pair(34.5, 34.5));
+    QCOMPARE(AccountAmounts(install.Store(), QStringLiteral("C-1")), std::make_pair(24.5, 24.5));
 }
 
 void TestBilling::paymentShowsWhatWasSaved()
