@@ -229,7 +229,7 @@ Figures measure(RecordStore &store, Floor &floor, int &nextInvoice, int &nextFlo
     for (int i = 0; i < 40; ++i) {
         const QString lawnId = QStringLiteral("C-%1").arg(anyAccount(random));
         pay.push_back(timeOnce([&] {
-            if (!store.AddPayment(lawnId, {45, 0, 0, 0}, QDate(2025, 6, 20)))
+            if (!store.AddPayment(lawnId, 45, QDate(2025, 6, 20)))
                 die(store.LastError());
         }));
     }

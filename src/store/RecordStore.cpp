@@ -251,6 +251,59 @@ struct RecordStore::Impl {
         return true;
     }
 
+    // Amounts of money the windows hand over: numbers the file keeps to the cent.
+    bool storable(std::initializer_list<double> amounts)
+    {
+        if (!finite(amounts))
+            return false;
+        for (double a : amounts)
+            if (!Format::IsStorableAmount(a))
+                return failed(QStringLiteral("an amount is larger than %1").arg(Format::MaxAmount, 0, 'f', 2));
+        return true;
+    }
+
+    // The one row a statement reads, inside the current transaction. No row fails with
+    // why, or leaves row empty when no why is given.
+    bool readRow(const QString &sql, const QVariantList &values, QVariantList *row, const QString &why)
+    {
+        row->clear();
+        QSqlQuery *q = run(sql, values);
+        if (!q)
+            return false;
+        const bool found = q->next();
+        if (found) {
+            for (int i = 0; i < q->record().count(); ++i)
+                row->append(q->value(i));
+        }
+        const bool ok = !q->lastError().isValid();
+        if (!ok)
+            failed(Schema::FromError(q->lastError()).description);
+        q->finish();
+        return ok && (found || why.isEmpty() || failed(why));
+    }
+
+    // The account's PastDueAmount and AcctBalance as the file holds them now; a null
+    // amount counts as 0. A missing account fails, unless *exists is there to be told.
+    bool readAccount(const QString &lawnId, double *pastDue, double *balance, bool *exists = nullptr)
+    {
+        static const QString sql = QStringLiteral("SELECT PastDueAmount, AcctBalance FROM tblMain WHERE LawnID = ?");
+        QVariantList row;
+        if (!readRow(sql, {lawnId}, &row, exists ? QString() : QStringLiteral("no account %1").arg(lawnId)))
+            return false;
+        if (exists)
+            *exists = !row.isEmpty();
+        *pastDue = row.value(0).toDouble();
+        *balance = row.value(1).toDouble();
+        return finite({*pastDue, *balance});
+    }
+
+    bool writeAccount(const QString &lawnId, const PaymentRule::Outcome &amounts)
+    {
+        static const QString sql = QStringLiteral("UPDATE tblMain SET PastDueAmount = ?, AcctBalance = ? WHERE LawnID = ?");
+        return execOne(sql, {amount(amounts.pastDue), amount(amounts.balance), lawnId},
+                       QStringLiteral("no account %1").arg(lawnId));
+    }
+
     // Remembers the number of an identifier just stored, in the same transaction, so it
     // is never issued again even after its record is deleted.
     bool noteIssued(const char *kind, const QString &id)
@@ -421,40 +474,74 @@ bool RecordStore::DeleteCustomer(const QString &lawnId)
 
 // Invoices
 
-bool RecordStore::AddInvoice(const InvoiceFields &f, const InvoiceAmounts &a, const QDate &invoiceDate)
+bool RecordStore::AddInvoice(const InvoiceFields &f, const InvoiceAmounts &a, const QDate &invoiceDate,
+                             PaymentRule::Outcome *saved)
 {
-    static const QString account = QStringLiteral(
-        "UPDATE tblMain SET AcctBalance = round(coalesce(AcctBalance, 0) + ?, 2), PastDueAmount = ? WHERE LawnID = ?");
     static const QString sql = insertSql("tblInvoice", kInvoiceColumns + QStringList{"CurrentCharge", "PastDueAmount", "InvoiceAmount", "InvoiceDate"});
-    return d->write("AddInvoice", [&] {
+    PaymentRule::Outcome outcome;
+    const bool ok = d->write("AddInvoice", [&] {
         QVariantList v = texts(f, 0, int(kInvoiceColumns.size()));
         v << amount(a[Inv::CurrentCharge]) << amount(a[Inv::PastDueAmount]) << amount(a[Inv::InvoiceAmount]) << date(invoiceDate);
-        // The statement asks for the invoice amount: that is what is now past due, and
-        // the current charge is added to what the account owes.
-        return d->finite({a[Inv::CurrentCharge], a[Inv::PastDueAmount], a[Inv::InvoiceAmount]})
-            && d->execOne(account, {amount(a[Inv::CurrentCharge]), amount(a[Inv::InvoiceAmount]), f[Inv::LawnID]},
-                          QStringLiteral("no account %1").arg(f[Inv::LawnID]))
-            && d->exec(sql, v) && d->noteIssued("I-", f[Inv::InvoiceID]);
+        double pastDue = 0;
+        double balance = 0;
+        // The account's amounts are read under the write lock, so a payment another copy
+        // saved a moment ago is part of the new balance.
+        if (!d->storable({a[Inv::CurrentCharge], a[Inv::PastDueAmount], a[Inv::InvoiceAmount]})
+            || !d->finite({a[Inv::AcctBalance]}) || !d->readAccount(f[Inv::LawnID], &pastDue, &balance))
+            return false;
+        outcome = PaymentRule::Invoice(a[Inv::InvoiceAmount], a[Inv::AcctBalance], balance);
+        return d->writeAccount(f[Inv::LawnID], outcome) && d->exec(sql, v) && d->noteIssued("I-", f[Inv::InvoiceID]);
     });
+    if (ok && saved)
+        *saved = outcome;
+    return ok;
 }
 
 bool RecordStore::DeleteInvoice(const QString &invoiceId)
 {
+    static const QString find = QStringLiteral("SELECT LawnID, CurrentCharge FROM tblInvoice WHERE InvoiceID = ?");
     static const QString sql = deleteSql("tblInvoice", "InvoiceID");
-    return d->write("DeleteInvoice", [&] { return d->execOne(sql, {invoiceId}, QStringLiteral("no invoice %1").arg(invoiceId)); });
+    return d->write("DeleteInvoice", [&] {
+        QVariantList invoice;
+        if (!d->readRow(find, {invoiceId}, &invoice, QStringLiteral("no invoice %1").arg(invoiceId))
+            || !d->execOne(sql, {invoiceId}, QStringLiteral("no invoice %1").arg(invoiceId)))
+            return false;
+        const QString lawnId = invoice.value(0).toString();
+        const double charge = invoice.value(1).toDouble();
+        double pastDue = 0;
+        double balance = 0;
+        bool exists = false;
+        if (!d->finite({charge}) || !d->readAccount(lawnId, &pastDue, &balance, &exists))
+            return false;
+        // The invoice of a deleted account has no account left to change.
+        return !exists || d->writeAccount(lawnId, PaymentRule::InvoiceDeleted(charge, pastDue, balance));
+    });
 }
 
-bool RecordStore::AddPayment(const QString &lawnId, const PaymentAmounts &a, const QDate &paymentDate)
+bool RecordStore::AddPayment(const QString &lawnId, double received, const QDate &paymentDate, PaymentRule::Outcome *saved)
 {
-    static const QString account = QStringLiteral("UPDATE tblMain SET PastDueAmount = ?, AcctBalance = ? WHERE LawnID = ?");
     static const QString history = insertSql("twPayments", {"LawnID", "PaymentDate", "AmountReceived", "PastDueAmount", "AcctBalance"});
-    return d->write("AddPayment", [&] {
-        return d->finite({a[Pay::Received], a[Pay::PastDueAmount], a[Pay::AcctBalance]})
-            && d->execOne(account, {amount(a[Pay::PastDueAmount]), amount(a[Pay::AcctBalance]), lawnId},
-                          QStringLiteral("no account %1").arg(lawnId))
-            && d->exec(history, {lawnId, date(paymentDate), amount(a[Pay::Received]), amount(a[Pay::PastDueAmount]),
-                                 amount(a[Pay::AcctBalance])});
+    PaymentRule::Outcome outcome;
+    const bool ok = d->write("AddPayment", [&] {
+        if (!d->storable({received}))
+            return false;
+        // A payment of nothing, or less, would only add an empty row or raise what is owed.
+        if (!(Format::RoundToCents(received) > 0))
+            return d->failed(QStringLiteral("the amount received is not above 0"));
+        double pastDue = 0;
+        double balance = 0;
+        // Read under the write lock: no other copy can change the amounts before they are
+        // written back, so no payment is lost.
+        if (!d->readAccount(lawnId, &pastDue, &balance))
+            return false;
+        outcome = PaymentRule::Apply(received, pastDue, balance);
+        return d->writeAccount(lawnId, outcome)
+            && d->exec(history, {lawnId, date(paymentDate), amount(received), amount(outcome.pastDue),
+                                 amount(outcome.balance)});
     });
+    if (ok && saved)
+        *saved = outcome;
+    return ok;
 }
 
 // Employees

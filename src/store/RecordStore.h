@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/PaymentRule.h"
 #include "store/RecordSet.h"
 #include "store/Records.h"
 
@@ -38,14 +39,26 @@ public:
     bool UpdateCustomer(const AccountFields &fields, double fee, const QDate &startDate);
     bool DeleteCustomer(const QString &lawnId);
 
-    // Invoices (tblInvoice). AddInvoice also adds the current charge to the account's
-    // AcctBalance and sets its PastDueAmount to the invoice amount, in one transaction.
-    bool AddInvoice(const InvoiceFields &fields, const InvoiceAmounts &amounts, const QDate &invoiceDate);
+    // Invoices (tblInvoice). AddInvoice stores the invoice as given and, in the same
+    // transaction, reads the account's balance and applies PaymentRule::Invoice to it:
+    // without a change since the window read the balance (position 3), PastDueAmount and
+    // AcctBalance both become the invoice amount (PastDueAmount 0 for a credit). Amounts
+    // beyond what is stored exactly (Format::IsStorableAmount) are refused. *saved, when
+    // given, receives the account's new amounts.
+    bool AddInvoice(const InvoiceFields &fields, const InvoiceAmounts &amounts, const QDate &invoiceDate,
+                    PaymentRule::Outcome *saved = nullptr);
+    // Removes the invoice and, in the same transaction, takes its current charge off the
+    // account's AcctBalance and PastDueAmount (PastDueAmount not below 0). An account that
+    // is gone leaves nothing to change.
     bool DeleteInvoice(const QString &invoiceId);
 
-    // Payments: sets PastDueAmount and AcctBalance to positions 1 and 3 and records the
-    // payment in the payment history, in one transaction.
-    bool AddPayment(const QString &lawnId, const PaymentAmounts &amounts, const QDate &paymentDate = QDate::currentDate());
+    // Payments: reads the account's PastDueAmount and AcctBalance, applies
+    // PaymentRule::Apply and stores the result with the payment in the payment history,
+    // all in one transaction, so that payments saved at the same time by two copies of
+    // the program all count. The amount received must be above 0 and storable. *saved,
+    // when given, receives the account's new amounts.
+    bool AddPayment(const QString &lawnId, double received, const QDate &paymentDate,
+                    PaymentRule::Outcome *saved = nullptr);
 
     // Employees (tblEmployees)
     bool AddEmployee(const EmployeeFields &fields, double payRate, const QDate &dob);

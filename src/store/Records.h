@@ -31,11 +31,9 @@ using EquipmentDates = std::array<QDate, 3>;
 using InvoiceFields = std::array<QString, 9>;
 
 // InvoiceAmounts: 0 CurrentCharge, 1 PastDueAmount, 2 InvoiceAmount, 3 the account's
-// current AcctBalance (not stored with the invoice), 4 unused.
+// AcctBalance as the window saw it when it took the past due from it (not stored with the
+// invoice; the store counts any change since), 4 unused.
 using InvoiceAmounts = std::array<double, 5>;
-
-// PaymentAmounts: 0 amount received, 1 new PastDueAmount, 2 unused, 3 new AcctBalance.
-using PaymentAmounts = std::array<double, 4>;
 
 // ProfileFields for adding: 0 LName, 1 FName, 2 Business, 3 Address, 4 City, 5 State,
 // 6 Zip, 7 FullName, 8 the identifier "TWF-1", 9 Phone, 10 unused.
@@ -62,7 +60,4 @@ enum : int { DateAccquired = 0, DateNextMaint = 1 };
 namespace Inv {
 enum : int { InvoiceID, Company, Address, City, State, Zip, LawnID, Notes };
 enum : int { CurrentCharge = 0, PastDueAmount = 1, InvoiceAmount = 2, AcctBalance = 3 };
-}
-namespace Pay {
-enum : int { Received = 0, PastDueAmount = 1, AcctBalance = 3 };
 }

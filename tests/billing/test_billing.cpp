@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTextEdit>
@@ -14,7 +16,6 @@
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
-#include "forms/billing/PaymentRule.h"
 #include "forms/billing/frmAddInvoice.h"
 #include "forms/billing/frmAddPayment.h"
 #include "forms/billing/frmDeleteInvoice.h"
@@ -22,6 +23,9 @@
 #include "reports/Reports.h"
 #include "store/RecordStore.h"
 #include "support/TestInstall.h"
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -267,6 +271,30 @@ Reports::ReportWindow *OpenStatement()
     return qobject_cast<Reports::ReportWindow *>(Reports::ReportWindowOf(ReportId::Invoice));
 }
 
+std::pair<double, double> AccountAmounts(RecordStore &store, const QString &lawnId)
+{
+    return {AmountOf(store.GetPastDue(lawnId), QStringLiteral("PastDueAmount")),
+            AmountOf(store.GetAccountBalance(lawnId), QStringLiteral("AcctBalance"))};
+}
+
+// A "NOT Saved" box as the window always showed it, now with the store's reason (detail)
+// behind it, and the same reason in the error log under the window's name.
+void CheckStoreFailure(TestInstall &install, const Message &message, const QString &text, MsgIcon icon,
+                       const QString &window, const QString &detail)
+{
+    CheckMessage(message, text, icon);
+    QCOMPARE(message.detail, detail);
+    QFile file(install.Path(QStringLiteral("Bin/error.log")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList log = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    // The banner, then the entry: time and number, the window, "---", the reason.
+    QVERIFY2(log.size() >= 14, qPrintable(log.join(u'|')));
+    QVERIFY(log.at(9).endsWith(QStringLiteral(" Error: 3146")));
+    QCOMPARE(log.at(10), window);
+    QCOMPARE(log.at(11), QStringLiteral("---"));
+    QCOMPARE(log.at(12), detail);
+}
+
 } // namespace
 
 class TestBilling : public QObject
@@ -275,10 +303,6 @@ class TestBilling : public QObject
 
 private slots:
     void cleanup();
-
-    // The payment rule on its own.
-    void paymentRule_data();
-    void paymentRule();
 
     // New invoice
     void invoiceWindowShowsAccounts();
@@ -293,6 +317,9 @@ private slots:
     void invoiceInertWithoutSelection();
     void invoiceEnterOrder();
     void invoiceNotSaved();
+    void invoiceAmountsNotCut_data();
+    void invoiceAmountsNotCut();
+    void invoiceAmountWorkedOut();
 
     // Payments received
     void paymentWindowShowsAccounts();
@@ -304,6 +331,8 @@ private slots:
     void paymentAnotherReloadsList();
     void paymentOnUnreadableAccount();
     void paymentCreditCard();
+    void paymentShowsWhatWasSaved();
+    void paymentsWhileAnotherCopyPays();
 
     // Delete invoice
     void deleteWindowShowsInvoices();
@@ -311,46 +340,19 @@ private slots:
     void deleteAndClose();
     void deleteLastLeavesEmptyWindow();
     void deleteWithoutInvoicesCloses();
+    void deleteAsksFirst();
+    void deleteNotDone();
 
     // The whole round: invoices, payments, a deletion.
     void billingRound();
+    void overpaymentCarriedAsCredit();
+    void storedTextShownPlain();
 };
 
 void TestBilling::cleanup()
 {
     Reports::ReleaseAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// ---- the payment rule -------------------------------------------------------------------
-
-void TestBilling::paymentRule_data()
-{
-    QTest::addColumn<double>("received");
-    QTest::addColumn<double>("pastDue");
-    QTest::addColumn<double>("balance");
-    QTest::addColumn<double>("newPastDue");
-    QTest::addColumn<double>("newBalance");
-    QTest::newRow("part of the past due") << 40.0 << 100.0 << 300.0 << 60.0 << 260.0;
-    QTest::newRow("everything owed") << 50.0 << 50.0 << 50.0 << 0.0 << 0.0;
-    QTest::newRow("nothing past due") << 80.0 << 0.0 << 200.0 << 0.0 << 120.0;
-    QTest::newRow("more than the past due") << 50.0 << 30.0 << 200.0 << 0.0 << 150.0;
-    QTest::newRow("more than the balance") << 250.0 << 0.0 << 200.0 << 0.0 << -50.0;
-    QTest::newRow("on a clear account") << 25.0 << 0.0 << 0.0 << 0.0 << -25.0;
-    QTest::newRow("cents that do not add up in binary") << 0.3 << 0.1 + 0.2 << 0.3 << 0.0 << 0.0;
-    QTest::newRow("negative past due") << 10.0 << -5.0 << 40.0 << 0.0 << 30.0;
-}
-
-void TestBilling::paymentRule()
-{
-    QFETCH(double, received);
-    QFETCH(double, pastDue);
-    QFETCH(double, balance);
-    QFETCH(double, newPastDue);
-    QFETCH(double, newBalance);
-    const PaymentRule::Outcome outcome = PaymentRule::Apply(received, pastDue, balance);
-    QCOMPARE(outcome.pastDue, newPastDue);
-    QCOMPARE(outcome.balance, newBalance);
 }
 
 // ---- new invoice ------------------------------------------------------------------------
@@ -385,19 +387,22 @@ void TestBilling::invoiceWindowShowsAccounts()
     const QStringList shown = {"Ada Moss", "4 Elm Street", "Denham Springs", "la", "ab1 2cd"};
     for (int i = 0; i < 5; ++i)
         QCOMPARE(Child<QLabel>(window, QStringLiteral("lblData%1").arg(i))->text(), shown[i]);
+    // The past due is the whole balance before this invoice; the invoice amount adds them.
     QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox0"))->text(), QStringLiteral("1,234.50"));
-    QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox1"))->text(), QStringLiteral("20.00"));
+    QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox1"))->text(), QStringLiteral("100.00"));
+    QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox2"))->text(), QStringLiteral("1,334.50"));
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblData15"))->text(), QStringLiteral("100.00"));
-    for (int i = 0; i < 3; ++i)
-        QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox%1").arg(i))->maxLength(), 9);
+    QVERIFY(Child<QLineEdit>(window, QStringLiteral("txtBox2"))->isReadOnly());
     QCOMPARE(Child<QTextEdit>(window, QStringLiteral("rtBox"))->toolTip(), QStringLiteral(" 250 characters max "));
     QCOMPARE(Child<QPushButton>(window, QStringLiteral("cmdPrint"))->text(), QStringLiteral("&Save and Print"));
 
-    // A second account's click replaces the amounts but keeps what was typed for the invoice.
-    TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox2")), QStringLiteral("99"));
+    // A second account's click replaces the amounts but keeps the notes.
+    Child<QTextEdit>(window, QStringLiteral("rtBox"))->setPlainText(QStringLiteral("gate"));
     ClickRow(list, QStringLiteral("C-2"));
     QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox0"))->text(), QStringLiteral("45.00"));
-    QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox2"))->text(), QStringLiteral("99"));
+    QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox1"))->text(), QStringLiteral("0.00"));
+    QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox2"))->text(), QStringLiteral("45.00"));
+    QCOMPARE(Child<QTextEdit>(window, QStringLiteral("rtBox"))->toPlainText(), QStringLiteral("gate"));
 }
 
 void TestBilling::invoiceWithoutAccountsCloses()
@@ -414,27 +419,33 @@ void TestBilling::invoiceWithoutAccountsCloses()
 void TestBilling::invoiceValidation_data()
 {
     QTest::addColumn<QString>("charge");
-    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("pastDue");
     QTest::addColumn<int>("daysFromToday");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<bool>("selected");
     // Each row also breaks every later check, so only the first problem may be named.
+    const QString chargeWrong = QStringLiteral("Incorrect data in the Current Charge box! ");
     QTest::newRow("charge missing") << "" << "" << -1 << "Current Charge is missing! " << "txtBox0" << false;
     QTest::newRow("charge only blanks") << "   " << "12abc" << -1 << "Current Charge is missing! " << "txtBox0" << false;
-    QTest::newRow("charge not a number") << "4x5" << "" << -1 << "Incorrect data in the Current Charge box! "
-                                         << "txtBox0" << true;
-    QTest::newRow("total missing") << "45" << "" << -1 << "Invoice Amount is missing! " << "txtBox2" << false;
-    QTest::newRow("total not a number") << "45" << "12abc" << -1 << "Incorrect data in the Invoice Amount box! "
-                                        << "txtBox2" << true;
-    QTest::newRow("date before today") << "45" << "45" << -1 << "Invoice date is earlier than the current date! "
+    QTest::newRow("charge not a number") << "4x5" << "" << -1 << chargeWrong << "txtBox0" << true;
+    QTest::newRow("charge negative") << "-0.01" << "" << -1 << chargeWrong << "txtBox0" << true;
+    QTest::newRow("charge beyond the largest amount") << "1,000,000,000.00" << "" << -1 << chargeWrong << "txtBox0"
+                                                      << true;
+    QTest::newRow("past due beyond the largest credit") << "45" << "-1000000000" << -1
+                                                        << "Incorrect data in the Past Due Amount box! " << "txtBox1"
+                                                        << true;
+    QTest::newRow("invoice amount beyond the largest amount") << "999,999,999.99" << "0.01" << -1
+                                                              << "Incorrect data in the Invoice Amount box! "
+                                                              << "txtBox2" << true;
+    QTest::newRow("date before today") << "45" << "" << -1 << "Invoice date is earlier than the current date! "
                                        << "datBox" << false;
 }
 
 void TestBilling::invoiceValidation()
 {
     QFETCH(QString, charge);
-    QFETCH(QString, total);
+    QFETCH(QString, pastDue);
     QFETCH(int, daysFromToday);
     QFETCH(QString, message);
     QFETCH(QString, focus);
@@ -449,7 +460,7 @@ void TestBilling::invoiceValidation()
 
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-2"));
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox0")), charge);
-    TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox2")), total);
+    TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox1")), pastDue);
     Child<QDateEdit>(window, QStringLiteral("datBox"))->setDate(Today.addDays(daysFromToday));
     Child<QTextEdit>(window, QStringLiteral("rtBox"))->setFocus();
     Click(window, QStringLiteral("cmdPrint"));
@@ -489,7 +500,6 @@ void TestBilling::invoiceDateRule()
     QPointer<QWidget> watched = window.window.data();
 
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-2"));
-    TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox2")), QStringLiteral("45"));
     Child<QDateEdit>(window, QStringLiteral("datBox"))->setDate(date);
     Click(window, QStringLiteral("cmdPrint"));
 
@@ -517,9 +527,10 @@ void TestBilling::invoiceSavedWithStatement()
     QPointer<QWidget> watched = window.window.data();
 
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-1"));
-    // The past-due box emptied: no amount past due on this invoice.
+    // The past-due box emptied: no amount past due on this invoice, and the 100.00 the
+    // account owed is let go.
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox1")), QString());
-    TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox2")), QStringLiteral("1,254.50 "));
+    QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox2"))->text(), QStringLiteral("1,234.50"));
     auto *notes = Child<QTextEdit>(window, QStringLiteral("rtBox"));
     notes->setFocus();
     QTest::keyClicks(notes, QStringLiteral("  Front and back lawns. "));
@@ -546,13 +557,12 @@ void TestBilling::invoiceSavedWithStatement()
     QCOMPARE(invoice.zip, QStringLiteral("AB1 2CD"));
     QCOMPARE(invoice.charge, 1234.5);
     QCOMPARE(invoice.pastDue, 0.0);
-    QCOMPARE(invoice.total, 1254.5);
+    QCOMPARE(invoice.total, 1234.5);
     QCOMPARE(invoice.date, Today);
     QCOMPARE(invoice.notes, QStringLiteral("Front and back lawns."));
 
-    // The store's rule: the charge goes onto the balance, the invoice amount is now past due.
-    QCOMPARE(AmountOf(install.Store().GetAccountBalance(QStringLiteral("C-1")), QStringLiteral("AcctBalance")), 1334.5);
-    QCOMPARE(AmountOf(install.Store().GetPastDue(QStringLiteral("C-1")), QStringLiteral("PastDueAmount")), 1254.5);
+    // The store's rule: what the invoice asks for is what is past due and the balance.
+    QCOMPARE(AccountAmounts(install.Store(), QStringLiteral("C-1")), std::make_pair(1234.5, 1234.5));
     // The other account is untouched.
     QCOMPARE(AmountOf(install.Store().GetAccountBalance(QStringLiteral("C-2")), QStringLiteral("AcctBalance")), 0.0);
 
@@ -562,7 +572,7 @@ void TestBilling::invoiceSavedWithStatement()
     Reports::ReportWindow *statement = OpenStatement();
     QVERIFY(statement);
     QCOMPARE(statement->Document().TextsOf(QStringLiteral("txtInvoiceID")), QStringList{QStringLiteral("I-1")});
-    QCOMPARE(statement->Document().TextsOf(QStringLiteral("txtInvoiceAmount")), QStringList{QStringLiteral("1254.50")});
+    QCOMPARE(statement->Document().TextsOf(QStringLiteral("txtInvoiceAmount")), QStringList{QStringLiteral("1234.50")});
     QVERIFY(Gone(watched));
 }
 
@@ -588,7 +598,6 @@ void TestBilling::invoiceIdentifiers()
 
     Opened<frmAddInvoice> window;
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-2"));
-    TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox2")), QStringLiteral("45"));
     Click(window, QStringLiteral("cmdPrint"));
 
     QStringList ids;
@@ -610,13 +619,11 @@ void TestBilling::invoiceInertWithoutSelection()
 
     // Nothing selected yet.
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox0")), QStringLiteral("45"));
-    TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox2")), QStringLiteral("45"));
     Click(window, QStringLiteral("cmdPrint"));
     QVERIFY(messages.Shown().isEmpty());
 
     // Selected, then cleared: everything empties, the date is today again, Save is inert.
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-2"));
-    TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox2")), QStringLiteral("45"));
     Child<QTextEdit>(window, QStringLiteral("rtBox"))->setPlainText(QStringLiteral("note"));
     Child<QDateEdit>(window, QStringLiteral("datBox"))->setDate(Today.addDays(9));
     Click(window, QStringLiteral("cmdClear"));
@@ -631,7 +638,6 @@ void TestBilling::invoiceInertWithoutSelection()
     QCOMPARE(Child<KeyedList>(window, QStringLiteral("lvLawns"))->topLevelItemCount(), 1);
 
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox0")), QStringLiteral("45"));
-    TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox2")), QStringLiteral("45"));
     Click(window, QStringLiteral("cmdPrint"));
     QVERIFY(messages.Shown().isEmpty());
     QVERIFY(StoredInvoices(install.Store()).isEmpty());
@@ -683,18 +689,21 @@ void TestBilling::invoiceNotSaved()
     AddAccount(install, Reyes);
     Opened<frmAddInvoice> window;
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-2"));
-    TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox2")), QStringLiteral("50"));
-    // The invoice table is gone from under the window: the store cannot add.
-    ExecSql(install.Path(QStringLiteral("lawn/turfwise.twd")), QStringLiteral("DROP TABLE tblInvoice"));
+    TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox1")), QStringLiteral("5"));
+    // The invoice table is refused from under the window: the store cannot add.
+    ExecSql(install.Path(QStringLiteral("lawn/turfwise.twd")),
+            QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblInvoice BEGIN SELECT RAISE(ABORT, 'no room'); END"));
     Click(window, QStringLiteral("cmdPrint"));
 
     QCOMPARE(messages.Shown().size(), 1);
-    CheckMessage(messages.Last(), QStringLiteral("Invoice was NOT saved! "), MsgIcon::Critical);
+    CheckStoreFailure(install, messages.Last(), QStringLiteral("Invoice was NOT saved! "), MsgIcon::Critical,
+                      QStringLiteral("frmAddInvoice"), QStringLiteral("AddInvoice: no room"));
     // Everything typed stays for another try; no statement opened.
     QVERIFY(window->isVisible());
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblCustID"))->text(), QStringLiteral("C-2"));
     QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox0"))->text(), QStringLiteral("45.00"));
-    QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox2"))->text(), QStringLiteral("50"));
+    QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox1"))->text(), QStringLiteral("5"));
+    QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox2"))->text(), QStringLiteral("50.00"));
     QVERIFY(!OpenStatement());
     QCOMPARE(AmountOf(install.Store().GetAccountBalance(QStringLiteral("C-2")), QStringLiteral("AcctBalance")), 0.0);
 }
@@ -808,6 +817,13 @@ void TestBilling::paymentInput_data()
     QTest::newRow("only blanks") << "   " << "Amount Received is missing! " << false;
     QTest::newRow("not a number") << "12abc" << "Incorrect data in the Amount Received box! " << true;
     QTest::newRow("two decimal points") << "1.2.3" << "Incorrect data in the Amount Received box! " << true;
+    QTest::newRow("negative") << "-50" << "Incorrect data in the Amount Received box! " << true;
+    QTest::newRow("zero") << "0.00" << "Incorrect data in the Amount Received box! " << true;
+    QTest::newRow("less than a cent") << "0.004" << "Incorrect data in the Amount Received box! " << true;
+    QTest::newRow("beyond the largest amount") << "1,000,000,000.00" << "Incorrect data in the Amount Received box! "
+                                               << true;
+    // The box takes no more than the largest amount needs: the rest is never typed.
+    QTest::newRow("beyond the box") << "999999999999999.99" << "Incorrect data in the Amount Received box! " << true;
 }
 
 void TestBilling::paymentInput()
@@ -910,11 +926,14 @@ void TestBilling::paymentOnUnreadableAccount()
     Click(window, QStringLiteral("cmdSave"));
 
     QCOMPARE(messages.Shown().size(), 1);
-    CheckMessage(messages.Last(), QStringLiteral("Record was NOT Saved! "), MsgIcon::Critical);
+    CheckStoreFailure(install, messages.Last(), QStringLiteral("Record was NOT Saved! "), MsgIcon::Critical,
+                      QStringLiteral("frmAddPayment"), QStringLiteral("AddPayment: no account C-2"));
     QCOMPARE(install.Store().ListPayments(QStringLiteral("C-2")).RowCount(), 0);
+    // What was typed stays, with the account it was typed for.
     QVERIFY(window->isVisible());
-    QVERIFY(Child<QLabel>(window, QStringLiteral("lblID"))->text().isEmpty());
-    QVERIFY(Child<QLineEdit>(window, QStringLiteral("txtBox"))->text().isEmpty());
+    QCOMPARE(Child<QLabel>(window, QStringLiteral("lblID"))->text(), QStringLiteral("C-2"));
+    QCOMPARE(Child<QLabel>(window, QStringLiteral("lblData0"))->text(), QStringLiteral("Tomas Reyes"));
+    QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox"))->text(), QStringLiteral("30"));
 }
 
 void TestBilling::paymentCreditCard()
@@ -1005,11 +1024,11 @@ void TestBilling::deleteAndClose()
     QPointer<QWidget> watched = window.window.data();
 
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvInvoices")), QStringLiteral("I-2"));
-    messages.Answer(MsgAnswer::No);
+    messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
     Click(window, QStringLiteral("cmdDelete"));
 
-    // No question before: the one message is the one after the deletion.
-    QCOMPARE(messages.Shown().size(), 1);
+    // Asked first, then told.
+    QCOMPARE(messages.Shown().size(), 2);
     CheckMessage(messages.Last(), QStringLiteral("Invoice Record Deleted! \n\nDo you want to delete another Invoice? "),
                  MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Record Deleted Successfully"), MsgAnswer::No);
     QVERIFY(Gone(watched));
@@ -1030,22 +1049,22 @@ void TestBilling::deleteLastLeavesEmptyWindow()
     auto *list = Child<KeyedList>(window, QStringLiteral("lvInvoices"));
 
     ClickRow(list, QStringLiteral("I-1"));
-    messages.Answer(MsgAnswer::Yes);
+    messages.Answer({MsgAnswer::Yes, MsgAnswer::Yes});
     Click(window, QStringLiteral("cmdDelete"));
     QCOMPARE(list->topLevelItemCount(), 1);
     QVERIFY(Child<QLabel>(window, QStringLiteral("lblData0"))->text().isEmpty());
 
     ClickRow(list, QStringLiteral("I-2"));
-    messages.Answer(MsgAnswer::Yes);
+    messages.Answer({MsgAnswer::Yes, MsgAnswer::Yes});
     Click(window, QStringLiteral("cmdDelete"));
-    QCOMPARE(messages.Shown().size(), 3);
+    QCOMPARE(messages.Shown().size(), 5);
     CheckMessage(messages.Last(), QStringLiteral("No Invoice records were found! "), MsgIcon::Exclamation);
     QVERIFY(StoredInvoices(install.Store()).isEmpty());
     QVERIFY(window->isVisible());
     QCOMPARE(list->topLevelItemCount(), 0);
 
     Click(window, QStringLiteral("cmdDelete"));
-    QCOMPARE(messages.Shown().size(), 3);
+    QCOMPARE(messages.Shown().size(), 5);
     QVERIFY(window->isVisible());
 }
 
@@ -1076,8 +1095,6 @@ void TestBilling::billingRound()
     for (const QString &lawnId : {QStringLiteral("C-2"), QStringLiteral("C-1")}) {
         Opened<frmAddInvoice> invoice;
         ClickRow(Child<KeyedList>(invoice, QStringLiteral("lvLawns")), lawnId);
-        TypeInto(Child<QLineEdit>(invoice, QStringLiteral("txtBox2")),
-                 lawnId == QLatin1String("C-2") ? QStringLiteral("45") : QStringLiteral("1,254.50"));
         Click(invoice, QStringLiteral("cmdPrint"));
     }
     QCOMPARE(StoredInvoices(install.Store()).size(), 2);
@@ -1109,12 +1126,367 @@ void TestBilling::billingRound()
     {
         Opened<frmDeleteInvoice> remove;
         ClickRow(Child<KeyedList>(remove, QStringLiteral("lvInvoices")), QStringLiteral("I-1"));
-        messages.Answer(MsgAnswer::No);
+        messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
         Click(remove, QStringLiteral("cmdDelete"));
     }
     const QVector<Invoice> left = StoredInvoices(install.Store());
     QCOMPARE(left.size(), 1);
     QCOMPARE(left[0].id, QStringLiteral("I-2"));
+    // The deleted invoice's charge is no longer owed.
+    QCOMPARE(AccountAmounts(install.Store(), QStringLiteral("C-2")), std::make_pair(0.0, -45.0));
+}
+
+// ---- amounts kept whole, credits carried, stored text shown as it is ----------------------
+
+void TestBilling::invoiceAmountsNotCut_data()
+{
+    QTest::addColumn<double>("fee");
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<QString>("chargeText");
+    QTest::addColumn<QString>("pastDueText");
+    QTest::addColumn<QString>("totalText");
+    QTest::newRow("past due 123,456.78") << 45.0 << 123456.78 << "45.00" << "123,456.78" << "123,501.78";
+    QTest::newRow("fee 1,234,567.89") << 1234567.89 << 0.0 << "1,234,567.89" << "0.00" << "1,234,567.89";
+    QTest::newRow("fee 999,999,999.00") << 999999999.0 << 0.0 << "999,999,999.00" << "0.00" << "999,999,999.00";
+    QTest::newRow("both large") << 1234567.89 << 123456.78 << "1,234,567.89" << "123,456.78" << "1,358,024.67";
+    QTest::newRow("large credit") << 45.0 << -123456.78 << "45.00" << "-123,456.78" << "-123,411.78";
+}
+
+void TestBilling::invoiceAmountsNotCut()
+{
+    QFETCH(double, fee);
+    QFETCH(double, balance);
+    QFETCH(QString, chargeText);
+    QFETCH(QString, pastDueText);
+    QFETCH(QString, totalText);
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    Account account = Reyes;
+    account.fee = fee;
+    account.pastDue = std::max(balance, 0.0);
+    account.balance = balance;
+    AddAccount(install, account);
+
+    Opened<frmAddInvoice> window;
+    ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-2"));
+    // The boxes show the amounts whole, as the list does.
+    QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox0"))->text(), chargeText);
+    QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox1"))->text(), pastDueText);
+    QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox2"))->text(), totalText);
+    Click(window, QStringLiteral("cmdPrint"));
+    QCOMPARE(messages.Shown().size(), 1);
+    QCOMPARE(messages.Last().icon, MsgIcon::Information);
+
+    // Read back from the file itself.
+    const QString file = install.Path(QStringLiteral("lawn/turfwise.twd"));
+    const QString name = QStringLiteral("billing-test-read");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery invoice(QStringLiteral("SELECT CurrentCharge, PastDueAmount, InvoiceAmount FROM tblInvoice"), db);
+        QVERIFY(invoice.next());
+        const double total = Format::RoundToCents(fee + balance);
+        QCOMPARE(invoice.value(0).toDouble(), fee);
+        QCOMPARE(invoice.value(1).toDouble(), balance);
+        QCOMPARE(invoice.value(2).toDouble(), total);
+        QSqlQuery account(QStringLiteral("SELECT PastDueAmount, AcctBalance FROM tblMain WHERE LawnID = 'C-2'"), db);
+        QVERIFY(account.next());
+        QCOMPARE(account.value(0).toDouble(), std::max(total, 0.0));
+        QCOMPARE(account.value(1).toDouble(), total);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void TestBilling::invoiceAmountWorkedOut()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    AddAccount(install, Moss);
+    Opened<frmAddInvoice> window;
+    ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-1"));
+    auto *charge = Child<QLineEdit>(window, QStringLiteral("txtBox0"));
+    auto *pastDue = Child<QLineEdit>(window, QStringLiteral("txtBox1"));
+    auto *total = Child<QLineEdit>(window, QStringLiteral("txtBox2"));
+
+    // Either part typed changes the amount; the amount itself takes no typing.
+    TypeInto(charge, QStringLiteral("60"));
+    QCOMPARE(total->text(), QStringLiteral("160.00"));
+    TypeInto(pastDue, QStringLiteral("-25.5"));
+    QCOMPARE(total->text(), QStringLiteral("34.50"));
+    TypeInto(total, QStringLiteral("999"));
+    QCOMPARE(total->text(), QStringLiteral("34.50"));
+    // An unreadable past due counts as none; no charge, no amount.
+    TypeInto(pastDue, QStringLiteral("12abc"));
+    QCOMPARE(total->text(), QStringLiteral("60.00"));
+    TypeInto(charge, QString());
+    QVERIFY(total->text().isEmpty());
+
+    TypeInto(charge, QStringLiteral("60"));
+    TypeInto(pastDue, QStringLiteral("-25.5"));
+    // Another copy takes a payment of 10 meanwhile: the account owes that much less than
+    // the invoice asks, and the window shows the balance as stored.
+    std::unique_ptr<RecordStore> other = RecordStore::Open(install.Path(QStringLiteral("lawn/turfwise.twd")));
+    QVERIFY(other && other->AddPayment(QStringLiteral("C-1"), 10, Today));
+    QString balanceShown;
+    SetMessageAnswerer([&](QWidget *, const Message &) {
+        balanceShown = Child<QLabel>(window, QStringLiteral("lblData15"))->text();
+        return MsgAnswer::Ok;
+    });
+    Click(window, QStringLiteral("cmdPrint"));
+    SetMessageAnswerer(nullptr);
+    QCOMPARE(balanceShown, QStringLiteral("24.50"));
+    const QVector<Invoice> stored = StoredInvoices(install.Store());
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored[0].charge, 60.0);
+    QCOMPARE(stored[0].pastDue, -25.5);
+    QCOMPARE(stored[0].total, 34.5);
+    QCOMPARE(AccountAmounts(install.Store(), QStringLiteral("C-1")), std::make_pair(24.5, 24.5));
+}
+
+void TestBilling::paymentShowsWhatWasSaved()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    AddAccount(install, Moss);
+    SetAmounts(install.Path(QStringLiteral("lawn/turfwise.twd")), QStringLiteral("C-1"), 100, 300);
+    Opened<frmAddPayment> window;
+    ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-1"));
+    QCOMPARE(Child<QLabel>(window, QStringLiteral("lblData5"))->text(), QStringLiteral("$100.00"));
+
+    // Another copy takes a payment of 40 after this window showed the account.
+    std::unique_ptr<RecordStore> other = RecordStore::Open(install.Path(QStringLiteral("lawn/turfwise.twd")));
+    QVERIFY(other && other->AddPayment(QStringLiteral("C-1"), 40, Today));
+
+    // While the question is up, the labels show the amounts as stored.
+    QStringList shown;
+    SetMessageAnswerer([&](QWidget *, const Message &) {
+        shown << Child<QLabel>(window, QStringLiteral("lblData5"))->text()
+              << Child<QLabel>(window, QStringLiteral("lblData6"))->text();
+        return MsgAnswer::Yes;
+    });
+    TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox")), QStringLiteral("50"));
+    Click(window, QStringLiteral("cmdSave"));
+    SetMessageAnswerer(nullptr);
+    QCOMPARE(shown, (QStringList{"$10.00", "$210.00"}));
+    QCOMPARE(AccountAmounts(install.Store(), QStringLiteral("C-1")), std::make_pair(10.0, 210.0));
+    QCOMPARE(install.Store().ListPayments(QStringLiteral("C-1")).RowCount(), 2);
+}
+
+void TestBilling::paymentsWhileAnotherCopyPays()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    AddAccount(install, Moss);
+    const QString file = install.Path(QStringLiteral("lawn/turfwise.twd"));
+    const double start = 50000;
+    SetAmounts(file, QStringLiteral("C-1"), start, start);
+    Opened<frmAddPayment> window;
+    auto *list = Child<KeyedList>(window, QStringLiteral("lvLawns"));
+    auto *box = Child<QLineEdit>(window, QStringLiteral("txtBox"));
+
+    // A second copy of the program posts payments of 0.25 to the same account, through
+    // its own store, all the while the owner saves payments of 1.00 in this window.
+    constexpr int count = 150;
+    std::atomic<bool> stop = false;
+    std::atomic<int> otherSaved = 0;
+    QString otherError;
+    QSemaphore ready;
+    std::thread other([&] {
+        std::unique_ptr<RecordStore> store = RecordStore::Open(file);
+        if (!store)
+            otherError = QStringLiteral("not opened");
+        ready.release();
+        while (store && !stop && otherError.isEmpty()) {
+            if (store->AddPayment(QStringLiteral("C-1"), 0.25, Today))
+                ++otherSaved;
+            else
+                otherError = store->LastError();
+            // A copy run by a person leaves the file free between its saves.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    ready.acquire();
+    int saved = 0;
+    for (int i = 0; i < count; ++i) {
+        // The other copy has saved again since this window's last save; SQLite does not
+        // take turns, so without this one writer could keep the file to itself.
+        const int before = otherSaved;
+        for (int wait = 0; wait < 200 && otherSaved == before && otherError.isEmpty(); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ClickRow(list, QStringLiteral("C-1"));
+        TypeInto(box, QStringLiteral("1"));
+        messages.Answer(MsgAnswer::Yes);
+        Click(window, QStringLiteral("cmdSave"));
+        if (messages.Last().title == QLatin1String("Record Saved Successfully"))
+            ++saved;
+    }
+    stop = true;
+    other.join();
+    QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+    QCOMPARE(saved, count);
+
+    const double paid = saved * 1.0 + otherSaved * 0.25;
+    QCOMPARE(install.Store().ListPayments(QStringLiteral("C-1")).RowCount(), saved + otherSaved);
+    QCOMPARE(AccountAmounts(install.Store(), QStringLiteral("C-1")), std::make_pair(start - paid, start - paid));
+    // Both really wrote at the same time.
+    QVERIFY2(otherSaved >= count, qPrintable(QString::number(otherSaved)));
+}
+
+void TestBilling::deleteAsksFirst()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    Account account = Reyes;
+    account.company = QStringLiteral("Thibodeaux");
+    AddAccount(install, account);
+    AddStoredInvoice(install, QStringLiteral("I-11"), QStringLiteral("C-2"), 50, 0, 50, Today);
+    AddStoredInvoice(install, QStringLiteral("I-12"), QStringLiteral("C-2"), 110, 0, 110, Today);
+    QCOMPARE(AccountAmounts(install.Store(), QStringLiteral("C-2")), std::make_pair(160.0, 160.0));
+    ExecSql(install.Path(QStringLiteral("lawn/turfwise.twd")), QStringLiteral("UPDATE tblInvoice SET Company = 'Thibodeaux'"));
+    Opened<frmDeleteInvoice> window;
+    QPointer<QWidget> watched = window.window.data();
+    auto *list = Child<KeyedList>(window, QStringLiteral("lvInvoices"));
+
+    // No: nothing is deleted and the invoice stays chosen.
+    ClickRow(list, QStringLiteral("I-12"));
+    messages.Answer(MsgAnswer::No);
+    Click(window, QStringLiteral("cmdDelete"));
+    QCOMPARE(messages.Shown().size(), 1);
+    CheckMessage(messages.Last(), QStringLiteral("Delete invoice I-12, Thibodeaux? Its amount is 110.00."),
+                 MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Turfwise"), MsgAnswer::No);
+    QCOMPARE(StoredInvoices(install.Store()).size(), 2);
+    QCOMPARE(Child<QLabel>(window, QStringLiteral("lblData0"))->text(), QStringLiteral("I-12"));
+    QCOMPARE(list->topLevelItemCount(), 2);
+    QCOMPARE(AccountAmounts(install.Store(), QStringLiteral("C-2")), std::make_pair(160.0, 160.0));
+
+    // Yes: deleted, and its current charge is no longer owed.
+    messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+    Click(window, QStringLiteral("cmdDelete"));
+    QCOMPARE(messages.Shown().size(), 3);
+    QCOMPARE(messages.Shown().at(1).text, QStringLiteral("Delete invoice I-12, Thibodeaux? Its amount is 110.00."));
+    QCOMPARE(messages.Last().title, QStringLiteral("Record Deleted Successfully"));
+    const QVector<Invoice> left = StoredInvoices(install.Store());
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(left[0].id, QStringLiteral("I-11"));
+    QCOMPARE(AccountAmounts(install.Store(), QStringLiteral("C-2")), std::make_pair(50.0, 50.0));
+    QVERIFY(Gone(watched));
+}
+
+void TestBilling::deleteNotDone()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    AddAccount(install, Moss);
+    AddStoredInvoice(install, QStringLiteral("I-1"), QStringLiteral("C-1"), 45, 0, 45, Today);
+    const std::pair<double, double> before = AccountAmounts(install.Store(), QStringLiteral("C-1"));
+    Opened<frmDeleteInvoice> window;
+    ClickRow(Child<KeyedList>(window, QStringLiteral("lvInvoices")), QStringLiteral("I-1"));
+    ExecSql(install.Path(QStringLiteral("lawn/turfwise.twd")),
+            QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON tblInvoice BEGIN SELECT RAISE(ABORT, 'kept by a rule'); END"));
+    messages.Answer(MsgAnswer::Yes);
+    Click(window, QStringLiteral("cmdDelete"));
+
+    QCOMPARE(messages.Shown().size(), 2);
+    CheckStoreFailure(install, messages.Last(), QStringLiteral("Invoice Record Was NOT Deleted! "), MsgIcon::Exclamation,
+                      QStringLiteral("frmDeleteInvoice"), QStringLiteral("DeleteInvoice: kept by a rule"));
+    QCOMPARE(StoredInvoices(install.Store()).size(), 1);
+    QCOMPARE(AccountAmounts(install.Store(), QStringLiteral("C-1")), before);
+    // As before: the labels are cleared, the list stays.
+    QVERIFY(Child<QLabel>(window, QStringLiteral("lblData0"))->text().isEmpty());
+    QCOMPARE(Child<KeyedList>(window, QStringLiteral("lvInvoices"))->topLevelItemCount(), 1);
+    QVERIFY(window->isVisible());
+}
+
+void TestBilling::overpaymentCarriedAsCredit()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    Account account = Reyes;
+    account.fee = 55;
+    AddAccount(install, account);
+    const QString lawnId = QStringLiteral("C-2");
+
+    const auto invoice = [&](const QString &charge, const QString &expectedPastDue, const QString &expectedTotal) {
+        Opened<frmAddInvoice> window;
+        ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), lawnId);
+        QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox1"))->text(), expectedPastDue);
+        TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox0")), charge);
+        QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox2"))->text(), expectedTotal);
+        Click(window, QStringLiteral("cmdPrint"));
+        QCOMPARE(messages.Last().icon, MsgIcon::Information);
+    };
+    const auto pay = [&](const QString &amount) {
+        Opened<frmAddPayment> window;
+        ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), lawnId);
+        TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox")), amount);
+        messages.Answer(MsgAnswer::No);
+        Click(window, QStringLiteral("cmdSave"));
+        QCOMPARE(messages.Last().title, QStringLiteral("Record Saved Successfully"));
+    };
+
+    // Two visits at the fee of 55, overpaid by 40.
+    invoice(QStringLiteral("110"), QStringLiteral("0.00"), QStringLiteral("110.00"));
+    QCOMPARE(AccountAmounts(install.Store(), lawnId), std::make_pair(110.0, 110.0));
+    pay(QStringLiteral("150"));
+    QCOMPARE(AccountAmounts(install.Store(), lawnId), std::make_pair(0.0, -40.0));
+    // The credit is brought forward on the next invoice, which asks for 70.
+    invoice(QStringLiteral("110"), QStringLiteral("-40.00"), QStringLiteral("70.00"));
+    QCOMPARE(AccountAmounts(install.Store(), lawnId), std::make_pair(70.0, 70.0));
+    QCOMPARE(StoredInvoices(install.Store()).last().pastDue, -40.0);
+    QCOMPARE(StoredInvoices(install.Store()).last().total, 70.0);
+    pay(QStringLiteral("70"));
+    QCOMPARE(AccountAmounts(install.Store(), lawnId), std::make_pair(0.0, 0.0));
+}
+
+void TestBilling::storedTextShownPlain()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    AddProfile(install);
+    const QString markup = QStringLiteral("<b>Big</b>");
+    modGlobal::BusinessName = markup;
+    Account account = Reyes;
+    account.company = markup;
+    AddAccount(install, account);
+    AddStoredInvoice(install, QStringLiteral("I-1"), QStringLiteral("C-2"), 45, 0, 45, Today);
+    ExecSql(install.Path(QStringLiteral("lawn/turfwise.twd")), QStringLiteral("UPDATE tblInvoice SET Company = '<b>Big</b>'"));
+
+    // Shown as plain text, the label needs room for every character of the markup; read
+    // as markup it would show a short bold "Big".
+    const auto checkShown = [&](QWidget *window, const QStringList &labels) {
+        for (const QString &name : labels) {
+            auto *label = Child<QLabel>(window, name);
+            QVERIFY(label);
+            QCOMPARE(label->text(), markup);
+            QVERIFY2(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(markup), qPrintable(name));
+        }
+    };
+    {
+        Opened<frmAddInvoice> window;
+        ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-2"));
+        checkShown(window, {QStringLiteral("lblHeader"), QStringLiteral("lblData0")});
+    }
+    {
+        Opened<frmAddPayment> window;
+        ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-2"));
+        checkShown(window, {QStringLiteral("lblHeader"), QStringLiteral("lblData0")});
+    }
+    {
+        Opened<frmDeleteInvoice> window;
+        ClickRow(Child<KeyedList>(window, QStringLiteral("lvInvoices")), QStringLiteral("I-1"));
+        checkShown(window, {QStringLiteral("lblHeader"), QStringLiteral("lblData1")});
+    }
+    modGlobal::BusinessName.clear();
 }
 
 TURFWISE_TEST_MAIN(TestBilling)

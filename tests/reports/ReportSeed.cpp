@@ -2,6 +2,8 @@
 
 #include "store/RecordStore.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace Seed {
@@ -51,10 +53,22 @@ void AddAccount(RecordStore &store, const Account &a)
 
 void SetBalance(RecordStore &store, const QString &lawnId, double pastDue, double balance)
 {
-    PaymentAmounts amounts{};
-    amounts[Pay::PastDueAmount] = pastDue;
-    amounts[Pay::AcctBalance] = balance;
-    QVERIFY2(store.AddPayment(lawnId, amounts, QDate(2008, 6, 1)), qPrintable(store.LastError()));
+    // Straight into the file: the store only moves amounts by payments and invoices.
+    const QString name = QStringLiteral("report-seed-amounts");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(store.DatabaseFile());
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("UPDATE tblMain SET PastDueAmount = ?, AcctBalance = ? WHERE LawnID = ?"));
+        query.addBindValue(pastDue);
+        query.addBindValue(balance);
+        query.addBindValue(lawnId);
+        QVERIFY(query.exec());
+        QCOMPARE(query.numRowsAffected(), 1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 void AddInvoice(RecordStore &store, const QString &invoiceId, const QString &lawnId, double current, double pastDue,

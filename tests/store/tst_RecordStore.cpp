@@ -9,6 +9,7 @@
 #include <QSemaphore>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -313,7 +314,7 @@ void TestStore::openUpgradesAnOlderFile()
     QCOMPARE(store->GetLastCustomerNumber().Field("NewLawnID").toInt(), 5);
     QCOMPARE(store->GetLastInvoiceNumber().Field("NewInvoiceID").toInt(), 3);
     QVERIFY(store->AddInvoice(invoice("I-4", "C-2"), {20, 0, 20, 0, 0}, kDay));
-    QVERIFY(store->AddPayment("C-2", {10, 10, 0, 20}, kDay));
+    QVERIFY(store->AddPayment("C-2", 10, kDay));
     QVERIFY(store->DeleteCustomer("C-5"));
     QCOMPARE(store->GetLastCustomerNumber().Field("NewLawnID").toInt(), 5);
     store.reset();
@@ -552,7 +553,7 @@ void TestStore::missingIdentifierFails()
         {"DeleteEmployee", [&] { return s.DeleteEmployee("E-9"); }},
         {"DeleteEquipment", [&] { return s.DeleteEquipment("EQ-9"); }},
         {"DeleteMaintenanceRecord", [&] { return s.DeleteMaintenanceRecord("EQ-9"); }},
-        {"AddPayment", [&] { return s.AddPayment("C-9", {10, 0, 0, 0}, kDay); }},
+        {"AddPayment", [&] { return s.AddPayment("C-9", 10, kDay); }},
     };
     QVERIFY(!ops.value(operation)());
     QVERIFY(s.LastError().startsWith(operation));
@@ -584,8 +585,9 @@ void TestStore::deletesRemoveOneRow()
         QVERIFY(s.AddEmployee(employee("E-" + n), 10, kDay));
         QVERIFY(s.AddEquipment(equipment("EQ-" + n), {kDay, kDay, {}}, 10));
     }
-    QVERIFY(s.AddPayment("C-1", {60, 0, 0, 0}, kDay));
+    QVERIFY(s.AddPayment("C-1", 50, kDay));
     const double balance = s.GetAccountBalance("C-1").Field("AcctBalance").toDouble();
+    QCOMPARE(balance, 10.0);
 
     const QHash<QString, std::function<bool(const QString &)>> ops = {
         {"DeleteCustomer", [&](const QString &k) { return s.DeleteCustomer(k); }},
@@ -599,12 +601,12 @@ void TestStore::deletesRemoveOneRow()
     const QString key = ExpectedColumns(table).first().section(' ', 0, 0);
     QCOMPARE(raw.Scalar(QStringLiteral("SELECT group_concat(%1) FROM %2").arg(key, table)).toString(),
              QString(id).replace("1", "2"));
-    // Nothing else changes: invoices of a deleted account and its payment history stay,
-    // and deleting an invoice leaves the account's amounts alone.
+    // Nothing else changes: invoices of a deleted account and its payment history stay;
+    // only a deleted invoice's charge comes off its account.
     QCOMPARE(raw.Scalar("SELECT count(*) FROM tblInvoice").toInt(), table == "tblInvoice" ? 1 : 2);
     QCOMPARE(raw.Scalar("SELECT count(*) FROM twPayments WHERE LawnID = 'C-1'").toInt(), 1);
     if (table != "tblMain")
-        QCOMPARE(s.GetAccountBalance("C-1").Field("AcctBalance").toDouble(), balance);
+        QCOMPARE(s.GetAccountBalance("C-1").Field("AcctBalance").toDouble(), table == "tblInvoice" ? balance - 30 : balance);
     QVERIFY(!ops.value(operation)(id));
 }
 
@@ -746,34 +748,76 @@ void TestStore::checksTellWhetherRowsExist()
     QVERIFY(!some.IsBOF() && !some.IsEOF());
 }
 
-void TestStore::invoiceChargesTheAccount()
+namespace {
+
+// Sets an account's amounts behind the store's back, as another copy of the program may.
+void setAmounts(const QString &file, const QString &lawnId, double pastDue, double balance)
 {
+    RawFile raw(file);
+    QVERIFY2(raw.Exec("UPDATE tblMain SET PastDueAmount = ?, AcctBalance = ? WHERE LawnID = ?", {pastDue, balance, lawnId}),
+             qPrintable(raw.Error()));
+}
+
+std::pair<double, double> amountsOf(RecordStore &s, const QString &lawnId)
+{
+    return {s.GetPastDue(lawnId).Field("PastDueAmount").toDouble(),
+            s.GetAccountBalance(lawnId).Field("AcctBalance").toDouble()};
+}
+
+} // namespace
+
+void TestStore::invoiceSetsTheAccount_data()
+{
+    QTest::addColumn<double>("pastDue");       // the account's amounts when the invoice is saved
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<double>("charge");        // the invoice as the window hands it over
+    QTest::addColumn<double>("invoicePastDue");
+    QTest::addColumn<double>("seen");          // the balance the window took the past due from
+    QTest::addColumn<double>("newPastDue");
+    QTest::addColumn<double>("newBalance");
+    QTest::newRow("first invoice") << 0.0 << 0.0 << 40.0 << 0.0 << 0.0 << 40.0 << 40.0;
+    QTest::newRow("balance brought forward") << 30.0 << 100.0 << 40.0 << 100.0 << 100.0 << 140.0 << 140.0;
+    QTest::newRow("credit brought forward") << 0.0 << -40.0 << 110.0 << -40.0 << -40.0 << 70.0 << 70.0;
+    QTest::newRow("credit above the charge") << 0.0 << -100.0 << 55.0 << -100.0 << -100.0 << 0.0 << -45.0;
+    QTest::newRow("past due lowered by the owner") << 100.0 << 100.0 << 40.0 << 80.0 << 100.0 << 120.0 << 120.0;
+    QTest::newRow("past due emptied by the owner") << 20.0 << 100.0 << 40.0 << 0.0 << 100.0 << 40.0 << 40.0;
+    QTest::newRow("paid by another copy meanwhile") << 0.0 << 70.0 << 40.0 << 100.0 << 100.0 << 110.0 << 110.0;
+    QTest::newRow("invoiced by another copy meanwhile") << 150.0 << 150.0 << 50.0 << 100.0 << 100.0 << 200.0 << 200.0;
+}
+
+void TestStore::invoiceSetsTheAccount()
+{
+    QFETCH(double, pastDue);
+    QFETCH(double, balance);
+    QFETCH(double, charge);
+    QFETCH(double, invoicePastDue);
+    QFETCH(double, seen);
+    QFETCH(double, newPastDue);
+    QFETCH(double, newBalance);
     FreshDatabase db;
     RecordStore &s = *db.store;
     QVERIFY(s.AddCustomer(account("C-1"), 40, kDay));
     QVERIFY(s.AddCustomer(account("C-2"), 40, kDay));
-    QCOMPARE(s.GetAccountBalance("C-1").Field("AcctBalance").toDouble(), 0.0);
-    QCOMPARE(s.GetPastDue("C-1").Field("PastDueAmount").toDouble(), 0.0);
+    setAmounts(db.file, "C-1", pastDue, balance);
+    setAmounts(db.file, "C-2", 5, 5);
 
-    QVERIFY(s.AddInvoice(invoice("I-1", "C-1"), {40, 0, 40, 0, 0}, kDay));
-    QCOMPARE(s.GetAccountBalance("C-1").Field("AcctBalance").toDouble(), 40.0);
-    QCOMPARE(s.GetPastDue("C-1").Field("PastDueAmount").toDouble(), 40.0);
-    // The balance the window saw (position 3) is not what is stored: the store adds.
-    QVERIFY(s.AddInvoice(invoice("I-2", "C-1"), {25.1, 40, 65.1, 999, 0}, kDay.addMonths(1)));
-    RecordSet balance = s.GetAccountBalance("C-1");
-    QCOMPARE(balance.RowCount(), 1);
-    QCOMPARE(balance.Field("AcctBalance").toDouble(), 65.1);
-    QCOMPARE(s.GetPastDue("C-1").Field("PastDueAmount").toDouble(), 65.1);
-    QCOMPARE(s.GetAccountBalance("C-2").Field("AcctBalance").toDouble(), 0.0);
+    const double total = charge + invoicePastDue;
+    PaymentRule::Outcome saved{-1, -1};
+    QVERIFY2(s.AddInvoice(invoice("I-1", "C-1"), {charge, invoicePastDue, total, seen, 0}, kDay, &saved),
+             qPrintable(s.LastError()));
+    QCOMPARE(amountsOf(s, "C-1"), std::make_pair(newPastDue, newBalance));
+    QCOMPARE(saved.pastDue, newPastDue);
+    QCOMPARE(saved.balance, newBalance);
+    QCOMPARE(amountsOf(s, "C-2"), std::make_pair(5.0, 5.0));
 
+    // The invoice keeps what it was written with.
     RecordSet inv = s.ListInvoices();
-    inv.MoveNext();
-    QCOMPARE(inv.Text("InvoiceID"), QStringLiteral("I-2"));
-    QCOMPARE(inv.Field("CurrentCharge").toDouble(), 25.1);
-    QCOMPARE(inv.Field("PastDueAmount").toDouble(), 40.0);
-    QCOMPARE(inv.Field("InvoiceAmount").toDouble(), 65.1);
-    QCOMPARE(inv.Field("InvoiceDate").toDate(), kDay.addMonths(1));
-    QCOMPARE(s.GetLastInvoiceNumber().Field("NewInvoiceID").toInt(), 2);
+    QCOMPARE(inv.RowCount(), 1);
+    QCOMPARE(inv.Field("CurrentCharge").toDouble(), charge);
+    QCOMPARE(inv.Field("PastDueAmount").toDouble(), invoicePastDue);
+    QCOMPARE(inv.Field("InvoiceAmount").toDouble(), total);
+    QCOMPARE(inv.Field("InvoiceDate").toDate(), kDay);
+    QCOMPARE(s.GetLastInvoiceNumber().Field("NewInvoiceID").toInt(), 1);
 
     // An unknown account has no row.
     QVERIFY(s.GetPastDue("C-9").IsOpen());
@@ -786,13 +830,16 @@ void TestStore::paymentSetsAmountsAndKeepsHistory()
     FreshDatabase db;
     RecordStore &s = *db.store;
     QVERIFY(s.AddCustomer(account("C-1"), 40, kDay));
-    QVERIFY(s.AddInvoice(invoice("I-1", "C-1"), {300, 0, 100, 0, 0}, kDay));
+    QVERIFY(s.AddInvoice(invoice("I-1", "C-1"), {100, 0, 100, 0, 0}, kDay));
 
-    QVERIFY(s.AddPayment("C-1", {40, 60, 0, 300}, QDate(2008, 6, 20)));
-    QCOMPARE(s.GetPastDue("C-1").Field("PastDueAmount").toDouble(), 60.0);
-    QCOMPARE(s.GetAccountBalance("C-1").Field("AcctBalance").toDouble(), 300.0);
-    QVERIFY(s.AddPayment("C-1", {350, 0, 0, -50}, QDate(2008, 7, 1)));
-    QCOMPARE(s.GetAccountBalance("C-1").Field("AcctBalance").toDouble(), -50.0);
+    PaymentRule::Outcome saved;
+    QVERIFY(s.AddPayment("C-1", 40, QDate(2008, 6, 20), &saved));
+    QCOMPARE(amountsOf(s, "C-1"), std::make_pair(60.0, 60.0));
+    QCOMPARE(saved.pastDue, 60.0);
+    QCOMPARE(saved.balance, 60.0);
+    QVERIFY(s.AddPayment("C-1", 350, QDate(2008, 7, 1), &saved));
+    QCOMPARE(amountsOf(s, "C-1"), std::make_pair(0.0, -290.0));
+    QCOMPARE(saved.balance, -290.0);
 
     QVERIFY(s.DeleteCustomer("C-1"));
     RecordSet history = s.ListPayments("C-1");
@@ -800,12 +847,105 @@ void TestStore::paymentSetsAmountsAndKeepsHistory()
     QCOMPARE(history.Field("PaymentDate").toDate(), QDate(2008, 6, 20));
     QCOMPARE(history.Field("AmountReceived").toDouble(), 40.0);
     QCOMPARE(history.Field("PastDueAmount").toDouble(), 60.0);
-    QCOMPARE(history.Field("AcctBalance").toDouble(), 300.0);
+    QCOMPARE(history.Field("AcctBalance").toDouble(), 60.0);
     history.MoveNext();
     QCOMPARE(history.Field("AmountReceived").toDouble(), 350.0);
-    QCOMPARE(history.Field("AcctBalance").toDouble(), -50.0);
+    QCOMPARE(history.Field("AcctBalance").toDouble(), -290.0);
     QCOMPARE(s.ListPayments("C-2").RowCount(), 0);
     QCOMPARE(s.ListInvoices().RowCount(), 1);
+}
+
+void TestStore::deletedInvoiceLeavesTheAccount_data()
+{
+    QTest::addColumn<double>("pastDue");
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<double>("charge");
+    QTest::addColumn<double>("newPastDue");
+    QTest::addColumn<double>("newBalance");
+    QTest::newRow("unpaid") << 140.0 << 140.0 << 40.0 << 100.0 << 100.0;
+    QTest::newRow("past due below the charge") << 10.0 << 140.0 << 40.0 << 0.0 << 100.0;
+    QTest::newRow("already paid") << 0.0 << 0.0 << 40.0 << 0.0 << -40.0;
+    QTest::newRow("in credit") << 0.0 << -20.0 << 40.0 << 0.0 << -60.0;
+    QTest::newRow("cents") << 0.3 << 0.3 << 0.1 << 0.2 << 0.2;
+}
+
+void TestStore::deletedInvoiceLeavesTheAccount()
+{
+    QFETCH(double, pastDue);
+    QFETCH(double, balance);
+    QFETCH(double, charge);
+    QFETCH(double, newPastDue);
+    QFETCH(double, newBalance);
+    FreshDatabase db;
+    RecordStore &s = *db.store;
+    QVERIFY(s.AddCustomer(account("C-1"), 40, kDay));
+    QVERIFY(s.AddCustomer(account("C-2"), 40, kDay));
+    QVERIFY(s.AddInvoice(invoice("I-1", "C-1"), {charge, 0, charge, 0, 0}, kDay));
+    QVERIFY(s.AddInvoice(invoice("I-2", "C-2"), {charge, 0, charge, 0, 0}, kDay));
+    setAmounts(db.file, "C-1", pastDue, balance);
+
+    QVERIFY2(s.DeleteInvoice("I-1"), qPrintable(s.LastError()));
+    QCOMPARE(amountsOf(s, "C-1"), std::make_pair(newPastDue, newBalance));
+    QCOMPARE(amountsOf(s, "C-2"), std::make_pair(charge, charge));
+    QCOMPARE(idsOf(s.ListInvoices(), "InvoiceID"), QStringList{"I-2"});
+}
+
+void TestStore::deletedInvoiceAndItsAccountChangeTogether()
+{
+    FreshDatabase db;
+    RecordStore &s = *db.store;
+    QVERIFY(s.AddCustomer(account("C-1"), 40, kDay));
+    QVERIFY(s.AddCustomer(account("C-2"), 40, kDay));
+    QVERIFY(s.AddInvoice(invoice("I-1", "C-1"), {40, 0, 40, 0, 0}, kDay));
+    QVERIFY(s.AddInvoice(invoice("I-2", "C-2"), {25, 0, 25, 0, 0}, kDay));
+
+    // The account cannot be written: the invoice stays too.
+    RawFile raw(db.file);
+    QVERIFY(raw.Exec("CREATE TRIGGER refuse BEFORE UPDATE ON tblMain BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QString before = dump(db.file);
+    QVERIFY(!s.DeleteInvoice("I-1"));
+    QVERIFY(s.LastError().startsWith("DeleteInvoice"));
+    QCOMPARE(dump(db.file), before);
+    QVERIFY(raw.Exec("DROP TRIGGER refuse"));
+
+    // The invoice of a deleted account goes without touching any other account.
+    QVERIFY(s.DeleteCustomer("C-2"));
+    QVERIFY(s.DeleteInvoice("I-2"));
+    QCOMPARE(idsOf(s.ListInvoices(), "InvoiceID"), QStringList{"I-1"});
+    QCOMPARE(amountsOf(s, "C-1"), std::make_pair(40.0, 40.0));
+}
+
+void TestStore::paymentsFromTwoCopiesAllCount()
+{
+    // Two copies of the program post payments to one account at the same time, each
+    // through its own store and connection. Every payment counts in the balance.
+    FreshDatabase db;
+    QVERIFY(db.store->AddCustomer(account("C-1"), 40, kDay));
+    const double start = 100000;
+    setAmounts(db.file, "C-1", start, start);
+
+    constexpr int perCopy = 150;
+    const auto post = [&db](double amount, QString *error) {
+        std::unique_ptr<RecordStore> store = RecordStore::Open(db.file);
+        for (int i = 0; store && i < perCopy && error->isEmpty(); ++i) {
+            if (!store->AddPayment("C-1", amount, kDay))
+                *error = store->LastError();
+        }
+        if (!store)
+            *error = QStringLiteral("not opened");
+    };
+    QString firstError;
+    QString secondError;
+    std::thread first(post, 1.0, &firstError);
+    std::thread second(post, 0.25, &secondError);
+    first.join();
+    second.join();
+    QVERIFY2(firstError.isEmpty(), qPrintable(firstError));
+    QVERIFY2(secondError.isEmpty(), qPrintable(secondError));
+
+    QCOMPARE(db.store->ListPayments("C-1").RowCount(), 2 * perCopy);
+    const double paid = perCopy * 1.0 + perCopy * 0.25;
+    QCOMPARE(amountsOf(*db.store, "C-1"), std::make_pair(start - paid, start - paid));
 }
 
 void TestStore::failedWriteLeavesNoTrace_data()
@@ -819,6 +959,10 @@ void TestStore::failedWriteLeavesNoTrace_data()
     QTest::newRow("invoice row refused") << refuse.arg("tblInvoice") << "invoice I-2";
     QTest::newRow("invoice number note refused") << refuse.arg("twIdentifiers") << "invoice I-2";
     QTest::newRow("payment history refused") << refuse.arg("twPayments") << "payment";
+    QTest::newRow("payment of nothing") << QString() << "payment of nothing";
+    QTest::newRow("negative payment") << QString() << "negative payment";
+    QTest::newRow("payment beyond the largest amount") << QString() << "payment too large";
+    QTest::newRow("invoice beyond the largest amount") << QString() << "invoice too large";
     QTest::newRow("account number note refused") << refuse.arg("twIdentifiers") << "account";
     QTest::newRow("amount not a number") << QString() << "account nan";
     QTest::newRow("second business profile") << QString() << "profile";
@@ -849,10 +993,18 @@ void TestStore::failedWriteLeavesNoTrace()
     bool ok = true;
     if (operation == "invoice C-9")
         ok = s.AddInvoice(invoice("I-2", "C-9"), {10, 0, 10, 0, 0}, kDay);
-    else if (operation.startsWith("invoice"))
+    else if (operation == "invoice I-1" || operation == "invoice I-2")
         ok = s.AddInvoice(invoice(operation.mid(8), "C-1"), {10, 40, 50, 0, 0}, kDay);
     else if (operation == "payment")
-        ok = s.AddPayment("C-1", {10, 30, 0, 30}, kDay);
+        ok = s.AddPayment("C-1", 10, kDay);
+    else if (operation == "payment of nothing")
+        ok = s.AddPayment("C-1", 0.004, kDay);
+    else if (operation == "negative payment")
+        ok = s.AddPayment("C-1", -50, kDay);
+    else if (operation == "payment too large")
+        ok = s.AddPayment("C-1", 1e15, kDay);
+    else if (operation == "invoice too large")
+        ok = s.AddInvoice(invoice("I-2", "C-1"), {10, 999999999.99, 1000000009.99, 0, 0}, kDay);
     else if (operation == "account")
         ok = s.AddCustomer(account("C-100"), 30, kDay);
     else if (operation == "account nan")
@@ -897,14 +1049,24 @@ void TestStore::amountsRoundedToCents()
     QVERIFY(s.AddEmployee(employee("E-1"), amount, kDay));
     QVERIFY(s.AddEquipment(equipment("EQ-1"), {kDay, kDay, {}}, amount));
     QVERIFY(s.AddInvoice(invoice("I-1", "C-1"), {amount, amount, amount, 0, 0}, kDay));
-    QVERIFY(s.AddPayment("C-1", {amount, amount, 0, amount}, kDay));
 
     RawFile raw(db.file);
-    for (const char *sql : {"SELECT Fee FROM tblMain", "SELECT PastDueAmount FROM tblMain", "SELECT AcctBalance FROM tblMain",
-                               "SELECT PayRate FROM tblEmployees", "SELECT EquipCost FROM tblEquip",
-                               "SELECT CurrentCharge FROM tblInvoice", "SELECT PastDueAmount FROM tblInvoice",
-                               "SELECT InvoiceAmount FROM tblInvoice", "SELECT AmountReceived FROM twPayments"})
-        QCOMPARE(raw.Scalar(sql).toDouble(), stored);
+    const auto checkAll = [&](const QStringList &queries, double expected) {
+        for (const QString &sql : queries)
+            QVERIFY2(raw.Scalar(sql).toDouble() == expected, qPrintable(sql));
+    };
+    checkAll({"SELECT Fee FROM tblMain", "SELECT AcctBalance FROM tblMain", "SELECT PayRate FROM tblEmployees",
+              "SELECT EquipCost FROM tblEquip", "SELECT CurrentCharge FROM tblInvoice",
+              "SELECT PastDueAmount FROM tblInvoice", "SELECT InvoiceAmount FROM tblInvoice"},
+             stored);
+    // A credit leaves nothing past due.
+    checkAll({"SELECT PastDueAmount FROM tblMain"}, std::max(stored, 0.0));
+    if (stored > 0) {
+        // A payment of the whole amount clears the account.
+        QVERIFY(s.AddPayment("C-1", amount, kDay));
+        checkAll({"SELECT AmountReceived FROM twPayments"}, stored);
+        checkAll({"SELECT PastDueAmount FROM tblMain", "SELECT AcctBalance FROM tblMain"}, 0);
+    }
     QCOMPARE(raw.Scalar("SELECT typeof(Fee) FROM tblMain").toString(), QStringLiteral("real"));
     const QVariant fee = s.ListCustomers().Field("Fee");
     QCOMPARE(fee.typeId(), QMetaType::Double);
@@ -931,7 +1093,7 @@ void TestStore::datesRoundTrip()
     QVERIFY(s.AddEmployee(employee("E-1"), 1, date));
     QVERIFY(s.AddEquipment(equipment("EQ-1"), {date, date, {}}, 1));
     QVERIFY(s.AddInvoice(invoice("I-1", "C-1"), {1, 1, 1, 0, 0}, date));
-    QVERIFY(s.AddPayment("C-1", {1, 1, 0, 1}, date));
+    QVERIFY(s.AddPayment("C-1", 1, date));
 
     const QList<std::pair<QString, RecordSet>> reads = {
         {"StartDate", s.ListCustomers()}, {"DOB", s.ListEmployees()}, {"DateAccquired", s.ListEquipment()},

@@ -27,8 +27,15 @@ private slots:
     void listsInNumberOrder();
     void checksTellWhetherRowsExist_data();
     void checksTellWhetherRowsExist();
-    void invoiceChargesTheAccount();
+    void invoiceSetsTheAccount_data();
+    void invoiceSetsTheAccount();
     void paymentSetsAmountsAndKeepsHistory();
+    void deletedInvoiceLeavesTheAccount_data();
+    void deletedInvoiceLeavesTheAccount();
+    void deletedInvoiceAndItsAccountChangeTogether();
+    void paymentsFromTwoCopiesAllCount();
+    void paymentRule_data();
+    void paymentRule();
     void failedWriteLeavesNoTrace_data();
     void failedWriteLeavesNoTrace();
     void amountsRoundedToCents_data();

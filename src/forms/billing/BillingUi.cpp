@@ -35,7 +35,10 @@ void PrepareWindow(QWidget *window, const QString &task)
 
 QLabel *Heading(QWidget *parent)
 {
-    return TaskWindowFrame::BusinessHeading(parent, 1.5, QColor(0, 0, 192));
+    QLabel *label = TaskWindowFrame::BusinessHeading(parent, 1.5, QColor(0, 0, 192));
+    // The business name as stored, never read as markup.
+    label->setTextFormat(Qt::PlainText);
+    return label;
 }
 
 QLabel *Caption(const QString &name, const QString &text, QWidget *parent)
@@ -50,6 +53,8 @@ QLabel *Display(const QString &name, QWidget *parent, Qt::Alignment alignment)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
+    // Stored and typed texts are shown as they are: a company called "<b>Big</b>" is not bold.
+    label->setTextFormat(Qt::PlainText);
     SetBorder(label);
     label->setAlignment(alignment);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -71,6 +76,7 @@ QLabel *HiddenValue(const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
     label->hide();
     return label;
 }

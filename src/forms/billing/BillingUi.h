@@ -23,13 +23,13 @@ namespace BillingUi {
 // Caption, icon, white background; a window that keeps the size of its layout.
 void PrepareWindow(QWidget *window, const QString &task);
 
-// The heading across the top that shows the business name.
+// The heading across the top that shows the business name, as plain text.
 QLabel *Heading(QWidget *parent);
 // A field's caption label, in its designed dark blue.
 QLabel *Caption(const QString &name, const QString &text, QWidget *parent);
 // The sunken border of the display labels.
 void SetBorder(QLabel *label);
-// A bordered, read-only label that shows a value.
+// A bordered, read-only label that shows a value, as plain text.
 QLabel *Display(const QString &name, QWidget *parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 QPushButton *Button(const QString &name, const QString &text, QWidget *parent);
 // A label kept hidden that carries an identifier for the window's own use.

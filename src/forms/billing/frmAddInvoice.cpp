@@ -18,6 +18,7 @@
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/NextIdentifier.h"
+#include "app/conventions/StoreFailure.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
@@ -27,14 +28,14 @@
 
 namespace {
 
-const QString AmountPattern = QStringLiteral("##,##0.#0");
-
 QLineEdit *AmountBox(int index, QWidget *parent)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(QStringLiteral("txtBox%1").arg(index));
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    box->setMaxLength(9);
+    // The program fills these boxes from the account: room for every amount the store
+    // keeps, grouped as the list shows it, so no amount is ever cut.
+    box->setMaxLength(Format::AmountTextLength());
     QFont font = box->font();
     font.setBold(true);
     box->setFont(font);
@@ -47,6 +48,7 @@ QLineEdit *AmountBox(int index, QWidget *parent)
 frmAddInvoice::frmAddInvoice(QWidget *parent)
     : QWidget(parent)
 {
+    setObjectName(QStringLiteral("frmAddInvoice"));
     auto *outer = new QVBoxLayout(this);
     lblHeader = BillingUi::Heading(this);
     outer->addWidget(lblHeader);
@@ -79,6 +81,10 @@ frmAddInvoice::frmAddInvoice(QWidget *parent)
     datBox->setFixedWidth(120);
     for (int i = 0; i < 3; ++i)
         txtBox[i] = AmountBox(i, this);
+    // The invoice amount is worked out, never typed, so it always agrees with its parts;
+    // a sum too large to store is shown whole, to be refused.
+    txtBox[2]->setReadOnly(true);
+    txtBox[2]->setMaxLength(32767);
 
     rtBox = new QTextEdit(this);
     rtBox->setObjectName(QStringLiteral("rtBox"));
@@ -138,6 +144,8 @@ frmAddInvoice::frmAddInvoice(QWidget *parent)
     setTabOrder(txtBox[2], rtBox);
 
     connect(lvLawns, &KeyedList::RowChosen, this, &frmAddInvoice::SelectAccount);
+    connect(txtBox[0], &QLineEdit::textChanged, this, &frmAddInvoice::UpdateInvoiceAmount);
+    connect(txtBox[1], &QLineEdit::textChanged, this, &frmAddInvoice::UpdateInvoiceAmount);
     connect(cmdPrint, &QPushButton::clicked, this, &frmAddInvoice::SaveAndPrint);
     connect(cmdClear, &QPushButton::clicked, this, &frmAddInvoice::Clear);
     connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
@@ -178,21 +186,46 @@ void frmAddInvoice::SelectAccount(const QString &lawnId)
     lblCustID->setText(lawnId);
     for (int i = 0; i <= 4; ++i)
         lblData[i]->setText(row->text(1 + i));
-    // The amounts as the list shows them; the invoice amount, date and notes stay.
+    // The fee as the list shows it. What is past due is the whole balance before this
+    // invoice, a credit included (negative), read now; the list's figure when it cannot be.
     txtBox[0]->setText(row->text(6));
-    txtBox[1]->setText(row->text(7));
-    lblData[15]->setText(row->text(8));
+    const std::optional<double> balance = LookupBalance(lawnId);
+    const QString balanceText = balance ? BillingUi::ListAmount(*balance) : row->text(8);
+    m_balanceSeen = balance ? *balance : Format::ToNumber(balanceText);
+    txtBox[1]->setText(balanceText);
+    lblData[15]->setText(balanceText);
+}
+
+void frmAddInvoice::UpdateInvoiceAmount()
+{
+    // Current charge plus past due; an empty or unreadable past due counts as none. No
+    // amount while the current charge is not a number.
+    const std::optional<double> charge = Format::ReadNumber(txtBox[0]->text());
+    if (!charge) {
+        txtBox[2]->clear();
+        return;
+    }
+    const double pastDue = Format::ReadNumber(txtBox[1]->text()).value_or(0);
+    txtBox[2]->setText(BillingUi::ListAmount(Format::RoundToCents(*charge + pastDue)));
 }
 
 bool frmAddInvoice::ValidateInvoice()
 {
+    // A charge is never negative; no amount may go beyond what the store keeps exactly.
     if (txtBox[0]->text().isEmpty())
         return RefuseField(this, txtBox[0], QStringLiteral("Current Charge is missing! "));
-    if (!Format::IsNumber(txtBox[0]->text()))
+    const std::optional<double> charge = Format::ReadNumber(txtBox[0]->text());
+    if (!charge || *charge < 0 || !Format::IsStorableAmount(*charge))
         return RefuseField(this, txtBox[0], QStringLiteral("Incorrect data in the Current Charge box! "), true);
+    // The past due may be empty or a credit (negative); a number beyond the store's room
+    // is refused rather than stored wrong.
+    const std::optional<double> pastDue = Format::ReadNumber(txtBox[1]->text());
+    if (pastDue && !Format::IsStorableAmount(*pastDue))
+        return RefuseField(this, txtBox[1], QStringLiteral("Incorrect data in the Past Due Amount box! "), true);
     if (txtBox[2]->text().isEmpty())
         return RefuseField(this, txtBox[2], QStringLiteral("Invoice Amount is missing! "));
-    if (!Format::IsNumber(txtBox[2]->text()))
+    const std::optional<double> total = Format::ReadNumber(txtBox[2]->text());
+    if (!total || !Format::IsStorableAmount(*total))
         return RefuseField(this, txtBox[2], QStringLiteral("Incorrect data in the Invoice Amount box! "), true);
     // Today counts from midnight: today and any later date pass.
     if (datBox->date() < Clock::Today())
@@ -207,9 +240,9 @@ QString frmAddInvoice::NextInvoiceId()
     return number ? QStringLiteral("I-") + QString::number(*number) : QString();
 }
 
-double frmAddInvoice::LookupBalance(const QString &lawnId)
+std::optional<double> frmAddInvoice::LookupBalance(const QString &lawnId)
 {
-    return BillingUi::LookupAmount(&RecordStore::GetAccountBalance, lawnId, QStringLiteral("AcctBalance")).value_or(0);
+    return BillingUi::LookupAmount(&RecordStore::GetAccountBalance, lawnId, QStringLiteral("AcctBalance"));
 }
 
 void frmAddInvoice::SaveAndPrint()
@@ -222,6 +255,7 @@ void frmAddInvoice::SaveAndPrint()
         return;
 
     bool saved = false;
+    PaymentRule::Outcome account;
     {
         WaitCursor wait;
         lblID->setText(NextInvoiceId());
@@ -242,17 +276,21 @@ void frmAddInvoice::SaveAndPrint()
             // An empty or unreadable past-due box is no amount past due.
             amounts[Inv::PastDueAmount] = Format::ToNumber(txtBox[1]->text());
             amounts[Inv::InvoiceAmount] = Format::ToNumber(txtBox[2]->text());
-            amounts[Inv::AcctBalance] = LookupBalance(lawnId);
+            // The balance the past due was taken from: the store counts whatever moved it
+            // since, such as a payment saved by another copy of the program.
+            amounts[Inv::AcctBalance] = m_balanceSeen;
 
             RecordStore *store = modGlobal::Store();
-            saved = store && store->AddInvoice(fields, amounts, datBox->date());
+            saved = store && store->AddInvoice(fields, amounts, datBox->date(), &account);
         }
     }
 
     if (!saved) {
-        ShowMessage(this, QStringLiteral("Invoice was NOT saved! "), MsgIcon::Critical);
+        ReportStoreFailure(this, QStringLiteral("Invoice was NOT saved! "));
         return;
     }
+    // The account's balance as stored with this invoice.
+    lblData[15]->setText(BillingUi::ListAmount(account.balance));
     ShowMessage(this,
                 QStringLiteral("Invoice Record saved! \n"
                                "\n"
@@ -283,6 +321,7 @@ void frmAddInvoice::Clear()
         box->clear();
     rtBox->clear();
     lblData[15]->clear();
+    m_balanceSeen = 0;
     lblID->clear();
     lblCustID->clear();
     lblID->hide();

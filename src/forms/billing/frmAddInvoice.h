@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class KeyedList;
 class QDateEdit;
@@ -25,9 +26,12 @@ public:
 private:
     bool LoadInvoiceAccountList();
     void SelectAccount(const QString &lawnId);
+    // The invoice amount box: current charge plus past due, whenever either changes.
+    void UpdateInvoiceAmount();
     bool ValidateInvoice();
     QString NextInvoiceId();
-    double LookupBalance(const QString &lawnId);
+    // The account's balance as the store holds it now; nothing when it cannot be read.
+    std::optional<double> LookupBalance(const QString &lawnId);
     void SaveAndPrint();
     void ShowInvoiceStatement(const QString &invoiceId);
     void Clear();
@@ -38,11 +42,12 @@ private:
     std::array<QLabel *, 16> lblData{};
     QLabel *Label2 = nullptr;
     QDateEdit *datBox = nullptr;
-    // 0 Current Charge, 1 Past Due Amount, 2 Invoice Amount.
+    // 0 Current Charge, 1 Past Due Amount, 2 Invoice Amount (worked out, read-only).
     std::array<QLineEdit *, 3> txtBox{};
     QTextEdit *rtBox = nullptr;
     QLabel *lblCustID = nullptr;   // the selected account, empty while none is
     QLabel *lblID = nullptr;       // the identifier of the invoice being stored
+    double m_balanceSeen = 0;      // the balance the past due was taken from
     QPushButton *cmdPrint = nullptr;
     QPushButton *cmdClear = nullptr;
     QPushButton *cmdExit = nullptr;

@@ -13,12 +13,12 @@
 #include "app/conventions/FieldRefusal.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
+#include "app/conventions/StoreFailure.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
 #include "forms/billing/BillingUi.h"
-#include "forms/billing/PaymentRule.h"
-#include "store/Records.h"
+#include "store/PaymentRule.h"
 
 namespace {
 
@@ -35,12 +35,18 @@ QLabel *YellowDisplay(int index, QWidget *parent, Qt::Alignment alignment = Qt::
     return label;
 }
 
-// A list cell's amount in the display labels' dollar form; an empty cell stays empty.
+// An amount in the display labels' dollar form.
+QString DollarAmount(double amount)
+{
+    return Format::Number(amount, QStringLiteral("$##,##0.#0"));
+}
+
+// A list cell's amount in the dollar form; an empty cell stays empty.
 QString DollarAmount(const QString &cell)
 {
     if (cell.isEmpty())
         return QString();
-    return Format::Number(Format::ToNumber(cell), QStringLiteral("$##,##0.#0"));
+    return DollarAmount(Format::ToNumber(cell));
 }
 
 } // namespace
@@ -48,6 +54,7 @@ QString DollarAmount(const QString &cell)
 frmAddPayment::frmAddPayment(QWidget *parent)
     : QWidget(parent)
 {
+    setObjectName(QStringLiteral("frmAddPayment"));
     auto *outer = new QVBoxLayout(this);
     lblHeader = BillingUi::Heading(this);
     outer->addWidget(lblHeader);
@@ -85,6 +92,8 @@ frmAddPayment::frmAddPayment(QWidget *parent)
     bold.setBold(true);
     txtBox->setFont(bold);
     txtBox->setFixedWidth(130);
+    // Room for the largest amount the store keeps, and no more.
+    txtBox->setMaxLength(Format::AmountTextLength());
 
     auto *fields = new QGridLayout;
     fields->addWidget(Label16, 0, 0);
@@ -172,16 +181,6 @@ void frmAddPayment::SelectAccount(const QString &lawnId)
     lblData[6]->setText(DollarAmount(row->text(7)));
 }
 
-std::optional<double> frmAddPayment::LookupPastDue(const QString &lawnId)
-{
-    return BillingUi::LookupAmount(&RecordStore::GetPastDue, lawnId, QStringLiteral("PastDueAmount"));
-}
-
-std::optional<double> frmAddPayment::LookupBalance(const QString &lawnId)
-{
-    return BillingUi::LookupAmount(&RecordStore::GetAccountBalance, lawnId, QStringLiteral("AcctBalance"));
-}
-
 void frmAddPayment::Save()
 {
     const QString lawnId = lblID->text();
@@ -193,35 +192,32 @@ void frmAddPayment::Save()
         RefuseField(this, txtBox, QStringLiteral("Amount Received is missing! "));
         return;
     }
-    if (!Format::IsNumber(txtBox->text())) {
+    // A payment is money received: nothing, less than nothing or more than the store keeps
+    // exactly is not one.
+    const std::optional<double> received = Format::ReadNumber(txtBox->text());
+    if (!received || !(Format::RoundToCents(*received) > 0) || !Format::IsStorableAmount(*received)) {
         RefuseField(this, txtBox, QStringLiteral("Incorrect data in the Amount Received box! "), true);
         return;
     }
 
     bool saved = false;
+    PaymentRule::Outcome amounts;
     {
         WaitCursor wait;
-        const double received = Format::ToNumber(txtBox->text());
-        // The new amounts are worked out from what the store holds now, never from zero
-        // when the account cannot be read.
-        const std::optional<double> pastDue = LookupPastDue(lawnId);
-        const std::optional<double> balance = LookupBalance(lawnId);
+        // The store reads the account's amounts and applies the payment under its write
+        // lock, so a payment another copy saves at the same moment is not overwritten.
         RecordStore *store = modGlobal::Store();
-        if (pastDue && balance && store) {
-            const PaymentRule::Outcome outcome = PaymentRule::Apply(received, *pastDue, *balance);
-            PaymentAmounts amounts{};
-            amounts[Pay::Received] = Format::RoundToCents(received);
-            amounts[Pay::PastDueAmount] = outcome.pastDue;
-            amounts[Pay::AcctBalance] = outcome.balance;
-            saved = store->AddPayment(lawnId, amounts, Clock::Today());
-        }
+        saved = store && store->AddPayment(lawnId, Format::RoundToCents(*received), Clock::Today(), &amounts);
     }
 
     if (!saved) {
-        ShowMessage(this, QStringLiteral("Record was NOT Saved! "), MsgIcon::Critical);
-        Clear();
+        // What was typed stays for another try.
+        ReportStoreFailure(this, QStringLiteral("Record was NOT Saved! "));
         return;
     }
+    // The amounts as stored.
+    lblData[5]->setText(DollarAmount(amounts.pastDue));
+    lblData[6]->setText(DollarAmount(amounts.balance));
     const MsgAnswer another = ShowMessage(this,
                                           QStringLiteral("Account Payment Saved!\n"
                                                          "\n"

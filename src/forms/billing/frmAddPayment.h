@@ -3,15 +3,14 @@
 #include <QWidget>
 
 #include <array>
-#include <optional>
 
 class KeyedList;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// Records money received from a customer against the account's past-due amount and
-// balance.
+// Records money received from a customer; the store applies it to the account's
+// past-due amount and balance.
 class frmAddPayment : public QWidget
 {
     Q_OBJECT
@@ -25,10 +24,6 @@ public:
 private:
     bool LoadPaymentAccountList();
     void SelectAccount(const QString &lawnId);
-    // The account's amounts as the store holds them now; nothing when the account
-    // cannot be read.
-    std::optional<double> LookupPastDue(const QString &lawnId);
-    std::optional<double> LookupBalance(const QString &lawnId);
     void Save();
     void ProcessCreditCard();
     void Clear();

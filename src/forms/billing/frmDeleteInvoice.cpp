@@ -9,6 +9,7 @@
 
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
+#include "app/conventions/StoreFailure.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "forms/billing/BillingUi.h"
@@ -41,6 +42,7 @@ QLabel *BlueDisplay(int index, QWidget *parent)
 frmDeleteInvoice::frmDeleteInvoice(QWidget *parent)
     : QWidget(parent)
 {
+    setObjectName(QStringLiteral("frmDeleteInvoice"));
     auto *outer = new QVBoxLayout(this);
     lblHeader = BillingUi::Heading(this);
     outer->addWidget(lblHeader);
@@ -134,6 +136,16 @@ void frmDeleteInvoice::Delete()
     if (invoiceId.isEmpty())
         return;
 
+    // Asked first, naming the invoice as the labels show it: a deletion cannot be undone.
+    QString question = QStringLiteral("Delete invoice ") + invoiceId;
+    if (!lblData[1]->text().isEmpty())
+        question += QStringLiteral(", ") + lblData[1]->text();
+    question += QLatin1Char('?');
+    if (!lblData[3]->text().isEmpty())
+        question += QStringLiteral(" Its amount is ") + lblData[3]->text() + QLatin1Char('.');
+    if (!ConfirmDelete(this, question))
+        return;
+
     bool deleted = false;
     {
         WaitCursor wait;
@@ -141,7 +153,7 @@ void frmDeleteInvoice::Delete()
         deleted = store && store->DeleteInvoice(invoiceId);
     }
     if (!deleted) {
-        ShowMessage(this, QStringLiteral("Invoice Record Was NOT Deleted! "), MsgIcon::Exclamation);
+        ReportStoreFailure(this, QStringLiteral("Invoice Record Was NOT Deleted! "), MsgIcon::Exclamation);
         Clear();
         return;
     }
