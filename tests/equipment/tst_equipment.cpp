@@ -2,15 +2,11 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTextEdit>
 #include <QTreeWidgetItem>
 
@@ -18,7 +14,6 @@
 #include <optional>
 
 #include "app/conventions/AppIdentity.h"
-#include "app/conventions/ErrorLog.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/TaskWindows.h"
 #include "app/conventions/modGlobal.h"
@@ -30,6 +25,7 @@
 #include "reports/Reports.h"
 #include "store/RecordStore.h"
 #include "support/TestInstall.h"
+#include "support/WidgetDriving.h"
 
 namespace {
 
@@ -60,57 +56,10 @@ struct Stored {
     double cost = 0;
 };
 
-template <class W>
-W *Child(QWidget *window, const QString &name)
-{
-    W *child = window->findChild<W *>(name);
-    if (!child)
-        qFatal("no child %s", qPrintable(name));
-    return child;
-}
-
 void ClickRadio(QRadioButton *option)
 {
     // On the indicator, which is always part of the button's clickable area.
     QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
-}
-
-void TypeInto(QLineEdit *box, const QString &text)
-{
-    box->setFocus();
-    box->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(box, Qt::Key_Delete);
-    // A typed tab would move the focus on, so tabs go in as a paste would put them.
-    for (const QChar c : text) {
-        if (c == u'\t')
-            box->insert(QStringLiteral("\t"));
-        else
-            QTest::keyClicks(box, QString(c));
-    }
-}
-
-// A store failure reported to the owner: the store's reason behind the box, and the same
-// reason at the end of the error log under the window's name.
-void CheckExplained(const Message &shown, const QString &windowName, const QString &reason)
-{
-    QVERIFY2(shown.detail.contains(reason), qPrintable(shown.detail));
-    QFile log(ErrorLog::LogFile());
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"));
-    // The entry's last lines: procedure, separator, reason, closing rule, then the final line end.
-    QVERIFY(lines.size() >= 5);
-    QCOMPARE(lines.at(lines.size() - 5), windowName);
-    QCOMPARE(lines.at(lines.size() - 4), QStringLiteral("---"));
-    QCOMPARE(lines.at(lines.size() - 3), shown.detail);
-}
-
-void ClickRow(KeyedList *list, const QString &key)
-{
-    QTreeWidgetItem *item = list->FindKey(key);
-    QVERIFY2(item, qPrintable(key));
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
 }
 
 } // namespace
@@ -260,15 +209,7 @@ void TestEquipment::fillAdd(frmAddEquipment *window, const Piece &piece, int sch
 // writes a row the windows could not have written.
 void TestEquipment::refuseWrites(const char *statement)
 {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("refuse"));
-        db.setDatabaseName(m_install->Path(QStringLiteral("lawn/turfwise.twd")));
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        QVERIFY2(query.exec(QString::fromLatin1(statement)), qPrintable(query.lastError().text()));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("refuse"));
+    QVERIFY(ExecSql(m_install->Path(QStringLiteral("lawn/turfwise.twd")), QString::fromLatin1(statement)));
 }
 
 // ---- frmAddEquipment -------------------------------------------------------------------
@@ -600,7 +541,7 @@ void TestEquipment::addRefusedByTheStoreKeepsTheInput()
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("Maintenance Record was NOT Saved! ")});
     QCOMPARE(m_messages->Last().title, QStringLiteral(" ERROR"));
     QCOMPARE(m_messages->Last().icon, MsgIcon::Critical);
-    CheckExplained(m_messages->Last(), QStringLiteral("frmAddEquipment"), QStringLiteral("disk full"));
+    CheckStoreFailureExplained(m_messages->Last(), QStringLiteral("frmAddEquipment"), QStringLiteral("disk full"));
     QVERIFY(window.isVisible());
     EquipmentEditor *editor = window.Editor();
     QCOMPARE(editor->cboBox->currentText(), piece.type);
@@ -673,6 +614,7 @@ void TestEquipment::costWithinWhatTheStoreKeeps()
         seed(piece);
         auto *updateWindow = new frmUpdateEquipment;
         window.reset(updateWindow);
+        QVERIFY(updateWindow->Load());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         ClickRow(updateWindow->lvEquip, piece.id);
@@ -723,7 +665,7 @@ void TestEquipment::updateListShowsEveryColumn()
     seed(second);
 
     frmUpdateEquipment window;
-    QVERIFY(window.Loaded());
+    QVERIFY(window.Load());
     QCOMPARE(window.windowTitle(), AppIdentity::TaskCaption(QStringLiteral("Update Maintenance Schedule")));
     KeyedList *list = Child<KeyedList>(&window, QStringLiteral("lvEquip"));
     QCOMPARE(list->headerItem()->text(3), QStringLiteral("Model Name / Number"));
@@ -771,6 +713,7 @@ void TestEquipment::selectingFillsTheFields()
     seed(none);
 
     QPointer<frmUpdateEquipment> window = new frmUpdateEquipment;
+    QVERIFY(window->Load());
     window->show();
     QApplication::setActiveWindow(window);
     QVERIFY(QTest::qWaitForWindowActive(window));
@@ -829,6 +772,7 @@ void TestEquipment::updateSavesWithoutScheduleCheck()
     seed(other);
 
     frmUpdateEquipment window;
+    QVERIFY(window.Load());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
@@ -863,6 +807,7 @@ void TestEquipment::updateNeedsASelection()
     seed(piece);
 
     frmUpdateEquipment window;
+    QVERIFY(window.Load());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(Child<QPushButton>(&window, button), Qt::LeftButton);
@@ -889,6 +834,7 @@ void TestEquipment::updateRefusedByTheStoreKeepsTheEdits()
     seed(kept);
 
     frmUpdateEquipment window;
+    QVERIFY(window.Load());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
@@ -899,7 +845,7 @@ void TestEquipment::updateRefusedByTheStoreKeepsTheEdits()
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("Equipment Record was NOT Updated! ")});
     QCOMPARE(m_messages->Last().title, QStringLiteral(" ERROR"));
     QCOMPARE(m_messages->Last().icon, MsgIcon::Critical);
-    CheckExplained(m_messages->Last(), QStringLiteral("frmUpdateEquipment"), QStringLiteral("locked"));
+    CheckStoreFailureExplained(m_messages->Last(), QStringLiteral("frmUpdateEquipment"), QStringLiteral("locked"));
     QCOMPARE(window.lblData10->text(), QStringLiteral("EQ-1"));
     QCOMPARE(window.Editor()->txtBox[0]->text(), QStringLiteral("Husqvarna"));
     QCOMPARE(window.Editor()->ChosenSchedule(), QStringLiteral("Weekly"));
@@ -921,6 +867,7 @@ void TestEquipment::oldStoredDateIsNeverMoved()
     seed(overdue);
 
     frmUpdateEquipment window;
+    QVERIFY(window.Load());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     EquipmentEditor *editor = window.Editor();
@@ -969,6 +916,7 @@ void TestEquipment::largeCostsSavedUnchanged()
     seed(piece);
 
     frmUpdateEquipment window;
+    QVERIFY(window.Load());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ClickRow(window.lvEquip, piece.id);
@@ -1001,6 +949,7 @@ void TestEquipment::missingValuesShowAsMissing()
     const Stored fullBefore = *stored(QStringLiteral("EQ-1"));
 
     frmUpdateEquipment window;
+    QVERIFY(window.Load());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     EquipmentEditor *editor = window.Editor();
@@ -1061,6 +1010,7 @@ void TestEquipment::updateDeletesAndReloads()
         seed(piece);
     }
     QPointer<frmUpdateEquipment> window = new frmUpdateEquipment;
+    QVERIFY(window->Load());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
 
@@ -1101,7 +1051,7 @@ void TestEquipment::updateDeletesAndReloads()
     QCOMPARE(m_messages->Texts(), (QStringList{QStringLiteral("Delete equipment EQ-2, Mower, Toro TimeCutter 42?"),
                                                QStringLiteral("Equipment Record was NOT Deleted! ")}));
     QCOMPARE(m_messages->Last().icon, MsgIcon::Exclamation);
-    CheckExplained(m_messages->Last(), QStringLiteral("frmUpdateEquipment"), QStringLiteral("EQ-2"));
+    CheckStoreFailureExplained(m_messages->Last(), QStringLiteral("frmUpdateEquipment"), QStringLiteral("EQ-2"));
     QCOMPARE(window->lblData10->text(), QString());
     QCOMPARE(window->Editor()->txtBox[0]->text(), QString());
 }
@@ -1131,7 +1081,7 @@ void TestEquipment::deleteWindowShowsTheChosenRecord()
     seed(piece);
 
     frmDeleteEquipment window;
-    QVERIFY(window.Loaded());
+    QVERIFY(window.Load());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), AppIdentity::TaskCaption(QStringLiteral("Delete Equipment Record")));
@@ -1191,6 +1141,7 @@ void TestEquipment::deleteWindowDeletes()
     ariens.model = QStringLiteral("Deluxe 28");
     seed(ariens);
     QPointer<frmDeleteEquipment> window = new frmDeleteEquipment;
+    QVERIFY(window->Load());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     ClickRow(window->lvEquip, QStringLiteral("EQ-3"));
@@ -1237,6 +1188,7 @@ void TestEquipment::deleteWindowRefusedByTheStore()
     piece.id = QStringLiteral("EQ-1");
     seed(piece);
     frmDeleteEquipment window;
+    QVERIFY(window.Load());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
@@ -1248,11 +1200,11 @@ void TestEquipment::deleteWindowRefusedByTheStore()
                                                QStringLiteral("Equipment Record was NOT Deleted! ")}));
     QCOMPARE(m_messages->Last().icon, MsgIcon::Exclamation);
     QCOMPARE(m_messages->Last().title, QStringLiteral("Turfwise"));
-    CheckExplained(m_messages->Last(), QStringLiteral("frmDeleteEquipment"), QStringLiteral("locked"));
+    CheckStoreFailureExplained(m_messages->Last(), QStringLiteral("frmDeleteEquipment"), QStringLiteral("locked"));
     QCOMPARE(window.lblData[0]->text(), QString());
     QCOMPARE(window.lvEquip->topLevelItemCount(), 1);
     QVERIFY(stored(QStringLiteral("EQ-1")));
 }
 
 TURFWISE_TEST_MAIN(TestEquipment)
-#include "test_equipment.moc"
+#include "tst_equipment.moc"
