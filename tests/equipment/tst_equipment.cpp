@@ -99,7 +99,7 @@ private slots:
     void largeCostsSavedUnchanged();
     void missingValuesShowAsMissing();
     void updateDeletesAndReloads();
-    void windowsWithNothingToListClose();
+    void listWindowsOpenLoadedOrNotAtAll();
 
     void deleteWindowShowsTheChosenRecord();
     void deleteWindowDeletes_data();
@@ -1056,7 +1056,7 @@ void TestEquipment::updateDeletesAndReloads()
     QCOMPARE(window->Editor()->txtBox[0]->text(), QString());
 }
 
-void TestEquipment::windowsWithNothingToListClose()
+void TestEquipment::listWindowsOpenLoadedOrNotAtAll()
 {
     QVERIFY(!TaskWindows::CreateUpdateEquipment());
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("No equipment records were found! ")});
@@ -1069,6 +1069,25 @@ void TestEquipment::windowsWithNothingToListClose()
     QWidget *add = TaskWindows::CreateAddEquipment();
     QVERIFY(qobject_cast<frmAddEquipment *>(add));
     delete add;
+
+    // With a piece on record, the list windows open loaded; the store they read is made
+    // on opening when there is none yet.
+    Piece piece;
+    piece.id = QStringLiteral("EQ-1");
+    seed(piece);
+    modGlobal::ReleaseStore();
+    m_messages->Clear();
+    std::unique_ptr<QWidget> update(TaskWindows::CreateUpdateEquipment());
+    auto *updateWindow = qobject_cast<frmUpdateEquipment *>(update.get());
+    QVERIFY(updateWindow);
+    QCOMPARE(KeysOf(updateWindow->lvEquip), QStringList{piece.id});
+    modGlobal::ReleaseStore();
+    std::unique_ptr<QWidget> remove(TaskWindows::CreateDeleteEquipment());
+    auto *deleteWindow = qobject_cast<frmDeleteEquipment *>(remove.get());
+    QVERIFY(deleteWindow);
+    QCOMPARE(KeysOf(deleteWindow->lvEquip), QStringList{piece.id});
+    QVERIFY(modGlobal::Store());
+    QCOMPARE(m_messages->Count(), 0);
 }
 
 // ---- frmDeleteEquipment ----------------------------------------------------------------
