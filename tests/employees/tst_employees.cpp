@@ -212,13 +212,13 @@ frmUpdateEmployee *OpenUpdate()
     return qobject_cast<frmUpdateEmployee *>(TaskWindows::CreateUpdateEmployee());
 }
 
-QStringList RowTexts(QTreeWidget *list, int row)
+// The cells of a list's row, first to last.
+QStringList CellsOf(const QTreeWidgetItem *row)
 {
-    QStringList texts;
-    QTreeWidgetItem *item = list->topLevelItem(row);
-    for (int i = 0; item && i < list->columnCount(); ++i)
-        texts << item->text(i);
-    return texts;
+    QStringList cells;
+    for (int i = 0; row && i < row->columnCount(); ++i)
+        cells << row->text(i);
+    return cells;
 }
 
 QString FocusName(QWidget *window)
@@ -319,8 +319,8 @@ private slots:
     void addInputCases();
     void addIdentifiers_data();
     void addIdentifiers();
-    void addEnterOrder_data();
-    void addEnterOrder();
+    void enterOrder_data();
+    void enterOrder();
     void addAnotherYesClearsBeforeDatasheet();
     void addAnotherNoOffersDatasheetAndCloses();
     void addRefusedKeepsInput();
@@ -336,8 +336,6 @@ private slots:
     void updateWithoutSelection_data();
     void updateWithoutSelection();
     void updateChecksInOrder();
-    void updateEnterOrder_data();
-    void updateEnterOrder();
     void updateRefusedKeepsInput();
     void deleteEmployee_data();
     void deleteEmployee();
@@ -564,42 +562,61 @@ void TestEmployees::addIdentifiers()
     QCOMPARE(window->NextEmployeeId(), QStringLiteral("E-%1").arg(next.mid(2).toInt() + 1));
 }
 
-void TestEmployees::addEnterOrder_data()
+void TestEmployees::enterOrder_data()
 {
+    QTest::addColumn<bool>("update");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
-    QTest::newRow("first to middle name") << "txtBox0" << "txtBox1";
-    QTest::newRow("city to state") << "txtBox5" << "txtBox6";
-    QTest::newRow("social security to date") << "txtBox10" << "mskBox";
-    QTest::newRow("date stays") << "mskBox" << "mskBox";
-    QTest::newRow("contact to contact phone") << "txtBox11" << "txtBox12";
-    QTest::newRow("contact phone to pay rate") << "txtBox12" << "txtBox13";
-    QTest::newRow("pay rate to notes") << "txtBox13" << "txtBox14";
-    QTest::newRow("notes stay") << "txtBox14" << "txtBox14";
+    QTest::newRow("first to middle name") << false << "txtBox0" << "txtBox1";
+    QTest::newRow("city to state") << false << "txtBox5" << "txtBox6";
+    QTest::newRow("social security to date") << false << "txtBox10" << "mskBox";
+    QTest::newRow("date stays") << false << "mskBox" << "mskBox";
+    QTest::newRow("contact to contact phone") << false << "txtBox11" << "txtBox12";
+    QTest::newRow("contact phone to pay rate") << false << "txtBox12" << "txtBox13";
+    QTest::newRow("pay rate to notes") << false << "txtBox13" << "txtBox14";
+    QTest::newRow("notes stay") << false << "txtBox14" << "txtBox14";
+    QTest::newRow("update: social security to date") << true << "txtBox10" << "txtBox15";
+    QTest::newRow("update: date to contact") << true << "txtBox15" << "txtBox11";
+    QTest::newRow("update: pay rate to notes") << true << "txtBox13" << "txtBox14";
+    QTest::newRow("update: notes stay") << true << "txtBox14" << "txtBox14";
 }
 
-void TestEmployees::addEnterOrder()
+void TestEmployees::enterOrder()
 {
+    QFETCH(bool, update);
     QFETCH(QString, from);
     QFETCH(QString, to);
     TestInstall install;
     ScriptedMessages messages;
-    auto *window = new frmAddEmployee;
-    Show(window);
-    Fill(window->Editor(), Complete(QStringLiteral("07041974")));
-    const QString notes = window->Editor()->txtBox14->toPlainText();
+    QWidget *window = nullptr;
+    EmployeeEditor *editor = nullptr;
+    if (update) {
+        QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
+        auto *updateWindow = OpenUpdate();
+        window = updateWindow;
+        editor = updateWindow->Editor();
+        Show(window);
+        ClickRow(updateWindow->lvEmployees, QStringLiteral("E-1"));
+    } else {
+        auto *addWindow = new frmAddEmployee;
+        window = addWindow;
+        editor = addWindow->Editor();
+        Show(window);
+        Fill(editor, Complete(QStringLiteral("07041974")));
+    }
+    const QString notes = editor->txtBox14->toPlainText();
 
-    auto *start = window->findChild<QWidget *>(from);
+    auto *start = Child<QWidget>(window, from);
     QVERIFY(start);
     start->setFocus();
     QTest::keyClick(start, Qt::Key_Return);
     QCOMPARE(FocusName(window), to);
     // Enter never breaks a line and never saves.
-    QCOMPARE(window->Editor()->txtBox14->toPlainText(), notes);
+    QCOMPARE(editor->txtBox14->toPlainText(), notes);
     QCOMPARE(messages.Count(), 0);
     // The reached field's text is selected, so that typing replaces it.
     if (from != to) {
-        auto *target = window->findChild<QWidget *>(to);
+        auto *target = Child<QWidget>(window, to);
         QCOMPARE(SelectedText(target), TextOf(target));
     }
 }
@@ -686,7 +703,8 @@ void TestEmployees::updateListShowsEveryColumn()
     QVERIFY(AddStored(QStringLiteral("E-2"), QStringLiteral("Bo"), QStringLiteral("Ray"), 1234.5, QStringLiteral("Week"),
                       QDate(1984, 2, 8)));
     // A row written elsewhere with most fields empty (null).
-    QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("INSERT INTO tblEmployees (EmpID, FName, LName) VALUES ('E-10', 'Cy', 'Nil')")));
+    QVERIFY(ExecSql(modGlobal::DatabaseFile(),
+                    QStringLiteral("INSERT INTO tblEmployees (EmpID, FName, LName) VALUES ('E-10', 'Cy', 'Nil')")));
 
     modGlobal::BusinessName = QStringLiteral("Green Acres Lawn");
     auto *window = OpenUpdate();
@@ -698,29 +716,28 @@ void TestEmployees::updateListShowsEveryColumn()
     QCOMPARE(window->Editor()->txtBox[13]->maxLength(), Format::AmountTextLength());
 
     KeyedList *list = window->lvEmployees;
-    QStringList headers;
-    for (int i = 0; i < list->columnCount(); ++i)
-        headers << list->headerItem()->text(i);
-    QCOMPARE(headers, (QStringList{"Emp ID", "First Name", "Mid Name", "Last Name", "Address", "Address", "City",
-                                   "State / Prov", "Postal Code", "Home Phone", "Cell Phone", "SSN", "DOB", "Contact",
-                                   "Contact Phone", "Pay Rate", "PayType", "Notes"}));
-    QCOMPARE(list->topLevelItemCount(), 3);
-    QCOMPARE(RowTexts(list, 0), (QStringList{"E-1", "Ann", "Q", "Lee", "1 Main St", "Unit 2", "Hammond", "LA", "70401",
-                                             "985-555-0100", "985-555-0101", "111-22-3333", "7/4/1974", "Kim Lee",
-                                             "985-555-0199", "12.50", "Hour", "Notes of Ann"}));
+    QCOMPARE(CellsOf(list->headerItem()),
+             (QStringList{"Emp ID", "First Name", "Mid Name", "Last Name", "Address", "Address", "City",
+                          "State / Prov", "Postal Code", "Home Phone", "Cell Phone", "SSN", "DOB", "Contact",
+                          "Contact Phone", "Pay Rate", "PayType", "Notes"}));
+    const QStringList order = {"E-1", "E-2", "E-10"};
+    QCOMPARE(KeysOf(list), order);
+    QCOMPARE(CellsOf(list->FindKey(QStringLiteral("E-1"))),
+             (QStringList{"E-1", "Ann", "Q", "Lee", "1 Main St", "Unit 2", "Hammond", "LA", "70401", "985-555-0100",
+                          "985-555-0101", "111-22-3333", "7/4/1974", "Kim Lee", "985-555-0199", "12.50", "Hour",
+                          "Notes of Ann"}));
     // No digit grouping in the pay rate.
-    QCOMPARE(RowTexts(list, 1).mid(12, 5), (QStringList{"2/8/1984", "Kim Ray", "985-555-0199", "1234.50", "Week"}));
+    QCOMPARE(CellsOf(list->FindKey(QStringLiteral("E-2"))).mid(12, 5),
+             (QStringList{"2/8/1984", "Kim Ray", "985-555-0199", "1234.50", "Week"}));
     QStringList nullRow(18);
     nullRow[0] = QStringLiteral("E-10");
     nullRow[1] = QStringLiteral("Cy");
     nullRow[3] = QStringLiteral("Nil");
-    QCOMPARE(RowTexts(list, 2), nullRow);
+    QCOMPARE(CellsOf(list->FindKey(QStringLiteral("E-10"))), nullRow);
 
-    // A heading click leaves the order as it is.
-    QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(list->header()->sectionViewportPosition(1) + 5, list->header()->height() / 2));
-    QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("E-1"));
-    QCOMPARE(list->topLevelItem(2)->text(0), QStringLiteral("E-10"));
+    // A heading click leaves the order as it is (sorted by last name it would change).
+    ClickHeader(list, 3);
+    QCOMPARE(KeysOf(list), order);
 }
 
 void TestEmployees::updateEmptyStoreStaysOpen()
@@ -930,38 +947,6 @@ void TestEmployees::updateChecksInOrder()
     QCOMPARE(Described(messages), (QStringList{UpdatedAnother, DatasheetOffer}));
     QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("DOB")).toDate(), QDate(1984, 2, 8));
     QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("PayRate")).toDouble(), 7.5);
-}
-
-void TestEmployees::updateEnterOrder_data()
-{
-    QTest::addColumn<QString>("from");
-    QTest::addColumn<QString>("to");
-    QTest::newRow("social security to date") << "txtBox10" << "txtBox15";
-    QTest::newRow("date to contact") << "txtBox15" << "txtBox11";
-    QTest::newRow("pay rate to notes") << "txtBox13" << "txtBox14";
-    QTest::newRow("notes stay") << "txtBox14" << "txtBox14";
-}
-
-void TestEmployees::updateEnterOrder()
-{
-    QFETCH(QString, from);
-    QFETCH(QString, to);
-    TestInstall install;
-    ScriptedMessages messages;
-    QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
-    auto *window = OpenUpdate();
-    Show(window);
-    ClickRow(window->lvEmployees, QStringLiteral("E-1"));
-    auto *start = window->findChild<QWidget *>(from);
-    start->setFocus();
-    QTest::keyClick(start, Qt::Key_Return);
-    QCOMPARE(FocusName(window), to);
-    QCOMPARE(window->Editor()->txtBox14->toPlainText(), QStringLiteral("Notes of Ann"));
-    if (from != to) {
-        auto *target = window->findChild<QWidget *>(to);
-        QCOMPARE(SelectedText(target), TextOf(target));
-    }
-    QCOMPARE(messages.Count(), 0);
 }
 
 void TestEmployees::updateRefusedKeepsInput()

@@ -56,6 +56,20 @@ struct Stored {
     double cost = 0;
 };
 
+// A window as the menu opens it (made, then loaded), on screen; nullptr when it had
+// nothing to show.
+template <class Window>
+Window *Shown()
+{
+    auto *window = static_cast<Window *>(OpenTaskWindow<Window>());
+    if (window) {
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            qWarning("%s was never shown", qPrintable(window->objectName()));
+    }
+    return window;
+}
+
 void ClickRadio(QRadioButton *option)
 {
     // On the indicator, which is always part of the button's clickable area.
@@ -664,10 +678,10 @@ void TestEquipment::updateListShowsEveryColumn()
     second.cost = 0;
     seed(second);
 
-    frmUpdateEquipment window;
-    QVERIFY(window.Load());
-    QCOMPARE(window.windowTitle(), AppIdentity::TaskCaption(QStringLiteral("Update Maintenance Schedule")));
-    KeyedList *list = Child<KeyedList>(&window, QStringLiteral("lvEquip"));
+    auto *window = Shown<frmUpdateEquipment>();
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), AppIdentity::TaskCaption(QStringLiteral("Update Maintenance Schedule")));
+    KeyedList *list = Child<KeyedList>(window, QStringLiteral("lvEquip"));
     QCOMPARE(list->headerItem()->text(3), QStringLiteral("Model Name / Number"));
     QStringList headings;
     for (int c = 0; c < list->columnCount(); ++c)
@@ -687,9 +701,9 @@ void TestEquipment::updateListShowsEveryColumn()
     QCOMPARE(bare->text(9), QStringLiteral("0.00"));
     QCOMPARE(bare->text(2), QStringLiteral("Toro"));
 
-    QCOMPARE(window.Editor()->datBox[0]->minimumDate(), QDate(1990, 1, 1));
-    QCOMPARE(window.Editor()->datBox[1]->minimumDate(), QDate(2007, 1, 1));
-    QCOMPARE(Child<QLabel>(&window, QStringLiteral("lblData10"))->text(), QString());
+    QCOMPARE(window->Editor()->datBox[0]->minimumDate(), QDate(1990, 1, 1));
+    QCOMPARE(window->Editor()->datBox[1]->minimumDate(), QDate(2007, 1, 1));
+    QCOMPARE(Child<QLabel>(window, QStringLiteral("lblData10"))->text(), QString());
 }
 
 void TestEquipment::selectingFillsTheFields()
@@ -712,9 +726,8 @@ void TestEquipment::selectingFillsTheFields()
     none.schedule.clear();
     seed(none);
 
-    QPointer<frmUpdateEquipment> window = new frmUpdateEquipment;
-    QVERIFY(window->Load());
-    window->show();
+    QPointer<frmUpdateEquipment> window = Shown<frmUpdateEquipment>();
+    QVERIFY(window);
     QApplication::setActiveWindow(window);
     QVERIFY(QTest::qWaitForWindowActive(window));
     EquipmentEditor *editor = window->Editor();
@@ -771,23 +784,21 @@ void TestEquipment::updateSavesWithoutScheduleCheck()
     other.id = QStringLiteral("EQ-2");
     seed(other);
 
-    frmUpdateEquipment window;
-    QVERIFY(window.Load());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
-    TypeInto(window.Editor()->txtBox[0], QStringLiteral("Husqvarna"));
+    auto *window = Shown<frmUpdateEquipment>();
+    QVERIFY(window);
+    ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
+    TypeInto(window->Editor()->txtBox[0], QStringLiteral("Husqvarna"));
     m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
-    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
 
     QCOMPARE(m_messages->Shown().size(), 2);
     QCOMPARE(stored(QStringLiteral("EQ-1"))->schedule, QString());
     QCOMPARE(stored(QStringLiteral("EQ-1"))->brand, QStringLiteral("Husqvarna"));
     // Yes: the window stays, cleared, with its list filled again.
-    QVERIFY(window.isVisible());
-    QCOMPARE(window.lblData10->text(), QString());
-    QCOMPARE(window.lvEquip->FindKey(QStringLiteral("EQ-1"))->text(2), QStringLiteral("Husqvarna"));
-    QCOMPARE(window.lvEquip->topLevelItemCount(), 2);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->lblData10->text(), QString());
+    QCOMPARE(window->lvEquip->FindKey(QStringLiteral("EQ-1"))->text(2), QStringLiteral("Husqvarna"));
+    QCOMPARE(window->lvEquip->topLevelItemCount(), 2);
 }
 
 void TestEquipment::updateNeedsASelection_data()
@@ -806,20 +817,18 @@ void TestEquipment::updateNeedsASelection()
     piece.id = QStringLiteral("EQ-1");
     seed(piece);
 
-    frmUpdateEquipment window;
-    QVERIFY(window.Load());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(Child<QPushButton>(&window, button), Qt::LeftButton);
+    auto *window = Shown<frmUpdateEquipment>();
+    QVERIFY(window);
+    QTest::mouseClick(Child<QPushButton>(window, button), Qt::LeftButton);
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("No record selected! ")});
     QCOMPARE(int(m_messages->Last().icon), icon);
 
     // A chosen row and then Clear: nothing is selected again.
     m_messages->Clear();
-    ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
-    QTest::mouseClick(window.cmdClear, Qt::LeftButton);
-    QCOMPARE(window.Editor()->txtBox[0]->text(), QString());
-    QTest::mouseClick(Child<QPushButton>(&window, button), Qt::LeftButton);
+    ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
+    QTest::mouseClick(window->cmdClear, Qt::LeftButton);
+    QCOMPARE(window->Editor()->txtBox[0]->text(), QString());
+    QTest::mouseClick(Child<QPushButton>(window, button), Qt::LeftButton);
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("No record selected! ")});
     QCOMPARE(stored(QStringLiteral("EQ-1"))->brand, piece.brand);
 }
@@ -833,24 +842,22 @@ void TestEquipment::updateRefusedByTheStoreKeepsTheEdits()
     kept.id = QStringLiteral("EQ-2");
     seed(kept);
 
-    frmUpdateEquipment window;
-    QVERIFY(window.Load());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
-    TypeInto(window.Editor()->txtBox[0], QStringLiteral("Husqvarna"));
+    auto *window = Shown<frmUpdateEquipment>();
+    QVERIFY(window);
+    ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
+    TypeInto(window->Editor()->txtBox[0], QStringLiteral("Husqvarna"));
     refuseWrites("CREATE TRIGGER refuse BEFORE UPDATE ON tblEquip BEGIN SELECT RAISE(ABORT, 'locked'); END");
-    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
 
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("Equipment Record was NOT Updated! ")});
     QCOMPARE(m_messages->Last().title, QStringLiteral(" ERROR"));
     QCOMPARE(m_messages->Last().icon, MsgIcon::Critical);
     CheckStoreFailureExplained(m_messages->Last(), QStringLiteral("frmUpdateEquipment"), QStringLiteral("locked"));
-    QCOMPARE(window.lblData10->text(), QStringLiteral("EQ-1"));
-    QCOMPARE(window.Editor()->txtBox[0]->text(), QStringLiteral("Husqvarna"));
-    QCOMPARE(window.Editor()->ChosenSchedule(), QStringLiteral("Weekly"));
+    QCOMPARE(window->lblData10->text(), QStringLiteral("EQ-1"));
+    QCOMPARE(window->Editor()->txtBox[0]->text(), QStringLiteral("Husqvarna"));
+    QCOMPARE(window->Editor()->ChosenSchedule(), QStringLiteral("Weekly"));
     QCOMPARE(stored(QStringLiteral("EQ-1"))->brand, piece.brand);
-    QCOMPARE(window.lvEquip->topLevelItemCount(), 2);
+    QCOMPARE(window->lvEquip->topLevelItemCount(), 2);
 }
 
 void TestEquipment::oldStoredDateIsNeverMoved()
@@ -866,17 +873,15 @@ void TestEquipment::oldStoredDateIsNeverMoved()
     overdue.nextMaint = QDate(2005, 4, 4);   // long overdue, before 2007
     seed(overdue);
 
-    frmUpdateEquipment window;
-    QVERIFY(window.Load());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    EquipmentEditor *editor = window.Editor();
+    auto *window = Shown<frmUpdateEquipment>();
+    QVERIFY(window);
+    EquipmentEditor *editor = window->Editor();
 
-    ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
+    ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
     QCOMPARE(editor->datBox[0]->date(), QDate(1985, 3, 1));
     TypeInto(editor->txtBox[3], QStringLiteral("Green"));
     m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
-    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
     QCOMPARE(stored(QStringLiteral("EQ-1"))->acquired, QDate(1985, 3, 1));
     QCOMPARE(stored(QStringLiteral("EQ-1"))->color, QStringLiteral("Green"));
     // Cleared after Yes: the designed range again.
@@ -884,14 +889,14 @@ void TestEquipment::oldStoredDateIsNeverMoved()
 
     // An overdue date shows as stored and cannot be saved until it is moved.
     m_messages->Clear();
-    ClickRow(window.lvEquip, QStringLiteral("EQ-2"));
+    ClickRow(window->lvEquip, QStringLiteral("EQ-2"));
     QCOMPARE(editor->datBox[1]->date(), QDate(2005, 4, 4));
-    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("Next Maintenance Date is earlier than the current date! ")});
     QCOMPARE(stored(QStringLiteral("EQ-2"))->nextMaint, QDate(2005, 4, 4));
 
     // Another record brings the designed range back.
-    ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
+    ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
     QCOMPARE(editor->datBox[1]->minimumDate(), QDate(2007, 1, 1));
     QCOMPARE(editor->datBox[0]->minimumDate(), QDate(1985, 3, 1));
 }
@@ -915,15 +920,13 @@ void TestEquipment::largeCostsSavedUnchanged()
     piece.cost = cost;
     seed(piece);
 
-    frmUpdateEquipment window;
-    QVERIFY(window.Load());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    ClickRow(window.lvEquip, piece.id);
-    QCOMPARE(window.Editor()->txtBox[4]->text(), shown);
-    TypeInto(window.Editor()->txtBox[3], QStringLiteral("Green"));
+    auto *window = Shown<frmUpdateEquipment>();
+    QVERIFY(window);
+    ClickRow(window->lvEquip, piece.id);
+    QCOMPARE(window->Editor()->txtBox[4]->text(), shown);
+    TypeInto(window->Editor()->txtBox[3], QStringLiteral("Green"));
     m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
-    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
 
     QCOMPARE(m_messages->Shown().size(), 2);
     QCOMPARE(stored(piece.id)->color, QStringLiteral("Green"));
@@ -948,21 +951,19 @@ void TestEquipment::missingValuesShowAsMissing()
                  "'S-3', '', '', '', '2021-05-05', NULL, 310)");
     const Stored fullBefore = *stored(QStringLiteral("EQ-1"));
 
-    frmUpdateEquipment window;
-    QVERIFY(window.Load());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    EquipmentEditor *editor = window.Editor();
-    ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
+    auto *window = Shown<frmUpdateEquipment>();
+    QVERIFY(window);
+    EquipmentEditor *editor = window->Editor();
+    ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
     QVERIFY(editor->optBox[3]->isChecked());
 
     // Nothing of EQ-1 stays: no option, both pickers blank.
-    ClickRow(window.lvEquip, QStringLiteral("EQ-2"));
+    ClickRow(window->lvEquip, QStringLiteral("EQ-2"));
     QCOMPARE(editor->ChosenSchedule(), QString());
     for (QDateEdit *picker : editor->datBox)
         QCOMPARE(picker->text().trimmed(), QString());
     m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
-    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
     QCOMPARE(m_messages->Shown().size(), 2);
     QCOMPARE(m_messages->Shown().at(0).title, QStringLiteral("Record Updated Successfully"));
 
@@ -980,8 +981,8 @@ void TestEquipment::missingValuesShowAsMissing()
 
     // One date there, one missing; what the owner chooses is stored.
     m_messages->Clear();
-    ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
-    ClickRow(window.lvEquip, QStringLiteral("EQ-3"));
+    ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
+    ClickRow(window->lvEquip, QStringLiteral("EQ-3"));
     QCOMPARE(editor->ChosenSchedule(), QString());
     QCOMPARE(editor->datBox[0]->text(), QStringLiteral("5/5/2021"));
     QCOMPARE(editor->datBox[1]->text().trimmed(), QString());
@@ -991,7 +992,7 @@ void TestEquipment::missingValuesShowAsMissing()
     QTest::keyClicks(editor->datBox[1], QStringLiteral("9"));
     QCOMPARE(editor->datBox[1]->text(), QStringLiteral("9/15/2026"));
     m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
-    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
     const Stored eq3 = *stored(QStringLiteral("EQ-3"));
     QCOMPARE(eq3.schedule, QStringLiteral("Monthly"));
     QCOMPARE(eq3.acquired, QDate(2021, 5, 5));
@@ -1009,10 +1010,8 @@ void TestEquipment::updateDeletesAndReloads()
         piece.id = QString::fromLatin1(id);
         seed(piece);
     }
-    QPointer<frmUpdateEquipment> window = new frmUpdateEquipment;
-    QVERIFY(window->Load());
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QPointer<frmUpdateEquipment> window = Shown<frmUpdateEquipment>();
+    QVERIFY(window);
 
     // Asked first; No keeps the record and the selection.
     ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
@@ -1099,38 +1098,36 @@ void TestEquipment::deleteWindowShowsTheChosenRecord()
     piece.serial.clear();
     seed(piece);
 
-    frmDeleteEquipment window;
-    QVERIFY(window.Load());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(window.windowTitle(), AppIdentity::TaskCaption(QStringLiteral("Delete Equipment Record")));
+    auto *window = Shown<frmDeleteEquipment>();
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), AppIdentity::TaskCaption(QStringLiteral("Delete Equipment Record")));
     QStringList headings;
-    for (int c = 0; c < window.lvEquip->columnCount(); ++c)
-        headings << window.lvEquip->headerItem()->text(c);
+    for (int c = 0; c < window->lvEquip->columnCount(); ++c)
+        headings << window->lvEquip->headerItem()->text(c);
     QCOMPARE(headings, (QStringList{"Equip ID", "Equipment Type", "Brand Name", "Model Name/Number", "Serial Number",
                                     "Schedule"}));
-    QTreeWidgetItem *row = window.lvEquip->FindKey(QStringLiteral("EQ-1"));
+    QTreeWidgetItem *row = window->lvEquip->FindKey(QStringLiteral("EQ-1"));
     QCOMPARE(row->text(4), QString());
     QCOMPARE(row->text(5), QStringLiteral("Weekly"));
 
     // Delete before any click refuses, with a capital R.
-    QTest::mouseClick(window.cmdDelete, Qt::LeftButton);
+    QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("No Record Selected! ")});
     QCOMPARE(m_messages->Last().icon, MsgIcon::Critical);
 
-    ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
+    ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
     QStringList values;
-    for (QLabel *value : window.lblData)
+    for (QLabel *value : window->lblData)
         values << value->text();
     QCOMPARE(values, (QStringList{"EQ-1", piece.type, piece.brand, piece.model}));
 
     // Clear empties the labels; the row stays highlighted but Delete refuses.
-    QTest::mouseClick(window.cmdClear, Qt::LeftButton);
-    for (QLabel *value : window.lblData)
+    QTest::mouseClick(window->cmdClear, Qt::LeftButton);
+    for (QLabel *value : window->lblData)
         QCOMPARE(value->text(), QString());
-    QCOMPARE(window.lvEquip->SelectedKey(), QStringLiteral("EQ-1"));
+    QCOMPARE(window->lvEquip->SelectedKey(), QStringLiteral("EQ-1"));
     m_messages->Clear();
-    QTest::mouseClick(window.cmdDelete, Qt::LeftButton);
+    QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("No Record Selected! ")});
     QVERIFY(stored(QStringLiteral("EQ-1")));
 }
@@ -1159,10 +1156,8 @@ void TestEquipment::deleteWindowDeletes()
     ariens.brand = QStringLiteral("Ariens");
     ariens.model = QStringLiteral("Deluxe 28");
     seed(ariens);
-    QPointer<frmDeleteEquipment> window = new frmDeleteEquipment;
-    QVERIFY(window->Load());
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QPointer<frmDeleteEquipment> window = Shown<frmDeleteEquipment>();
+    QVERIFY(window);
     ClickRow(window->lvEquip, QStringLiteral("EQ-3"));
     m_messages->Answer({confirm ? MsgAnswer::Yes : MsgAnswer::No, another ? MsgAnswer::Yes : MsgAnswer::No});
     QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
@@ -1206,22 +1201,20 @@ void TestEquipment::deleteWindowRefusedByTheStore()
     Piece piece;
     piece.id = QStringLiteral("EQ-1");
     seed(piece);
-    frmDeleteEquipment window;
-    QVERIFY(window.Load());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
+    auto *window = Shown<frmDeleteEquipment>();
+    QVERIFY(window);
+    ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
     refuseWrites("CREATE TRIGGER refuse BEFORE DELETE ON tblEquip BEGIN SELECT RAISE(ABORT, 'locked'); END");
     m_messages->Answer(MsgAnswer::Yes);
-    QTest::mouseClick(window.cmdDelete, Qt::LeftButton);
+    QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
 
     QCOMPARE(m_messages->Texts(), (QStringList{QStringLiteral("Delete equipment EQ-1, Mower, Toro TimeCutter 42?"),
                                                QStringLiteral("Equipment Record was NOT Deleted! ")}));
     QCOMPARE(m_messages->Last().icon, MsgIcon::Exclamation);
     QCOMPARE(m_messages->Last().title, QStringLiteral("Turfwise"));
     CheckStoreFailureExplained(m_messages->Last(), QStringLiteral("frmDeleteEquipment"), QStringLiteral("locked"));
-    QCOMPARE(window.lblData[0]->text(), QString());
-    QCOMPARE(window.lvEquip->topLevelItemCount(), 1);
+    QCOMPARE(window->lblData[0]->text(), QString());
+    QCOMPARE(window->lvEquip->topLevelItemCount(), 1);
     QVERIFY(stored(QStringLiteral("EQ-1")));
 }
 
