@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 
+#include <memory>
+
 #include "support/TestInstall.h"
 #include "support/WidgetDriving.h"
 #include "app/conventions/AppIdentity.h"
@@ -206,10 +208,13 @@ void Fill(EmployeeEditor *editor, const Typed &t)
     QTest::mouseClick(editor->optBox[size_t(t.basis)], Qt::LeftButton);
 }
 
-// An update window as the menu opens it: made, then loaded.
-frmUpdateEmployee *OpenUpdate()
+// An update window as the menu opens it (made, then loaded), shown and active.
+frmUpdateEmployee *ShownUpdate()
 {
-    return qobject_cast<frmUpdateEmployee *>(TaskWindows::CreateUpdateEmployee());
+    auto *window = qobject_cast<frmUpdateEmployee *>(TaskWindows::CreateUpdateEmployee());
+    if (window)
+        Show(window);
+    return window;
 }
 
 // The cells of a list's row, first to last.
@@ -306,6 +311,7 @@ class TestEmployees : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void cleanup();
 
     void dateMask_data();
@@ -341,7 +347,19 @@ private slots:
     void deleteEmployee();
     void deleteRefusedClears();
     void factoriesOpenTheWindows();
+
+private:
+    std::unique_ptr<TestInstall> m_install;
+    std::unique_ptr<ScriptedMessages> m_messages;
+    std::unique_ptr<InstantClock> m_clock;
 };
+
+void TestEmployees::init()
+{
+    m_install = std::make_unique<TestInstall>();
+    m_messages = std::make_unique<ScriptedMessages>();
+    m_clock = std::make_unique<InstantClock>();
+}
 
 void TestEmployees::cleanup()
 {
@@ -351,6 +369,9 @@ void TestEmployees::cleanup()
             delete widget;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_clock.reset();
+    m_messages.reset();
+    m_install.reset();
 }
 
 // ---- the date mask ----------------------------------------------------------------------
@@ -375,7 +396,6 @@ void TestEmployees::dateMask()
 
 void TestEmployees::addWindowOpens()
 {
-    TestInstall install;
     modGlobal::BusinessName = QStringLiteral("Green Acres Lawn");
     auto *window = new frmAddEmployee;
     Show(window);
@@ -402,17 +422,14 @@ void TestEmployees::addWindowOpens()
 
 void TestEmployees::addPacksEveryPosition()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     QPointer<QWidget> window = new frmAddEmployee;
     auto *add = static_cast<frmAddEmployee *>(window.data());
     Show(add);
     Fill(add->Editor(), Complete(QStringLiteral("07041974")));
-    messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    m_messages->Answer({MsgAnswer::No, MsgAnswer::No});
     QTest::mouseClick(add->cmdSave, Qt::LeftButton);
 
-    QCOMPARE(Described(messages), (QStringList{SavedAnother, DatasheetOffer}));
+    QCOMPARE(Described(*m_messages), (QStringList{SavedAnother, DatasheetOffer}));
     QVERIFY(Gone(window));
     QVERIFY(!EmployeeSheet());
 
@@ -430,20 +447,17 @@ void TestEmployees::addPacksEveryPosition()
 
 void TestEmployees::addChecksInOrder()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     auto *window = new frmAddEmployee;
     Show(window);
     TypeInto(window->Editor()->txtBox[13], QStringLiteral("7.5x"));
-    WalkChecks(window, messages, true);
+    WalkChecks(window, *m_messages, true);
     QVERIFY(StoredIds().isEmpty());
 
     // With every check passed the record goes in.
-    messages.Clear();
-    messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+    m_messages->Clear();
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
-    QCOMPARE(Described(messages), (QStringList{SavedAnother, DatasheetOffer}));
+    QCOMPARE(Described(*m_messages), (QStringList{SavedAnother, DatasheetOffer}));
     const Row row = StoredEmployee(QStringLiteral("E-1"));
     QCOMPARE(row.value(QStringLiteral("DOB")).toDate(), QDate(1984, 2, 8));
     QCOMPARE(row.value(QStringLiteral("PayRate")).toDouble(), 7.5);
@@ -491,9 +505,6 @@ void TestEmployees::addInputCases()
     QFETCH(QString, message);
     QFETCH(double, payRate);
 
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     auto *window = new frmAddEmployee;
     Show(window);
     Typed input = Complete(QStringLiteral("07041974"));
@@ -503,11 +514,11 @@ void TestEmployees::addInputCases()
     else
         input.boxes[size_t(box)] = typed;
     Fill(window->Editor(), input);
-    messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
 
     if (!message.isEmpty()) {
-        QCOMPARE(Described(messages), QStringList{Error(message)});
+        QCOMPARE(Described(*m_messages), QStringList{Error(message)});
         QWidget *field = box < 0 ? static_cast<QWidget *>(window->Editor()->DateBox()) : window->Editor()->txtBox[size_t(box)];
         QCOMPARE(window->focusWidget(), field);
         // Typing stops at the box's limit.
@@ -518,7 +529,7 @@ void TestEmployees::addInputCases()
         QCOMPARE(window->Editor()->txtBox[2]->text(), QStringLiteral("Lee"));
         return;
     }
-    QCOMPARE(Described(messages), (QStringList{SavedAnother, DatasheetOffer}));
+    QCOMPARE(Described(*m_messages), (QStringList{SavedAnother, DatasheetOffer}));
     const Row row = StoredEmployee(QStringLiteral("E-1"));
     QVERIFY(!row.value(QStringLiteral("PayRate")).isNull());
     QCOMPARE(row.value(QStringLiteral("PayRate")).toDouble(), payRate);
@@ -542,9 +553,6 @@ void TestEmployees::addIdentifiers()
     QFETCH(QStringList, deleted);
     QFETCH(QString, next);
 
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     for (int i = 1; i <= stored; ++i)
         QVERIFY(AddStored(QStringLiteral("E-%1").arg(i), QStringLiteral("First%1").arg(i), QStringLiteral("Last")));
     for (const QString &id : deleted)
@@ -554,7 +562,7 @@ void TestEmployees::addIdentifiers()
     Show(window);
     QCOMPARE(window->NextEmployeeId(), next);
     Fill(window->Editor(), Complete(QStringLiteral("07041974")));
-    messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
     QCOMPARE(StoredIds().last(), next);
     QCOMPARE(StoredEmployee(next).value(QStringLiteral("FullName")).toString(), QStringLiteral("Ann Lee"));
@@ -586,16 +594,13 @@ void TestEmployees::enterOrder()
     QFETCH(bool, update);
     QFETCH(QString, from);
     QFETCH(QString, to);
-    TestInstall install;
-    ScriptedMessages messages;
     QWidget *window = nullptr;
     EmployeeEditor *editor = nullptr;
     if (update) {
         QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
-        auto *updateWindow = OpenUpdate();
+        auto *updateWindow = ShownUpdate();
         window = updateWindow;
         editor = updateWindow->Editor();
-        Show(window);
         ClickRow(updateWindow->lvEmployees, QStringLiteral("E-1"));
     } else {
         auto *addWindow = new frmAddEmployee;
@@ -613,7 +618,7 @@ void TestEmployees::enterOrder()
     QCOMPARE(FocusName(window), to);
     // Enter never breaks a line and never saves.
     QCOMPARE(editor->txtBox14->toPlainText(), notes);
-    QCOMPARE(messages.Count(), 0);
+    QCOMPARE(m_messages->Count(), 0);
     // The reached field's text is selected, so that typing replaces it.
     if (from != to) {
         auto *target = Child<QWidget>(window, to);
@@ -623,8 +628,6 @@ void TestEmployees::enterOrder()
 
 void TestEmployees::addAnotherYesClearsBeforeDatasheet()
 {
-    TestInstall install;
-    InstantClock clock;
     QPointer<frmAddEmployee> window = new frmAddEmployee;
     Show(window);
 
@@ -656,15 +659,12 @@ void TestEmployees::addAnotherYesClearsBeforeDatasheet()
 
 void TestEmployees::addAnotherNoOffersDatasheetAndCloses()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     QPointer<QWidget> window = new frmAddEmployee;
     Show(window);
     Fill(static_cast<frmAddEmployee *>(window.data())->Editor(), Complete(QStringLiteral("07041974")));
-    messages.Answer({MsgAnswer::No, MsgAnswer::Yes});
+    m_messages->Answer({MsgAnswer::No, MsgAnswer::Yes});
     QTest::mouseClick(static_cast<frmAddEmployee *>(window.data())->cmdSave, Qt::LeftButton);
-    QCOMPARE(Described(messages), (QStringList{SavedAnother, DatasheetOffer}));
+    QCOMPARE(Described(*m_messages), (QStringList{SavedAnother, DatasheetOffer}));
     QVERIFY(Gone(window));
     QVERIFY(EmployeeSheet());
     QCOMPARE(EmployeeSheet()->Document().TextsOf(QStringLiteral("txtFName")), QStringList{QStringLiteral("Ann")});
@@ -672,17 +672,14 @@ void TestEmployees::addAnotherNoOffersDatasheetAndCloses()
 
 void TestEmployees::addRefusedKeepsInput()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     auto *window = new frmAddEmployee;
     Show(window);
     QVERIFY(Refuse("INSERT"));
     Fill(window->Editor(), Complete(QStringLiteral("07041974")));
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
 
-    QCOMPARE(Described(messages), QStringList{Error(QStringLiteral("Employee Record was NOT Saved! "))});
-    CheckStoreFailureExplained(messages.Last(), QStringLiteral("frmAddEmployee"));
+    QCOMPARE(Described(*m_messages), QStringList{Error(QStringLiteral("Employee Record was NOT Saved! "))});
+    CheckStoreFailureExplained(m_messages->Last(), QStringLiteral("frmAddEmployee"));
     QVERIFY(StoredIds().isEmpty());
     // The owner can try again with everything still there.
     QCOMPARE(window->Editor()->txtBox[0]->text(), QStringLiteral("Ann"));
@@ -696,8 +693,6 @@ void TestEmployees::addRefusedKeepsInput()
 
 void TestEmployees::updateListShowsEveryColumn()
 {
-    TestInstall install;
-    ScriptedMessages messages;
     QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee"), 12.5, QStringLiteral("Hour"),
                       QDate(1974, 7, 4)));
     QVERIFY(AddStored(QStringLiteral("E-2"), QStringLiteral("Bo"), QStringLiteral("Ray"), 1234.5, QStringLiteral("Week"),
@@ -707,9 +702,8 @@ void TestEmployees::updateListShowsEveryColumn()
                     QStringLiteral("INSERT INTO tblEmployees (EmpID, FName, LName) VALUES ('E-10', 'Cy', 'Nil')")));
 
     modGlobal::BusinessName = QStringLiteral("Green Acres Lawn");
-    auto *window = OpenUpdate();
-    Show(window);
-    QCOMPARE(messages.Count(), 0);
+    auto *window = ShownUpdate();
+    QCOMPARE(m_messages->Count(), 0);
     QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Update Employee Records"));
     QCOMPARE(window->lblHeader->text(), QStringLiteral("Green Acres Lawn"));
     QVERIFY(window->lblID->isHidden());
@@ -742,29 +736,23 @@ void TestEmployees::updateListShowsEveryColumn()
 
 void TestEmployees::updateEmptyStoreStaysOpen()
 {
-    TestInstall install;
-    ScriptedMessages messages;
     QPointer<QWidget> window = TaskWindows::CreateUpdateEmployee();
     QVERIFY(window);
     Show(window);
-    QCOMPARE(Described(messages), QStringList{Warning(QStringLiteral("No Employee records were found! "))});
+    QCOMPARE(Described(*m_messages), QStringList{Warning(QStringLiteral("No Employee records were found! "))});
     QCOMPARE(static_cast<frmUpdateEmployee *>(window.data())->lvEmployees->topLevelItemCount(), 0);
     QVERIFY(!Gone(window));
 }
 
 void TestEmployees::updateSelectionAndUnchangedSave()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
     QVERIFY(AddStored(QStringLiteral("E-2"), QStringLiteral("Bo"), QStringLiteral("Ray"), 7, QStringLiteral("Job"),
                       QDate(1990, 12, 31)));
     const Row before = StoredEmployee(QStringLiteral("E-2"));
 
-    QPointer<QWidget> guard = OpenUpdate();
+    QPointer<QWidget> guard = ShownUpdate();
     auto *window = static_cast<frmUpdateEmployee *>(guard.data());
-    Show(window);
     ClickRow(window->lvEmployees, QStringLiteral("E-2"));
     QCOMPARE(window->lblID->text(), QStringLiteral("E-2"));
     const QStringList boxes = {"Bo", "Q", "Ray", "1 Main St", "Unit 2", "Hammond", "LA", "70401", "985-555-0100",
@@ -778,23 +766,19 @@ void TestEmployees::updateSelectionAndUnchangedSave()
     QCOMPARE(window->Editor()->txtBox[0]->selectedText(), QStringLiteral("Bo"));
 
     // Saved without a change, the record stays as it was.
-    messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    m_messages->Answer({MsgAnswer::No, MsgAnswer::No});
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
-    QCOMPARE(Described(messages), (QStringList{UpdatedAnother, DatasheetOffer}));
+    QCOMPARE(Described(*m_messages), (QStringList{UpdatedAnother, DatasheetOffer}));
     QVERIFY(Gone(guard));
     QCOMPARE(StoredEmployee(QStringLiteral("E-2")), before);
 }
 
 void TestEmployees::updateSavesChanges()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
     QVERIFY(AddStored(QStringLiteral("E-2"), QStringLiteral("Bo"), QStringLiteral("Ray")));
 
-    auto *window = OpenUpdate();
-    Show(window);
+    auto *window = ShownUpdate();
     ClickRow(window->lvEmployees, QStringLiteral("E-1"));
     TypeInto(window->Editor()->txtBox[2], QStringLiteral("  Moss "));
     TypeInto(window->Editor()->txtBox[6], QStringLiteral("tx"));
@@ -802,9 +786,9 @@ void TestEmployees::updateSavesChanges()
     TypeInto(window->Editor()->txtBox[13], QStringLiteral("7"));
     TypeInto(window->Editor()->DateBox(), QStringLiteral("2/8/1984"));
     QTest::mouseClick(window->Editor()->optBox[2], Qt::LeftButton);
-    messages.Answer({MsgAnswer::Yes, MsgAnswer::Yes});
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::Yes});
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
-    QCOMPARE(Described(messages), (QStringList{UpdatedAnother, DatasheetOffer}));
+    QCOMPARE(Described(*m_messages), (QStringList{UpdatedAnother, DatasheetOffer}));
 
     const Row row = StoredEmployee(QStringLiteral("E-1"));
     QCOMPARE(row.value(QStringLiteral("LName")).toString(), QStringLiteral("Moss"));
@@ -830,17 +814,13 @@ void TestEmployees::updateSavesChanges()
 
 void TestEmployees::updateUnknownPayBasisShowsNone()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Bo"), QStringLiteral("Ray"), 7, QStringLiteral("Week")));
     QVERIFY(AddStored(QStringLiteral("E-2"), QStringLiteral("Ann"), QStringLiteral("Lee"), 9, QStringLiteral("hour")));
     QVERIFY(AddStored(QStringLiteral("E-3"), QStringLiteral("Cy"), QStringLiteral("Nil"), 0, QString()));
     const Row full = StoredEmployee(QStringLiteral("E-1"));
     const Row odd = StoredEmployee(QStringLiteral("E-2"));
-    QPointer<QWidget> guard = OpenUpdate();
+    QPointer<QWidget> guard = ShownUpdate();
     auto *window = static_cast<frmUpdateEmployee *>(guard.data());
-    Show(window);
 
     // The full record, then one whose basis is none of the three: nothing stays chosen.
     ClickRow(window->lvEmployees, QStringLiteral("E-1"));
@@ -851,9 +831,9 @@ void TestEmployees::updateUnknownPayBasisShowsNone()
         QVERIFY(!option->isChecked());
 
     // Saved unchanged, both rows read back as they were.
-    messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
-    QCOMPARE(Described(messages), (QStringList{UpdatedAnother, DatasheetOffer}));
+    QCOMPARE(Described(*m_messages), (QStringList{UpdatedAnother, DatasheetOffer}));
     QCOMPARE(StoredEmployee(QStringLiteral("E-2")), odd);
     QCOMPARE(StoredEmployee(QStringLiteral("E-1")), full);
     // Cleared after Yes: "Hour" again.
@@ -865,7 +845,7 @@ void TestEmployees::updateUnknownPayBasisShowsNone()
     for (QRadioButton *option : window->Editor()->optBox)
         QVERIFY(!option->isChecked());
     QTest::mouseClick(window->Editor()->optBox[1], Qt::LeftButton);
-    messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    m_messages->Answer({MsgAnswer::No, MsgAnswer::No});
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
     QCOMPARE(StoredEmployee(QStringLiteral("E-3")).value(QStringLiteral("PayType")).toString(), QStringLiteral("Job"));
     QVERIFY(Gone(guard));
@@ -885,18 +865,14 @@ void TestEmployees::largePayRatesSavedUnchanged()
 {
     QFETCH(double, rate);
     QFETCH(QString, shown);
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee"), rate, QStringLiteral("Job")));
-    auto *window = OpenUpdate();
-    Show(window);
+    auto *window = ShownUpdate();
     ClickRow(window->lvEmployees, QStringLiteral("E-1"));
     QCOMPARE(window->Editor()->txtBox[13]->text(), shown);
     TypeInto(window->Editor()->txtBox[9], QStringLiteral("225-555-0000"));
-    messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
-    QCOMPARE(Described(messages), (QStringList{UpdatedAnother, DatasheetOffer}));
+    QCOMPARE(Described(*m_messages), (QStringList{UpdatedAnother, DatasheetOffer}));
     const Row row = StoredEmployee(QStringLiteral("E-1"));
     QCOMPARE(row.value(QStringLiteral("Phone2")).toString(), QStringLiteral("225-555-0000"));
     QCOMPARE(row.value(QStringLiteral("PayRate")).toDouble(), rate);
@@ -912,57 +888,46 @@ void TestEmployees::updateWithoutSelection_data()
 void TestEmployees::updateWithoutSelection()
 {
     QFETCH(QString, button);
-    TestInstall install;
-    ScriptedMessages messages;
     QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
-    auto *window = OpenUpdate();
-    Show(window);
+    auto *window = ShownUpdate();
     // Typing alone selects nothing.
     TypeInto(window->Editor()->txtBox[2], QStringLiteral("Moss"));
     QTest::mouseClick(window->findChild<QPushButton *>(button), Qt::LeftButton);
-    QCOMPARE(Described(messages), QStringList{Error(QStringLiteral("No record selected! "))});
+    QCOMPARE(Described(*m_messages), QStringList{Error(QStringLiteral("No record selected! "))});
     QCOMPARE(StoredIds(), QStringList{QStringLiteral("E-1")});
     QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("LName")).toString(), QStringLiteral("Lee"));
 }
 
 void TestEmployees::updateChecksInOrder()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
-    auto *window = OpenUpdate();
-    Show(window);
+    auto *window = ShownUpdate();
     ClickRow(window->lvEmployees, QStringLiteral("E-1"));
     for (QLineEdit *box : window->Editor()->txtBox)
         TypeInto(box, QString());
     TypeInto(window->Editor()->DateBox(), QStringLiteral("not a date"));
     TypeInto(window->Editor()->txtBox[13], QStringLiteral("7.5x"));
-    WalkChecks(window, messages, false);
+    WalkChecks(window, *m_messages, false);
     QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("FName")).toString(), QStringLiteral("Ann"));
 
-    messages.Clear();
-    messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    m_messages->Clear();
+    m_messages->Answer({MsgAnswer::No, MsgAnswer::No});
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
-    QCOMPARE(Described(messages), (QStringList{UpdatedAnother, DatasheetOffer}));
+    QCOMPARE(Described(*m_messages), (QStringList{UpdatedAnother, DatasheetOffer}));
     QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("DOB")).toDate(), QDate(1984, 2, 8));
     QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("PayRate")).toDouble(), 7.5);
 }
 
 void TestEmployees::updateRefusedKeepsInput()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
-    auto *window = OpenUpdate();
-    Show(window);
+    auto *window = ShownUpdate();
     ClickRow(window->lvEmployees, QStringLiteral("E-1"));
     QVERIFY(Refuse("UPDATE"));
     TypeInto(window->Editor()->txtBox[2], QStringLiteral("Moss"));
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
-    QCOMPARE(Described(messages), QStringList{Error(QStringLiteral("Employee Record was NOT Updated! "))});
-    CheckStoreFailureExplained(messages.Last(), QStringLiteral("frmUpdateEmployee"));
+    QCOMPARE(Described(*m_messages), QStringList{Error(QStringLiteral("Employee Record was NOT Updated! "))});
+    CheckStoreFailureExplained(m_messages->Last(), QStringLiteral("frmUpdateEmployee"));
     QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("LName")).toString(), QStringLiteral("Lee"));
     // The selection and the edit stay, ready for another try.
     QCOMPARE(window->lblID->text(), QStringLiteral("E-1"));
@@ -970,10 +935,10 @@ void TestEmployees::updateRefusedKeepsInput()
     QCOMPARE(window->Editor()->DateBox()->text(), QStringLiteral("7/4/1974"));
 
     QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("DROP TRIGGER refuseUPDATE")));
-    messages.Clear();
-    messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    m_messages->Clear();
+    m_messages->Answer({MsgAnswer::No, MsgAnswer::No});
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
-    QCOMPARE(Described(messages), (QStringList{UpdatedAnother, DatasheetOffer}));
+    QCOMPARE(Described(*m_messages), (QStringList{UpdatedAnother, DatasheetOffer}));
     QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("LName")).toString(), QStringLiteral("Moss"));
 }
 
@@ -990,29 +955,25 @@ void TestEmployees::deleteEmployee()
 {
     QFETCH(bool, confirm);
     QFETCH(bool, another);
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
     QVERIFY(AddStored(QStringLiteral("E-2"), QStringLiteral("Bo"), QStringLiteral("Ray")));
-    QPointer<QWidget> guard = OpenUpdate();
+    QPointer<QWidget> guard = ShownUpdate();
     auto *window = static_cast<frmUpdateEmployee *>(guard.data());
-    Show(window);
     ClickRow(window->lvEmployees, QStringLiteral("E-1"));
     // The question names the employee as stored, whatever was typed over the name.
     TypeInto(window->Editor()->txtBox[0], QStringLiteral("Typed"));
-    messages.Answer({confirm ? MsgAnswer::Yes : MsgAnswer::No, another ? MsgAnswer::Yes : MsgAnswer::No});
+    m_messages->Answer({confirm ? MsgAnswer::Yes : MsgAnswer::No, another ? MsgAnswer::Yes : MsgAnswer::No});
     QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
 
     if (!confirm) {
-        QCOMPARE(Described(messages), QStringList{DeleteQuestion(QStringLiteral("E-1, Ann Lee"))});
+        QCOMPARE(Described(*m_messages), QStringList{DeleteQuestion(QStringLiteral("E-1, Ann Lee"))});
         QCOMPARE(StoredIds(), (QStringList{QStringLiteral("E-1"), QStringLiteral("E-2")}));
         QVERIFY(!Gone(guard));
         QCOMPARE(window->lblID->text(), QStringLiteral("E-1"));
         return;
     }
     // Asked before, no datasheet after.
-    QCOMPARE(Described(messages), (QStringList{DeleteQuestion(QStringLiteral("E-1, Ann Lee")), DeletedAnother}));
+    QCOMPARE(Described(*m_messages), (QStringList{DeleteQuestion(QStringLiteral("E-1, Ann Lee")), DeletedAnother}));
     QCOMPARE(StoredIds(), QStringList{QStringLiteral("E-2")});
     if (!another) {
         QVERIFY(Gone(guard));
@@ -1027,18 +988,15 @@ void TestEmployees::deleteEmployee()
 
 void TestEmployees::deleteRefusedClears()
 {
-    TestInstall install;
-    ScriptedMessages messages;
     QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
-    auto *window = OpenUpdate();
-    Show(window);
+    auto *window = ShownUpdate();
     ClickRow(window->lvEmployees, QStringLiteral("E-1"));
     QVERIFY(Refuse("DELETE"));
-    messages.Answer(MsgAnswer::Yes);
+    m_messages->Answer(MsgAnswer::Yes);
     QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
-    QCOMPARE(Described(messages), (QStringList{DeleteQuestion(QStringLiteral("E-1, Ann Lee")),
+    QCOMPARE(Described(*m_messages), (QStringList{DeleteQuestion(QStringLiteral("E-1, Ann Lee")),
                                                Warning(QStringLiteral("Employee Record was NOT Deleted! "))}));
-    CheckStoreFailureExplained(messages.Last(), QStringLiteral("frmUpdateEmployee"));
+    CheckStoreFailureExplained(m_messages->Last(), QStringLiteral("frmUpdateEmployee"));
     QCOMPARE(StoredIds(), QStringList{QStringLiteral("E-1")});
     QVERIFY(window->lblID->text().isEmpty());
     QVERIFY(window->Editor()->txtBox[0]->text().isEmpty());
@@ -1047,8 +1005,6 @@ void TestEmployees::deleteRefusedClears()
 
 void TestEmployees::factoriesOpenTheWindows()
 {
-    TestInstall install;
-    ScriptedMessages messages;
     QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
     std::unique_ptr<QWidget> add(TaskWindows::CreateAddEmployee());
     // The list is read through a store made on opening when there is none yet.
@@ -1058,7 +1014,7 @@ void TestEmployees::factoriesOpenTheWindows()
     QVERIFY(qobject_cast<frmUpdateEmployee *>(update.get()));
     QCOMPARE(static_cast<frmUpdateEmployee *>(update.get())->lvEmployees->topLevelItemCount(), 1);
     QVERIFY(add->testAttribute(Qt::WA_DeleteOnClose));
-    QCOMPARE(messages.Count(), 0);
+    QCOMPARE(m_messages->Count(), 0);
 }
 
 TURFWISE_TEST_MAIN(TestEmployees)
