@@ -163,7 +163,8 @@ QWidget *EmployeeEditor::BuildFields()
 
     // Captions in their designed look; these windows colour none of them by focus.
     for (int i = 0; i < int(lblData.size()); ++i) {
-        lblData[i] = TaskWindowFrame::Caption(fields, QStringLiteral("lblData%1").arg(i), QString::fromLatin1(Captions[i]));
+        lblData[i] =
+            TaskWindowFrame::Caption(fields, QStringLiteral("lblData%1").arg(i), QString::fromLatin1(Captions[i]));
         lblData[i]->setMinimumWidth(130);
     }
     for (int i = 0; i < int(txtBox.size()); ++i) {

@@ -13,6 +13,7 @@ inline const QColor HeadingColour(0, 0, 128);
 inline constexpr int ButtonWidth = 96;
 
 // The offer made after an employee is saved, added or updated.
-inline const QString DatasheetQuestion = QStringLiteral("Do you want to create a Profile Datasheet for this employee? ");
+inline const QString DatasheetQuestion =
+    QStringLiteral("Do you want to create a Profile Datasheet for this employee? ");
 
 } // namespace EmployeeWindow

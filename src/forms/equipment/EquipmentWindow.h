@@ -18,7 +18,8 @@ inline const QColor HeadingColour(0, 0, 128);
 inline constexpr int ButtonWidth = 90;
 
 // The offer made after a piece is saved, added or updated.
-inline const QString DatasheetQuestion = QStringLiteral("Do you want to create a Datasheet for this piece of equipment? ");
+inline const QString DatasheetQuestion =
+    QStringLiteral("Do you want to create a Datasheet for this piece of equipment? ");
 
 // The question asked before a delete, naming the piece as the lists show it:
 // "Delete equipment EQ-3, Mower, Toro TimeCutter 42?" (missing parts left out).
