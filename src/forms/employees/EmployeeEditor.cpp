@@ -11,22 +11,15 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTextCursor>
-#include <QVBoxLayout>
 
-#include "app/conventions/Clock.h"
 #include "app/conventions/EnterNavigation.h"
-#include "app/conventions/FieldHighlight.h"
 #include "app/conventions/FieldRefusal.h"
-#include "app/conventions/MessageBox.h"
 #include "app/conventions/TaskWindowFrame.h"
-#include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
-#include "reports/Reports.h"
 
 namespace {
 
@@ -67,14 +60,6 @@ constexpr int DateCaption = 11;
 int CaptionOfBox(int box)
 {
     return box <= 10 ? box : box + 1;
-}
-
-QLabel *MakeCaption(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setMinimumWidth(130);
-    FieldHighlight::SetDesigned(label);
-    return label;
 }
 
 // The notes take at most so many characters, however they arrive (typed or pasted).
@@ -136,12 +121,9 @@ QString EmployeeEditor::DateMask(const QLocale &locale)
     return fields.join(separator) + QStringLiteral(";_");
 }
 
-EmployeeEditor::EmployeeEditor(Mode mode, const QString &task, QWidget *parent)
+EmployeeEditor::EmployeeEditor(Mode mode, QWidget *parent)
     : QWidget(parent), m_mode(mode)
 {
-    TaskWindowFrame::Prepare(this, task);
-    lblHeader = TaskWindowFrame::BusinessHeading(this, 1.5, QColor(0, 0, 128));
-
     imgBox = new QLabel(this);
     imgBox->setObjectName(QStringLiteral("imgBox"));
     imgBox->setFixedSize(150, 220);
@@ -151,39 +133,10 @@ EmployeeEditor::EmployeeEditor(Mode mode, const QString &task, QWidget *parent)
         picture.load(modGlobal::IconFile()); // an installation without the picture shows the program's own
     imgBox->setPixmap(picture);
 
-    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    if (m_mode == Mode::Update) {
-        cmdDelete = new QPushButton(QStringLiteral("&Delete"), this);
-        cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
-    }
-    cmdClear = new QPushButton(QStringLiteral("&Clear"), this);
-    cmdClear->setObjectName(QStringLiteral("cmdClear"));
-    cmdExit = new QPushButton(QStringLiteral("e&Xit"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
-
-    m_outer = new QVBoxLayout(this);
-    m_outer->setSizeConstraint(QLayout::SetFixedSize);
-    m_outer->addWidget(lblHeader);
-
-    auto *middle = new QHBoxLayout;
-    middle->addWidget(BuildFields(), 0, Qt::AlignTop);
-    middle->addWidget(imgBox, 0, Qt::AlignVCenter);
-    m_outer->addLayout(middle);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton *button : {cmdSave, cmdDelete, cmdClear, cmdExit}) {
-        if (!button)
-            continue;
-        // Enter moves between fields; it never presses a button by default.
-        button->setAutoDefault(false);
-        button->setMinimumWidth(96);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch(1);
-    m_outer->addLayout(buttons);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(BuildFields(), 0, Qt::AlignTop);
+    layout->addWidget(imgBox, 0, Qt::AlignVCenter);
 
     InstallEnterOrder();
     SetTabOrder();
@@ -191,15 +144,12 @@ EmployeeEditor::EmployeeEditor(Mode mode, const QString &task, QWidget *parent)
 
 void EmployeeEditor::SetTabOrder()
 {
-    // Tab follows the fields as Enter does, then the options, the notes and the buttons.
+    // Tab follows the fields as Enter does, then the options and the notes.
     QVector<QWidget *> order;
     for (int i = 0; i <= 10; ++i)
         order << txtBox[i];
     order << m_dateBox << txtBox[11] << txtBox[12] << txtBox[13] << optBox[0] << optBox[1] << optBox[2]
-          << txtBox14 << cmdSave;
-    if (cmdDelete)
-        order << cmdDelete;
-    order << cmdClear << cmdExit;
+          << txtBox14;
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order.at(i), order.at(i + 1));
 }
@@ -211,9 +161,11 @@ QWidget *EmployeeEditor::BuildFields()
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(8);
 
+    // Captions in their designed look; these windows colour none of them by focus.
     for (int i = 0; i < int(lblData.size()); ++i) {
-        lblData[i] = MakeCaption(QString::fromLatin1(Captions[i]), fields);
-        lblData[i]->setObjectName(QStringLiteral("lblData%1").arg(i));
+        lblData[i] =
+            TaskWindowFrame::Caption(fields, QStringLiteral("lblData%1").arg(i), QString::fromLatin1(Captions[i]));
+        lblData[i]->setMinimumWidth(130);
     }
     for (int i = 0; i < int(txtBox.size()); ++i) {
         txtBox[i] = new QLineEdit(fields);
@@ -308,12 +260,6 @@ void EmployeeEditor::InstallEnterOrder()
     EnterNavigation::Step(txtBox14, nullptr, true);
 }
 
-void EmployeeEditor::InsertAboveFields(QWidget *widget)
-{
-    m_outer->insertWidget(1, widget);
-    setTabOrder(widget, txtBox[0]);
-}
-
 QString EmployeeEditor::DateText() const
 {
     // displayText keeps the mask's "_" places, so 07/04/19__ stays incomplete instead of
@@ -321,7 +267,7 @@ QString EmployeeEditor::DateText() const
     return m_dateBox->inputMask().isEmpty() ? m_dateBox->text() : m_dateBox->displayText();
 }
 
-bool EmployeeEditor::ValidateEmployee()
+bool EmployeeEditor::ValidateEmployee(QWidget *window)
 {
     struct Required {
         int box;
@@ -339,13 +285,13 @@ bool EmployeeEditor::ValidateEmployee()
     }};
     for (const Required &check : required) {
         if (txtBox[check.box]->text().isEmpty())
-            return RefuseField(this, txtBox[check.box], QString::fromLatin1(check.message));
+            return RefuseField(window, txtBox[check.box], QString::fromLatin1(check.message));
     }
 
     if (!Format::IsDate(DateText())) {
         const QString hint = m_mode == Mode::Add ? QStringLiteral(" Enter the date like 07/04/1974")
                                                  : QStringLiteral("Enter the date like 02/08/1984");
-        return RefuseField(this, m_dateBox, QStringLiteral("Employee's Date Of Birth is missing or invalid! ") + hint,
+        return RefuseField(window, m_dateBox, QStringLiteral("Employee's Date Of Birth is missing or invalid! ") + hint,
                            true);
     }
 
@@ -358,7 +304,7 @@ bool EmployeeEditor::ValidateEmployee()
                   + QStringLiteral("numbers! For example 12.50")
             : QStringLiteral("Employee's Pay Rate field must either be empty of contain numbers! ")
                   + QStringLiteral("For example 7.50 ");
-        return RefuseField(this, txtBox[13], message, true);
+        return RefuseField(window, txtBox[13], message, true);
     }
     return true;
 }
@@ -398,20 +344,6 @@ EmployeeEditor::PackedEmployee EmployeeEditor::PackEmployee(const QString &empId
     record.payRate = rate.isEmpty() ? 0.0 : Format::ToNumber(rate);
     record.dob = Format::ReadDate(DateText()).value_or(QDate());
     return record;
-}
-
-void EmployeeEditor::OfferEmployeeDatasheet(const QString &empId)
-{
-    Clock::ProcessEvents();
-    const MsgAnswer answer = ShowMessage(this,
-        QStringLiteral("Do you want to create a Profile Datasheet for this employee? "),
-        MsgIcon::Question, MsgButtons::YesNo, QString(), MsgAnswer::Yes);
-    if (answer != MsgAnswer::Yes)
-        return;
-    WaitCursor wait;
-    Clock::ProcessEvents();
-    // The sheet opens as a preview; a sheet that cannot be built ends the offer quietly.
-    Reports::OpenReport(ReportId::Employee, empId);
 }
 
 void EmployeeEditor::ClearFields()

@@ -13,19 +13,20 @@ class QLabel;
 class QLineEdit;
 class QLocale;
 class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
-class QVBoxLayout;
 
-// The employee fields shared by the add and the update window: the same boxes under the
-// same names, the same checks, the same packing of the record and the same datasheet
-// offer. The windows differ in the date-of-birth box (masked in the add window, plain
-// text in the update window), in two messages, and in what surrounds the fields.
+// The employee fields, composed into the add and the update window: the same boxes
+// under the same names, the same checks, the same packing of the record, and the picture
+// beside them. The windows differ in the date-of-birth box (masked in the add window,
+// plain text in the update window) and in two messages; what surrounds the fields, the
+// store call and what is said after it are the windows' own.
 class EmployeeEditor : public QWidget
 {
     Q_OBJECT
 public:
     enum class Mode { Add, Update };
+
+    EmployeeEditor(Mode mode, QWidget *parent);
 
     // The pay-basis captions, in the order of the options.
     static const std::array<QString, 3> &PayBasisCaptions();
@@ -41,17 +42,17 @@ public:
     // Field captions in screen order (the date of birth is the twelfth, the notes last).
     std::array<QLabel *, 16> lblData{};
 
-    QLabel *lblHeader = nullptr;
     QLabel *imgBox = nullptr;
     QLabel *lblRequired = nullptr;
-    QPushButton *cmdSave = nullptr;
-    QPushButton *cmdDelete = nullptr;   // the update window only
-    QPushButton *cmdClear = nullptr;
-    QPushButton *cmdExit = nullptr;
 
-    // True when the fields may be saved; otherwise the first problem has been shown and
-    // the focus is on its field. A pay rate must lie between 0 and Format::MaxAmount.
-    bool ValidateEmployee();
+    // The date-of-birth box: "mskBox", masked, in the add window; "txtBox15", plain
+    // text of any length, in the update window.
+    QLineEdit *DateBox() const { return m_dateBox; }
+
+    // True when the fields may be saved; otherwise the first problem has been shown over
+    // the window and the focus is on its field. A pay rate must lie between 0 and
+    // Format::MaxAmount.
+    bool ValidateEmployee(QWidget *window);
 
     // The record as the store takes it, from validated input.
     struct PackedEmployee {
@@ -60,21 +61,6 @@ public:
         QDate dob;
     };
     PackedEmployee PackEmployee(const QString &empId) const;
-
-    // Asks whether to show the employee's profile datasheet and shows it.
-    void OfferEmployeeDatasheet(const QString &empId);
-
-protected:
-    EmployeeEditor(Mode mode, const QString &task, QWidget *parent = nullptr);
-
-    // The date-of-birth box and the text read from it as a date (with a mask, the
-    // mask's separators and placeholders are part of it, so a half-filled box never
-    // reads as a date).
-    QLineEdit *DateBox() const { return m_dateBox; }
-    QString DateText() const;
-
-    // Inserts a widget (the update window's list) between the heading and the fields.
-    void InsertAboveFields(QWidget *widget);
 
     // Empties every box, the date box included, and chooses "Hour" again.
     void ClearFields();
@@ -88,10 +74,12 @@ private:
     QWidget *BuildFields();
     void InstallEnterOrder();
     void SetTabOrder();
+    // The text read from the date box as a date (with a mask, the mask's separators and
+    // placeholders are part of it, so a half-filled box never reads as a date).
+    QString DateText() const;
 
     Mode m_mode;
     QLineEdit *m_dateBox = nullptr;
     QButtonGroup *m_basisGroup = nullptr;
     QString m_shownPayBasis;
-    QVBoxLayout *m_outer = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "app/conventions/TaskWindows.h"
 
+#include "app/conventions/TaskWindow.h"
 #include "forms/employees/frmAddEmployee.h"
 #include "forms/employees/frmUpdateEmployee.h"
 
@@ -8,13 +9,12 @@ namespace TaskWindows {
 
 QWidget *CreateAddEmployee()
 {
-    return new frmAddEmployee;
+    return OpenTaskWindow<frmAddEmployee>();
 }
 
 QWidget *CreateUpdateEmployee()
 {
-    // The window stays open with an empty list when there are no employees.
-    return new frmUpdateEmployee;
+    return OpenTaskWindow<frmUpdateEmployee>();
 }
 
 } // namespace TaskWindows

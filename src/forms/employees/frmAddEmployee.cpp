@@ -2,24 +2,49 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/NextIdentifier.h"
 #include "app/conventions/StoreFailure.h"
+#include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
+#include "forms/employees/EmployeeEditor.h"
+#include "forms/employees/EmployeeWindow.h"
 
 frmAddEmployee::frmAddEmployee(QWidget *parent)
-    : EmployeeEditor(Mode::Add, QStringLiteral("Add New Employee Records"), parent)
+    : TaskWindow(parent)
 {
     setObjectName(QStringLiteral("frmAddEmployee"));
-    mskBox = DateBox();
-    modGlobal::CreateStore();
-    lblHeader->setText(modGlobal::BusinessName);
+    TaskWindowFrame::Prepare(this, QStringLiteral("Add New Employee Records"));
+    lblHeader = TaskWindowFrame::BusinessHeading(this, EmployeeWindow::HeadingScale, EmployeeWindow::HeadingColour);
+
+    // The buttons come first in the window's focus chain: the window opens with the
+    // focus on Save.
+    const auto button = [this](const QString &name, const QString &caption) {
+        return TaskWindowFrame::Button(this, name, caption, EmployeeWindow::ButtonWidth);
+    };
+    cmdSave = button(QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdClear = button(QStringLiteral("cmdClear"), QStringLiteral("&Clear"));
+    cmdExit = button(QStringLiteral("cmdExit"), QStringLiteral("e&Xit"));
+    m_editor = new EmployeeEditor(EmployeeEditor::Mode::Add, this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblHeader);
+    layout->addWidget(m_editor);
+    layout->addLayout(TaskWindowFrame::ButtonRow({cmdSave, cmdClear, cmdExit}));
+    TaskWindowFrame::FixSize(this);
+
+    setTabOrder(m_editor->txtBox14, cmdSave);
+    setTabOrder(cmdSave, cmdClear);
+    setTabOrder(cmdClear, cmdExit);
 
     connect(cmdSave, &QPushButton::clicked, this, &frmAddEmployee::Save);
     connect(cmdClear, &QPushButton::clicked, this, &frmAddEmployee::Clear);
+    connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
 }
 
 QString frmAddEmployee::NextEmployeeId()
@@ -33,7 +58,7 @@ QString frmAddEmployee::NextEmployeeId()
 void frmAddEmployee::Save()
 {
     modGlobal::TrimTextFields(this);
-    if (!ValidateEmployee())
+    if (!m_editor->ValidateEmployee(this))
         return;
 
     bool saved = false;
@@ -41,8 +66,8 @@ void frmAddEmployee::Save()
     {
         WaitCursor wait;
         empId = NextEmployeeId();
-        const PackedEmployee record = PackEmployee(empId);
-        if (RecordStore *store = modGlobal::Store())
+        const EmployeeEditor::PackedEmployee record = m_editor->PackEmployee(empId);
+        if (RecordStore *store = Store())
             saved = store->AddEmployee(record.fields, record.payRate, record.dob);
     }
 
@@ -52,20 +77,13 @@ void frmAddEmployee::Save()
         return;
     }
 
-    const MsgAnswer another = ShowMessage(this,
-        QStringLiteral("New Employee Record Saved! \n\nDo you want to add another Employee? "),
-        MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Record Saved Successfully"), MsgAnswer::No);
-    if (another == MsgAnswer::Yes) {
-        Clear();
-        OfferEmployeeDatasheet(empId);
-    } else {
-        OfferEmployeeDatasheet(empId);
-        modGlobal::CloseWindow(this);
-    }
+    AskAnother(this, QStringLiteral("New Employee Record Saved! \n\nDo you want to add another Employee? "),
+               QStringLiteral("Record Saved Successfully"), [this] { Clear(); },
+               [this, empId] { OfferDatasheet(this, EmployeeWindow::DatasheetQuestion, ReportId::Employee, empId); });
 }
 
 void frmAddEmployee::Clear()
 {
-    ClearFields();
-    txtBox[0]->setFocus(Qt::OtherFocusReason);
+    m_editor->ClearFields();
+    m_editor->txtBox[0]->setFocus(Qt::OtherFocusReason);
 }

@@ -6,14 +6,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidgetItem>
+#include <QVBoxLayout>
 
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/ListLoading.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/StoreFailure.h"
+#include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
+#include "forms/employees/EmployeeEditor.h"
+#include "forms/employees/EmployeeWindow.h"
 
 namespace {
 
@@ -68,10 +72,26 @@ const QStringList &frmUpdateEmployee::ListHeadings()
 }
 
 frmUpdateEmployee::frmUpdateEmployee(QWidget *parent)
-    : EmployeeEditor(Mode::Update, QStringLiteral("Update Employee Records"), parent)
+    : TaskWindow(parent)
 {
     setObjectName(QStringLiteral("frmUpdateEmployee"));
-    txtBox15 = DateBox();
+    TaskWindowFrame::Prepare(this, QStringLiteral("Update Employee Records"));
+    lblHeader = TaskWindowFrame::BusinessHeading(this, EmployeeWindow::HeadingScale, EmployeeWindow::HeadingColour);
+
+    // The buttons come first in the window's focus chain: the window opens with the
+    // focus on Save.
+    const auto button = [this](const QString &name, const QString &caption) {
+        return TaskWindowFrame::Button(this, name, caption, EmployeeWindow::ButtonWidth);
+    };
+    cmdSave = button(QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdDelete = button(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
+    cmdClear = button(QStringLiteral("cmdClear"), QStringLiteral("&Clear"));
+    cmdExit = button(QStringLiteral("cmdExit"), QStringLiteral("e&Xit"));
+    m_editor = new EmployeeEditor(EmployeeEditor::Mode::Update, this);
+    setTabOrder(m_editor->txtBox14, cmdSave);
+    setTabOrder(cmdSave, cmdDelete);
+    setTabOrder(cmdDelete, cmdClear);
+    setTabOrder(cmdClear, cmdExit);
 
     lvEmployees = new KeyedList(this);
     lvEmployees->setObjectName(QStringLiteral("lvEmployees"));
@@ -82,23 +102,36 @@ frmUpdateEmployee::frmUpdateEmployee(QWidget *parent)
     lvEmployees->header()->setSectionsClickable(false);
     lvEmployees->setFixedHeight(180);
     lvEmployees->setMinimumWidth(900);
-    InsertAboveFields(lvEmployees);
 
     lblID = new QLabel(this);
     lblID->setObjectName(QStringLiteral("lblID"));
     lblID->hide();
 
-    {
-        WaitCursor wait;
-        modGlobal::CreateStore();
-        lblHeader->setText(modGlobal::BusinessName);
-    }
-    LoadEmployeeList();
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lblHeader);
+    layout->addWidget(lvEmployees);
+    layout->addWidget(m_editor);
+    layout->addLayout(TaskWindowFrame::ButtonRow({cmdSave, cmdDelete, cmdClear, cmdExit}));
+    TaskWindowFrame::FixSize(this);
+
+    setTabOrder(lvEmployees, m_editor->txtBox[0]);
 
     connect(lvEmployees, &KeyedList::RowChosen, this, &frmUpdateEmployee::ShowSelectedEmployee);
     connect(cmdSave, &QPushButton::clicked, this, &frmUpdateEmployee::Save);
     connect(cmdDelete, &QPushButton::clicked, this, &frmUpdateEmployee::Delete);
     connect(cmdClear, &QPushButton::clicked, this, &frmUpdateEmployee::Clear);
+    connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
+}
+
+bool frmUpdateEmployee::Load()
+{
+    {
+        // The list is read through the shared store, made here when it is not there yet.
+        WaitCursor wait;
+        Store();
+    }
+    LoadEmployeeList();
+    return true;
 }
 
 void frmUpdateEmployee::LoadEmployeeList()
@@ -126,18 +159,18 @@ void frmUpdateEmployee::ShowSelectedEmployee(const QString &empId)
         WaitCursor wait;
         lblID->setText(empId);
         for (int box = 0; box <= 10; ++box)
-            txtBox[box]->setText(row->text(ColFName + box));
-        txtBox15->setText(row->text(ColDOB));
-        txtBox[11]->setText(row->text(ColContact));
-        txtBox[12]->setText(row->text(ColContactPhone));
+            m_editor->txtBox[box]->setText(row->text(ColFName + box));
+        m_editor->DateBox()->setText(row->text(ColDOB));
+        m_editor->txtBox[11]->setText(row->text(ColContact));
+        m_editor->txtBox[12]->setText(row->text(ColContactPhone));
         const QString rate = row->text(ColPayRate);
         const std::optional<double> number = Format::ReadNumber(rate);
-        txtBox[13]->setText(number ? Format::Number(*number, PayRatePattern) : rate);
-        ChoosePayBasis(row->text(ColPayType));
-        txtBox14->setPlainText(row->text(ColNotes));
+        m_editor->txtBox[13]->setText(number ? Format::Number(*number, PayRatePattern) : rate);
+        m_editor->ChoosePayBasis(row->text(ColPayType));
+        m_editor->txtBox14->setPlainText(row->text(ColNotes));
     }
-    txtBox[0]->setFocus(Qt::OtherFocusReason);
-    txtBox[0]->selectAll();
+    m_editor->txtBox[0]->setFocus(Qt::OtherFocusReason);
+    m_editor->txtBox[0]->selectAll();
 }
 
 void frmUpdateEmployee::Save()
@@ -147,15 +180,15 @@ void frmUpdateEmployee::Save()
         return;
     }
     modGlobal::TrimTextFields(this);
-    if (!ValidateEmployee())
+    if (!m_editor->ValidateEmployee(this))
         return;
 
     const QString empId = lblID->text();
     bool saved = false;
     {
         WaitCursor wait;
-        const PackedEmployee record = PackEmployee(empId);
-        if (RecordStore *store = modGlobal::Store())
+        const EmployeeEditor::PackedEmployee record = m_editor->PackEmployee(empId);
+        if (RecordStore *store = Store())
             saved = store->UpdateEmployee(record.fields, record.payRate, record.dob);
     }
 
@@ -165,17 +198,14 @@ void frmUpdateEmployee::Save()
         return;
     }
 
-    const MsgAnswer another = ShowMessage(this,
-        QStringLiteral("Employee Record Updated! \n\nDo you want to update another Employee? "),
-        MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Record Updated Successfully"), MsgAnswer::No);
-    if (another == MsgAnswer::Yes) {
-        Clear();
-        LoadEmployeeList();
-        OfferEmployeeDatasheet(empId);
-    } else {
-        OfferEmployeeDatasheet(empId);
-        modGlobal::CloseWindow(this);
-    }
+    AskAnother(
+        this, QStringLiteral("Employee Record Updated! \n\nDo you want to update another Employee? "),
+        QStringLiteral("Record Updated Successfully"),
+        [this] {
+            Clear();
+            LoadEmployeeList();
+        },
+        [this, empId] { OfferDatasheet(this, EmployeeWindow::DatasheetQuestion, ReportId::Employee, empId); });
 }
 
 void frmUpdateEmployee::Delete()
@@ -192,7 +222,7 @@ void frmUpdateEmployee::Delete()
     bool deleted = false;
     {
         WaitCursor wait;
-        if (RecordStore *store = modGlobal::Store())
+        if (RecordStore *store = Store())
             deleted = store->DeleteEmployee(empId);
     }
 
@@ -202,15 +232,11 @@ void frmUpdateEmployee::Delete()
         return;
     }
 
-    const MsgAnswer another = ShowMessage(this,
-        QStringLiteral("Employee Record Deleted! \n\nDo you want to delete another Employee? "),
-        MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Record Deleted Successfully"), MsgAnswer::No);
-    if (another == MsgAnswer::Yes) {
-        Clear();
-        LoadEmployeeList();
-    } else {
-        modGlobal::CloseWindow(this);
-    }
+    AskAnother(this, QStringLiteral("Employee Record Deleted! \n\nDo you want to delete another Employee? "),
+               QStringLiteral("Record Deleted Successfully"), [this] {
+                   Clear();
+                   LoadEmployeeList();
+               });
 }
 
 QString frmUpdateEmployee::DeleteQuestion(const QString &empId) const
@@ -231,7 +257,7 @@ QString frmUpdateEmployee::DeleteQuestion(const QString &empId) const
 
 void frmUpdateEmployee::Clear()
 {
-    ClearFields();
+    m_editor->ClearFields();
     lblID->clear();
     lvEmployees->setFocus(Qt::OtherFocusReason);
 }

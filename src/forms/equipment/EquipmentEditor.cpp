@@ -22,11 +22,9 @@
 #include "app/conventions/EnterNavigation.h"
 #include "app/conventions/FieldHighlight.h"
 #include "app/conventions/FieldRefusal.h"
-#include "app/conventions/MessageBox.h"
-#include "app/conventions/WaitCursor.h"
+#include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
-#include "reports/Reports.h"
 
 namespace {
 
@@ -101,14 +99,6 @@ void EquipmentEditor::setCaptionLook(QWidget *caption, const QColor &colour, boo
 
 void EquipmentEditor::build()
 {
-    static const char *const captions[10] = {
-        " Equipment Type", " Brand Name", " Model Name/Number", " Serial Number", " Color or Design",
-        " Date Accquired", " Original Cost", " Next Maintenance", "Maintenance Schedule", "Notes"};
-    for (int i = 0; i < 10; ++i) {
-        lblData[i] = new QLabel(QString::fromLatin1(captions[i]), this);
-        lblData[i]->setObjectName(QStringLiteral("lblData%1").arg(i));
-    }
-
     cboBox = new QComboBox(this);
     cboBox->setObjectName(QStringLiteral("cboBox"));
     cboBox->setEditable(true);
@@ -165,15 +155,19 @@ void EquipmentEditor::build()
     if (!picture.isNull())
         imgBox->setPixmap(picture);
 
-    // Left: the labelled fields in the order of the record.
+    // Left: the captioned fields in the order of the record, each caption following its
+    // field's focus.
+    static const char *const captions[10] = {
+        " Equipment Type", " Brand Name", " Model Name/Number", " Serial Number", " Color or Design",
+        " Date Accquired", " Original Cost", " Next Maintenance", "Maintenance Schedule", "Notes"};
+    const auto captionName = [](int i) { return QStringLiteral("lblData%1").arg(i); };
     auto *fields = new QGridLayout;
     fields->setHorizontalSpacing(10);
     fields->setVerticalSpacing(6);
+    TaskWindowFrame::FormRows rows(fields, this);
     QWidget *const inputs[8] = {cboBox, txtBox[0], txtBox[1], txtBox[2], txtBox[3], datBox[0], txtBox[4], datBox[1]};
-    for (int row = 0; row < 8; ++row) {
-        fields->addWidget(lblData[row], row, 0);
-        fields->addWidget(inputs[row], row, 1);
-    }
+    for (int row = 0; row < 8; ++row)
+        lblData[row] = rows.Add(captionName(row), QString::fromLatin1(captions[row]), inputs[row]);
     cboBox->setMinimumWidth(230);
     txtBox[0]->setMinimumWidth(230);
     for (QWidget *narrow : {static_cast<QWidget *>(datBox[0]), static_cast<QWidget *>(txtBox[4]),
@@ -182,6 +176,12 @@ void EquipmentEditor::build()
         fields->setAlignment(narrow, Qt::AlignLeft);
     }
     fields->setRowStretch(8, 1);
+
+    // Any schedule option highlights the schedule's caption; the notes change only the colour.
+    lblData[8] = TaskWindowFrame::Caption(this, captionName(8), QString::fromLatin1(captions[8]));
+    for (QRadioButton *option : optBox)
+        FieldHighlight::Link(option, lblData[8]);
+    lblData[9] = TaskWindowFrame::Caption(this, captionName(9), QString::fromLatin1(captions[9]), rtBox, true);
 
     // Right: the schedule, the picture beside it, the notes below.
     auto *options = new QGridLayout;
@@ -207,12 +207,6 @@ void EquipmentEditor::build()
     layout->addLayout(fields);
     layout->addLayout(right);
 
-    // Focus colouring: each field to its caption; the notes change only the colour.
-    for (int row = 0; row < 8; ++row)
-        FieldHighlight::Link(inputs[row], lblData[row]);
-    for (QRadioButton *option : optBox)
-        FieldHighlight::Link(option, lblData[8]);
-    FieldHighlight::Link(rtBox, lblData[9], true);
     // Drawn bold dark blue until their field first gains and loses the focus.
     for (QLabel *caption : lblData)
         setCaptionLook(caption, DesignedBlue, true);
@@ -318,9 +312,10 @@ QString EquipmentEditor::ScheduleToStore() const
     return chosen.isEmpty() ? m_shownSchedule : chosen;
 }
 
-void EquipmentEditor::Pack(const QString &equipId, EquipmentFields &fields, EquipmentDates &dates, double &cost) const
+EquipmentEditor::PackedEquipment EquipmentEditor::Pack(const QString &equipId) const
 {
-    fields = EquipmentFields{};
+    PackedEquipment record;
+    EquipmentFields &fields = record.fields;
     fields[Equip::EquipID] = equipId;
     fields[Equip::EquipType] = modGlobal::TrimBlanks(cboBox->currentText());
     fields[Equip::EquipBrand] = txtBox[0]->text();
@@ -329,23 +324,10 @@ void EquipmentEditor::Pack(const QString &equipId, EquipmentFields &fields, Equi
     fields[Equip::EquipColor] = txtBox[3]->text();
     fields[Equip::Schedule] = ScheduleToStore();
     fields[Equip::Notes] = rtBox->toPlainText();
-    dates = EquipmentDates{};
-    dates[Equip::DateAccquired] = PickedDate(0);
-    dates[Equip::DateNextMaint] = PickedDate(1);
-    cost = Format::RoundToCents(Format::ToNumber(txtBox[4]->text()));
-}
-
-bool EquipmentEditor::StoreRecord(const QString &equipId, RecordWrite write) const
-{
-    EquipmentFields fields;
-    EquipmentDates dates;
-    double cost = 0;
-    Pack(equipId, fields, dates, cost);
-    RecordStore *store = modGlobal::Store();
-    if (!store)
-        return false;
-    WaitCursor wait;
-    return (store->*write)(fields, dates, cost);
+    record.dates[Equip::DateAccquired] = PickedDate(0);
+    record.dates[Equip::DateNextMaint] = PickedDate(1);
+    record.cost = Format::RoundToCents(Format::ToNumber(txtBox[4]->text()));
+    return record;
 }
 
 void EquipmentEditor::ShowStoredDate(int picker, const QDate &date)
@@ -414,21 +396,4 @@ void EquipmentEditor::ClearFields()
     cboBox->setCurrentIndex(0);
     cboBox->setEditText(EquipmentTypes().first());
     cboBox->setFocus(Qt::OtherFocusReason);
-}
-
-void EquipmentEditor::OfferEquipmentDatasheet(const QString &equipId)
-{
-    Clock::ProcessEvents();
-    const MsgAnswer answer =
-        ShowMessage(window(), QStringLiteral("Do you want to create a Datasheet for this piece of equipment? "),
-                    MsgIcon::Question, MsgButtons::YesNo, QString(), MsgAnswer::Yes);
-    if (answer != MsgAnswer::Yes)
-        return;
-    Clock::ProcessEvents();
-    WaitCursor wait;
-    Clock::ProcessEvents();
-    // The opening routine closes an earlier datasheet, runs the command for this
-    // identifier, shows the preview and cascades. Opening a preview does not print, so
-    // there is no printer to complain about; other failures end quietly.
-    Reports::OpenReport(ReportId::Equipment, equipId);
 }

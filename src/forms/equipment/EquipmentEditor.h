@@ -7,7 +7,6 @@
 
 #include <array>
 
-#include "store/RecordStore.h"
 #include "store/Records.h"
 
 class QButtonGroup;
@@ -18,10 +17,10 @@ class QLineEdit;
 class QRadioButton;
 class QTextEdit;
 
-// The fields of one piece of equipment with its maintenance plan, shared by the add and
-// the update window: the type list, the text boxes, the two date pickers, the schedule
-// options, the notes and the picture, with their captions, limits, focus colouring and
-// Enter moves; the checks before a save and the datasheet offer after it.
+// The fields of one piece of equipment with its maintenance plan, composed into the add
+// and the update window: the type list, the text boxes, the two date pickers, the
+// schedule options, the notes and the picture, with their captions, limits, focus
+// colouring and Enter moves; the checks before a save and the record packed for the store.
 class EquipmentEditor : public QWidget
 {
     Q_OBJECT
@@ -48,12 +47,14 @@ public:
     // What a save stores: the chosen option's caption, else the word last shown.
     QString ScheduleToStore() const;
 
-    // Packs the record; the identifier goes to position 0.
-    void Pack(const QString &equipId, EquipmentFields &fields, EquipmentDates &dates, double &cost) const;
-    // Packs the record and hands it to the store's add or update under the hourglass;
-    // false when the store refused it.
-    using RecordWrite = bool (RecordStore::*)(const EquipmentFields &, const EquipmentDates &, double);
-    bool StoreRecord(const QString &equipId, RecordWrite write) const;
+    // The record as the store's add and update take it, from validated input; the
+    // identifier goes to position 0.
+    struct PackedEquipment {
+        EquipmentFields fields{};
+        EquipmentDates dates{};
+        double cost = 0;
+    };
+    PackedEquipment Pack(const QString &equipId) const;
 
     // Shows a stored date. A date below the picker's designed minimum widens the range
     // for this record, so that saving it again never moves the date. A missing date
@@ -67,9 +68,6 @@ public:
     // Empties the fields: text boxes, options unchosen with black captions, pickers on
     // today within their designed ranges, notes, the first type; the focus to the type.
     void ClearFields();
-
-    // Asks whether to make the equipment datasheet and opens it.
-    void OfferEquipmentDatasheet(const QString &equipId);
 
     QComboBox *cboBox = nullptr;
     std::array<QLineEdit *, 5> txtBox{};

@@ -1,21 +1,25 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
-class QLabel;
-class QPushButton;
 class QWidget;
 class RecordStore;
 
-// What the three equipment windows share in their frame: the white fixed window, its
-// caption and icon, the heading with the business name, and the buttons.
+// What the three equipment windows share beyond the task-window frame: the values they
+// give the frame, the datasheet offer's question, and the delete exchange of the update
+// and the delete window.
 namespace EquipmentWindow {
 
-void SetUp(QWidget *window, const QString &task);
-QLabel *MakeHeader(QWidget *window);
-QPushButton *MakeButton(QWidget *window, const char *objectName, const QString &caption);
-// Fixes the window to the size its layout asks for.
-void FixSize(QWidget *window);
+// The heading's size and colour and the buttons' width, as the equipment windows were
+// designed.
+inline constexpr qreal HeadingScale = 1.5;
+inline const QColor HeadingColour(0, 0, 128);
+inline constexpr int ButtonWidth = 90;
+
+// The offer made after a piece is saved, added or updated.
+inline const QString DatasheetQuestion =
+    QStringLiteral("Do you want to create a Datasheet for this piece of equipment? ");
 
 // The question asked before a delete, naming the piece as the lists show it:
 // "Delete equipment EQ-3, Mower, Toro TimeCutter 42?" (missing parts left out).
@@ -27,6 +31,7 @@ QString DeleteQuestion(const QString &equipId, const QString &type, const QStrin
 // Refused when it did not; Kept when the owner said No.
 enum class DeleteOutcome { Deleted, Refused, Kept };
 using RecordRemove = bool (RecordStore::*)(const QString &);
-DeleteOutcome DeleteRecord(QWidget *window, const QString &equipId, const QString &question, RecordRemove remove);
+DeleteOutcome DeleteRecord(QWidget *window, RecordStore *store, const QString &equipId, const QString &question,
+                           RecordRemove remove);
 
 } // namespace EquipmentWindow

@@ -1,5 +1,6 @@
 #include "app/conventions/TaskWindows.h"
 
+#include "app/conventions/TaskWindow.h"
 #include "forms/equipment/frmAddEquipment.h"
 #include "forms/equipment/frmDeleteEquipment.h"
 #include "forms/equipment/frmUpdateEquipment.h"
@@ -9,28 +10,17 @@ namespace TaskWindows {
 
 QWidget *CreateAddEquipment()
 {
-    return new frmAddEquipment;
+    return OpenTaskWindow<frmAddEquipment>();
 }
 
 QWidget *CreateUpdateEquipment()
 {
-    auto *window = new frmUpdateEquipment;
-    if (!window->Loaded()) {
-        // Nothing to list: the window closes right after loading.
-        delete window;
-        return nullptr;
-    }
-    return window;
+    return OpenTaskWindow<frmUpdateEquipment>();
 }
 
 QWidget *CreateDeleteEquipment()
 {
-    auto *window = new frmDeleteEquipment;
-    if (!window->Loaded()) {
-        delete window;
-        return nullptr;
-    }
-    return window;
+    return OpenTaskWindow<frmDeleteEquipment>();
 }
 
 } // namespace TaskWindows

@@ -1,7 +1,6 @@
 #include "forms/equipment/frmAddEquipment.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
@@ -10,37 +9,35 @@
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/NextIdentifier.h"
 #include "app/conventions/StoreFailure.h"
+#include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "forms/equipment/EquipmentEditor.h"
 #include "forms/equipment/EquipmentWindow.h"
 
 frmAddEquipment::frmAddEquipment(QWidget *parent)
-    : QWidget(parent)
+    : TaskWindow(parent)
 {
     setObjectName(QStringLiteral("frmAddEquipment"));
-    modGlobal::CreateStore();
-    EquipmentWindow::SetUp(this, QStringLiteral("Add New Equipment and Maintenance Record"));
+    TaskWindowFrame::Prepare(this, QStringLiteral("Add New Equipment and Maintenance Record"));
+    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
 
-    lblHeader = EquipmentWindow::MakeHeader(this);
+    lblHeader = TaskWindowFrame::BusinessHeading(this, EquipmentWindow::HeadingScale, EquipmentWindow::HeadingColour);
     m_editor = new EquipmentEditor(QDate(2000, 1, 1), QDate(2000, 1, 1), this);
-    cmdSave = EquipmentWindow::MakeButton(this, "cmdSave", QStringLiteral("&Save"));
-    cmdClear = EquipmentWindow::MakeButton(this, "cmdClear", QStringLiteral("&Clear"));
-    cmdExit = EquipmentWindow::MakeButton(this, "cmdExit", QStringLiteral("e&Xit"));
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdClear);
-    buttons->addWidget(cmdExit);
+    const auto button = [this](const QString &name, const QString &caption) {
+        return TaskWindowFrame::Button(this, name, caption, EquipmentWindow::ButtonWidth);
+    };
+    cmdSave = button(QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdClear = button(QStringLiteral("cmdClear"), QStringLiteral("&Clear"));
+    cmdExit = button(QStringLiteral("cmdExit"), QStringLiteral("e&Xit"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(12);
     layout->addWidget(lblHeader);
     layout->addWidget(m_editor);
-    layout->addLayout(buttons);
-    EquipmentWindow::FixSize(this);
+    layout->addLayout(TaskWindowFrame::ButtonRow({cmdSave, cmdClear, cmdExit}));
+    TaskWindowFrame::FixSize(this);
 
     setTabOrder(m_editor->rtBox, cmdSave);
     setTabOrder(cmdSave, cmdClear);
@@ -73,23 +70,23 @@ void frmAddEquipment::Save()
         return;
     }
 
-    if (!m_editor->StoreRecord(equipId, &RecordStore::AddEquipment)) {
+    bool saved = false;
+    if (RecordStore *store = Store()) {
+        WaitCursor wait;
+        const EquipmentEditor::PackedEquipment record = m_editor->Pack(equipId);
+        saved = store->AddEquipment(record.fields, record.dates, record.cost);
+    }
+    if (!saved) {
         // What was typed stays, so the owner can try again.
         ReportStoreFailure(this, QStringLiteral("Maintenance Record was NOT Saved! "), MsgIcon::Critical,
                            QStringLiteral(" ERROR"));
         return;
     }
 
-    const MsgAnswer another = ShowMessage(
-        this, QStringLiteral("New Equipment Record Saved! \n\nDo you want to add another record? "),
-        MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Record Saved Successfully"), MsgAnswer::No);
-    if (another == MsgAnswer::Yes) {
-        Clear();
-        m_editor->OfferEquipmentDatasheet(equipId);
-    } else {
-        m_editor->OfferEquipmentDatasheet(equipId);
-        modGlobal::CloseWindow(this);
-    }
+    AskAnother(this, QStringLiteral("New Equipment Record Saved! \n\nDo you want to add another record? "),
+               QStringLiteral("Record Saved Successfully"), [this] { Clear(); }, [this, equipId] {
+                   OfferDatasheet(this, EquipmentWindow::DatasheetQuestion, ReportId::Equipment, equipId);
+               });
 }
 
 void frmAddEquipment::Clear()

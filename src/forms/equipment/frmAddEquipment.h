@@ -1,17 +1,20 @@
 #pragma once
 
-#include <QWidget>
+#include "app/conventions/TaskWindow.h"
 
 class EquipmentEditor;
 class QLabel;
 class QPushButton;
 
 // Records a new piece of equipment with its maintenance plan, then offers its datasheet.
-class frmAddEquipment : public QWidget
+class frmAddEquipment : public TaskWindow
 {
     Q_OBJECT
 public:
     explicit frmAddEquipment(QWidget *parent = nullptr);
+
+    // Nothing is read before the first save, which draws the identifier.
+    bool Load() override { return true; }
 
     // The identifier for the record being saved: one above the highest number in use.
     QString NextEquipmentId();

@@ -1,7 +1,6 @@
 #include "forms/equipment/frmDeleteEquipment.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidgetItem>
@@ -9,20 +8,20 @@
 
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
+#include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "forms/equipment/EquipmentList.h"
 #include "forms/equipment/EquipmentWindow.h"
 
 frmDeleteEquipment::frmDeleteEquipment(QWidget *parent)
-    : QWidget(parent)
+    : TaskWindow(parent)
 {
     setObjectName(QStringLiteral("frmDeleteEquipment"));
-    modGlobal::CreateStore();
-    EquipmentWindow::SetUp(this, QStringLiteral("Delete Equipment Record"));
-    setWindowFlags(windowFlags() & ~Qt::WindowMinimizeButtonHint);
+    TaskWindowFrame::Prepare(this, QStringLiteral("Delete Equipment Record"));
+    setWindowFlags(windowFlags() & ~(Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
 
-    lblHeader = EquipmentWindow::MakeHeader(this);
+    lblHeader = TaskWindowFrame::BusinessHeading(this, EquipmentWindow::HeadingScale, EquipmentWindow::HeadingColour);
 
     lvEquip = new KeyedList(this);
     lvEquip->setObjectName(QStringLiteral("lvEquip"));
@@ -36,11 +35,10 @@ frmDeleteEquipment::frmDeleteEquipment(QWidget *parent)
     values->setHorizontalSpacing(8);
     static const char *const headings[4] = {"Equip ID", "Equipment Type", "Brand Name", "Model Number/Name"};
     for (int i = 0; i < 4; ++i) {
-        auto *heading = new QLabel(QString::fromLatin1(headings[i]), this);
+        // In the captions' designed look; no field here takes the focus.
+        QLabel *heading = TaskWindowFrame::Caption(this, QStringLiteral("lblHeading%1").arg(i),
+                                                   QString::fromLatin1(headings[i]));
         heading->setAlignment(Qt::AlignCenter);
-        QPalette headingPalette = heading->palette();
-        headingPalette.setColor(QPalette::WindowText, QColor(0, 0, 192));
-        heading->setPalette(headingPalette);
         values->addWidget(heading, 0, i);
 
         lblData[i] = new QLabel(this);
@@ -61,15 +59,12 @@ frmDeleteEquipment::frmDeleteEquipment(QWidget *parent)
     values->setColumnStretch(2, 2);
     values->setColumnStretch(3, 2);
 
-    cmdDelete = EquipmentWindow::MakeButton(this, "cmdDelete", QStringLiteral("&Delete"));
-    cmdClear = EquipmentWindow::MakeButton(this, "cmdClear", QStringLiteral("&Clear"));
-    cmdExit = EquipmentWindow::MakeButton(this, "cmdExit", QStringLiteral("e&Xit"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(cmdDelete);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdClear);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdExit);
+    const auto button = [this](const QString &name, const QString &caption) {
+        return TaskWindowFrame::Button(this, name, caption, EquipmentWindow::ButtonWidth);
+    };
+    cmdDelete = button(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
+    cmdClear = button(QStringLiteral("cmdClear"), QStringLiteral("&Clear"));
+    cmdExit = button(QStringLiteral("cmdExit"), QStringLiteral("e&Xit"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
@@ -77,15 +72,20 @@ frmDeleteEquipment::frmDeleteEquipment(QWidget *parent)
     layout->addWidget(lblHeader);
     layout->addWidget(lvEquip);
     layout->addLayout(values);
-    layout->addLayout(buttons);
-    EquipmentWindow::FixSize(this);
+    layout->addLayout(TaskWindowFrame::ButtonRow({cmdDelete, cmdClear, cmdExit}));
+    TaskWindowFrame::FixSize(this);
 
     connect(lvEquip, &KeyedList::RowChosen, this, &frmDeleteEquipment::SelectRecord);
     connect(cmdDelete, &QPushButton::clicked, this, &frmDeleteEquipment::Delete);
     connect(cmdClear, &QPushButton::clicked, this, &frmDeleteEquipment::Clear);
     connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
+}
 
-    m_loaded = LoadEquipmentDeleteList();
+bool frmDeleteEquipment::Load()
+{
+    // The list is read through the shared store, made here when it is not there yet.
+    Store();
+    return LoadEquipmentDeleteList();
 }
 
 bool frmDeleteEquipment::LoadEquipmentDeleteList()
@@ -115,7 +115,7 @@ void frmDeleteEquipment::Delete()
     }
     const QString question =
         EquipmentWindow::DeleteQuestion(equipId, lblData[1]->text(), lblData[2]->text(), lblData[3]->text());
-    switch (EquipmentWindow::DeleteRecord(this, equipId, question, &RecordStore::DeleteEquipment)) {
+    switch (EquipmentWindow::DeleteRecord(this, Store(), equipId, question, &RecordStore::DeleteEquipment)) {
     case EquipmentWindow::DeleteOutcome::Kept:
         return;
     case EquipmentWindow::DeleteOutcome::Refused:
@@ -124,15 +124,11 @@ void frmDeleteEquipment::Delete()
     case EquipmentWindow::DeleteOutcome::Deleted:
         break;
     }
-    const MsgAnswer another = ShowMessage(
-        this, QStringLiteral("Equipment Record Deleted! \n\nDo you want to delete another record? "),
-        MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Record Deleted Successfully"), MsgAnswer::No);
-    if (another == MsgAnswer::Yes) {
-        Clear();
-        LoadEquipmentDeleteList();
-    } else {
-        modGlobal::CloseWindow(this);
-    }
+    AskAnother(this, QStringLiteral("Equipment Record Deleted! \n\nDo you want to delete another record? "),
+               QStringLiteral("Record Deleted Successfully"), [this] {
+                   Clear();
+                   LoadEquipmentDeleteList();
+               });
 }
 
 void frmDeleteEquipment::Clear()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "app/conventions/TaskWindow.h"
 
 #include <array>
 
@@ -9,14 +9,14 @@ class QLabel;
 class QPushButton;
 
 // Lists the equipment and deletes the chosen piece, showing only what identifies it.
-class frmDeleteEquipment : public QWidget
+class frmDeleteEquipment : public TaskWindow
 {
     Q_OBJECT
 public:
     explicit frmDeleteEquipment(QWidget *parent = nullptr);
 
-    // False when loading found nothing to list; the window is then to be closed.
-    bool Loaded() const { return m_loaded; }
+    // Fills the list; false when there was nothing to list (the owner has been told).
+    bool Load() override;
 
     // Fills lvEquip from the store; false when there was no row to show.
     bool LoadEquipmentDeleteList();
@@ -32,6 +32,4 @@ private:
     void SelectRecord(const QString &key);
     void Delete();
     void Clear();
-
-    bool m_loaded = false;
 };

@@ -1,7 +1,6 @@
 #include "forms/equipment/frmUpdateEquipment.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +11,7 @@
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/StoreFailure.h"
+#include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
@@ -28,13 +28,13 @@ enum Column { ColId, ColType, ColBrand, ColModel, ColSerial, ColColor, ColSchedu
 } // namespace
 
 frmUpdateEquipment::frmUpdateEquipment(QWidget *parent)
-    : QWidget(parent)
+    : TaskWindow(parent)
 {
     setObjectName(QStringLiteral("frmUpdateEquipment"));
-    modGlobal::CreateStore();
-    EquipmentWindow::SetUp(this, QStringLiteral("Update Maintenance Schedule"));
+    TaskWindowFrame::Prepare(this, QStringLiteral("Update Maintenance Schedule"));
+    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
 
-    lblHeader = EquipmentWindow::MakeHeader(this);
+    lblHeader = TaskWindowFrame::BusinessHeading(this, EquipmentWindow::HeadingScale, EquipmentWindow::HeadingColour);
 
     lvEquip = new KeyedList(this);
     lvEquip->setObjectName(QStringLiteral("lvEquip"));
@@ -57,17 +57,13 @@ frmUpdateEquipment::frmUpdateEquipment(QWidget *parent)
     lblData10->setObjectName(QStringLiteral("lblData10"));
     lblData10->hide();
 
-    cmdDelete = EquipmentWindow::MakeButton(this, "cmdDelete", QStringLiteral("&Delete"));
-    cmdSave = EquipmentWindow::MakeButton(this, "cmdSave", QStringLiteral("&Save"));
-    cmdClear = EquipmentWindow::MakeButton(this, "cmdClear", QStringLiteral("&Clear"));
-    cmdExit = EquipmentWindow::MakeButton(this, "cmdExit", QStringLiteral("e&Xit"));
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdDelete);
-    buttons->addWidget(cmdSave);
-    buttons->addWidget(cmdClear);
-    buttons->addWidget(cmdExit);
+    const auto button = [this](const QString &name, const QString &caption) {
+        return TaskWindowFrame::Button(this, name, caption, EquipmentWindow::ButtonWidth);
+    };
+    cmdDelete = button(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
+    cmdSave = button(QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdClear = button(QStringLiteral("cmdClear"), QStringLiteral("&Clear"));
+    cmdExit = button(QStringLiteral("cmdExit"), QStringLiteral("e&Xit"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
@@ -75,8 +71,8 @@ frmUpdateEquipment::frmUpdateEquipment(QWidget *parent)
     layout->addWidget(lblHeader);
     layout->addWidget(lvEquip);
     layout->addWidget(m_editor);
-    layout->addLayout(buttons);
-    EquipmentWindow::FixSize(this);
+    layout->addLayout(TaskWindowFrame::ButtonRow({cmdDelete, cmdSave, cmdClear, cmdExit}));
+    TaskWindowFrame::FixSize(this);
 
     setTabOrder(lvEquip, m_editor->cboBox);
     setTabOrder(m_editor->rtBox, cmdDelete);
@@ -89,8 +85,13 @@ frmUpdateEquipment::frmUpdateEquipment(QWidget *parent)
     connect(cmdDelete, &QPushButton::clicked, this, &frmUpdateEquipment::Delete);
     connect(cmdClear, &QPushButton::clicked, this, &frmUpdateEquipment::Clear);
     connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
+}
 
-    m_loaded = LoadEquipmentList();
+bool frmUpdateEquipment::Load()
+{
+    // The list is read through the shared store, made here when it is not there yet.
+    Store();
+    return LoadEquipmentList();
 }
 
 bool frmUpdateEquipment::LoadEquipmentList()
@@ -137,24 +138,27 @@ void frmUpdateEquipment::Save()
     // No schedule check here: a record shown with no option chosen keeps the schedule
     // it had.
     const QString equipId = lblData10->text();
-    if (!m_editor->StoreRecord(equipId, &RecordStore::UpdateEquipment)) {
+    bool saved = false;
+    if (RecordStore *store = Store()) {
+        WaitCursor wait;
+        const EquipmentEditor::PackedEquipment record = m_editor->Pack(equipId);
+        saved = store->UpdateEquipment(record.fields, record.dates, record.cost);
+    }
+    if (!saved) {
         // The edits stay, so the owner can try again.
         ReportStoreFailure(this, QStringLiteral("Equipment Record was NOT Updated! "), MsgIcon::Critical,
                            QStringLiteral(" ERROR"));
         return;
     }
 
-    const MsgAnswer another = ShowMessage(
+    AskAnother(
         this, QStringLiteral("Equipment Record Updated! \n\nDo you want to edit another record? "),
-        MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Record Updated Successfully"), MsgAnswer::No);
-    if (another == MsgAnswer::Yes) {
-        Clear();
-        LoadEquipmentList();
-        m_editor->OfferEquipmentDatasheet(equipId);
-    } else {
-        m_editor->OfferEquipmentDatasheet(equipId);
-        modGlobal::CloseWindow(this);
-    }
+        QStringLiteral("Record Updated Successfully"),
+        [this] {
+            Clear();
+            LoadEquipmentList();
+        },
+        [this, equipId] { OfferDatasheet(this, EquipmentWindow::DatasheetQuestion, ReportId::Equipment, equipId); });
 }
 
 void frmUpdateEquipment::Delete()
@@ -169,7 +173,7 @@ void frmUpdateEquipment::Delete()
     const QString question =
         row ? EquipmentWindow::DeleteQuestion(equipId, row->text(ColType), row->text(ColBrand), row->text(ColModel))
             : EquipmentWindow::DeleteQuestion(equipId, QString(), QString(), QString());
-    switch (EquipmentWindow::DeleteRecord(this, equipId, question, &RecordStore::DeleteMaintenanceRecord)) {
+    switch (EquipmentWindow::DeleteRecord(this, Store(), equipId, question, &RecordStore::DeleteMaintenanceRecord)) {
     case EquipmentWindow::DeleteOutcome::Kept:
         return;
     case EquipmentWindow::DeleteOutcome::Refused:
@@ -178,15 +182,11 @@ void frmUpdateEquipment::Delete()
     case EquipmentWindow::DeleteOutcome::Deleted:
         break;
     }
-    const MsgAnswer another = ShowMessage(
-        this, QStringLiteral("Equipment Record Deleted! \n\nDo you want to delete another Equipment record? "),
-        MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Record Deleted Successfully"), MsgAnswer::No);
-    if (another == MsgAnswer::Yes) {
-        Clear();
-        LoadEquipmentList();
-    } else {
-        modGlobal::CloseWindow(this);
-    }
+    AskAnother(this, QStringLiteral("Equipment Record Deleted! \n\nDo you want to delete another Equipment record? "),
+               QStringLiteral("Record Deleted Successfully"), [this] {
+                   Clear();
+                   LoadEquipmentList();
+               });
 }
 
 void frmUpdateEquipment::Clear()

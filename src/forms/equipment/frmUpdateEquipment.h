@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "app/conventions/TaskWindow.h"
 
 class EquipmentEditor;
 class KeyedList;
@@ -9,14 +9,14 @@ class QPushButton;
 
 // Lists every piece of equipment; the chosen one can be changed and stored again, or
 // deleted.
-class frmUpdateEquipment : public QWidget
+class frmUpdateEquipment : public TaskWindow
 {
     Q_OBJECT
 public:
     explicit frmUpdateEquipment(QWidget *parent = nullptr);
 
-    // False when loading found nothing to list; the window is then to be closed.
-    bool Loaded() const { return m_loaded; }
+    // Fills the list; false when there was nothing to list (the owner has been told).
+    bool Load() override;
 
     // Fills lvEquip from the store; false when there was no row to show.
     bool LoadEquipmentList();
@@ -38,5 +38,4 @@ private:
     void Clear();
 
     EquipmentEditor *m_editor = nullptr;
-    bool m_loaded = false;
 };

@@ -2,7 +2,6 @@
 // and where the focus goes.
 
 #include <QApplication>
-#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,19 +9,19 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidgetItem>
 
+#include <memory>
+
 #include "support/TestInstall.h"
+#include "support/WidgetDriving.h"
 #include "app/conventions/AppIdentity.h"
-#include "app/conventions/ErrorLog.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/TaskWindows.h"
-#include "forms/employees/frmAddEmployee.h"
 #include "format/Format.h"
+#include "forms/employees/EmployeeEditor.h"
+#include "forms/employees/frmAddEmployee.h"
 #include "forms/employees/frmUpdateEmployee.h"
 #include "reports/ReportWindow.h"
 #include "reports/Reports.h"
@@ -95,21 +94,6 @@ const QString DatasheetOffer = Question(
     QStringLiteral("Do you want to create a Profile Datasheet for this employee? "),
     QStringLiteral("Turfwise"), MsgAnswer::Yes);
 
-// A store failure reported to the owner: the store's reason behind the box, and the same
-// reason at the end of the error log under the window's name.
-void CheckExplained(const Message &shown, const QString &windowName)
-{
-    QVERIFY2(shown.detail.contains(QStringLiteral("refused")), qPrintable(shown.detail));
-    QFile log(ErrorLog::LogFile());
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"));
-    // The entry's last lines: procedure, separator, reason, closing rule, then the final line end.
-    QVERIFY(lines.size() >= 5);
-    QCOMPARE(lines.at(lines.size() - 5), windowName);
-    QCOMPARE(lines.at(lines.size() - 4), QStringLiteral("---"));
-    QCOMPARE(lines.at(lines.size() - 3), shown.detail);
-}
-
 QStringList Described(const ScriptedMessages &messages)
 {
     QStringList lines;
@@ -120,30 +104,10 @@ QStringList Described(const ScriptedMessages &messages)
 
 // ---- the store --------------------------------------------------------------------------
 
-// Runs one statement on the database file through a connection of its own.
-bool ExecSql(const QString &sql)
-{
-    const QString name = QStringLiteral("employees-test");
-    bool done = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(modGlobal::DatabaseFile());
-        if (db.open()) {
-            QSqlQuery query(db);
-            done = query.exec(sql);
-            if (!done)
-                qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return done;
-}
-
 // Makes the store refuse one kind of write from now on.
 bool Refuse(const char *operation)
 {
-    return ExecSql(QStringLiteral("CREATE TRIGGER refuse%1 BEFORE %1 ON tblEmployees "
+    return ExecSql(modGlobal::DatabaseFile(), QStringLiteral("CREATE TRIGGER refuse%1 BEFORE %1 ON tblEmployees "
                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(QLatin1String(operation)));
 }
 
@@ -217,34 +181,6 @@ void Show(QWidget *window)
     QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
-bool Gone(const QPointer<QWidget> &window)
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return window.isNull();
-}
-
-void TypeInto(QLineEdit *box, const QString &text)
-{
-    box->setFocus();
-    box->clear();
-    box->home(false);
-    // A typed tab would move the focus on, so tabs go in as a paste would put them.
-    for (const QChar c : text) {
-        if (c == u'\t')
-            box->insert(QStringLiteral("\t"));
-        else
-            QTest::keyClicks(box, QString(c));
-    }
-}
-
-void TypeInto(QPlainTextEdit *box, const QString &text)
-{
-    box->setFocus();
-    box->clear();
-    if (!text.isEmpty())
-        QTest::keyClicks(box, text);
-}
-
 // What the owner types: boxes 0 to 14, the date of birth and the pay basis.
 struct Typed {
     std::array<QString, 15> boxes;
@@ -263,37 +199,31 @@ Typed Complete(const QString &dob)
     return t;
 }
 
-QLineEdit *DateBoxOf(EmployeeEditor *window)
-{
-    if (auto *add = qobject_cast<frmAddEmployee *>(window))
-        return add->mskBox;
-    return static_cast<frmUpdateEmployee *>(window)->txtBox15;
-}
-
-void Fill(EmployeeEditor *window, const Typed &t)
+void Fill(EmployeeEditor *editor, const Typed &t)
 {
     for (int i = 0; i < 14; ++i)
-        TypeInto(window->txtBox[i], t.boxes[size_t(i)]);
-    TypeInto(window->txtBox14, t.boxes[14]);
-    TypeInto(DateBoxOf(window), t.dob);
-    QTest::mouseClick(window->optBox[size_t(t.basis)], Qt::LeftButton);
+        TypeInto(editor->txtBox[i], t.boxes[size_t(i)]);
+    TypeInto(editor->txtBox14, t.boxes[14]);
+    TypeInto(editor->DateBox(), t.dob);
+    QTest::mouseClick(editor->optBox[size_t(t.basis)], Qt::LeftButton);
 }
 
-void ClickRow(KeyedList *list, const QString &key)
+// An update window as the menu opens it (made, then loaded), shown and active.
+frmUpdateEmployee *ShownUpdate()
 {
-    QTreeWidgetItem *item = list->FindKey(key);
-    QVERIFY2(item, qPrintable(key));
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
+    auto *window = qobject_cast<frmUpdateEmployee *>(TaskWindows::CreateUpdateEmployee());
+    if (window)
+        Show(window);
+    return window;
 }
 
-QStringList RowTexts(QTreeWidget *list, int row)
+// The cells of a list's row, first to last.
+QStringList CellsOf(const QTreeWidgetItem *row)
 {
-    QStringList texts;
-    QTreeWidgetItem *item = list->topLevelItem(row);
-    for (int i = 0; item && i < list->columnCount(); ++i)
-        texts << item->text(i);
-    return texts;
+    QStringList cells;
+    for (int i = 0; row && i < row->columnCount(); ++i)
+        cells << row->text(i);
+    return cells;
 }
 
 QString FocusName(QWidget *window)
@@ -354,19 +284,21 @@ QVector<Check> Checks(bool addWindow)
 
 // Walks the checks of a window whose required boxes are empty and whose pay rate reads
 // "7.5x": each Save stops at the next check, with the focus on its field.
-void WalkChecks(EmployeeEditor *window, ScriptedMessages &messages, bool addWindow)
+template <class Window>
+void WalkChecks(Window *window, ScriptedMessages &messages, bool addWindow)
 {
+    EmployeeEditor *editor = window->Editor();
     for (const Check &check : Checks(addWindow)) {
         messages.Clear();
         QTest::mouseClick(window->cmdSave, Qt::LeftButton);
         QCOMPARE(Described(messages), QStringList{Error(check.message)});
-        QWidget *field = check.box < 0 ? static_cast<QWidget *>(DateBoxOf(window)) : window->txtBox[size_t(check.box)];
+        QWidget *field = check.box < 0 ? static_cast<QWidget *>(editor->DateBox()) : editor->txtBox[size_t(check.box)];
         QCOMPARE(window->focusWidget(), field);
         // The date and the pay rate are selected so that typing replaces them.
         if (check.box == 13)
             QCOMPARE(SelectedText(field), QStringLiteral("7.5x"));
         if (check.box < 0)
-            QVERIFY(DateBoxOf(window)->hasSelectedText());
+            QVERIFY(editor->DateBox()->hasSelectedText());
         if (auto *box = qobject_cast<QLineEdit *>(field))
             TypeInto(box, check.passing);
     }
@@ -379,6 +311,7 @@ class TestEmployees : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void cleanup();
 
     void dateMask_data();
@@ -392,8 +325,8 @@ private slots:
     void addInputCases();
     void addIdentifiers_data();
     void addIdentifiers();
-    void addEnterOrder_data();
-    void addEnterOrder();
+    void enterOrder_data();
+    void enterOrder();
     void addAnotherYesClearsBeforeDatasheet();
     void addAnotherNoOffersDatasheetAndCloses();
     void addRefusedKeepsInput();
@@ -409,23 +342,36 @@ private slots:
     void updateWithoutSelection_data();
     void updateWithoutSelection();
     void updateChecksInOrder();
-    void updateEnterOrder_data();
-    void updateEnterOrder();
     void updateRefusedKeepsInput();
     void deleteEmployee_data();
     void deleteEmployee();
     void deleteRefusedClears();
     void factoriesOpenTheWindows();
+
+private:
+    std::unique_ptr<TestInstall> m_install;
+    std::unique_ptr<ScriptedMessages> m_messages;
+    std::unique_ptr<InstantClock> m_clock;
 };
+
+void TestEmployees::init()
+{
+    m_install = std::make_unique<TestInstall>();
+    m_messages = std::make_unique<ScriptedMessages>();
+    m_clock = std::make_unique<InstantClock>();
+}
 
 void TestEmployees::cleanup()
 {
     Reports::ReleaseAll();
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<EmployeeEditor *>(widget))
+        if (qobject_cast<TaskWindow *>(widget))
             delete widget;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_clock.reset();
+    m_messages.reset();
+    m_install.reset();
 }
 
 // ---- the date mask ----------------------------------------------------------------------
@@ -450,43 +396,40 @@ void TestEmployees::dateMask()
 
 void TestEmployees::addWindowOpens()
 {
-    TestInstall install;
     modGlobal::BusinessName = QStringLiteral("Green Acres Lawn");
     auto *window = new frmAddEmployee;
     Show(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Add New Employee Records"));
     QCOMPARE(window->lblHeader->text(), QStringLiteral("Green Acres Lawn"));
-    QVERIFY(window->optBox[0]->isChecked());
-    QCOMPARE(window->mskBox->displayText(), QStringLiteral("__/__/____"));
-    QCOMPARE(window->txtBox[13]->toolTip(), QStringLiteral(" Employee's rate of pay "));
-    QCOMPARE(window->txtBox[0]->maxLength(), 35);
+    QVERIFY(window->Editor()->optBox[0]->isChecked());
+    QCOMPARE(window->Editor()->DateBox()->displayText(), QStringLiteral("__/__/____"));
+    QCOMPARE(window->Editor()->txtBox[13]->toolTip(), QStringLiteral(" Employee's rate of pay "));
+    QCOMPARE(window->Editor()->txtBox[0]->maxLength(), 35);
     // The pay rate takes any amount the store keeps, grouped, as the update window does.
-    QCOMPARE(window->txtBox[13]->maxLength(), Format::AmountTextLength());
+    QCOMPARE(window->Editor()->txtBox[13]->maxLength(), Format::AmountTextLength());
     QVERIFY(!window->findChild<QPushButton *>(QStringLiteral("cmdDelete")));
 
     // The notes take 254 characters however many are typed.
-    TypeInto(window->txtBox14, QString(300, QLatin1Char('n')));
-    QCOMPARE(window->txtBox14->toPlainText().size(), 254);
+    TypeInto(window->Editor()->txtBox14, QString(300, QLatin1Char('n')));
+    QCOMPARE(window->Editor()->txtBox14->toPlainText().size(), 254);
 
     // A click into the middle of the empty date box still fills it from the start.
-    QTest::mouseClick(window->mskBox, Qt::LeftButton, {}, QPoint(window->mskBox->width() - 8, window->mskBox->height() / 2));
-    QTest::keyClicks(window->mskBox, QStringLiteral("07041974"));
-    QCOMPARE(window->mskBox->displayText(), QStringLiteral("07/04/1974"));
+    QLineEdit *date = window->Editor()->DateBox();
+    QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 8, date->height() / 2));
+    QTest::keyClicks(date, QStringLiteral("07041974"));
+    QCOMPARE(date->displayText(), QStringLiteral("07/04/1974"));
 }
 
 void TestEmployees::addPacksEveryPosition()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     QPointer<QWidget> window = new frmAddEmployee;
     auto *add = static_cast<frmAddEmployee *>(window.data());
     Show(add);
-    Fill(add, Complete(QStringLiteral("07041974")));
-    messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    Fill(add->Editor(), Complete(QStringLiteral("07041974")));
+    m_messages->Answer({MsgAnswer::No, MsgAnswer::No});
     QTest::mouseClick(add->cmdSave, Qt::LeftButton);
 
-    QCOMPARE(Described(messages), (QStringList{SavedAnother, DatasheetOffer}));
+    QCOMPARE(Described(*m_messages), (QStringList{SavedAnother, DatasheetOffer}));
     QVERIFY(Gone(window));
     QVERIFY(!EmployeeSheet());
 
@@ -504,20 +447,17 @@ void TestEmployees::addPacksEveryPosition()
 
 void TestEmployees::addChecksInOrder()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     auto *window = new frmAddEmployee;
     Show(window);
-    TypeInto(window->txtBox[13], QStringLiteral("7.5x"));
-    WalkChecks(window, messages, true);
+    TypeInto(window->Editor()->txtBox[13], QStringLiteral("7.5x"));
+    WalkChecks(window, *m_messages, true);
     QVERIFY(StoredIds().isEmpty());
 
     // With every check passed the record goes in.
-    messages.Clear();
-    messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+    m_messages->Clear();
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
-    QCOMPARE(Described(messages), (QStringList{SavedAnother, DatasheetOffer}));
+    QCOMPARE(Described(*m_messages), (QStringList{SavedAnother, DatasheetOffer}));
     const Row row = StoredEmployee(QStringLiteral("E-1"));
     QCOMPARE(row.value(QStringLiteral("DOB")).toDate(), QDate(1984, 2, 8));
     QCOMPARE(row.value(QStringLiteral("PayRate")).toDouble(), 7.5);
@@ -565,9 +505,6 @@ void TestEmployees::addInputCases()
     QFETCH(QString, message);
     QFETCH(double, payRate);
 
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     auto *window = new frmAddEmployee;
     Show(window);
     Typed input = Complete(QStringLiteral("07041974"));
@@ -576,23 +513,23 @@ void TestEmployees::addInputCases()
         input.dob = typed;
     else
         input.boxes[size_t(box)] = typed;
-    Fill(window, input);
-    messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+    Fill(window->Editor(), input);
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
 
     if (!message.isEmpty()) {
-        QCOMPARE(Described(messages), QStringList{Error(message)});
-        QWidget *field = box < 0 ? static_cast<QWidget *>(window->mskBox) : window->txtBox[size_t(box)];
+        QCOMPARE(Described(*m_messages), QStringList{Error(message)});
+        QWidget *field = box < 0 ? static_cast<QWidget *>(window->Editor()->DateBox()) : window->Editor()->txtBox[size_t(box)];
         QCOMPARE(window->focusWidget(), field);
         // Typing stops at the box's limit.
         if (box == 13)
-            QCOMPARE(SelectedText(field), typed.left(window->txtBox[13]->maxLength()));
+            QCOMPARE(SelectedText(field), typed.left(window->Editor()->txtBox[13]->maxLength()));
         // Nothing is stored and nothing typed is lost.
         QVERIFY(StoredIds().isEmpty());
-        QCOMPARE(window->txtBox[2]->text(), QStringLiteral("Lee"));
+        QCOMPARE(window->Editor()->txtBox[2]->text(), QStringLiteral("Lee"));
         return;
     }
-    QCOMPARE(Described(messages), (QStringList{SavedAnother, DatasheetOffer}));
+    QCOMPARE(Described(*m_messages), (QStringList{SavedAnother, DatasheetOffer}));
     const Row row = StoredEmployee(QStringLiteral("E-1"));
     QVERIFY(!row.value(QStringLiteral("PayRate")).isNull());
     QCOMPARE(row.value(QStringLiteral("PayRate")).toDouble(), payRate);
@@ -616,9 +553,6 @@ void TestEmployees::addIdentifiers()
     QFETCH(QStringList, deleted);
     QFETCH(QString, next);
 
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     for (int i = 1; i <= stored; ++i)
         QVERIFY(AddStored(QStringLiteral("E-%1").arg(i), QStringLiteral("First%1").arg(i), QStringLiteral("Last")));
     for (const QString &id : deleted)
@@ -627,8 +561,8 @@ void TestEmployees::addIdentifiers()
     auto *window = new frmAddEmployee;
     Show(window);
     QCOMPARE(window->NextEmployeeId(), next);
-    Fill(window, Complete(QStringLiteral("07041974")));
-    messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+    Fill(window->Editor(), Complete(QStringLiteral("07041974")));
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
     QCOMPARE(StoredIds().last(), next);
     QCOMPARE(StoredEmployee(next).value(QStringLiteral("FullName")).toString(), QStringLiteral("Ann Lee"));
@@ -636,62 +570,76 @@ void TestEmployees::addIdentifiers()
     QCOMPARE(window->NextEmployeeId(), QStringLiteral("E-%1").arg(next.mid(2).toInt() + 1));
 }
 
-void TestEmployees::addEnterOrder_data()
+void TestEmployees::enterOrder_data()
 {
+    QTest::addColumn<bool>("update");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
-    QTest::newRow("first to middle name") << "txtBox0" << "txtBox1";
-    QTest::newRow("city to state") << "txtBox5" << "txtBox6";
-    QTest::newRow("social security to date") << "txtBox10" << "mskBox";
-    QTest::newRow("date stays") << "mskBox" << "mskBox";
-    QTest::newRow("contact to contact phone") << "txtBox11" << "txtBox12";
-    QTest::newRow("contact phone to pay rate") << "txtBox12" << "txtBox13";
-    QTest::newRow("pay rate to notes") << "txtBox13" << "txtBox14";
-    QTest::newRow("notes stay") << "txtBox14" << "txtBox14";
+    QTest::newRow("first to middle name") << false << "txtBox0" << "txtBox1";
+    QTest::newRow("city to state") << false << "txtBox5" << "txtBox6";
+    QTest::newRow("social security to date") << false << "txtBox10" << "mskBox";
+    QTest::newRow("date stays") << false << "mskBox" << "mskBox";
+    QTest::newRow("contact to contact phone") << false << "txtBox11" << "txtBox12";
+    QTest::newRow("contact phone to pay rate") << false << "txtBox12" << "txtBox13";
+    QTest::newRow("pay rate to notes") << false << "txtBox13" << "txtBox14";
+    QTest::newRow("notes stay") << false << "txtBox14" << "txtBox14";
+    QTest::newRow("update: social security to date") << true << "txtBox10" << "txtBox15";
+    QTest::newRow("update: date to contact") << true << "txtBox15" << "txtBox11";
+    QTest::newRow("update: pay rate to notes") << true << "txtBox13" << "txtBox14";
+    QTest::newRow("update: notes stay") << true << "txtBox14" << "txtBox14";
 }
 
-void TestEmployees::addEnterOrder()
+void TestEmployees::enterOrder()
 {
+    QFETCH(bool, update);
     QFETCH(QString, from);
     QFETCH(QString, to);
-    TestInstall install;
-    ScriptedMessages messages;
-    auto *window = new frmAddEmployee;
-    Show(window);
-    Fill(window, Complete(QStringLiteral("07041974")));
-    const QString notes = window->txtBox14->toPlainText();
+    QWidget *window = nullptr;
+    EmployeeEditor *editor = nullptr;
+    if (update) {
+        QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
+        auto *updateWindow = ShownUpdate();
+        window = updateWindow;
+        editor = updateWindow->Editor();
+        ClickRow(updateWindow->lvEmployees, QStringLiteral("E-1"));
+    } else {
+        auto *addWindow = new frmAddEmployee;
+        window = addWindow;
+        editor = addWindow->Editor();
+        Show(window);
+        Fill(editor, Complete(QStringLiteral("07041974")));
+    }
+    const QString notes = editor->txtBox14->toPlainText();
 
-    auto *start = window->findChild<QWidget *>(from);
+    auto *start = Child<QWidget>(window, from);
     QVERIFY(start);
     start->setFocus();
     QTest::keyClick(start, Qt::Key_Return);
     QCOMPARE(FocusName(window), to);
     // Enter never breaks a line and never saves.
-    QCOMPARE(window->txtBox14->toPlainText(), notes);
-    QCOMPARE(messages.Count(), 0);
+    QCOMPARE(editor->txtBox14->toPlainText(), notes);
+    QCOMPARE(m_messages->Count(), 0);
     // The reached field's text is selected, so that typing replaces it.
     if (from != to) {
-        auto *target = window->findChild<QWidget *>(to);
+        auto *target = Child<QWidget>(window, to);
         QCOMPARE(SelectedText(target), TextOf(target));
     }
 }
 
 void TestEmployees::addAnotherYesClearsBeforeDatasheet()
 {
-    TestInstall install;
-    InstantClock clock;
     QPointer<frmAddEmployee> window = new frmAddEmployee;
     Show(window);
 
     // What the window holds when each question is asked.
     QStringList asked;
     const MessageAnswerer previous = SetMessageAnswerer([&](QWidget *, const Message &m) {
-        asked << m.text + QStringLiteral(" | first name [") + window->txtBox[0]->text() + QStringLiteral("] date [")
-                + window->mskBox->displayText() + QStringLiteral("] basis ")
-                + (window->optBox[0]->isChecked() ? QStringLiteral("Hour") : QStringLiteral("other"));
+        asked << m.text + QStringLiteral(" | first name [") + window->Editor()->txtBox[0]->text() + QStringLiteral("] date [")
+                + window->Editor()->DateBox()->displayText() + QStringLiteral("] basis ")
+                + (window->Editor()->optBox[0]->isChecked() ? QStringLiteral("Hour") : QStringLiteral("other"));
         return MsgAnswer::Yes;
     });
-    Fill(window, Complete(QStringLiteral("07041974")));
+    Fill(window->Editor(), Complete(QStringLiteral("07041974")));
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
     SetMessageAnswerer(previous);
 
@@ -700,7 +648,7 @@ void TestEmployees::addAnotherYesClearsBeforeDatasheet()
         "Do you want to create a Profile Datasheet for this employee?  | first name [] date [__/__/____] basis Hour"}));
     QVERIFY(!Gone(QPointer<QWidget>(window.data())));
     QCOMPARE(FocusName(window), QStringLiteral("txtBox0"));
-    QVERIFY(window->txtBox14->toPlainText().isEmpty());
+    QVERIFY(window->Editor()->txtBox14->toPlainText().isEmpty());
 
     // Yes to the datasheet shows the new employee's sheet.
     Reports::ReportWindow *sheet = EmployeeSheet();
@@ -711,15 +659,12 @@ void TestEmployees::addAnotherYesClearsBeforeDatasheet()
 
 void TestEmployees::addAnotherNoOffersDatasheetAndCloses()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     QPointer<QWidget> window = new frmAddEmployee;
     Show(window);
-    Fill(static_cast<frmAddEmployee *>(window.data()), Complete(QStringLiteral("07041974")));
-    messages.Answer({MsgAnswer::No, MsgAnswer::Yes});
+    Fill(static_cast<frmAddEmployee *>(window.data())->Editor(), Complete(QStringLiteral("07041974")));
+    m_messages->Answer({MsgAnswer::No, MsgAnswer::Yes});
     QTest::mouseClick(static_cast<frmAddEmployee *>(window.data())->cmdSave, Qt::LeftButton);
-    QCOMPARE(Described(messages), (QStringList{SavedAnother, DatasheetOffer}));
+    QCOMPARE(Described(*m_messages), (QStringList{SavedAnother, DatasheetOffer}));
     QVERIFY(Gone(window));
     QVERIFY(EmployeeSheet());
     QCOMPARE(EmployeeSheet()->Document().TextsOf(QStringLiteral("txtFName")), QStringList{QStringLiteral("Ann")});
@@ -727,139 +672,123 @@ void TestEmployees::addAnotherNoOffersDatasheetAndCloses()
 
 void TestEmployees::addRefusedKeepsInput()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     auto *window = new frmAddEmployee;
     Show(window);
     QVERIFY(Refuse("INSERT"));
-    Fill(window, Complete(QStringLiteral("07041974")));
+    Fill(window->Editor(), Complete(QStringLiteral("07041974")));
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
 
-    QCOMPARE(Described(messages), QStringList{Error(QStringLiteral("Employee Record was NOT Saved! "))});
-    CheckExplained(messages.Last(), QStringLiteral("frmAddEmployee"));
+    QCOMPARE(Described(*m_messages), QStringList{Error(QStringLiteral("Employee Record was NOT Saved! "))});
+    CheckStoreFailureExplained(m_messages->Last(), QStringLiteral("frmAddEmployee"));
     QVERIFY(StoredIds().isEmpty());
     // The owner can try again with everything still there.
-    QCOMPARE(window->txtBox[0]->text(), QStringLiteral("Ann"));
-    QCOMPARE(window->txtBox[6]->text(), QStringLiteral("la"));
-    QCOMPARE(window->mskBox->displayText(), QStringLiteral("07/04/1974"));
-    QVERIFY(window->optBox[2]->isChecked());
-    QCOMPARE(window->txtBox14->toPlainText(), QStringLiteral("Mows on Tuesdays"));
+    QCOMPARE(window->Editor()->txtBox[0]->text(), QStringLiteral("Ann"));
+    QCOMPARE(window->Editor()->txtBox[6]->text(), QStringLiteral("la"));
+    QCOMPARE(window->Editor()->DateBox()->displayText(), QStringLiteral("07/04/1974"));
+    QVERIFY(window->Editor()->optBox[2]->isChecked());
+    QCOMPARE(window->Editor()->txtBox14->toPlainText(), QStringLiteral("Mows on Tuesdays"));
 }
 
 // ---- updating and deleting --------------------------------------------------------------
 
 void TestEmployees::updateListShowsEveryColumn()
 {
-    TestInstall install;
-    ScriptedMessages messages;
     QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee"), 12.5, QStringLiteral("Hour"),
                       QDate(1974, 7, 4)));
     QVERIFY(AddStored(QStringLiteral("E-2"), QStringLiteral("Bo"), QStringLiteral("Ray"), 1234.5, QStringLiteral("Week"),
                       QDate(1984, 2, 8)));
     // A row written elsewhere with most fields empty (null).
-    QVERIFY(ExecSql(QStringLiteral("INSERT INTO tblEmployees (EmpID, FName, LName) VALUES ('E-10', 'Cy', 'Nil')")));
+    QVERIFY(ExecSql(modGlobal::DatabaseFile(),
+                    QStringLiteral("INSERT INTO tblEmployees (EmpID, FName, LName) VALUES ('E-10', 'Cy', 'Nil')")));
 
     modGlobal::BusinessName = QStringLiteral("Green Acres Lawn");
-    auto *window = new frmUpdateEmployee;
-    Show(window);
-    QCOMPARE(messages.Count(), 0);
+    auto *window = ShownUpdate();
+    QCOMPARE(m_messages->Count(), 0);
     QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Update Employee Records"));
     QCOMPARE(window->lblHeader->text(), QStringLiteral("Green Acres Lawn"));
     QVERIFY(window->lblID->isHidden());
-    QCOMPARE(window->txtBox[13]->maxLength(), Format::AmountTextLength());
+    QCOMPARE(window->Editor()->txtBox[13]->maxLength(), Format::AmountTextLength());
 
     KeyedList *list = window->lvEmployees;
-    QStringList headers;
-    for (int i = 0; i < list->columnCount(); ++i)
-        headers << list->headerItem()->text(i);
-    QCOMPARE(headers, (QStringList{"Emp ID", "First Name", "Mid Name", "Last Name", "Address", "Address", "City",
-                                   "State / Prov", "Postal Code", "Home Phone", "Cell Phone", "SSN", "DOB", "Contact",
-                                   "Contact Phone", "Pay Rate", "PayType", "Notes"}));
-    QCOMPARE(list->topLevelItemCount(), 3);
-    QCOMPARE(RowTexts(list, 0), (QStringList{"E-1", "Ann", "Q", "Lee", "1 Main St", "Unit 2", "Hammond", "LA", "70401",
-                                             "985-555-0100", "985-555-0101", "111-22-3333", "7/4/1974", "Kim Lee",
-                                             "985-555-0199", "12.50", "Hour", "Notes of Ann"}));
+    QCOMPARE(CellsOf(list->headerItem()),
+             (QStringList{"Emp ID", "First Name", "Mid Name", "Last Name", "Address", "Address", "City",
+                          "State / Prov", "Postal Code", "Home Phone", "Cell Phone", "SSN", "DOB", "Contact",
+                          "Contact Phone", "Pay Rate", "PayType", "Notes"}));
+    const QStringList order = {"E-1", "E-2", "E-10"};
+    QCOMPARE(KeysOf(list), order);
+    QCOMPARE(CellsOf(list->FindKey(QStringLiteral("E-1"))),
+             (QStringList{"E-1", "Ann", "Q", "Lee", "1 Main St", "Unit 2", "Hammond", "LA", "70401", "985-555-0100",
+                          "985-555-0101", "111-22-3333", "7/4/1974", "Kim Lee", "985-555-0199", "12.50", "Hour",
+                          "Notes of Ann"}));
     // No digit grouping in the pay rate.
-    QCOMPARE(RowTexts(list, 1).mid(12, 5), (QStringList{"2/8/1984", "Kim Ray", "985-555-0199", "1234.50", "Week"}));
+    QCOMPARE(CellsOf(list->FindKey(QStringLiteral("E-2"))).mid(12, 5),
+             (QStringList{"2/8/1984", "Kim Ray", "985-555-0199", "1234.50", "Week"}));
     QStringList nullRow(18);
     nullRow[0] = QStringLiteral("E-10");
     nullRow[1] = QStringLiteral("Cy");
     nullRow[3] = QStringLiteral("Nil");
-    QCOMPARE(RowTexts(list, 2), nullRow);
+    QCOMPARE(CellsOf(list->FindKey(QStringLiteral("E-10"))), nullRow);
 
-    // A heading click leaves the order as it is.
-    QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(list->header()->sectionViewportPosition(1) + 5, list->header()->height() / 2));
-    QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("E-1"));
-    QCOMPARE(list->topLevelItem(2)->text(0), QStringLiteral("E-10"));
+    // A heading click leaves the order as it is (sorted by last name it would change).
+    ClickHeader(list, 3);
+    QCOMPARE(KeysOf(list), order);
 }
 
 void TestEmployees::updateEmptyStoreStaysOpen()
 {
-    TestInstall install;
-    ScriptedMessages messages;
     QPointer<QWidget> window = TaskWindows::CreateUpdateEmployee();
     QVERIFY(window);
     Show(window);
-    QCOMPARE(Described(messages), QStringList{Warning(QStringLiteral("No Employee records were found! "))});
+    QCOMPARE(Described(*m_messages), QStringList{Warning(QStringLiteral("No Employee records were found! "))});
     QCOMPARE(static_cast<frmUpdateEmployee *>(window.data())->lvEmployees->topLevelItemCount(), 0);
     QVERIFY(!Gone(window));
 }
 
 void TestEmployees::updateSelectionAndUnchangedSave()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
     QVERIFY(AddStored(QStringLiteral("E-2"), QStringLiteral("Bo"), QStringLiteral("Ray"), 7, QStringLiteral("Job"),
                       QDate(1990, 12, 31)));
     const Row before = StoredEmployee(QStringLiteral("E-2"));
 
-    QPointer<QWidget> guard = new frmUpdateEmployee;
+    QPointer<QWidget> guard = ShownUpdate();
     auto *window = static_cast<frmUpdateEmployee *>(guard.data());
-    Show(window);
     ClickRow(window->lvEmployees, QStringLiteral("E-2"));
     QCOMPARE(window->lblID->text(), QStringLiteral("E-2"));
     const QStringList boxes = {"Bo", "Q", "Ray", "1 Main St", "Unit 2", "Hammond", "LA", "70401", "985-555-0100",
                                "985-555-0101", "111-22-3333", "Kim Ray", "985-555-0199", "7.00"};
     for (int i = 0; i < 14; ++i)
-        QCOMPARE(window->txtBox[size_t(i)]->text(), boxes.at(i));
-    QCOMPARE(window->txtBox15->text(), QStringLiteral("12/31/1990"));
-    QCOMPARE(window->txtBox14->toPlainText(), QStringLiteral("Notes of Bo"));
-    QVERIFY(window->optBox[1]->isChecked());
+        QCOMPARE(window->Editor()->txtBox[size_t(i)]->text(), boxes.at(i));
+    QCOMPARE(window->Editor()->DateBox()->text(), QStringLiteral("12/31/1990"));
+    QCOMPARE(window->Editor()->txtBox14->toPlainText(), QStringLiteral("Notes of Bo"));
+    QVERIFY(window->Editor()->optBox[1]->isChecked());
     QCOMPARE(FocusName(window), QStringLiteral("txtBox0"));
-    QCOMPARE(window->txtBox[0]->selectedText(), QStringLiteral("Bo"));
+    QCOMPARE(window->Editor()->txtBox[0]->selectedText(), QStringLiteral("Bo"));
 
     // Saved without a change, the record stays as it was.
-    messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    m_messages->Answer({MsgAnswer::No, MsgAnswer::No});
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
-    QCOMPARE(Described(messages), (QStringList{UpdatedAnother, DatasheetOffer}));
+    QCOMPARE(Described(*m_messages), (QStringList{UpdatedAnother, DatasheetOffer}));
     QVERIFY(Gone(guard));
     QCOMPARE(StoredEmployee(QStringLiteral("E-2")), before);
 }
 
 void TestEmployees::updateSavesChanges()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
     QVERIFY(AddStored(QStringLiteral("E-2"), QStringLiteral("Bo"), QStringLiteral("Ray")));
 
-    auto *window = new frmUpdateEmployee;
-    Show(window);
+    auto *window = ShownUpdate();
     ClickRow(window->lvEmployees, QStringLiteral("E-1"));
-    TypeInto(window->txtBox[2], QStringLiteral("  Moss "));
-    TypeInto(window->txtBox[6], QStringLiteral("tx"));
-    TypeInto(window->txtBox[7], QStringLiteral("ab1 2cd"));
-    TypeInto(window->txtBox[13], QStringLiteral("7"));
-    TypeInto(window->txtBox15, QStringLiteral("2/8/1984"));
-    QTest::mouseClick(window->optBox[2], Qt::LeftButton);
-    messages.Answer({MsgAnswer::Yes, MsgAnswer::Yes});
+    TypeInto(window->Editor()->txtBox[2], QStringLiteral("  Moss "));
+    TypeInto(window->Editor()->txtBox[6], QStringLiteral("tx"));
+    TypeInto(window->Editor()->txtBox[7], QStringLiteral("ab1 2cd"));
+    TypeInto(window->Editor()->txtBox[13], QStringLiteral("7"));
+    TypeInto(window->Editor()->DateBox(), QStringLiteral("2/8/1984"));
+    QTest::mouseClick(window->Editor()->optBox[2], Qt::LeftButton);
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::Yes});
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
-    QCOMPARE(Described(messages), (QStringList{UpdatedAnother, DatasheetOffer}));
+    QCOMPARE(Described(*m_messages), (QStringList{UpdatedAnother, DatasheetOffer}));
 
     const Row row = StoredEmployee(QStringLiteral("E-1"));
     QCOMPARE(row.value(QStringLiteral("LName")).toString(), QStringLiteral("Moss"));
@@ -874,9 +803,9 @@ void TestEmployees::updateSavesChanges()
     // Yes: cleared, nothing selected, the list shows the change, and the sheet is open.
     QVERIFY(window->isVisible());
     QVERIFY(window->lblID->text().isEmpty());
-    QVERIFY(window->txtBox[0]->text().isEmpty());
-    QVERIFY(window->txtBox15->text().isEmpty());
-    QVERIFY(window->optBox[0]->isChecked());
+    QVERIFY(window->Editor()->txtBox[0]->text().isEmpty());
+    QVERIFY(window->Editor()->DateBox()->text().isEmpty());
+    QVERIFY(window->Editor()->optBox[0]->isChecked());
     QCOMPARE(FocusName(window), QStringLiteral("lvEmployees"));
     QCOMPARE(window->lvEmployees->FindKey(QStringLiteral("E-1"))->text(3), QStringLiteral("Moss"));
     QVERIFY(EmployeeSheet());
@@ -885,42 +814,38 @@ void TestEmployees::updateSavesChanges()
 
 void TestEmployees::updateUnknownPayBasisShowsNone()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Bo"), QStringLiteral("Ray"), 7, QStringLiteral("Week")));
     QVERIFY(AddStored(QStringLiteral("E-2"), QStringLiteral("Ann"), QStringLiteral("Lee"), 9, QStringLiteral("hour")));
     QVERIFY(AddStored(QStringLiteral("E-3"), QStringLiteral("Cy"), QStringLiteral("Nil"), 0, QString()));
     const Row full = StoredEmployee(QStringLiteral("E-1"));
     const Row odd = StoredEmployee(QStringLiteral("E-2"));
-    QPointer<QWidget> guard = new frmUpdateEmployee;
+    QPointer<QWidget> guard = ShownUpdate();
     auto *window = static_cast<frmUpdateEmployee *>(guard.data());
-    Show(window);
 
     // The full record, then one whose basis is none of the three: nothing stays chosen.
     ClickRow(window->lvEmployees, QStringLiteral("E-1"));
-    QVERIFY(window->optBox[2]->isChecked());
+    QVERIFY(window->Editor()->optBox[2]->isChecked());
     ClickRow(window->lvEmployees, QStringLiteral("E-2"));
-    QCOMPARE(window->txtBox[0]->text(), QStringLiteral("Ann"));
-    for (QRadioButton *option : window->optBox)
+    QCOMPARE(window->Editor()->txtBox[0]->text(), QStringLiteral("Ann"));
+    for (QRadioButton *option : window->Editor()->optBox)
         QVERIFY(!option->isChecked());
 
     // Saved unchanged, both rows read back as they were.
-    messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
-    QCOMPARE(Described(messages), (QStringList{UpdatedAnother, DatasheetOffer}));
+    QCOMPARE(Described(*m_messages), (QStringList{UpdatedAnother, DatasheetOffer}));
     QCOMPARE(StoredEmployee(QStringLiteral("E-2")), odd);
     QCOMPARE(StoredEmployee(QStringLiteral("E-1")), full);
     // Cleared after Yes: "Hour" again.
-    QVERIFY(window->optBox[0]->isChecked());
+    QVERIFY(window->Editor()->optBox[0]->isChecked());
 
     // An empty basis shows none too; a chosen option is what is stored.
     ClickRow(window->lvEmployees, QStringLiteral("E-1"));
     ClickRow(window->lvEmployees, QStringLiteral("E-3"));
-    for (QRadioButton *option : window->optBox)
+    for (QRadioButton *option : window->Editor()->optBox)
         QVERIFY(!option->isChecked());
-    QTest::mouseClick(window->optBox[1], Qt::LeftButton);
-    messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    QTest::mouseClick(window->Editor()->optBox[1], Qt::LeftButton);
+    m_messages->Answer({MsgAnswer::No, MsgAnswer::No});
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
     QCOMPARE(StoredEmployee(QStringLiteral("E-3")).value(QStringLiteral("PayType")).toString(), QStringLiteral("Job"));
     QVERIFY(Gone(guard));
@@ -940,18 +865,14 @@ void TestEmployees::largePayRatesSavedUnchanged()
 {
     QFETCH(double, rate);
     QFETCH(QString, shown);
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee"), rate, QStringLiteral("Job")));
-    auto *window = new frmUpdateEmployee;
-    Show(window);
+    auto *window = ShownUpdate();
     ClickRow(window->lvEmployees, QStringLiteral("E-1"));
-    QCOMPARE(window->txtBox[13]->text(), shown);
-    TypeInto(window->txtBox[9], QStringLiteral("225-555-0000"));
-    messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+    QCOMPARE(window->Editor()->txtBox[13]->text(), shown);
+    TypeInto(window->Editor()->txtBox[9], QStringLiteral("225-555-0000"));
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
-    QCOMPARE(Described(messages), (QStringList{UpdatedAnother, DatasheetOffer}));
+    QCOMPARE(Described(*m_messages), (QStringList{UpdatedAnother, DatasheetOffer}));
     const Row row = StoredEmployee(QStringLiteral("E-1"));
     QCOMPARE(row.value(QStringLiteral("Phone2")).toString(), QStringLiteral("225-555-0000"));
     QCOMPARE(row.value(QStringLiteral("PayRate")).toDouble(), rate);
@@ -967,100 +888,57 @@ void TestEmployees::updateWithoutSelection_data()
 void TestEmployees::updateWithoutSelection()
 {
     QFETCH(QString, button);
-    TestInstall install;
-    ScriptedMessages messages;
     QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
-    auto *window = new frmUpdateEmployee;
-    Show(window);
+    auto *window = ShownUpdate();
     // Typing alone selects nothing.
-    TypeInto(window->txtBox[2], QStringLiteral("Moss"));
+    TypeInto(window->Editor()->txtBox[2], QStringLiteral("Moss"));
     QTest::mouseClick(window->findChild<QPushButton *>(button), Qt::LeftButton);
-    QCOMPARE(Described(messages), QStringList{Error(QStringLiteral("No record selected! "))});
+    QCOMPARE(Described(*m_messages), QStringList{Error(QStringLiteral("No record selected! "))});
     QCOMPARE(StoredIds(), QStringList{QStringLiteral("E-1")});
     QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("LName")).toString(), QStringLiteral("Lee"));
 }
 
 void TestEmployees::updateChecksInOrder()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
-    auto *window = new frmUpdateEmployee;
-    Show(window);
+    auto *window = ShownUpdate();
     ClickRow(window->lvEmployees, QStringLiteral("E-1"));
-    for (QLineEdit *box : window->txtBox)
+    for (QLineEdit *box : window->Editor()->txtBox)
         TypeInto(box, QString());
-    TypeInto(window->txtBox15, QStringLiteral("not a date"));
-    TypeInto(window->txtBox[13], QStringLiteral("7.5x"));
-    WalkChecks(window, messages, false);
+    TypeInto(window->Editor()->DateBox(), QStringLiteral("not a date"));
+    TypeInto(window->Editor()->txtBox[13], QStringLiteral("7.5x"));
+    WalkChecks(window, *m_messages, false);
     QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("FName")).toString(), QStringLiteral("Ann"));
 
-    messages.Clear();
-    messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    m_messages->Clear();
+    m_messages->Answer({MsgAnswer::No, MsgAnswer::No});
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
-    QCOMPARE(Described(messages), (QStringList{UpdatedAnother, DatasheetOffer}));
+    QCOMPARE(Described(*m_messages), (QStringList{UpdatedAnother, DatasheetOffer}));
     QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("DOB")).toDate(), QDate(1984, 2, 8));
     QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("PayRate")).toDouble(), 7.5);
 }
 
-void TestEmployees::updateEnterOrder_data()
-{
-    QTest::addColumn<QString>("from");
-    QTest::addColumn<QString>("to");
-    QTest::newRow("social security to date") << "txtBox10" << "txtBox15";
-    QTest::newRow("date to contact") << "txtBox15" << "txtBox11";
-    QTest::newRow("pay rate to notes") << "txtBox13" << "txtBox14";
-    QTest::newRow("notes stay") << "txtBox14" << "txtBox14";
-}
-
-void TestEmployees::updateEnterOrder()
-{
-    QFETCH(QString, from);
-    QFETCH(QString, to);
-    TestInstall install;
-    ScriptedMessages messages;
-    QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
-    auto *window = new frmUpdateEmployee;
-    Show(window);
-    ClickRow(window->lvEmployees, QStringLiteral("E-1"));
-    auto *start = window->findChild<QWidget *>(from);
-    start->setFocus();
-    QTest::keyClick(start, Qt::Key_Return);
-    QCOMPARE(FocusName(window), to);
-    QCOMPARE(window->txtBox14->toPlainText(), QStringLiteral("Notes of Ann"));
-    if (from != to) {
-        auto *target = window->findChild<QWidget *>(to);
-        QCOMPARE(SelectedText(target), TextOf(target));
-    }
-    QCOMPARE(messages.Count(), 0);
-}
-
 void TestEmployees::updateRefusedKeepsInput()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
-    auto *window = new frmUpdateEmployee;
-    Show(window);
+    auto *window = ShownUpdate();
     ClickRow(window->lvEmployees, QStringLiteral("E-1"));
     QVERIFY(Refuse("UPDATE"));
-    TypeInto(window->txtBox[2], QStringLiteral("Moss"));
+    TypeInto(window->Editor()->txtBox[2], QStringLiteral("Moss"));
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
-    QCOMPARE(Described(messages), QStringList{Error(QStringLiteral("Employee Record was NOT Updated! "))});
-    CheckExplained(messages.Last(), QStringLiteral("frmUpdateEmployee"));
+    QCOMPARE(Described(*m_messages), QStringList{Error(QStringLiteral("Employee Record was NOT Updated! "))});
+    CheckStoreFailureExplained(m_messages->Last(), QStringLiteral("frmUpdateEmployee"));
     QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("LName")).toString(), QStringLiteral("Lee"));
     // The selection and the edit stay, ready for another try.
     QCOMPARE(window->lblID->text(), QStringLiteral("E-1"));
-    QCOMPARE(window->txtBox[2]->text(), QStringLiteral("Moss"));
-    QCOMPARE(window->txtBox15->text(), QStringLiteral("7/4/1974"));
+    QCOMPARE(window->Editor()->txtBox[2]->text(), QStringLiteral("Moss"));
+    QCOMPARE(window->Editor()->DateBox()->text(), QStringLiteral("7/4/1974"));
 
-    QVERIFY(ExecSql(QStringLiteral("DROP TRIGGER refuseUPDATE")));
-    messages.Clear();
-    messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("DROP TRIGGER refuseUPDATE")));
+    m_messages->Clear();
+    m_messages->Answer({MsgAnswer::No, MsgAnswer::No});
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
-    QCOMPARE(Described(messages), (QStringList{UpdatedAnother, DatasheetOffer}));
+    QCOMPARE(Described(*m_messages), (QStringList{UpdatedAnother, DatasheetOffer}));
     QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("LName")).toString(), QStringLiteral("Moss"));
 }
 
@@ -1077,29 +955,25 @@ void TestEmployees::deleteEmployee()
 {
     QFETCH(bool, confirm);
     QFETCH(bool, another);
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
     QVERIFY(AddStored(QStringLiteral("E-2"), QStringLiteral("Bo"), QStringLiteral("Ray")));
-    QPointer<QWidget> guard = new frmUpdateEmployee;
+    QPointer<QWidget> guard = ShownUpdate();
     auto *window = static_cast<frmUpdateEmployee *>(guard.data());
-    Show(window);
     ClickRow(window->lvEmployees, QStringLiteral("E-1"));
     // The question names the employee as stored, whatever was typed over the name.
-    TypeInto(window->txtBox[0], QStringLiteral("Typed"));
-    messages.Answer({confirm ? MsgAnswer::Yes : MsgAnswer::No, another ? MsgAnswer::Yes : MsgAnswer::No});
+    TypeInto(window->Editor()->txtBox[0], QStringLiteral("Typed"));
+    m_messages->Answer({confirm ? MsgAnswer::Yes : MsgAnswer::No, another ? MsgAnswer::Yes : MsgAnswer::No});
     QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
 
     if (!confirm) {
-        QCOMPARE(Described(messages), QStringList{DeleteQuestion(QStringLiteral("E-1, Ann Lee"))});
+        QCOMPARE(Described(*m_messages), QStringList{DeleteQuestion(QStringLiteral("E-1, Ann Lee"))});
         QCOMPARE(StoredIds(), (QStringList{QStringLiteral("E-1"), QStringLiteral("E-2")}));
         QVERIFY(!Gone(guard));
         QCOMPARE(window->lblID->text(), QStringLiteral("E-1"));
         return;
     }
     // Asked before, no datasheet after.
-    QCOMPARE(Described(messages), (QStringList{DeleteQuestion(QStringLiteral("E-1, Ann Lee")), DeletedAnother}));
+    QCOMPARE(Described(*m_messages), (QStringList{DeleteQuestion(QStringLiteral("E-1, Ann Lee")), DeletedAnother}));
     QCOMPARE(StoredIds(), QStringList{QStringLiteral("E-2")});
     if (!another) {
         QVERIFY(Gone(guard));
@@ -1109,41 +983,39 @@ void TestEmployees::deleteEmployee()
     QCOMPARE(window->lvEmployees->topLevelItemCount(), 1);
     QVERIFY(!window->lvEmployees->FindKey(QStringLiteral("E-1")));
     QVERIFY(window->lblID->text().isEmpty());
-    QVERIFY(window->txtBox[0]->text().isEmpty());
+    QVERIFY(window->Editor()->txtBox[0]->text().isEmpty());
 }
 
 void TestEmployees::deleteRefusedClears()
 {
-    TestInstall install;
-    ScriptedMessages messages;
     QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
-    auto *window = new frmUpdateEmployee;
-    Show(window);
+    auto *window = ShownUpdate();
     ClickRow(window->lvEmployees, QStringLiteral("E-1"));
     QVERIFY(Refuse("DELETE"));
-    messages.Answer(MsgAnswer::Yes);
+    m_messages->Answer(MsgAnswer::Yes);
     QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
-    QCOMPARE(Described(messages), (QStringList{DeleteQuestion(QStringLiteral("E-1, Ann Lee")),
+    QCOMPARE(Described(*m_messages), (QStringList{DeleteQuestion(QStringLiteral("E-1, Ann Lee")),
                                                Warning(QStringLiteral("Employee Record was NOT Deleted! "))}));
-    CheckExplained(messages.Last(), QStringLiteral("frmUpdateEmployee"));
+    CheckStoreFailureExplained(m_messages->Last(), QStringLiteral("frmUpdateEmployee"));
     QCOMPARE(StoredIds(), QStringList{QStringLiteral("E-1")});
     QVERIFY(window->lblID->text().isEmpty());
-    QVERIFY(window->txtBox[0]->text().isEmpty());
+    QVERIFY(window->Editor()->txtBox[0]->text().isEmpty());
     QCOMPARE(window->lvEmployees->topLevelItemCount(), 1);
 }
 
 void TestEmployees::factoriesOpenTheWindows()
 {
-    TestInstall install;
-    ScriptedMessages messages;
     QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
     std::unique_ptr<QWidget> add(TaskWindows::CreateAddEmployee());
+    // The list is read through a store made on opening when there is none yet.
+    modGlobal::ReleaseStore();
     std::unique_ptr<QWidget> update(TaskWindows::CreateUpdateEmployee());
     QVERIFY(qobject_cast<frmAddEmployee *>(add.get()));
     QVERIFY(qobject_cast<frmUpdateEmployee *>(update.get()));
     QCOMPARE(static_cast<frmUpdateEmployee *>(update.get())->lvEmployees->topLevelItemCount(), 1);
     QVERIFY(add->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(m_messages->Count(), 0);
 }
 
 TURFWISE_TEST_MAIN(TestEmployees)
-#include "test_employees.moc"
+#include "tst_employees.moc"

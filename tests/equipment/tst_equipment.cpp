@@ -2,15 +2,11 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTextEdit>
 #include <QTreeWidgetItem>
 
@@ -18,7 +14,6 @@
 #include <optional>
 
 #include "app/conventions/AppIdentity.h"
-#include "app/conventions/ErrorLog.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/TaskWindows.h"
 #include "app/conventions/modGlobal.h"
@@ -30,6 +25,7 @@
 #include "reports/Reports.h"
 #include "store/RecordStore.h"
 #include "support/TestInstall.h"
+#include "support/WidgetDriving.h"
 
 namespace {
 
@@ -60,57 +56,24 @@ struct Stored {
     double cost = 0;
 };
 
-template <class W>
-W *Child(QWidget *window, const QString &name)
+// A window as the menu opens it (made, then loaded), on screen; nullptr when it had
+// nothing to show.
+template <class Window>
+Window *Shown()
 {
-    W *child = window->findChild<W *>(name);
-    if (!child)
-        qFatal("no child %s", qPrintable(name));
-    return child;
+    auto *window = static_cast<Window *>(OpenTaskWindow<Window>());
+    if (window) {
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            qWarning("%s was never shown", qPrintable(window->objectName()));
+    }
+    return window;
 }
 
 void ClickRadio(QRadioButton *option)
 {
     // On the indicator, which is always part of the button's clickable area.
     QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
-}
-
-void TypeInto(QLineEdit *box, const QString &text)
-{
-    box->setFocus();
-    box->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(box, Qt::Key_Delete);
-    // A typed tab would move the focus on, so tabs go in as a paste would put them.
-    for (const QChar c : text) {
-        if (c == u'\t')
-            box->insert(QStringLiteral("\t"));
-        else
-            QTest::keyClicks(box, QString(c));
-    }
-}
-
-// A store failure reported to the owner: the store's reason behind the box, and the same
-// reason at the end of the error log under the window's name.
-void CheckExplained(const Message &shown, const QString &windowName, const QString &reason)
-{
-    QVERIFY2(shown.detail.contains(reason), qPrintable(shown.detail));
-    QFile log(ErrorLog::LogFile());
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"));
-    // The entry's last lines: procedure, separator, reason, closing rule, then the final line end.
-    QVERIFY(lines.size() >= 5);
-    QCOMPARE(lines.at(lines.size() - 5), windowName);
-    QCOMPARE(lines.at(lines.size() - 4), QStringLiteral("---"));
-    QCOMPARE(lines.at(lines.size() - 3), shown.detail);
-}
-
-void ClickRow(KeyedList *list, const QString &key)
-{
-    QTreeWidgetItem *item = list->FindKey(key);
-    QVERIFY2(item, qPrintable(key));
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
 }
 
 } // namespace
@@ -150,7 +113,7 @@ private slots:
     void largeCostsSavedUnchanged();
     void missingValuesShowAsMissing();
     void updateDeletesAndReloads();
-    void windowsWithNothingToListClose();
+    void listWindowsOpenLoadedOrNotAtAll();
 
     void deleteWindowShowsTheChosenRecord();
     void deleteWindowDeletes_data();
@@ -260,15 +223,7 @@ void TestEquipment::fillAdd(frmAddEquipment *window, const Piece &piece, int sch
 // writes a row the windows could not have written.
 void TestEquipment::refuseWrites(const char *statement)
 {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("refuse"));
-        db.setDatabaseName(m_install->Path(QStringLiteral("lawn/turfwise.twd")));
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        QVERIFY2(query.exec(QString::fromLatin1(statement)), qPrintable(query.lastError().text()));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("refuse"));
+    QVERIFY(ExecSql(m_install->Path(QStringLiteral("lawn/turfwise.twd")), QString::fromLatin1(statement)));
 }
 
 // ---- frmAddEquipment -------------------------------------------------------------------
@@ -600,7 +555,7 @@ void TestEquipment::addRefusedByTheStoreKeepsTheInput()
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("Maintenance Record was NOT Saved! ")});
     QCOMPARE(m_messages->Last().title, QStringLiteral(" ERROR"));
     QCOMPARE(m_messages->Last().icon, MsgIcon::Critical);
-    CheckExplained(m_messages->Last(), QStringLiteral("frmAddEquipment"), QStringLiteral("disk full"));
+    CheckStoreFailureExplained(m_messages->Last(), QStringLiteral("frmAddEquipment"), QStringLiteral("disk full"));
     QVERIFY(window.isVisible());
     EquipmentEditor *editor = window.Editor();
     QCOMPARE(editor->cboBox->currentText(), piece.type);
@@ -673,6 +628,7 @@ void TestEquipment::costWithinWhatTheStoreKeeps()
         seed(piece);
         auto *updateWindow = new frmUpdateEquipment;
         window.reset(updateWindow);
+        QVERIFY(updateWindow->Load());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         ClickRow(updateWindow->lvEquip, piece.id);
@@ -722,10 +678,10 @@ void TestEquipment::updateListShowsEveryColumn()
     second.cost = 0;
     seed(second);
 
-    frmUpdateEquipment window;
-    QVERIFY(window.Loaded());
-    QCOMPARE(window.windowTitle(), AppIdentity::TaskCaption(QStringLiteral("Update Maintenance Schedule")));
-    KeyedList *list = Child<KeyedList>(&window, QStringLiteral("lvEquip"));
+    auto *window = Shown<frmUpdateEquipment>();
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), AppIdentity::TaskCaption(QStringLiteral("Update Maintenance Schedule")));
+    KeyedList *list = Child<KeyedList>(window, QStringLiteral("lvEquip"));
     QCOMPARE(list->headerItem()->text(3), QStringLiteral("Model Name / Number"));
     QStringList headings;
     for (int c = 0; c < list->columnCount(); ++c)
@@ -745,9 +701,9 @@ void TestEquipment::updateListShowsEveryColumn()
     QCOMPARE(bare->text(9), QStringLiteral("0.00"));
     QCOMPARE(bare->text(2), QStringLiteral("Toro"));
 
-    QCOMPARE(window.Editor()->datBox[0]->minimumDate(), QDate(1990, 1, 1));
-    QCOMPARE(window.Editor()->datBox[1]->minimumDate(), QDate(2007, 1, 1));
-    QCOMPARE(Child<QLabel>(&window, QStringLiteral("lblData10"))->text(), QString());
+    QCOMPARE(window->Editor()->datBox[0]->minimumDate(), QDate(1990, 1, 1));
+    QCOMPARE(window->Editor()->datBox[1]->minimumDate(), QDate(2007, 1, 1));
+    QCOMPARE(Child<QLabel>(window, QStringLiteral("lblData10"))->text(), QString());
 }
 
 void TestEquipment::selectingFillsTheFields()
@@ -770,8 +726,8 @@ void TestEquipment::selectingFillsTheFields()
     none.schedule.clear();
     seed(none);
 
-    QPointer<frmUpdateEquipment> window = new frmUpdateEquipment;
-    window->show();
+    QPointer<frmUpdateEquipment> window = Shown<frmUpdateEquipment>();
+    QVERIFY(window);
     QApplication::setActiveWindow(window);
     QVERIFY(QTest::qWaitForWindowActive(window));
     EquipmentEditor *editor = window->Editor();
@@ -828,22 +784,21 @@ void TestEquipment::updateSavesWithoutScheduleCheck()
     other.id = QStringLiteral("EQ-2");
     seed(other);
 
-    frmUpdateEquipment window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
-    TypeInto(window.Editor()->txtBox[0], QStringLiteral("Husqvarna"));
+    auto *window = Shown<frmUpdateEquipment>();
+    QVERIFY(window);
+    ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
+    TypeInto(window->Editor()->txtBox[0], QStringLiteral("Husqvarna"));
     m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
-    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
 
     QCOMPARE(m_messages->Shown().size(), 2);
     QCOMPARE(stored(QStringLiteral("EQ-1"))->schedule, QString());
     QCOMPARE(stored(QStringLiteral("EQ-1"))->brand, QStringLiteral("Husqvarna"));
     // Yes: the window stays, cleared, with its list filled again.
-    QVERIFY(window.isVisible());
-    QCOMPARE(window.lblData10->text(), QString());
-    QCOMPARE(window.lvEquip->FindKey(QStringLiteral("EQ-1"))->text(2), QStringLiteral("Husqvarna"));
-    QCOMPARE(window.lvEquip->topLevelItemCount(), 2);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->lblData10->text(), QString());
+    QCOMPARE(window->lvEquip->FindKey(QStringLiteral("EQ-1"))->text(2), QStringLiteral("Husqvarna"));
+    QCOMPARE(window->lvEquip->topLevelItemCount(), 2);
 }
 
 void TestEquipment::updateNeedsASelection_data()
@@ -862,19 +817,18 @@ void TestEquipment::updateNeedsASelection()
     piece.id = QStringLiteral("EQ-1");
     seed(piece);
 
-    frmUpdateEquipment window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(Child<QPushButton>(&window, button), Qt::LeftButton);
+    auto *window = Shown<frmUpdateEquipment>();
+    QVERIFY(window);
+    QTest::mouseClick(Child<QPushButton>(window, button), Qt::LeftButton);
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("No record selected! ")});
     QCOMPARE(int(m_messages->Last().icon), icon);
 
     // A chosen row and then Clear: nothing is selected again.
     m_messages->Clear();
-    ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
-    QTest::mouseClick(window.cmdClear, Qt::LeftButton);
-    QCOMPARE(window.Editor()->txtBox[0]->text(), QString());
-    QTest::mouseClick(Child<QPushButton>(&window, button), Qt::LeftButton);
+    ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
+    QTest::mouseClick(window->cmdClear, Qt::LeftButton);
+    QCOMPARE(window->Editor()->txtBox[0]->text(), QString());
+    QTest::mouseClick(Child<QPushButton>(window, button), Qt::LeftButton);
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("No record selected! ")});
     QCOMPARE(stored(QStringLiteral("EQ-1"))->brand, piece.brand);
 }
@@ -888,23 +842,22 @@ void TestEquipment::updateRefusedByTheStoreKeepsTheEdits()
     kept.id = QStringLiteral("EQ-2");
     seed(kept);
 
-    frmUpdateEquipment window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
-    TypeInto(window.Editor()->txtBox[0], QStringLiteral("Husqvarna"));
+    auto *window = Shown<frmUpdateEquipment>();
+    QVERIFY(window);
+    ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
+    TypeInto(window->Editor()->txtBox[0], QStringLiteral("Husqvarna"));
     refuseWrites("CREATE TRIGGER refuse BEFORE UPDATE ON tblEquip BEGIN SELECT RAISE(ABORT, 'locked'); END");
-    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
 
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("Equipment Record was NOT Updated! ")});
     QCOMPARE(m_messages->Last().title, QStringLiteral(" ERROR"));
     QCOMPARE(m_messages->Last().icon, MsgIcon::Critical);
-    CheckExplained(m_messages->Last(), QStringLiteral("frmUpdateEquipment"), QStringLiteral("locked"));
-    QCOMPARE(window.lblData10->text(), QStringLiteral("EQ-1"));
-    QCOMPARE(window.Editor()->txtBox[0]->text(), QStringLiteral("Husqvarna"));
-    QCOMPARE(window.Editor()->ChosenSchedule(), QStringLiteral("Weekly"));
+    CheckStoreFailureExplained(m_messages->Last(), QStringLiteral("frmUpdateEquipment"), QStringLiteral("locked"));
+    QCOMPARE(window->lblData10->text(), QStringLiteral("EQ-1"));
+    QCOMPARE(window->Editor()->txtBox[0]->text(), QStringLiteral("Husqvarna"));
+    QCOMPARE(window->Editor()->ChosenSchedule(), QStringLiteral("Weekly"));
     QCOMPARE(stored(QStringLiteral("EQ-1"))->brand, piece.brand);
-    QCOMPARE(window.lvEquip->topLevelItemCount(), 2);
+    QCOMPARE(window->lvEquip->topLevelItemCount(), 2);
 }
 
 void TestEquipment::oldStoredDateIsNeverMoved()
@@ -920,16 +873,15 @@ void TestEquipment::oldStoredDateIsNeverMoved()
     overdue.nextMaint = QDate(2005, 4, 4);   // long overdue, before 2007
     seed(overdue);
 
-    frmUpdateEquipment window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    EquipmentEditor *editor = window.Editor();
+    auto *window = Shown<frmUpdateEquipment>();
+    QVERIFY(window);
+    EquipmentEditor *editor = window->Editor();
 
-    ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
+    ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
     QCOMPARE(editor->datBox[0]->date(), QDate(1985, 3, 1));
     TypeInto(editor->txtBox[3], QStringLiteral("Green"));
     m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
-    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
     QCOMPARE(stored(QStringLiteral("EQ-1"))->acquired, QDate(1985, 3, 1));
     QCOMPARE(stored(QStringLiteral("EQ-1"))->color, QStringLiteral("Green"));
     // Cleared after Yes: the designed range again.
@@ -937,14 +889,14 @@ void TestEquipment::oldStoredDateIsNeverMoved()
 
     // An overdue date shows as stored and cannot be saved until it is moved.
     m_messages->Clear();
-    ClickRow(window.lvEquip, QStringLiteral("EQ-2"));
+    ClickRow(window->lvEquip, QStringLiteral("EQ-2"));
     QCOMPARE(editor->datBox[1]->date(), QDate(2005, 4, 4));
-    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("Next Maintenance Date is earlier than the current date! ")});
     QCOMPARE(stored(QStringLiteral("EQ-2"))->nextMaint, QDate(2005, 4, 4));
 
     // Another record brings the designed range back.
-    ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
+    ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
     QCOMPARE(editor->datBox[1]->minimumDate(), QDate(2007, 1, 1));
     QCOMPARE(editor->datBox[0]->minimumDate(), QDate(1985, 3, 1));
 }
@@ -968,14 +920,13 @@ void TestEquipment::largeCostsSavedUnchanged()
     piece.cost = cost;
     seed(piece);
 
-    frmUpdateEquipment window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    ClickRow(window.lvEquip, piece.id);
-    QCOMPARE(window.Editor()->txtBox[4]->text(), shown);
-    TypeInto(window.Editor()->txtBox[3], QStringLiteral("Green"));
+    auto *window = Shown<frmUpdateEquipment>();
+    QVERIFY(window);
+    ClickRow(window->lvEquip, piece.id);
+    QCOMPARE(window->Editor()->txtBox[4]->text(), shown);
+    TypeInto(window->Editor()->txtBox[3], QStringLiteral("Green"));
     m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
-    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
 
     QCOMPARE(m_messages->Shown().size(), 2);
     QCOMPARE(stored(piece.id)->color, QStringLiteral("Green"));
@@ -1000,20 +951,19 @@ void TestEquipment::missingValuesShowAsMissing()
                  "'S-3', '', '', '', '2021-05-05', NULL, 310)");
     const Stored fullBefore = *stored(QStringLiteral("EQ-1"));
 
-    frmUpdateEquipment window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    EquipmentEditor *editor = window.Editor();
-    ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
+    auto *window = Shown<frmUpdateEquipment>();
+    QVERIFY(window);
+    EquipmentEditor *editor = window->Editor();
+    ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
     QVERIFY(editor->optBox[3]->isChecked());
 
     // Nothing of EQ-1 stays: no option, both pickers blank.
-    ClickRow(window.lvEquip, QStringLiteral("EQ-2"));
+    ClickRow(window->lvEquip, QStringLiteral("EQ-2"));
     QCOMPARE(editor->ChosenSchedule(), QString());
     for (QDateEdit *picker : editor->datBox)
         QCOMPARE(picker->text().trimmed(), QString());
     m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
-    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
     QCOMPARE(m_messages->Shown().size(), 2);
     QCOMPARE(m_messages->Shown().at(0).title, QStringLiteral("Record Updated Successfully"));
 
@@ -1031,8 +981,8 @@ void TestEquipment::missingValuesShowAsMissing()
 
     // One date there, one missing; what the owner chooses is stored.
     m_messages->Clear();
-    ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
-    ClickRow(window.lvEquip, QStringLiteral("EQ-3"));
+    ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
+    ClickRow(window->lvEquip, QStringLiteral("EQ-3"));
     QCOMPARE(editor->ChosenSchedule(), QString());
     QCOMPARE(editor->datBox[0]->text(), QStringLiteral("5/5/2021"));
     QCOMPARE(editor->datBox[1]->text().trimmed(), QString());
@@ -1042,7 +992,7 @@ void TestEquipment::missingValuesShowAsMissing()
     QTest::keyClicks(editor->datBox[1], QStringLiteral("9"));
     QCOMPARE(editor->datBox[1]->text(), QStringLiteral("9/15/2026"));
     m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
-    QTest::mouseClick(window.cmdSave, Qt::LeftButton);
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
     const Stored eq3 = *stored(QStringLiteral("EQ-3"));
     QCOMPARE(eq3.schedule, QStringLiteral("Monthly"));
     QCOMPARE(eq3.acquired, QDate(2021, 5, 5));
@@ -1060,9 +1010,8 @@ void TestEquipment::updateDeletesAndReloads()
         piece.id = QString::fromLatin1(id);
         seed(piece);
     }
-    QPointer<frmUpdateEquipment> window = new frmUpdateEquipment;
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QPointer<frmUpdateEquipment> window = Shown<frmUpdateEquipment>();
+    QVERIFY(window);
 
     // Asked first; No keeps the record and the selection.
     ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
@@ -1101,12 +1050,12 @@ void TestEquipment::updateDeletesAndReloads()
     QCOMPARE(m_messages->Texts(), (QStringList{QStringLiteral("Delete equipment EQ-2, Mower, Toro TimeCutter 42?"),
                                                QStringLiteral("Equipment Record was NOT Deleted! ")}));
     QCOMPARE(m_messages->Last().icon, MsgIcon::Exclamation);
-    CheckExplained(m_messages->Last(), QStringLiteral("frmUpdateEquipment"), QStringLiteral("EQ-2"));
+    CheckStoreFailureExplained(m_messages->Last(), QStringLiteral("frmUpdateEquipment"), QStringLiteral("EQ-2"));
     QCOMPARE(window->lblData10->text(), QString());
     QCOMPARE(window->Editor()->txtBox[0]->text(), QString());
 }
 
-void TestEquipment::windowsWithNothingToListClose()
+void TestEquipment::listWindowsOpenLoadedOrNotAtAll()
 {
     QVERIFY(!TaskWindows::CreateUpdateEquipment());
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("No equipment records were found! ")});
@@ -1119,6 +1068,25 @@ void TestEquipment::windowsWithNothingToListClose()
     QWidget *add = TaskWindows::CreateAddEquipment();
     QVERIFY(qobject_cast<frmAddEquipment *>(add));
     delete add;
+
+    // With a piece on record, the list windows open loaded; the store they read is made
+    // on opening when there is none yet.
+    Piece piece;
+    piece.id = QStringLiteral("EQ-1");
+    seed(piece);
+    modGlobal::ReleaseStore();
+    m_messages->Clear();
+    std::unique_ptr<QWidget> update(TaskWindows::CreateUpdateEquipment());
+    auto *updateWindow = qobject_cast<frmUpdateEquipment *>(update.get());
+    QVERIFY(updateWindow);
+    QCOMPARE(KeysOf(updateWindow->lvEquip), QStringList{piece.id});
+    modGlobal::ReleaseStore();
+    std::unique_ptr<QWidget> remove(TaskWindows::CreateDeleteEquipment());
+    auto *deleteWindow = qobject_cast<frmDeleteEquipment *>(remove.get());
+    QVERIFY(deleteWindow);
+    QCOMPARE(KeysOf(deleteWindow->lvEquip), QStringList{piece.id});
+    QVERIFY(modGlobal::Store());
+    QCOMPARE(m_messages->Count(), 0);
 }
 
 // ---- frmDeleteEquipment ----------------------------------------------------------------
@@ -1130,38 +1098,36 @@ void TestEquipment::deleteWindowShowsTheChosenRecord()
     piece.serial.clear();
     seed(piece);
 
-    frmDeleteEquipment window;
-    QVERIFY(window.Loaded());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(window.windowTitle(), AppIdentity::TaskCaption(QStringLiteral("Delete Equipment Record")));
+    auto *window = Shown<frmDeleteEquipment>();
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), AppIdentity::TaskCaption(QStringLiteral("Delete Equipment Record")));
     QStringList headings;
-    for (int c = 0; c < window.lvEquip->columnCount(); ++c)
-        headings << window.lvEquip->headerItem()->text(c);
+    for (int c = 0; c < window->lvEquip->columnCount(); ++c)
+        headings << window->lvEquip->headerItem()->text(c);
     QCOMPARE(headings, (QStringList{"Equip ID", "Equipment Type", "Brand Name", "Model Name/Number", "Serial Number",
                                     "Schedule"}));
-    QTreeWidgetItem *row = window.lvEquip->FindKey(QStringLiteral("EQ-1"));
+    QTreeWidgetItem *row = window->lvEquip->FindKey(QStringLiteral("EQ-1"));
     QCOMPARE(row->text(4), QString());
     QCOMPARE(row->text(5), QStringLiteral("Weekly"));
 
     // Delete before any click refuses, with a capital R.
-    QTest::mouseClick(window.cmdDelete, Qt::LeftButton);
+    QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("No Record Selected! ")});
     QCOMPARE(m_messages->Last().icon, MsgIcon::Critical);
 
-    ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
+    ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
     QStringList values;
-    for (QLabel *value : window.lblData)
+    for (QLabel *value : window->lblData)
         values << value->text();
     QCOMPARE(values, (QStringList{"EQ-1", piece.type, piece.brand, piece.model}));
 
     // Clear empties the labels; the row stays highlighted but Delete refuses.
-    QTest::mouseClick(window.cmdClear, Qt::LeftButton);
-    for (QLabel *value : window.lblData)
+    QTest::mouseClick(window->cmdClear, Qt::LeftButton);
+    for (QLabel *value : window->lblData)
         QCOMPARE(value->text(), QString());
-    QCOMPARE(window.lvEquip->SelectedKey(), QStringLiteral("EQ-1"));
+    QCOMPARE(window->lvEquip->SelectedKey(), QStringLiteral("EQ-1"));
     m_messages->Clear();
-    QTest::mouseClick(window.cmdDelete, Qt::LeftButton);
+    QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
     QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("No Record Selected! ")});
     QVERIFY(stored(QStringLiteral("EQ-1")));
 }
@@ -1190,9 +1156,8 @@ void TestEquipment::deleteWindowDeletes()
     ariens.brand = QStringLiteral("Ariens");
     ariens.model = QStringLiteral("Deluxe 28");
     seed(ariens);
-    QPointer<frmDeleteEquipment> window = new frmDeleteEquipment;
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QPointer<frmDeleteEquipment> window = Shown<frmDeleteEquipment>();
+    QVERIFY(window);
     ClickRow(window->lvEquip, QStringLiteral("EQ-3"));
     m_messages->Answer({confirm ? MsgAnswer::Yes : MsgAnswer::No, another ? MsgAnswer::Yes : MsgAnswer::No});
     QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
@@ -1236,23 +1201,22 @@ void TestEquipment::deleteWindowRefusedByTheStore()
     Piece piece;
     piece.id = QStringLiteral("EQ-1");
     seed(piece);
-    frmDeleteEquipment window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    ClickRow(window.lvEquip, QStringLiteral("EQ-1"));
+    auto *window = Shown<frmDeleteEquipment>();
+    QVERIFY(window);
+    ClickRow(window->lvEquip, QStringLiteral("EQ-1"));
     refuseWrites("CREATE TRIGGER refuse BEFORE DELETE ON tblEquip BEGIN SELECT RAISE(ABORT, 'locked'); END");
     m_messages->Answer(MsgAnswer::Yes);
-    QTest::mouseClick(window.cmdDelete, Qt::LeftButton);
+    QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
 
     QCOMPARE(m_messages->Texts(), (QStringList{QStringLiteral("Delete equipment EQ-1, Mower, Toro TimeCutter 42?"),
                                                QStringLiteral("Equipment Record was NOT Deleted! ")}));
     QCOMPARE(m_messages->Last().icon, MsgIcon::Exclamation);
     QCOMPARE(m_messages->Last().title, QStringLiteral("Turfwise"));
-    CheckExplained(m_messages->Last(), QStringLiteral("frmDeleteEquipment"), QStringLiteral("locked"));
-    QCOMPARE(window.lblData[0]->text(), QString());
-    QCOMPARE(window.lvEquip->topLevelItemCount(), 1);
+    CheckStoreFailureExplained(m_messages->Last(), QStringLiteral("frmDeleteEquipment"), QStringLiteral("locked"));
+    QCOMPARE(window->lblData[0]->text(), QString());
+    QCOMPARE(window->lvEquip->topLevelItemCount(), 1);
     QVERIFY(stored(QStringLiteral("EQ-1")));
 }
 
 TURFWISE_TEST_MAIN(TestEquipment)
-#include "test_equipment.moc"
+#include "tst_equipment.moc"
