@@ -78,14 +78,27 @@ QPushButton *Button(QWidget *parent, const QString &name, const QString &caption
     return button;
 }
 
-QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons)
+QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons, ButtonPlacement placement, int gap)
 {
     auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    for (QPushButton *button : buttons) {
-        row->addWidget(button);
+    const bool stretchBefore = placement != ButtonPlacement::Justified;
+    const bool stretchAfter = placement == ButtonPlacement::Centred || placement == ButtonPlacement::Spread;
+    const bool stretchBetween = placement == ButtonPlacement::Justified || placement == ButtonPlacement::Spread;
+    if (stretchBefore)
         row->addStretch(1);
+    bool first = true;
+    for (QPushButton *button : buttons) {
+        if (!first) {
+            if (stretchBetween)
+                row->addStretch(1);
+            else if (gap >= 0)
+                row->addSpacing(gap);
+        }
+        first = false;
+        row->addWidget(button);
     }
+    if (stretchAfter)
+        row->addStretch(1);
     return row;
 }
 

@@ -47,8 +47,14 @@ private:
 // It never acts as the default button: Enter in a field moves on.
 QPushButton *Button(QWidget *parent, const QString &name, const QString &caption, int minimumWidth = 90);
 
-// The buttons side by side, the space shared out evenly around them.
-QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons);
+// Where a window's buttons sit in their row: at both ends with the space shared out
+// between them (Justified), as one group in the middle (Centred) or at the right (Right),
+// or with the space shared out around every button (Spread).
+enum class ButtonPlacement { Justified, Centred, Right, Spread };
+
+// The buttons side by side; gap, when given, is the space between two buttons of a group.
+QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons,
+                       ButtonPlacement placement = ButtonPlacement::Justified, int gap = -1);
 
 // The window keeps the size its layout gives it: a fixed border.
 void FixSize(QWidget *window);

@@ -35,7 +35,7 @@ frmAddEmployee::frmAddEmployee(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblHeader);
     layout->addWidget(m_editor);
-    layout->addLayout(TaskWindowFrame::ButtonRow({cmdSave, cmdClear, cmdExit}));
+    layout->addLayout(TaskWindowFrame::ButtonRow({cmdSave, cmdClear, cmdExit}, TaskWindowFrame::ButtonPlacement::Centred));
     TaskWindowFrame::FixSize(this);
 
     setTabOrder(m_editor->txtBox14, cmdSave);

@@ -111,7 +111,7 @@ frmUpdateEmployee::frmUpdateEmployee(QWidget *parent)
     layout->addWidget(lblHeader);
     layout->addWidget(lvEmployees);
     layout->addWidget(m_editor);
-    layout->addLayout(TaskWindowFrame::ButtonRow({cmdSave, cmdDelete, cmdClear, cmdExit}));
+    layout->addLayout(TaskWindowFrame::ButtonRow({cmdSave, cmdDelete, cmdClear, cmdExit}, TaskWindowFrame::ButtonPlacement::Centred));
     TaskWindowFrame::FixSize(this);
 
     setTabOrder(lvEmployees, m_editor->txtBox[0]);

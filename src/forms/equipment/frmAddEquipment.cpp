@@ -36,7 +36,7 @@ frmAddEquipment::frmAddEquipment(QWidget *parent)
     layout->setSpacing(12);
     layout->addWidget(lblHeader);
     layout->addWidget(m_editor);
-    layout->addLayout(TaskWindowFrame::ButtonRow({cmdSave, cmdClear, cmdExit}));
+    layout->addLayout(TaskWindowFrame::ButtonRow({cmdSave, cmdClear, cmdExit}, TaskWindowFrame::ButtonPlacement::Right));
     TaskWindowFrame::FixSize(this);
 
     setTabOrder(m_editor->rtBox, cmdSave);

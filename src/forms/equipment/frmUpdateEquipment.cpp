@@ -71,7 +71,7 @@ frmUpdateEquipment::frmUpdateEquipment(QWidget *parent)
     layout->addWidget(lblHeader);
     layout->addWidget(lvEquip);
     layout->addWidget(m_editor);
-    layout->addLayout(TaskWindowFrame::ButtonRow({cmdDelete, cmdSave, cmdClear, cmdExit}));
+    layout->addLayout(TaskWindowFrame::ButtonRow({cmdDelete, cmdSave, cmdClear, cmdExit}, TaskWindowFrame::ButtonPlacement::Right));
     TaskWindowFrame::FixSize(this);
 
     setTabOrder(lvEquip, m_editor->cboBox);
