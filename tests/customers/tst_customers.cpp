@@ -152,7 +152,8 @@ Reports::ReportWindow *ProfileSheet()
     return qobject_cast<Reports::ReportWindow *>(Reports::ReportWindowOf(ReportId::Profile));
 }
 
-// Loads and opens a window as the main window would and owns it until the test ends.
+// Loads and opens a window as the main window would, waits until it is active, and owns
+// it until the test ends.
 template <typename Window>
 struct Opened {
     QPointer<Window> window;
@@ -161,10 +162,10 @@ struct Opened {
         QVERIFY(window->Load());
         window->show();
         window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.data()));
     }
     ~Opened() { delete window.data(); }
     Window *operator->() const { return window.data(); }
-    bool Active() const { return QTest::qWaitForWindowActive(window.data()); }
     // True once the window has closed itself.
     bool Gone() const { return ::Gone(window.data()); }
 };
@@ -355,7 +356,6 @@ void TestCustomers::serviceBoxes()
 {
     Env env;
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
 
     QList<QCheckBox *> boxes(w->Editor()->chkBox.begin(), w->Editor()->chkBox.end());
     std::sort(boxes.begin(), boxes.end(), [](QCheckBox *a, QCheckBox *b) {
@@ -414,7 +414,6 @@ void TestCustomers::captionHighlight()
     QFETCH(bool, heading);
     Env env;
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
     auto *input = w->findChild<QWidget *>(field);
     QVERIFY(input);
     QLabel *label = w->Editor()->lblData[caption];
@@ -454,7 +453,6 @@ void TestCustomers::enterTable()
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), QStringLiteral("Moss Farms")});
     AccountWindow *editor = update ? static_cast<AccountWindow *>(new frmUpdateCustomer) : new frmAddCustomer;
     Opened<AccountWindow> w(editor);
-    QVERIFY(w.Active());
     Input in;
     in.company = QStringLiteral("Moss Farms");
     in.startTime = QStringLiteral("2:30 PM");
@@ -510,7 +508,6 @@ void TestCustomers::validation()
     QFETCH(bool, selected);
     Env env;
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
     Type(w.window, Input());
     QWidget *target = w->findChild<QWidget *>(field);
     QVERIFY(target);
@@ -573,7 +570,6 @@ void TestCustomers::blankInputIsMissing()
     const QMap<QString, Row> before = StoredAccounts();
     AccountWindow *editor = update ? static_cast<AccountWindow *>(new frmUpdateCustomer) : new frmAddCustomer;
     Opened<AccountWindow> w(editor);
-    QVERIFY(w.Active());
     if (update)
         ClickRow(static_cast<frmUpdateCustomer *>(editor)->lvLawns, QStringLiteral("C-1"));
     else
@@ -596,7 +592,6 @@ void TestCustomers::validationStopsAtFirstProblem()
 {
     Env env;
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
     Input in;
     in.phone.clear();
     in.fee.clear();
@@ -613,7 +608,6 @@ void TestCustomers::noEmployeesMeansAssignedToMissing()
 {
     Env env(false);
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
     QCOMPARE(w->Editor()->cboBox[1]->count(), 0);
     QCOMPARE(w->Editor()->cboBox[1]->currentText(), QString());
     Type(w.window, Input());
@@ -633,7 +627,6 @@ void TestCustomers::packingFillsEveryColumn()
 {
     Env env;
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
     Input in;
     in.last = QStringLiteral("  Moss ");
     in.first = QStringLiteral("Ada");
@@ -687,7 +680,6 @@ void TestCustomers::eachServiceBoxLandsInItsColumn()
     QFETCH(int, box);
     Env env;
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
     Type(w.window, Input());   // no company: the account name stands in for it
     Click(w->Editor()->chkBox[box]);
     env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
@@ -721,7 +713,6 @@ void TestCustomers::feeConversion()
     QFETCH(double, stored);
     Env env;
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
     Input in;
     in.fee = typed;
     Type(w.window, in);
@@ -736,7 +727,6 @@ void TestCustomers::identifiers()
 {
     Env env;
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
     QCOMPARE(w->NextAccountId(), QStringLiteral("C-1"));
 
     auto saveOne = [&](const QString &last) {
@@ -767,7 +757,6 @@ void TestCustomers::addAnotherClearsBeforeTheDatasheetQuestion()
 {
     Env env;
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
     QStringList asked;
     QStringList lastNameWhenAsked;
     QList<MsgAnswer> answers = {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::No, MsgAnswer::No};
@@ -820,7 +809,6 @@ void TestCustomers::datasheetOffer()
     QFETCH(bool, accept);
     Env env;
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
     const MsgAnswer answer = accept ? MsgAnswer::Yes : MsgAnswer::No;
     for (const QString &last : {QStringLiteral("Moss"), QStringLiteral("Vale")}) {
         Input in;
@@ -843,7 +831,6 @@ void TestCustomers::refusedAddKeepsInput()
 {
     Env env;
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
     Input in;
     in.company = QStringLiteral("Moss Farms");
     Type(w.window, in);
@@ -969,7 +956,6 @@ void TestCustomers::selectionFillsTheEditor()
     QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("UPDATE tblMain SET Edge = 'yes', Seed = 'Yes' WHERE LawnID = 'C-1'")));
     QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("UPDATE tblMain SET StartDate = NULL WHERE LawnID = 'C-2'")));
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
     QVERIFY(HasFocus(w->lvLawns));
     QVERIFY(w->Editor()->txtBox[0]->text().isEmpty());
 
@@ -1019,7 +1005,6 @@ void TestCustomers::enterLoadsArrowKeysAndSearchDoNot()
     for (const auto &[id, last] : {std::pair{"C-1", "Abbot"}, std::pair{"C-2", "Baker"}, std::pair{"C-3", "Cole"}})
         StoreAccount({QString::fromLatin1(id), QStringLiteral("Ada"), QString::fromLatin1(last), {}});
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
     KeyedList *list = w->lvLawns;
     list->setFocus();
 
@@ -1053,7 +1038,6 @@ void TestCustomers::headerClicksSort()
     StoreAccount({QStringLiteral("C-2"), QStringLiteral("Bo"), QStringLiteral("Abbot"), {}});
     StoreAccount({QStringLiteral("C-10"), QStringLiteral("Cy"), QStringLiteral("Zeller"), {}});
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
     QCOMPARE(KeysOf(w->lvLawns), QStringList({"C-1", "C-2", "C-10"}));
     ClickHeader(w->lvLawns, 2);
     QCOMPARE(KeysOf(w->lvLawns), QStringList({"C-10", "C-1", "C-2"}));
@@ -1072,7 +1056,6 @@ void TestCustomers::updateStoresAsTyped()
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), QStringLiteral("Moss Farms")});
     StoreAccount({QStringLiteral("C-2"), QStringLiteral("Bo"), QStringLiteral("Vale"), {}});
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
 
     TypeInto(w->Editor()->txtBox[0], QStringLiteral(""));
@@ -1120,7 +1103,6 @@ void TestCustomers::saveNeedsASelection()
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     const QMap<QString, Row> before = StoredAccounts();
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
     Input in;
     in.last = QStringLiteral("Other");
     Type(w.window, in);
@@ -1137,7 +1119,6 @@ void TestCustomers::clearForgetsTheSelection()
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     const QMap<QString, Row> before = StoredAccounts();
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
     Click(w->Editor()->chkBox[5]);
     Click(w->cmdClear);
@@ -1164,7 +1145,6 @@ void TestCustomers::editAnotherReloadsAndForgets()
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     StoreAccount({QStringLiteral("C-2"), QStringLiteral("Bo"), QStringLiteral("Vale"), {}});
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-2"));
     TypeInto(w->Editor()->txtBox[8], QStringLiteral("75"));
     env.messages.Answer({MsgAnswer::Yes, MsgAnswer::Yes});
@@ -1189,7 +1169,6 @@ void TestCustomers::refusedUpdateKeepsInput()
     Env env;
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
     TypeInto(w->Editor()->txtBox[4], QStringLiteral("Walker"));
     RefuseWrites(QStringLiteral("UPDATE"));
@@ -1216,7 +1195,6 @@ void TestCustomers::longValuesSurviveAnUpdate()
                   QStringLiteral("70726"), 9999999});
     const QMap<QString, Row> before = StoredAccounts();
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
     QCOMPARE(w->Editor()->txtBox[1]->text(), first);
     QCOMPARE(w->Editor()->txtBox[5]->text(), state);
@@ -1240,7 +1218,6 @@ void TestCustomers::missingValuesShowThisAccountAlone()
     QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("UPDATE tblMain SET Schedule = '', AssignedTo = NULL WHERE LawnID = 'C-3'")));
     const QMap<QString, Row> before = StoredAccounts();
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
 
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
     QCOMPARE(w->Editor()->datBox->date(), QDate(2026, 4, 1));
@@ -1319,7 +1296,6 @@ void TestCustomers::updateFeeLimits()
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     const QMap<QString, Row> before = StoredAccounts();
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
     TypeInto(w->Editor()->txtBox[8], typed);
     QCOMPARE(w->Editor()->txtBox[8]->text(), typed);
@@ -1354,7 +1330,6 @@ void TestCustomers::startDateKeptUnderTheCLocale()
     QLocale::setDefault(QLocale::c());
     const auto restore = qScopeGuard([&] { QLocale::setDefault(pinned); });
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
     QCOMPARE(w->Editor()->datBox->date(), QDate(2026, 4, 1));
     env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
@@ -1369,7 +1344,6 @@ void TestCustomers::deleteNeedsAClick()
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     StoreAccount({QStringLiteral("C-2"), QStringLiteral("Bo"), QStringLiteral("Vale"), QStringLiteral("Vale Inc")});
     Opened<frmDeleteLawn> w(new frmDeleteLawn);
-    QVERIFY(w.Active());
     QCOMPARE(w->lblHeader->text(), QStringLiteral("Greenline Lawns"));
     QStringList headers;
     for (int i = 0; i < w->lvLawns->columnCount(); ++i)
@@ -1434,7 +1408,6 @@ void TestCustomers::deleteAsksFirst()
     QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("INSERT INTO twPayments (LawnID, PaymentDate, AmountReceived, PastDueAmount, AcctBalance) "
                            "VALUES ('C-6', '2026-05-20', 20, 0, 160)")));
     Opened<frmDeleteLawn> w(new frmDeleteLawn);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-6"));
 
     env.messages.Answer(MsgAnswer::No);
@@ -1470,7 +1443,6 @@ void TestCustomers::deleteChosenAccount()
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     StoreAccount({QStringLiteral("C-2"), QStringLiteral("Bo"), QStringLiteral("Vale"), {}});
     Opened<frmDeleteLawn> w(new frmDeleteLawn);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
     env.messages.Answer({MsgAnswer::Yes, another ? MsgAnswer::Yes : MsgAnswer::No});
     Click(w->cmdDelete);
@@ -1491,7 +1463,6 @@ void TestCustomers::deleteLastAccountKeepsWindowOpen()
     Env env;
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     Opened<frmDeleteLawn> w(new frmDeleteLawn);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
     env.messages.Answer({MsgAnswer::Yes, MsgAnswer::Yes});
     Click(w->cmdDelete);
@@ -1508,7 +1479,6 @@ void TestCustomers::refusedDeleteClearsTheChoice()
     Env env;
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     Opened<frmDeleteLawn> w(new frmDeleteLawn);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
     RefuseWrites(QStringLiteral("DELETE"));
     env.messages.Answer(MsgAnswer::Yes);
@@ -1528,7 +1498,6 @@ void TestCustomers::deleteWithoutABalanceToNameDeletesNothing()
     Env env;
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     Opened<frmDeleteLawn> w(new frmDeleteLawn);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
     QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("ALTER TABLE tblInvoice RENAME TO tblInvoiceAway")));
     env.messages.Answer(MsgAnswer::Yes);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 
+#include "app/conventions/EnterNavigation.h"
 #include "app/conventions/FieldRefusal.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/StoreFailure.h"
@@ -90,7 +91,7 @@ bool StoreProfile(RecordStore *store, const Fields &fields, qint16 terms,
 } // namespace
 
 ProfileEditor::ProfileEditor(Kind kind, QWidget *window)
-    : QWidget(window), m_window(window)
+    : QWidget(window), m_kind(kind), m_window(window)
 {
     const bool firstRun = kind == Kind::FirstRun;
     auto *grid = new QGridLayout(this);
@@ -174,6 +175,13 @@ bool ProfileEditor::Validate()
         return RefuseField(m_window, terms, QStringLiteral("Incorrect data in the Late Terms box! "), true);
     }
     return true;
+}
+
+void ProfileEditor::LeadEnterTo(QWidget *last)
+{
+    QVector<QWidget *> order(txtBox.begin(), txtBox.end());
+    order << last;
+    EnterNavigation::Install(this, order, m_kind == Kind::Update);
 }
 
 bool ProfileEditor::Save(RecordStore *store, ProfileWrite write, const Outcome &outcome)

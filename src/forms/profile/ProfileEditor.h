@@ -31,6 +31,10 @@ public:
     // The nine checks in order; the first failure shows its message, puts the focus into
     // its box and gives false.
     bool Validate();
+    // Enter moves from box to box and from the last one to `last` (the window's Save
+    // button, not pressed). In the update window the text of the box arrived in is
+    // selected, so that typing replaces it.
+    void LeadEnterTo(QWidget *last);
     // Empties the nine boxes and puts the focus into the first.
     void Clear();
     // Shows a stored profile; with more than one row the last one's values remain.
@@ -62,5 +66,6 @@ public:
     static qint16 TermsFromText(const QString &text);
 
 private:
+    Kind m_kind;
     QWidget *m_window;
 };

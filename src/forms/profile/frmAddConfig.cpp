@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "app/conventions/AppIdentity.h"
-#include "app/conventions/EnterNavigation.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/modGlobal.h"
@@ -38,9 +37,7 @@ frmAddConfig::frmAddConfig(QWidget *parent)
     layout->addWidget(once);
     TaskWindowFrame::FixSize(this);
 
-    QVector<QWidget *> order(m_editor->txtBox.begin(), m_editor->txtBox.end());
-    order << cmdSave;
-    EnterNavigation::Install(this, order, false);
+    m_editor->LeadEnterTo(cmdSave);
 
     connect(cmdSave, &QPushButton::clicked, this, &frmAddConfig::Save);
     connect(cmdClear, &QPushButton::clicked, m_editor, &ProfileEditor::Clear);

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/conventions/EnterNavigation.h"
 #include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
@@ -24,10 +23,7 @@ frmUpdateConfig::frmUpdateConfig()
     ProfileFrame::LayOut(this, lblHeading, m_editor, cmdSave, cmdClear, cmdExit);
     TaskWindowFrame::FixSize(this);
 
-    // Arriving by Enter selects the box's text, so typing replaces it.
-    QVector<QWidget *> order(m_editor->txtBox.begin(), m_editor->txtBox.end());
-    order << cmdSave;
-    EnterNavigation::Install(this, order, true);
+    m_editor->LeadEnterTo(cmdSave);
 
     connect(cmdSave, &QPushButton::clicked, this, &frmUpdateConfig::Save);
     connect(cmdClear, &QPushButton::clicked, m_editor, &ProfileEditor::Clear);
