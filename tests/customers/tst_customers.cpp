@@ -255,6 +255,7 @@ private slots:
 
     void listWindowsCloseWithoutAccounts_data();
     void listWindowsCloseWithoutAccounts();
+    void menuOpensFilledWindows();
     void listTakesTheFocusInTheFrame_data();
     void listTakesTheFocusInTheFrame();
     void updateListShowsAccounts();
@@ -876,6 +877,27 @@ void TestCustomers::listWindowsCloseWithoutAccounts()
     QCOMPARE(window->windowTitle(), update ? QStringLiteral("Turfwise  -  4.0.2  Update Customer Account")
                                            : QStringLiteral("Turfwise  -  4.0.2  Delete Account"));
     delete window;
+}
+
+// Opened as the menu opens them, the windows come filled from the store: the employees to
+// assign, the accounts to choose.
+void TestCustomers::menuOpensFilledWindows()
+{
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    const std::unique_ptr<QWidget> add(TaskWindows::CreateAddCustomer());
+    const std::unique_ptr<QWidget> update(TaskWindows::CreateUpdateCustomer());
+    const std::unique_ptr<QWidget> remove(TaskWindows::CreateDeleteLawn());
+    QVERIFY(add && update && remove);
+    for (QWidget *window : {add.get(), update.get()}) {
+        auto *assignedTo = Child<QComboBox>(window, QStringLiteral("cboBox1"));
+        QVERIFY(assignedTo);
+        QCOMPARE(assignedTo->count(), 2);
+        QCOMPARE(assignedTo->currentText(), QStringLiteral("Dale Hurst"));
+    }
+    for (QWidget *window : {update.get(), remove.get()})
+        QCOMPARE(KeysOf(Child<KeyedList>(window, QStringLiteral("lvLawns"))), QStringList{QStringLiteral("C-1")});
+    QCOMPARE(env.messages.Count(), 0);
 }
 
 void TestCustomers::listTakesTheFocusInTheFrame_data()
