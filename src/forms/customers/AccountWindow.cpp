@@ -20,9 +20,10 @@ AccountWindow::AccountWindow(AccountEditor::Mode mode, const QString &task)
     TaskWindowFrame::Prepare(this, task);
     lblHeader = TaskWindowFrame::BusinessHeading(this, CustomerFrame::HeadingScale, CaptionStyle::DesignedColour());
     m_editor = new AccountEditor(mode, this);
-    cmdSave = TaskWindowFrame::Button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), CustomerFrame::ButtonWidth);
-    cmdClear = TaskWindowFrame::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"), CustomerFrame::ButtonWidth);
-    cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), CustomerFrame::ButtonWidth);
+    const int width = CustomerFrame::ButtonWidth;
+    cmdSave = TaskWindowFrame::Button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), width);
+    cmdClear = TaskWindowFrame::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"), width);
+    cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), width);
     connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
 
     auto *outer = new QVBoxLayout(this);

@@ -27,7 +27,8 @@ QString frmAddCustomer::NextAccountId()
     // Without a known highest number, guessing could reuse an identifier; the save is
     // refused instead.
     WaitCursor wait;
-    const std::optional<qint64> number = NextIdentifierNumber(&RecordStore::GetLastCustomerNumber, QStringLiteral("NewLawnID"));
+    const std::optional<qint64> number =
+        NextIdentifierNumber(&RecordStore::GetLastCustomerNumber, QStringLiteral("NewLawnID"));
     return number ? QStringLiteral("C-") + QString::number(*number) : QString();
 }
 

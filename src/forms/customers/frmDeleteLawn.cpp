@@ -68,12 +68,10 @@ frmDeleteLawn::frmDeleteLawn()
     shown->setColumnStretch(1, 3);
     shown->setColumnStretch(2, 3);
 
-    cmdDelete = TaskWindowFrame::Button(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"),
-                                        CustomerFrame::ButtonWidth);
-    cmdClear = TaskWindowFrame::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"),
-                                       CustomerFrame::ButtonWidth);
-    cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"),
-                                      CustomerFrame::ButtonWidth);
+    const int width = CustomerFrame::ButtonWidth;
+    cmdDelete = TaskWindowFrame::Button(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), width);
+    cmdClear = TaskWindowFrame::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"), width);
+    cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), width);
 
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(lblHeader);
@@ -102,7 +100,7 @@ bool frmDeleteLawn::Load()
 bool frmDeleteLawn::LoadAccountDeleteList()
 {
     m_lastNames.clear();
-    return CustomerFrame::LoadCustomerList(this, lvLawns, &RecordStore::ListCustomersForDelete, [this](const RecordSet &rows) {
+    const auto rowTexts = [this](const RecordSet &rows) {
         QStringList texts;
         for (const char *field : Fields)
             texts << rows.Text(QString::fromLatin1(field));
@@ -110,7 +108,8 @@ bool frmDeleteLawn::LoadAccountDeleteList()
         if (!m_lastNames.contains(texts.value(0)))
             m_lastNames.insert(texts.value(0), rows.Text(QStringLiteral("LName")));
         return texts;
-    });
+    };
+    return CustomerFrame::LoadCustomerList(this, lvLawns, &RecordStore::ListCustomersForDelete, rowTexts);
 }
 
 void frmDeleteLawn::ShowChosenAccount()

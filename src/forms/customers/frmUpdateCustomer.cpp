@@ -144,14 +144,16 @@ void frmUpdateCustomer::ShowSelectedAccount()
         editor.txtBox[6]->setText(row->text(ColZip).toUpper());
         editor.txtBox[7]->setText(row->text(ColPhone1));
         const QString fee = row->text(ColFee);
-        editor.txtBox[8]->setText(Format::IsNumber(fee) ? Format::Number(Format::ToNumber(fee), QStringLiteral("##,##0.#0"))
-                                                        : fee);
+        editor.txtBox[8]->setText(
+            Format::IsNumber(fee) ? Format::Number(Format::ToNumber(fee), QStringLiteral("##,##0.#0")) : fee);
         // Every control shows this account alone: what it lacks shows empty, and is
         // saved back as it is unless the owner fills it in.
         editor.ShowStartDate(m_startDates.value(lblID->text()));
         ShowChoice(editor.cboBox[0], row->text(ColSchedule));
-        for (int i = 0; i < int(editor.chkBox.size()); ++i)
-            editor.chkBox[i]->setCheckState(row->text(ServiceColumn[i]) == QLatin1String("YES") ? Qt::Checked : Qt::Unchecked);
+        for (int i = 0; i < int(editor.chkBox.size()); ++i) {
+            const bool yes = row->text(ServiceColumn[i]) == QLatin1String("YES");
+            editor.chkBox[i]->setCheckState(yes ? Qt::Checked : Qt::Unchecked);
+        }
         editor.rtBox->setPlainText(row->text(ColNotes));
         ShowChoice(editor.cboBox[1], row->text(ColAssignedTo));
         editor.txtBox[9]->setText(row->text(ColStartTime));

@@ -19,7 +19,8 @@ frmAddConfig::frmAddConfig(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmAddConfig"));
     setModal(true);
-    // The task windows' white, without their frame: start-up runs this dialog and keeps it.
+    // White like the task windows. Not their frame: that unloads a window as it closes,
+    // and start-up reads this dialog's answer after it has closed.
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
