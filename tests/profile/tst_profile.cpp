@@ -1,21 +1,18 @@
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
-#include <QUuid>
 
-#include "support/TestInstall.h"
 #include "app/conventions/TaskWindows.h"
 #include "app/conventions/modGlobal.h"
 #include "forms/profile/ProfileEditor.h"
 #include "forms/profile/frmAddConfig.h"
 #include "forms/profile/frmUpdateConfig.h"
 #include "store/RecordStore.h"
+#include "support/TestInstall.h"
+#include "support/WidgetDriving.h"
 
 namespace {
 
@@ -27,9 +24,9 @@ template <typename Window>
 void Type(Window &window, const QStringList &texts)
 {
     for (int i = 0; i < 9; ++i) {
-        window.txtBox[size_t(i)]->clear();
+        window.Editor()->txtBox[size_t(i)]->clear();
         if (!texts.value(i).isEmpty())
-            QTest::keyClicks(window.txtBox[size_t(i)], texts.value(i));
+            QTest::keyClicks(window.Editor()->txtBox[size_t(i)], texts.value(i));
     }
 }
 
@@ -54,35 +51,7 @@ StoredProfile ReadProfile(const QString &databaseFile)
     return stored;
 }
 
-// Runs a statement on the database file through a connection of its own.
-bool Execute(const QString &file, const QString &sql)
-{
-    const QString name = QUuid::createUuid().toString();
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        ok = db.open() && QSqlQuery(db).exec(sql);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
-}
 
-// The reason the store gave for a refused save: the box's detail text, holding the given
-// words, and the same reason as the last entry of the error log, under the window's name.
-void CheckReasonGiven(const TestInstall &install, const Message &m, const QString &window, const QString &words)
-{
-    QVERIFY2(m.detail.contains(words), qPrintable(m.detail));
-    QFile log(install.Path(QStringLiteral("Bin/error.log")));
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"));
-    const qsizetype at = lines.lastIndexOf(window);
-    QVERIFY2(at > 0, qPrintable(window));
-    QVERIFY(lines.at(at - 1).endsWith(QStringLiteral(" Error: 3146")));
-    QCOMPARE(lines.value(at + 1), QStringLiteral("---"));
-    QCOMPARE(lines.value(at + 2), m.detail);
-}
 
 void SeedProfile(TestInstall &install, const QString &business = QStringLiteral("Old Name Lawns"))
 {
@@ -167,13 +136,13 @@ void TestProfile::validation()
             auto *w = new frmUpdateConfig;
             w->Load();
             window.reset(w);
-            boxes = w->txtBox;
+            boxes = w->Editor()->txtBox;
             save = w->cmdSave;
         } else {
             auto *w = new frmAddConfig;
             w->Load();
             window.reset(w);
-            boxes = w->txtBox;
+            boxes = w->Editor()->txtBox;
             save = w->cmdSave;
         }
         window->show();
@@ -210,7 +179,7 @@ void TestProfile::validationStopsAtFirstProblem()
     window.Load();
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTest::keyClicks(window.txtBox[8], QStringLiteral("x"));
+    QTest::keyClicks(window.Editor()->txtBox[8], QStringLiteral("x"));
     QTest::mouseClick(window.cmdSave, Qt::LeftButton);
     QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Last Mame is missing! ")});
     // The telephone is optional: everything else typed, the profile is saved without it.
@@ -269,10 +238,10 @@ void TestProfile::firstRunSaves()
     QCOMPARE(window.windowTitle(), QStringLiteral("Turfwise - 4.0.2"));
     QVERIFY(window.isModal());
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblHeading"))->text(), QStringLiteral("Business  Profile"));
-    QCOMPARE(window.lblData[2]->text(), QStringLiteral(" Business Name"));
-    QCOMPARE(window.txtBox[2]->toolTip(), QStringLiteral(" Company Name "));
-    QCOMPARE(window.txtBox[2]->maxLength(), 65);
-    QCOMPARE(window.txtBox[8]->maxLength(), 3);
+    QCOMPARE(window.Editor()->lblData[2]->text(), QStringLiteral(" Business Name"));
+    QCOMPARE(window.Editor()->txtBox[2]->toolTip(), QStringLiteral(" Company Name "));
+    QCOMPARE(window.Editor()->txtBox[2]->maxLength(), 65);
+    QCOMPARE(window.Editor()->txtBox[8]->maxLength(), 3);
     QVERIFY(window.findChild<QLabel *>(QStringLiteral("lblOnce")));
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -304,8 +273,8 @@ void TestProfile::firstRunSaves()
     QCOMPARE(stored.fields.value(QStringLiteral("Phone")), QStringLiteral("555-0101"));
     QCOMPARE(stored.fields.value(QStringLiteral("Terms")).toInt(), 30);
     // Upper case is for the stored values only.
-    QCOMPARE(window.txtBox[5]->text(), QStringLiteral("ms"));
-    QCOMPARE(window.txtBox[6]->text(), QStringLiteral("k1a 0b1"));
+    QCOMPARE(window.Editor()->txtBox[5]->text(), QStringLiteral("ms"));
+    QCOMPARE(window.Editor()->txtBox[6]->text(), QStringLiteral("k1a 0b1"));
 }
 
 void TestProfile::firstRunFailedSaveKeepsTyping()
@@ -325,13 +294,13 @@ void TestProfile::firstRunFailedSaveKeepsTyping()
     QCOMPARE(messages.Last().text, QStringLiteral("Business Record was NOT Saved! "));
     QCOMPARE(messages.Last().icon, MsgIcon::Critical);
     QCOMPARE(messages.Last().title, QStringLiteral("Turfwise"));
-    CheckReasonGiven(install, messages.Last(), QStringLiteral("frmAddConfig"), QStringLiteral("AddBusinessProfile"));
+    CheckStoreFailureExplained(messages.Last(), QStringLiteral("frmAddConfig"), QStringLiteral("AddBusinessProfile"));
     // The name the store refused is not the business's name.
     QCOMPARE(modGlobal::BusinessName, QStringLiteral("Old Name Lawns"));
     QVERIFY(window.isVisible());
     QVERIFY(!window.Saved());
     for (int i = 0; i < 9; ++i)
-        QCOMPARE(window.txtBox[size_t(i)]->text(), kGood[i]);
+        QCOMPARE(window.Editor()->txtBox[size_t(i)]->text(), kGood[i]);
     QCOMPARE(ReadProfile(install.Path(QStringLiteral("lawn/turfwise.twd"))).fields.value(QStringLiteral("Business")),
              QStringLiteral("Old Name Lawns"));
 }
@@ -354,7 +323,7 @@ void TestProfile::firstRunCloseAsksToQuit()
     window.Load();
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTest::keyClicks(window.txtBox[0], QStringLiteral("Smith"));
+    QTest::keyClicks(window.Editor()->txtBox[0], QStringLiteral("Smith"));
     auto attemptClose = [&] {
         if (how == QLatin1String("exit"))
             QTest::mouseClick(window.cmdExit, Qt::LeftButton);
@@ -375,7 +344,7 @@ void TestProfile::firstRunCloseAsksToQuit()
     QCOMPARE(question.icon, MsgIcon::Question);
     QCOMPARE(question.buttons, MsgButtons::YesNo);
     QVERIFY(window.isVisible());
-    QCOMPARE(window.txtBox[0]->text(), QStringLiteral("Smith"));
+    QCOMPARE(window.Editor()->txtBox[0]->text(), QStringLiteral("Smith"));
     QVERIFY(!shutDown.Ended());
 
     // Yes: the program ends.
@@ -406,14 +375,14 @@ void TestProfile::enterNavigation()
     if (update) {
         auto *w = new frmUpdateConfig;
         w->Load();
-        boxes = w->txtBox;
+        boxes = w->Editor()->txtBox;
         save = w->cmdSave;
         window.reset(w);
     } else {
         auto *w = new frmAddConfig;
         w->Load();
         Type(*w, kGood);
-        boxes = w->txtBox;
+        boxes = w->Editor()->txtBox;
         save = w->cmdSave;
         window.reset(w);
     }
@@ -442,13 +411,13 @@ void TestProfile::labelsHighlight()
     window.Load();
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QCOMPARE(window.lblData[3]->palette().color(QPalette::WindowText), QColor(0, 0, 192));
-    window.txtBox[3]->setFocus();
-    QCOMPARE(window.lblData[3]->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    QVERIFY(window.lblData[3]->font().bold());
-    window.txtBox[4]->setFocus();
-    QCOMPARE(window.lblData[3]->palette().color(QPalette::WindowText), QColor(0, 0, 0));
-    QVERIFY(!window.lblData[3]->font().bold());
+    QCOMPARE(window.Editor()->lblData[3]->palette().color(QPalette::WindowText), QColor(0, 0, 192));
+    window.Editor()->txtBox[3]->setFocus();
+    QCOMPARE(window.Editor()->lblData[3]->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QVERIFY(window.Editor()->lblData[3]->font().bold());
+    window.Editor()->txtBox[4]->setFocus();
+    QCOMPARE(window.Editor()->lblData[3]->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    QVERIFY(!window.Editor()->lblData[3]->font().bold());
 }
 
 void TestProfile::updateLoadsAndSaves()
@@ -463,16 +432,16 @@ void TestProfile::updateLoadsAndSaves()
     QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Update Business"));
     QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblHeading"))->text(), QStringLiteral("Update Business Profile"));
-    QCOMPARE(window->lblData[2]->text(), QStringLiteral(" Company"));
+    QCOMPARE(window->Editor()->lblData[2]->text(), QStringLiteral(" Company"));
     const QStringList loaded = {QStringLiteral("Jones"), QStringLiteral("Lee"),   QStringLiteral("Old Name Lawns"),
                                 QStringLiteral("4 Oak Ave"), QStringLiteral("Dover"), QStringLiteral("DE"),
                                 QStringLiteral("19901"), QStringLiteral("555-0199"), QStringLiteral("15")};
     for (int i = 0; i < 9; ++i)
-        QCOMPARE(window->txtBox[size_t(i)]->text(), loaded[i]);
+        QCOMPARE(window->Editor()->txtBox[size_t(i)]->text(), loaded[i]);
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    QCOMPARE(QApplication::focusWidget(), window->txtBox[0]);
-    QCOMPARE(window->txtBox[0]->selectedText(), QStringLiteral("Jones"));
+    QCOMPARE(QApplication::focusWidget(), window->Editor()->txtBox[0]);
+    QCOMPARE(window->Editor()->txtBox[0]->selectedText(), QStringLiteral("Jones"));
 
     QStringList texts = kGood;
     texts[2] = QStringLiteral("New Name Lawns");
@@ -506,20 +475,20 @@ void TestProfile::updateFailedSaveKeepsTyping()
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window));
     // The profile table is gone from under the window: the store refuses the update.
-    QVERIFY(Execute(install.Path(QStringLiteral("lawn/turfwise.twd")), QStringLiteral("DROP TABLE tblConfig")));
+    QVERIFY(ExecSql(install.Path(QStringLiteral("lawn/turfwise.twd")), QStringLiteral("DROP TABLE tblConfig")));
     Type(*window, kGood);
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
     QCOMPARE(messages.Shown().size(), 1);
     QCOMPARE(messages.Last().text, QStringLiteral("Record was NOT Updated! "));
     QCOMPARE(messages.Last().title, QStringLiteral(" ERROR"));
     QCOMPARE(messages.Last().icon, MsgIcon::Critical);
-    CheckReasonGiven(install, messages.Last(), QStringLiteral("frmUpdateConfig"), QStringLiteral("tblConfig"));
+    CheckStoreFailureExplained(messages.Last(), QStringLiteral("frmUpdateConfig"), QStringLiteral("tblConfig"));
     // Headings and reports keep the stored name: the one typed was never stored.
     QCOMPARE(modGlobal::BusinessName, QStringLiteral("Old Name Lawns"));
     QVERIFY(guard);
     QVERIFY(window->isVisible());
     for (int i = 0; i < 9; ++i)
-        QCOMPARE(window->txtBox[size_t(i)]->text(), kGood[i]);
+        QCOMPARE(window->Editor()->txtBox[size_t(i)]->text(), kGood[i]);
     delete window;
 }
 
@@ -530,7 +499,7 @@ void TestProfile::updateWithoutProfileShowsEmptyBoxes()
     frmUpdateConfig window;
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.Load();
-    for (QLineEdit *box : window.txtBox)
+    for (QLineEdit *box : window.Editor()->txtBox)
         QVERIFY(box->text().isEmpty());
     QVERIFY(messages.Shown().isEmpty());
 }

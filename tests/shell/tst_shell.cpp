@@ -44,6 +44,7 @@
 #include "app/frmMain.h"
 #include "app/frmSplash.h"
 #include "app/conventions/modGlobal.h"
+#include "forms/profile/ProfileEditor.h"
 #include "forms/profile/frmAddConfig.h"
 #include "reports/Reports.h"
 #include "store/Database.h"
@@ -173,7 +174,7 @@ void FillFirstRunProfile(QWidget *modal, const QString &business)
                                QStringLiteral("12 Elm St"), QStringLiteral("Oxford"), QStringLiteral("MS"),
                                QStringLiteral("38655"), QString(), QStringLiteral("30")};
     for (int i = 0; i < 9; ++i)
-        window->txtBox[size_t(i)]->setText(texts[i]);
+        window->Editor()->txtBox[size_t(i)]->setText(texts[i]);
     QTest::mouseClick(window->cmdSave, Qt::LeftButton);
 }
 

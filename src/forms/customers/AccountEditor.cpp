@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -23,13 +22,12 @@
 #include "app/conventions/EnterNavigation.h"
 #include "app/conventions/FieldHighlight.h"
 #include "app/conventions/FieldRefusal.h"
-#include "app/conventions/MessageBox.h"
 #include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
 #include "forms/customers/CaptionStyle.h"
-#include "reports/Reports.h"
+#include "store/RecordStore.h"
 
 namespace {
 
@@ -70,16 +68,6 @@ const std::array<FieldSpec, 10> TextBoxes = {{
 // default lowest), which the box shows as a blank.
 const QDate NoStartDate(1752, 9, 14);
 
-// The caption label of each text box.
-constexpr std::array<int, 10> TextBoxCaption = {0, 1, 2, 3, 4, 5, 6, 7, 10, 14};
-
-QLabel *MakeCaption(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFrameShape(QFrame::Box);
-    return label;
-}
-
 // Room for a caption in bold, so that the window keeps its size while captions change
 // weight with the focus.
 int BoldWidth(const QWidget *widget, const QString &text)
@@ -119,65 +107,27 @@ double AccountEditor::ConvertFee(const QString &text)
     return Format::ToNumber(Format::Number(Format::ToNumber(text), FeePattern));
 }
 
-bool LoadCustomerList(QWidget *window, KeyedList *list, ListLoading::ListQuery query,
-                      const ListLoading::RowTexts &rowTexts)
+AccountEditor::AccountEditor(Mode mode, QWidget *window)
+    : QWidget(window), m_mode(mode), m_window(window)
 {
-    ListLoading::ListSource source;
-    source.query = query;
-    source.rowTexts = rowTexts;
-    source.noRecordsText = QStringLiteral("No Customer records were found! ");
-    source.unreadableText = QStringLiteral("The customer records could not be read.");
-    return ListLoading::LoadKeyedList(window, list, source) != ListLoading::LoadResult::NoRows;
-}
-
-AccountEditor::AccountEditor(Mode mode, const QString &task, QWidget *list, QWidget *parent)
-    : QWidget(parent), m_mode(mode), m_list(list)
-{
-    TaskWindowFrame::Prepare(this, task);
-
     BuildControls();
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-    outer->addWidget(lblHeader);
-    if (list)
-        outer->addWidget(list);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(BuildInputs(), 0, Qt::AlignTop);
+    row->addWidget(imgBox, 0, Qt::AlignVCenter);
+    row->addWidget(BuildServicesAndNotes(), 0, Qt::AlignTop);
 
-    auto *middle = new QHBoxLayout;
-    middle->addWidget(BuildInputs(), 0, Qt::AlignTop);
-    middle->addWidget(imgBox, 0, Qt::AlignVCenter);
-    middle->addWidget(BuildServicesAndNotes(), 0, Qt::AlignTop);
-    outer->addLayout(middle);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdSave);
-    buttons->addSpacing(24);
-    buttons->addWidget(cmdClear);
-    buttons->addSpacing(24);
-    buttons->addWidget(cmdExit);
-    buttons->addStretch(1);
-    outer->addLayout(buttons);
-
-    LinkCaptions();
-    SetDesignedLook();
+    DressCaptions();
     for (int i = 0; i < int(txtBox.size()); ++i) {
         if (QWidget *target = EnterTarget(i))
             EnterNavigation::Step(txtBox[i], target, m_mode == Mode::Update);
     }
+    ShowStartDate(Clock::Today());
 }
 
 void AccountEditor::BuildControls()
 {
-    lblHeader = new QLabel(modGlobal::BusinessName, this);
-    lblHeader->setObjectName(QStringLiteral("lblHeader"));
-    lblHeader->setAlignment(Qt::AlignCenter);
-    QFont headerFont = lblHeader->font();
-    headerFont.setPointSizeF(headerFont.pointSizeF() * 1.8);
-    headerFont.setBold(true);
-    lblHeader->setFont(headerFont);
-    CaptionStyle::Apply(lblHeader, true, CaptionStyle::DesignedColour());
-
     for (int i = 0; i < int(txtBox.size()); ++i) {
         txtBox[i] = new QLineEdit(this);
         txtBox[i]->setObjectName(QStringLiteral("txtBox%1").arg(i));
@@ -191,32 +141,6 @@ void AccountEditor::BuildControls()
     // grouping is never cut, whatever its size.
     if (m_mode == Mode::Update)
         txtBox[8]->setMaxLength(Format::AmountTextLength());
-
-    for (int i = 0; i < int(lblData.size()); ++i) {
-        lblData[i] = MakeCaption(QString(), this);
-        lblData[i]->setObjectName(QStringLiteral("lblData%1").arg(i));
-    }
-    for (int i = 0; i < int(txtBox.size()); ++i)
-        lblData[TextBoxCaption[i]]->setText(QString::fromLatin1(TextBoxes[i].caption));
-    lblData[8]->setText(QStringLiteral(" Start Date"));
-    lblData[9]->setText(QStringLiteral(" Schedule"));
-    lblData[10]->setText(QStringLiteral("Fee "));
-    lblData[10]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblData[11]->setText(QStringLiteral("Services"));
-    lblData[12]->setText(QStringLiteral("Notes"));
-    for (int heading : {11, 12}) {
-        lblData[heading]->setFrameShape(QFrame::NoFrame);
-        lblData[heading]->setAlignment(Qt::AlignCenter);
-    }
-    lblData[13]->setText(QStringLiteral(" Assigned To"));
-    if (m_mode == Mode::Update)
-        lblData[14]->setText(QStringLiteral(" StartTime"));
-    int captionWidth = 0;
-    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14})
-        captionWidth = std::max(captionWidth, BoldWidth(lblData[i], lblData[i]->text()));
-    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14})
-        lblData[i]->setFixedWidth(captionWidth + 16);
-    lblData[10]->setFixedWidth(BoldWidth(lblData[10], lblData[10]->text()) + 12);
 
     for (int i = 0; i < int(cboBox.size()); ++i) {
         cboBox[i] = new QComboBox(this);
@@ -257,31 +181,11 @@ void AccountEditor::BuildControls()
     imgBox->setScaledContents(true);
     imgBox->setPixmap(QPixmap(modGlobal::InstallPath(QStringLiteral("images/customer.png"))));
 
-    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
-    cmdSave->setObjectName(QStringLiteral("cmdSave"));
-    cmdClear = new QPushButton(QStringLiteral("&Clear"), this);
-    cmdClear->setObjectName(QStringLiteral("cmdClear"));
-    cmdExit = new QPushButton(QStringLiteral("e&Xit"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    for (QPushButton *button : {cmdSave, cmdClear, cmdExit}) {
-        button->setAutoDefault(false);
-        button->setMinimumWidth(96);
-    }
-    connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
-
-    const QString startTimeTip = QStringLiteral(" Time this job is to start  Example 2:30 PM ");
-    lblData[14]->setToolTip(startTimeTip);
-    txtBox[9]->setToolTip(startTimeTip);
-    const QString assignedTip = QStringLiteral(" Employee this job is assigned to ");
-    lblData[13]->setToolTip(assignedTip);
-    cboBox[1]->setToolTip(assignedTip);
+    txtBox[9]->setToolTip(QStringLiteral(" Time this job is to start  Example 2:30 PM "));
+    cboBox[1]->setToolTip(QStringLiteral(" Employee this job is assigned to "));
     if (m_mode == Mode::Add) {
-        const QString feeTip = QStringLiteral(" Amount this customer is usually charged ");
-        lblData[10]->setToolTip(feeTip);
-        txtBox[8]->setToolTip(feeTip);
-        const QString dateTip = QStringLiteral(" Date service is to start ");
-        lblData[8]->setToolTip(dateTip);
-        datBox->setToolTip(dateTip);
+        txtBox[8]->setToolTip(QStringLiteral(" Amount this customer is usually charged "));
+        datBox->setToolTip(QStringLiteral(" Date service is to start "));
     }
     chkBox[11]->setToolTip(QStringLiteral(" If this box is checked then enter description in Notes below "));
     rtBox->setToolTip(QStringLiteral(" 250 characters max! "));
@@ -296,21 +200,22 @@ QWidget *AccountEditor::BuildInputs()
     grid->setVerticalSpacing(4);
 
     // One line per input, each box spanning the three right-hand columns ...
-    for (int i = 0; i <= 7; ++i) {
-        grid->addWidget(lblData[i], i, 0);
-        grid->addWidget(txtBox[i], i, 1, 1, 3);
-    }
-    grid->addWidget(lblData[8], 8, 0);
-    grid->addWidget(datBox, 8, 1);
+    TaskWindowFrame::FormRows rows(grid, this);
+    auto add = [&rows, this](int caption, const QString &text, QWidget *box, int span) {
+        lblData[caption] = rows.Add(QStringLiteral("lblData%1").arg(caption), text, box, span);
+    };
+    for (int i = 0; i <= 7; ++i)
+        add(i, QString::fromLatin1(TextBoxes[i].caption), txtBox[i], 3);
+    add(8, QStringLiteral(" Start Date"), datBox, 1);
     // ... but Schedule shares its line with the fee.
-    grid->addWidget(lblData[9], 9, 0);
-    grid->addWidget(cboBox[0], 9, 1);
-    grid->addWidget(lblData[10], 9, 2);
-    grid->addWidget(txtBox[8], 9, 3);
-    grid->addWidget(lblData[13], 10, 0);
-    grid->addWidget(cboBox[1], 10, 1, 1, 3);
-    grid->addWidget(lblData[14], 11, 0);
-    grid->addWidget(txtBox[9], 11, 1);
+    const int scheduleRow = rows.NextRow();
+    add(9, QStringLiteral(" Schedule"), cboBox[0], 1);
+    lblData[10] = TaskWindowFrame::FormRows(grid, this, scheduleRow, 2)
+                      .Add(QStringLiteral("lblData10"), QString::fromLatin1(TextBoxes[8].caption), txtBox[8]);
+    lblData[10]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    add(13, QStringLiteral(" Assigned To"), cboBox[1], 3);
+    add(14, m_mode == Mode::Update ? QStringLiteral(" StartTime") : QString::fromLatin1(TextBoxes[9].caption),
+        txtBox[9], 1);
 
     for (QLineEdit *box : txtBox)
         box->setMinimumWidth(80);
@@ -326,6 +231,11 @@ QWidget *AccountEditor::BuildServicesAndNotes()
     auto *panel = new QWidget(this);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
+    // The two headings change only their colour; they stay bold throughout.
+    lblData[11] = TaskWindowFrame::Caption(this, QStringLiteral("lblData11"), QStringLiteral("Services"));
+    for (QCheckBox *box : chkBox)
+        FieldHighlight::Link(box, lblData[11], true);
+    lblData[12] = TaskWindowFrame::Caption(this, QStringLiteral("lblData12"), QStringLiteral("Notes"), rtBox, true);
     column->addWidget(lblData[11]);
 
     auto *services = new QGridLayout;
@@ -342,21 +252,26 @@ QWidget *AccountEditor::BuildServicesAndNotes()
     return panel;
 }
 
-void AccountEditor::LinkCaptions()
+void AccountEditor::DressCaptions()
 {
-    for (int i = 0; i < int(txtBox.size()); ++i)
-        FieldHighlight::Link(txtBox[i], lblData[TextBoxCaption[i]]);
-    FieldHighlight::Link(cboBox[0], lblData[9]);
-    FieldHighlight::Link(cboBox[1], lblData[13]);
-    FieldHighlight::Link(datBox, lblData[8]);
-    // The two headings change only their colour; they stay bold throughout.
-    for (QCheckBox *box : chkBox)
-        FieldHighlight::Link(box, lblData[11], true);
-    FieldHighlight::Link(rtBox, lblData[12], true);
-}
-
-void AccountEditor::SetDesignedLook()
-{
+    for (QLabel *label : lblData)
+        label->setFrameShape(QFrame::Box);
+    for (int heading : {11, 12}) {
+        lblData[heading]->setFrameShape(QFrame::NoFrame);
+        lblData[heading]->setAlignment(Qt::AlignCenter);
+    }
+    // Room for every caption in bold, the widest setting the width of all.
+    int captionWidth = 0;
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14})
+        captionWidth = std::max(captionWidth, BoldWidth(lblData[i], lblData[i]->text()));
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14})
+        lblData[i]->setFixedWidth(captionWidth + 16);
+    lblData[10]->setFixedWidth(BoldWidth(lblData[10], lblData[10]->text()) + 12);
+    // A caption gives the tip its box gives.
+    lblData[14]->setToolTip(txtBox[9]->toolTip());
+    lblData[13]->setToolTip(cboBox[1]->toolTip());
+    lblData[10]->setToolTip(txtBox[8]->toolTip());
+    lblData[8]->setToolTip(datBox->toolTip());
     // Until first used, captions and service boxes show the design style: bold dark blue.
     for (QLabel *label : lblData)
         CaptionStyle::Apply(label, true, CaptionStyle::DesignedColour());
@@ -370,11 +285,6 @@ void AccountEditor::RestyleService(int index)
     CaptionStyle::Apply(chkBox[index], checked, checked ? CaptionStyle::FocusColour() : CaptionStyle::PlainColour());
 }
 
-void AccountEditor::SetStartDateToday()
-{
-    datBox->setDate(Clock::Today());
-}
-
 void AccountEditor::ShowStartDate(const QDate &date)
 {
     datBox->setDate(date.isValid() ? date : NoStartDate);
@@ -385,7 +295,7 @@ QDate AccountEditor::StartDate() const
     return datBox->date() == NoStartDate ? QDate() : datBox->date();
 }
 
-void AccountEditor::ClearEditor()
+void AccountEditor::Clear()
 {
     for (QLineEdit *box : txtBox)
         box->clear();
@@ -397,7 +307,7 @@ void AccountEditor::ClearEditor()
         CaptionStyle::Apply(label, false, CaptionStyle::PlainColour());
     for (int heading : {11, 12})
         CaptionStyle::Apply(lblData[heading], true, CaptionStyle::PlainColour());
-    SetStartDateToday();
+    ShowStartDate(Clock::Today());
     for (QComboBox *box : cboBox) {
         // The first entry again, also when it is still the current one under a typed text.
         box->setEditText(QString());
@@ -427,23 +337,22 @@ bool AccountEditor::ValidateAccount()
     }};
     for (const Required &field : required) {
         if (field.box->text().isEmpty())
-            return RefuseField(this, field.box, QString::fromLatin1(field.message));
+            return RefuseField(m_window, field.box, QString::fromLatin1(field.message));
     }
     // A fee is what the customer is charged: never below nothing, never more than the
     // store keeps to the cent.
     const std::optional<double> fee = Format::ReadNumber(txtBox[8]->text());
     if (!fee || *fee < 0 || !Format::IsStorableAmount(*fee))
-        return RefuseField(this, txtBox[8], QStringLiteral("Incorrect data in the Fee amount box! "), true);
+        return RefuseField(m_window, txtBox[8], QStringLiteral("Incorrect data in the Fee amount box! "), true);
     if (cboBox[0]->currentText().isEmpty())
-        return RefuseField(this, cboBox[0], QStringLiteral("Schedule is missing! "));
+        return RefuseField(m_window, cboBox[0], QStringLiteral("Schedule is missing! "));
     if (cboBox[1]->currentText().isEmpty())
-        return RefuseField(this, cboBox[1], QStringLiteral("Assigned To is missing! "));
+        return RefuseField(m_window, cboBox[1], QStringLiteral("Assigned To is missing! "));
     return true;
 }
 
-void AccountEditor::LoadEmployees()
+void AccountEditor::LoadEmployees(RecordStore *store)
 {
-    RecordStore *store = modGlobal::Store();
     if (store) {
         WaitCursor wait;
         modGlobal::SharedRecordSet = store->ListEmployeeNames();
@@ -458,14 +367,14 @@ void AccountEditor::LoadEmployees()
     cboBox[1]->setCurrentIndex(cboBox[1]->count() > 0 ? 0 : -1);
 }
 
-AccountEditor::PackedAccount AccountEditor::PackAccount(const QString &lawnId, bool upperCaseStateAndZip) const
+AccountEditor::PackedAccount AccountEditor::PackAccount(const QString &lawnId) const
 {
     PackedAccount packed;
     AccountFields &f = packed.fields;
     f[Acct::LawnID] = lawnId;
     for (int i = 0; i <= 7; ++i)
         f[Acct::LName + i] = txtBox[i]->text();
-    if (upperCaseStateAndZip) {
+    if (m_mode == Mode::Add) {
         f[Acct::State] = f[Acct::State].toUpper();
         f[Acct::Zip] = f[Acct::Zip].toUpper();
     }
@@ -482,21 +391,6 @@ AccountEditor::PackedAccount AccountEditor::PackAccount(const QString &lawnId, b
     f[Acct::AssignedTo] = cboBox[1]->currentText();
     f[Acct::StartTime] = txtBox[9]->text();
     return packed;
-}
-
-void AccountEditor::OfferCustomerDatasheet(const QString &lawnId)
-{
-    Clock::ProcessEvents();
-    const MsgAnswer answer = ShowMessage(this, QStringLiteral("Do you want to create a Profile Datasheet for this customer? "),
-                                         MsgIcon::Question, MsgButtons::YesNo, QString(), MsgAnswer::Yes);
-    if (answer != MsgAnswer::Yes)
-        return;
-    Clock::ProcessEvents();
-    WaitCursor wait;
-    Clock::ProcessEvents();
-    // Opening only previews the sheet, so there is no printer to fail here; a sheet that
-    // cannot be built ends the offer quietly and leaves the window as it was.
-    Reports::OpenReport(ReportId::Profile, lawnId);
 }
 
 QWidget *AccountEditor::EnterTarget(int box) const

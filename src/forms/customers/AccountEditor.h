@@ -5,35 +5,29 @@
 #include <QWidget>
 
 #include <array>
-#include <optional>
 
-#include "app/conventions/ListLoading.h"
 #include "store/Records.h"
 
-class KeyedList;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QTextEdit;
+class RecordStore;
 
-// Fills an account list of the update or the delete window from the store, with the
-// customer warnings. An unreadable list is reported and the window stays, with nothing to
-// choose; false only when there is no account to list.
-bool LoadCustomerList(QWidget *window, KeyedList *list, ListLoading::ListQuery query,
-                      const ListLoading::RowTexts &rowTexts);
-
-// The customer-account editor shared by the add and the update window: the same
-// controls under the same names, the same checks, and the same packing of the record.
-// The two windows differ only in what surrounds the editor and in a few details of
-// input (lengths, Enter, tool tips), chosen by the mode.
+// The fields of one customer account, composed into the add and the update window: the
+// same controls under the same names, the same checks, and the same packing of the
+// record. The two windows differ in a few details of input (lengths, Enter, tool tips,
+// upper case), chosen by the mode.
 class AccountEditor : public QWidget
 {
     Q_OBJECT
 public:
     enum class Mode { Add, Update };
+
+    // Messages about the fields go to the window the editor stands in.
+    AccountEditor(Mode mode, QWidget *window);
 
     // The schedule words, in the order the list offers them.
     static const QStringList &ScheduleWords();
@@ -49,60 +43,47 @@ public:
     QTextEdit *rtBox = nullptr;
     std::array<QCheckBox *, 14> chkBox{};
     std::array<QLabel *, 15> lblData{};
-
-    QLabel *lblHeader = nullptr;
     QLabel *imgBox = nullptr;
-    QPushButton *cmdSave = nullptr;
-    QPushButton *cmdClear = nullptr;
-    QPushButton *cmdExit = nullptr;
 
     // True when the input may be saved; otherwise the first problem has been reported
     // and the focus is on the field concerned.
     bool ValidateAccount();
 
     // Fills the Assigned To list with the employees' display names and selects the first.
-    void LoadEmployees();
+    void LoadEmployees(RecordStore *store);
 
-    // The record as the store takes it, from validated input. State and postal code
-    // are upper-cased only when asked (the add window does, the update window not).
+    // The record as the store takes it, from validated input. The add window upper-cases
+    // state and postal code, the update window stores them as they stand.
     struct PackedAccount {
         AccountFields fields;
         double fee = 0;
         QDate startDate;
     };
-    PackedAccount PackAccount(const QString &lawnId, bool upperCaseStateAndZip) const;
+    PackedAccount PackAccount(const QString &lawnId) const;
 
     // The start date in the box; invalid while the box is blank (an account without one).
     QDate StartDate() const;
-
-    // Asks whether to show the account's profile datasheet and shows it.
-    void OfferCustomerDatasheet(const QString &lawnId);
-
-protected:
-    // Builds the window: header, the optional list across the width, the editor, the
-    // buttons. The window's task goes into the caption.
-    AccountEditor(Mode mode, const QString &task, QWidget *list = nullptr, QWidget *parent = nullptr);
-
-    // Empties the inputs and restores the captions; the windows add their own last steps.
-    void ClearEditor();
+    // Shows a stored start date; an invalid one (none stored) leaves the box blank.
+    void ShowStartDate(const QDate &date);
 
     // Shows a service box's state in its caption: bold blue when checked.
     void RestyleService(int index);
 
-    void SetStartDateToday();
-    // Shows a stored start date; an invalid one (none stored) leaves the box blank.
-    void ShowStartDate(const QDate &date);
+    // Empties the inputs and restores the captions; the date goes back to today and the
+    // lists to their first entries.
+    void Clear();
 
-    Mode m_mode;
-    QWidget *m_list = nullptr;   // the list above the editor, when the window has one
-
+protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildControls();
     QWidget *BuildInputs();
     QWidget *BuildServicesAndNotes();
-    void LinkCaptions();
-    void SetDesignedLook();
+    // Frames, widths, tips and the designed look of the captions.
+    void DressCaptions();
     QWidget *EnterTarget(int box) const;
+
+    Mode m_mode;
+    QWidget *m_window;
 };

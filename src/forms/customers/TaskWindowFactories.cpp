@@ -9,27 +9,17 @@ namespace TaskWindows {
 
 QWidget *CreateAddCustomer()
 {
-    return new frmAddCustomer;
+    return OpenTaskWindow<frmAddCustomer>();
 }
 
 QWidget *CreateUpdateCustomer()
 {
-    auto *window = new frmUpdateCustomer;
-    if (window->IsClosing()) {
-        delete window;
-        return nullptr;
-    }
-    return window;
+    return OpenTaskWindow<frmUpdateCustomer>();
 }
 
 QWidget *CreateDeleteLawn()
 {
-    auto *window = new frmDeleteLawn;
-    if (window->IsClosing()) {
-        delete window;
-        return nullptr;
-    }
-    return window;
+    return OpenTaskWindow<frmDeleteLawn>();
 }
 
 } // namespace TaskWindows

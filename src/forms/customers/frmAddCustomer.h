@@ -1,13 +1,16 @@
 #pragma once
 
-#include "forms/customers/AccountEditor.h"
+#include "forms/customers/AccountWindow.h"
 
 // The window in which the owner enters new customer accounts.
-class frmAddCustomer : public AccountEditor
+class frmAddCustomer : public AccountWindow
 {
     Q_OBJECT
 public:
-    explicit frmAddCustomer(QWidget *parent = nullptr);
+    frmAddCustomer();
+
+    // The employees for Assigned To.
+    bool Load() override;
 
     // The identifier for the account being saved: one more than the highest number in
     // use, C-1 for the first. Empty when the store cannot tell.

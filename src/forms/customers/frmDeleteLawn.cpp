@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/conventions/KeyedList.h"
@@ -14,7 +13,9 @@
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
-#include "forms/customers/AccountEditor.h"
+#include "forms/customers/CaptionStyle.h"
+#include "forms/customers/CustomerFrame.h"
+#include "store/RecordStore.h"
 
 namespace {
 
@@ -32,13 +33,11 @@ QLabel *Boxed(const QString &text, QWidget *parent)
 
 } // namespace
 
-frmDeleteLawn::frmDeleteLawn(QWidget *parent)
-    : QWidget(parent)
+frmDeleteLawn::frmDeleteLawn()
 {
     setObjectName(QStringLiteral("frmDeleteLawn"));
-    modGlobal::CreateStore();
     TaskWindowFrame::Prepare(this, QStringLiteral("Delete Account"));
-    lblHeader = TaskWindowFrame::BusinessHeading(this, 1.8, QColor(0, 0, 192));
+    lblHeader = TaskWindowFrame::BusinessHeading(this, CustomerFrame::HeadingScale, CaptionStyle::DesignedColour());
 
     lvLawns = new KeyedList(this);
     lvLawns->setObjectName(QStringLiteral("lvLawns"));
@@ -62,40 +61,24 @@ frmDeleteLawn::frmDeleteLawn(QWidget *parent)
     for (int i = 0; i < int(lblData.size()); ++i) {
         lblData[i] = Boxed(QString(), this);
         lblData[i]->setObjectName(QStringLiteral("lblData%1").arg(i));
-        QFont font = lblData[i]->font();
-        font.setBold(true);
-        lblData[i]->setFont(font);
-        QPalette palette = lblData[i]->palette();
-        palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
-        lblData[i]->setPalette(palette);
+        CaptionStyle::Apply(lblData[i], true, CaptionStyle::FocusColour());
         shown->addWidget(lblData[i], 1, i);
     }
     shown->setColumnStretch(0, 1);
     shown->setColumnStretch(1, 3);
     shown->setColumnStretch(2, 3);
 
-    cmdDelete = new QPushButton(QStringLiteral("&Delete"), this);
-    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
-    cmdClear = new QPushButton(QStringLiteral("&Clear"), this);
-    cmdClear->setObjectName(QStringLiteral("cmdClear"));
-    cmdExit = new QPushButton(QStringLiteral("e&Xit"), this);
-    cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton *button : {cmdDelete, cmdClear, cmdExit}) {
-        button->setAutoDefault(false);
-        button->setMinimumWidth(96);
-        buttons->addWidget(button);
-        buttons->addSpacing(24);
-    }
-    buttons->addStretch(1);
+    const int width = CustomerFrame::ButtonWidth;
+    cmdDelete = TaskWindowFrame::Button(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), width);
+    cmdClear = TaskWindowFrame::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"), width);
+    cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), width);
 
     auto *outer = new QVBoxLayout(this);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
     outer->addWidget(lblHeader);
     outer->addWidget(lvLawns);
     outer->addLayout(shown);
-    outer->addLayout(buttons);
+    outer->addLayout(CustomerFrame::ButtonRow({cmdDelete, cmdClear, cmdExit}));
+    TaskWindowFrame::FixSize(this);
 
     // Only a click chooses an account: moving through the list with the keyboard
     // chooses nothing for deletion.
@@ -103,18 +86,21 @@ frmDeleteLawn::frmDeleteLawn(QWidget *parent)
     connect(cmdDelete, &QPushButton::clicked, this, &frmDeleteLawn::Delete);
     connect(cmdClear, &QPushButton::clicked, this, &frmDeleteLawn::Clear);
     connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
+    CustomerFrame::FocusListWhenShown(this, lvLawns);
+}
 
-    if (!LoadAccountDeleteList()) {
-        m_closing = true;
-        return;
-    }
+bool frmDeleteLawn::Load()
+{
+    if (!LoadAccountDeleteList())
+        return false;
     lvLawns->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 bool frmDeleteLawn::LoadAccountDeleteList()
 {
     m_lastNames.clear();
-    return LoadCustomerList(this, lvLawns, &RecordStore::ListCustomersForDelete, [this](const RecordSet &rows) {
+    const auto rowTexts = [this](const RecordSet &rows) {
         QStringList texts;
         for (const char *field : Fields)
             texts << rows.Text(QString::fromLatin1(field));
@@ -122,7 +108,8 @@ bool frmDeleteLawn::LoadAccountDeleteList()
         if (!m_lastNames.contains(texts.value(0)))
             m_lastNames.insert(texts.value(0), rows.Text(QStringLiteral("LName")));
         return texts;
-    });
+    };
+    return CustomerFrame::LoadCustomerList(this, lvLawns, &RecordStore::ListCustomersForDelete, rowTexts);
 }
 
 void frmDeleteLawn::ShowChosenAccount()
@@ -138,7 +125,7 @@ void frmDeleteLawn::ShowChosenAccount()
 
 std::optional<QString> frmDeleteLawn::DeleteQuestion(const QString &lawnId) const
 {
-    RecordStore *store = modGlobal::Store();
+    RecordStore *store = Store();
     if (!store)
         return std::nullopt;
     double balance = 0;
@@ -185,7 +172,7 @@ void frmDeleteLawn::Delete()
     bool deleted = false;
     {
         WaitCursor wait;
-        RecordStore *store = modGlobal::Store();
+        RecordStore *store = Store();
         deleted = store && store->DeleteCustomer(lawnId);
     }
     if (!deleted) {
@@ -193,30 +180,15 @@ void frmDeleteLawn::Delete()
         Clear();
         return;
     }
-    const MsgAnswer another = ShowMessage(this,
-        QStringLiteral("Customer Account Record Deleted! \n\nDo you want to delete another Account? "),
-        MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Record Deleted Successfully"), MsgAnswer::No);
-    if (another == MsgAnswer::Yes) {
-        Clear();
-        LoadAccountDeleteList();
-    } else {
-        modGlobal::CloseWindow(this);
-    }
+    AskAnother(this, QStringLiteral("Customer Account Record Deleted! \n\nDo you want to delete another Account? "),
+               QStringLiteral("Record Deleted Successfully"), [this] {
+                   Clear();
+                   LoadAccountDeleteList();
+               });
 }
 
 void frmDeleteLawn::Clear()
 {
     for (QLabel *label : lblData)
         label->clear();
-}
-
-void frmDeleteLawn::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    // The list takes the focus once the window is up: the frame gives the focus to the
-    // first box when it activates the window, after this event.
-    QTimer::singleShot(0, lvLawns, [list = lvLawns] { list->setFocus(Qt::OtherFocusReason); });
 }

@@ -2,24 +2,25 @@
 
 #include <QHash>
 #include <QString>
-#include <QWidget>
 
 #include <array>
 #include <optional>
+
+#include "app/conventions/TaskWindow.h"
 
 class KeyedList;
 class QLabel;
 class QPushButton;
 
 // The window in which the owner removes customer accounts, chosen from a list.
-class frmDeleteLawn : public QWidget
+class frmDeleteLawn : public TaskWindow
 {
     Q_OBJECT
 public:
-    explicit frmDeleteLawn(QWidget *parent = nullptr);
+    frmDeleteLawn();
 
-    // True when there was nothing to list and the window is to close again.
-    bool IsClosing() const { return m_closing; }
+    // The accounts; false when there is none to list.
+    bool Load() override;
 
     QLabel *lblHeader = nullptr;
     KeyedList *lvLawns = nullptr;
@@ -38,9 +39,6 @@ public:
     void Delete();
     void Clear();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     // The question before deleting the account; empty when the store no longer has the
     // account, nullopt when its balance or invoices could not be read.
@@ -48,6 +46,4 @@ private:
 
     // The last name of each listed account, by identifier.
     QHash<QString, QString> m_lastNames;
-    bool m_closing = false;
-    bool m_shown = false;
 };

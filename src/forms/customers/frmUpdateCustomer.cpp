@@ -6,15 +6,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QTextEdit>
 
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
-#include "app/conventions/StoreFailure.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
+#include "forms/customers/CustomerFrame.h"
+#include "store/RecordStore.h"
 
 namespace {
 
@@ -74,13 +74,11 @@ void ShowChoice(QComboBox *box, const QString &text)
 
 } // namespace
 
-frmUpdateCustomer::frmUpdateCustomer(QWidget *parent)
-    : AccountEditor(Mode::Update, QStringLiteral("Update Customer Account"), new KeyedList, parent)
+frmUpdateCustomer::frmUpdateCustomer()
+    : AccountWindow(AccountEditor::Mode::Update, QStringLiteral("Update Customer Account"))
 {
-    lvLawns = static_cast<KeyedList *>(m_list);
     setObjectName(QStringLiteral("frmUpdateCustomer"));
-    modGlobal::CreateStore();
-
+    lvLawns = new KeyedList(this);
     lvLawns->setObjectName(QStringLiteral("lvLawns"));
     QStringList headers;
     QVector<int> widths;
@@ -91,32 +89,32 @@ frmUpdateCustomer::frmUpdateCustomer(QWidget *parent)
     lvLawns->SetColumns(headers, widths);
     lvLawns->setMinimumHeight(180);
     lvLawns->setMinimumWidth(900);
+    PlaceList(lvLawns);
 
     lblID = new QLabel(this);
     lblID->setObjectName(QStringLiteral("lblID"));
     lblID->hide();
 
-    lblHeader->setText(modGlobal::BusinessName);
-    SetStartDateToday();
-    cboBox[0]->setCurrentIndex(0);
-
     connect(lvLawns, &KeyedList::RowChosen, this, &frmUpdateCustomer::ShowSelectedAccount);
     connect(cmdSave, &QPushButton::clicked, this, &frmUpdateCustomer::Save);
     connect(cmdClear, &QPushButton::clicked, this, &frmUpdateCustomer::Clear);
+    CustomerFrame::FocusListWhenShown(this, lvLawns);
+}
 
+bool frmUpdateCustomer::Load()
+{
     const bool listed = LoadAccountList();
-    LoadEmployees();
-    if (!listed) {
-        m_closing = true;
-        return;
-    }
+    m_editor->LoadEmployees(Store());
+    if (!listed)
+        return false;
     lvLawns->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 bool frmUpdateCustomer::LoadAccountList()
 {
     m_startDates.clear();
-    return LoadCustomerList(this, lvLawns, &RecordStore::ListCustomers, [this](const RecordSet &rows) {
+    return CustomerFrame::LoadCustomerList(this, lvLawns, &RecordStore::ListCustomers, [this](const RecordSet &rows) {
         QStringList texts;
         for (int column = 0; column < int(Columns.size()); ++column)
             texts << CellText(rows, column);
@@ -133,32 +131,35 @@ void frmUpdateCustomer::ShowSelectedAccount()
     QTreeWidgetItem *row = lvLawns->currentItem();
     if (!row || !row->isSelected())
         return;
+    AccountEditor &editor = *m_editor;
     {
         WaitCursor wait;
         lblID->setText(lvLawns->KeyOf(row));
-        txtBox[0]->setText(row->text(ColLName));
-        txtBox[1]->setText(row->text(ColFName));
-        txtBox[2]->setText(row->text(ColCompany));
-        txtBox[3]->setText(row->text(ColAddress));
-        txtBox[4]->setText(row->text(ColCity));
-        txtBox[5]->setText(row->text(ColState).toUpper());
-        txtBox[6]->setText(row->text(ColZip).toUpper());
-        txtBox[7]->setText(row->text(ColPhone1));
+        editor.txtBox[0]->setText(row->text(ColLName));
+        editor.txtBox[1]->setText(row->text(ColFName));
+        editor.txtBox[2]->setText(row->text(ColCompany));
+        editor.txtBox[3]->setText(row->text(ColAddress));
+        editor.txtBox[4]->setText(row->text(ColCity));
+        editor.txtBox[5]->setText(row->text(ColState).toUpper());
+        editor.txtBox[6]->setText(row->text(ColZip).toUpper());
+        editor.txtBox[7]->setText(row->text(ColPhone1));
         const QString fee = row->text(ColFee);
-        txtBox[8]->setText(Format::IsNumber(fee) ? Format::Number(Format::ToNumber(fee), QStringLiteral("##,##0.#0"))
-                                                 : fee);
+        editor.txtBox[8]->setText(
+            Format::IsNumber(fee) ? Format::Number(Format::ToNumber(fee), QStringLiteral("##,##0.#0")) : fee);
         // Every control shows this account alone: what it lacks shows empty, and is
         // saved back as it is unless the owner fills it in.
-        ShowStartDate(m_startDates.value(lblID->text()));
-        ShowChoice(cboBox[0], row->text(ColSchedule));
-        for (int i = 0; i < int(chkBox.size()); ++i)
-            chkBox[i]->setCheckState(row->text(ServiceColumn[i]) == QLatin1String("YES") ? Qt::Checked : Qt::Unchecked);
-        rtBox->setPlainText(row->text(ColNotes));
-        ShowChoice(cboBox[1], row->text(ColAssignedTo));
-        txtBox[9]->setText(row->text(ColStartTime));
+        editor.ShowStartDate(m_startDates.value(lblID->text()));
+        ShowChoice(editor.cboBox[0], row->text(ColSchedule));
+        for (int i = 0; i < int(editor.chkBox.size()); ++i) {
+            const bool yes = row->text(ServiceColumn[i]) == QLatin1String("YES");
+            editor.chkBox[i]->setCheckState(yes ? Qt::Checked : Qt::Unchecked);
+        }
+        editor.rtBox->setPlainText(row->text(ColNotes));
+        ShowChoice(editor.cboBox[1], row->text(ColAssignedTo));
+        editor.txtBox[9]->setText(row->text(ColStartTime));
     }
-    txtBox[0]->setFocus(Qt::OtherFocusReason);
-    txtBox[0]->selectAll();
+    editor.txtBox[0]->setFocus(Qt::OtherFocusReason);
+    editor.txtBox[0]->selectAll();
 }
 
 void frmUpdateCustomer::Save()
@@ -168,53 +169,23 @@ void frmUpdateCustomer::Save()
         ShowMessage(this, QStringLiteral("No record selected! "), MsgIcon::Critical);
         return;
     }
-    if (!ValidateAccount())
+    if (!m_editor->ValidateAccount())
         return;
-
-    const QString lawnId = lblID->text();
-    bool updated = false;
-    {
-        WaitCursor wait;
-        const PackedAccount account = PackAccount(lawnId, false);
-        RecordStore *store = modGlobal::Store();
-        updated = store && store->UpdateCustomer(account.fields, account.fee, account.startDate);
-    }
-
-    if (!updated) {
-        // What was typed stays, so that the owner can try again.
-        ReportStoreFailure(this, QStringLiteral("Account Record was NOT Updated! "), MsgIcon::Critical);
-        return;
-    }
-
-    const MsgAnswer another = ShowMessage(this,
-        QStringLiteral("Customer Account Record Updated! \n\nDo you want to edit another Account? "),
-        MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Record Updated Successfully"), MsgAnswer::No);
-    if (another == MsgAnswer::Yes) {
-        Clear();
-        LoadAccountList();
-        OfferCustomerDatasheet(lawnId);
-    } else {
-        OfferCustomerDatasheet(lawnId);
-        modGlobal::CloseWindow(this);
-    }
+    StoreAccount(lblID->text(), &RecordStore::UpdateCustomer,
+                 {QStringLiteral("Account Record was NOT Updated! "), QString(),
+                  QStringLiteral("Customer Account Record Updated! \n\nDo you want to edit another Account? "),
+                  QStringLiteral("Record Updated Successfully")},
+                 [this] {
+                     Clear();
+                     LoadAccountList();
+                 });
 }
 
 void frmUpdateCustomer::Clear()
 {
-    ClearEditor();
+    m_editor->Clear();
     // The editor is no longer bound to an account: a Save now has to be preceded by a
     // new choice from the list, so that what is typed never lands on the wrong account.
     lblID->clear();
     lvLawns->setFocus(Qt::OtherFocusReason);
-}
-
-void frmUpdateCustomer::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_shown)
-        return;
-    m_shown = true;
-    // The list takes the focus once the window is up: the frame gives the focus to the
-    // first box when it activates the window, after this event.
-    QTimer::singleShot(0, lvLawns, [list = lvLawns] { list->setFocus(Qt::OtherFocusReason); });
 }

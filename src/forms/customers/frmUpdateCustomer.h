@@ -3,19 +3,19 @@
 #include <QDate>
 #include <QHash>
 
-#include "forms/customers/AccountEditor.h"
+#include "forms/customers/AccountWindow.h"
 
 class KeyedList;
 
 // The window in which the owner changes existing customer accounts, chosen from a list.
-class frmUpdateCustomer : public AccountEditor
+class frmUpdateCustomer : public AccountWindow
 {
     Q_OBJECT
 public:
-    explicit frmUpdateCustomer(QWidget *parent = nullptr);
+    frmUpdateCustomer();
 
-    // True when there was nothing to list and the window is to close again.
-    bool IsClosing() const { return m_closing; }
+    // The accounts and the employees; false when there is no account to list.
+    bool Load() override;
 
     KeyedList *lvLawns = nullptr;
     QLabel *lblID = nullptr;
@@ -26,12 +26,7 @@ public:
     void Save();
     void Clear();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     // The stored start date of each listed account, by identifier.
     QHash<QString, QDate> m_startDates;
-    bool m_closing = false;
-    bool m_shown = false;
 };

@@ -9,15 +9,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPushButton>
-#include <QVBoxLayout>
 
-#include "app/conventions/FieldHighlight.h"
+#include "app/conventions/EnterNavigation.h"
 #include "app/conventions/FieldRefusal.h"
 #include "app/conventions/MessageBox.h"
+#include "app/conventions/StoreFailure.h"
+#include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
+#include "store/RecordSet.h"
+#include "store/RecordStore.h"
 
 namespace {
 
@@ -57,15 +59,6 @@ const std::array<std::pair<int, const char *>, 8> kRequired = {{
     {Box::Terms, "Late Terms (days) is missing! "},
 }};
 
-QPushButton *Button(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    button->setMinimumWidth(90);
-    return button;
-}
-
 // The leading fields both profile vectors share: the owner, the business and its address.
 template <std::size_t N>
 void PackOwner(const std::array<QLineEdit *, 9> &txtBox, std::array<QString, N> &fields)
@@ -81,12 +74,12 @@ void PackOwner(const std::array<QLineEdit *, 9> &txtBox, std::array<QString, N> 
 }
 
 template <class Fields>
-bool StoreProfile(const Fields &fields, qint16 terms, bool (RecordStore::*write)(const Fields &, qint16))
+bool StoreProfile(RecordStore *store, const Fields &fields, qint16 terms,
+                  bool (RecordStore::*write)(const Fields &, qint16))
 {
     bool saved = false;
     {
         WaitCursor wait;
-        RecordStore *store = modGlobal::Store();
         saved = store && (store->*write)(fields, terms);
     }
     // Headings and reports print the stored name: a name the store refused is not it.
@@ -97,56 +90,37 @@ bool StoreProfile(const Fields &fields, qint16 terms, bool (RecordStore::*write)
 
 } // namespace
 
-ProfileEditor::ProfileEditor(QWidget *window, Kind kind)
-    : m_window(window)
+ProfileEditor::ProfileEditor(Kind kind, QWidget *window)
+    : QWidget(window), m_kind(kind), m_window(window)
 {
     const bool firstRun = kind == Kind::FirstRun;
-    window->setAutoFillBackground(true);
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    window->setPalette(palette);
-
-    lblHeading = new QLabel(firstRun ? QStringLiteral("Business  Profile") : QStringLiteral("Update Business Profile"),
-                            window);
-    lblHeading->setObjectName(QStringLiteral("lblHeading"));
-    lblHeading->setAlignment(Qt::AlignCenter);
-    QFont headingFont = lblHeading->font();
-    headingFont.setPointSize(headingFont.pointSize() + 4);
-    headingFont.setBold(true);
-    lblHeading->setFont(headingFont);
-
-    auto *grid = new QGridLayout;
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
+    TaskWindowFrame::FormRows rows(grid, this);
     for (int i = 0; i < 9; ++i) {
         const FieldDesign &design = kFields[size_t(i)];
-        QLabel *label = new QLabel(QString::fromUtf8(firstRun ? design.firstRunLabel : design.updateLabel), window);
-        label->setObjectName(QStringLiteral("lblData") + QString::number(i));
-        label->setFrameStyle(QFrame::Box | QFrame::Plain);
-        label->setMinimumWidth(100);
-        FieldHighlight::SetDesigned(label);
-        lblData[size_t(i)] = label;
-
-        auto *box = new QLineEdit(window);
+        auto *box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("txtBox") + QString::number(i));
         box->setMaxLength(design.maxLength);
         const QString tip = QString::fromUtf8(firstRun ? design.firstRunTip : design.updateTip);
         if (!tip.isEmpty())
             box->setToolTip(tip);
         txtBox[size_t(i)] = box;
-        FieldHighlight::Link(box, label);
-
-        grid->addWidget(label, i, 0);
-        if (i < Box::State)
-            grid->addWidget(box, i, 1, 1, 2);
-        else if (i < Box::Terms)
-            grid->addWidget(box, i, 1);
+        const QString name = QStringLiteral("lblData") + QString::number(i);
+        const QString caption = QString::fromUtf8(firstRun ? design.firstRunLabel : design.updateLabel);
+        // Boxes 5 to 7 are narrower: the picture stands beside them. The terms box shares
+        // its line with a note.
+        if (i < Box::Terms)
+            lblData[size_t(i)] = rows.Add(name, caption, box, i < Box::State ? 2 : 1);
+        else
+            lblData[size_t(i)] = TaskWindowFrame::Caption(this, name, caption, box);
     }
-    // Boxes 5 to 7 are narrower: the window's picture stands beside them.
     for (int i = Box::State; i < Box::Terms; ++i)
         txtBox[size_t(i)]->setFixedWidth(150);
 
-    imgBox = new QLabel(window);
+    imgBox = new QLabel(this);
     imgBox->setObjectName(QStringLiteral("imgBox"));
     imgBox->setScaledContents(true);
     imgBox->setMinimumSize(80, 60);
@@ -157,9 +131,10 @@ ProfileEditor::ProfileEditor(QWidget *window, Kind kind)
     QLineEdit *terms = txtBox[Box::Terms];
     terms->setAlignment(Qt::AlignCenter);
     terms->setFixedWidth(44);
+    grid->addWidget(lblData[Box::Terms], Box::Terms, 0);
     auto *note = new QLabel(firstRun ? QStringLiteral("Number of days payment is due after the invoice date")
                                      : QStringLiteral("Number of days paymrnt is due after the invoice date"),
-                            window);
+                            this);
     note->setObjectName(QStringLiteral("lblTermsNote"));
     QFont noteFont = note->font();
     noteFont.setPointSize(qMax(7, noteFont.pointSize() - 1));
@@ -172,28 +147,9 @@ ProfileEditor::ProfileEditor(QWidget *window, Kind kind)
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
 
-    cmdSave = Button(QStringLiteral("cmdSave"), QStringLiteral("&Save"), window);
-    cmdClear = Button(QStringLiteral("cmdClear"), QStringLiteral("&Clear"), window);
-    cmdExit = Button(QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), window);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(cmdSave);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdClear);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdExit);
-
-    auto *layout = new QVBoxLayout(window);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(lblHeading);
-    layout->addSpacing(4);
-    layout->addLayout(grid);
-    layout->addSpacing(8);
-    layout->addLayout(buttons);
-    if (firstRun) {
-        auto *once = new QLabel(QStringLiteral("This only needs to be done one time"), window);
-        once->setObjectName(QStringLiteral("lblOnce"));
-        once->setAlignment(Qt::AlignCenter);
-        layout->addWidget(once);
+    for (QLabel *label : lblData) {
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        label->setMinimumWidth(100);
     }
     // The designed width of the windows.
     for (QLineEdit *box : txtBox)
@@ -221,6 +177,27 @@ bool ProfileEditor::Validate()
     return true;
 }
 
+void ProfileEditor::LeadEnterTo(QWidget *last)
+{
+    QVector<QWidget *> order(txtBox.begin(), txtBox.end());
+    order << last;
+    EnterNavigation::Install(this, order, m_kind == Kind::Update);
+}
+
+bool ProfileEditor::Save(RecordStore *store, ProfileWrite write, const Outcome &outcome)
+{
+    modGlobal::TrimTextFields(m_window);
+    if (!Validate())
+        return false;
+    if (!(this->*write)(store)) {
+        // What was typed stays, so the owner can try again.
+        ReportStoreFailure(m_window, outcome.refused, MsgIcon::Critical, outcome.refusedTitle);
+        return false;
+    }
+    ShowMessage(m_window, outcome.stored, MsgIcon::Exclamation, MsgButtons::Ok, outcome.storedTitle);
+    return true;
+}
+
 void ProfileEditor::Clear()
 {
     for (QLineEdit *box : txtBox)
@@ -228,9 +205,13 @@ void ProfileEditor::Clear()
     txtBox[Box::LastName]->setFocus();
 }
 
-QString ProfileEditor::BusinessName() const
+void ProfileEditor::ShowProfile(RecordSet &profile)
 {
-    return txtBox[Box::Business]->text();
+    static const char *const columns[9] = {"LName", "FName", "Business", "Address", "City",
+                                           "State", "Zip",   "Phone",    "Terms"};
+    for (profile.MoveFirst(); !profile.IsEOF(); profile.MoveNext())
+        for (int i = 0; i < 9; ++i)
+            txtBox[size_t(i)]->setText(profile.Text(QString::fromLatin1(columns[i])));
 }
 
 ProfileAddFields ProfileEditor::AddFields() const
@@ -250,14 +231,14 @@ ProfileUpdateFields ProfileEditor::UpdateFields() const
     return fields;
 }
 
-bool ProfileEditor::StoreAdded() const
+bool ProfileEditor::StoreAdded(RecordStore *store) const
 {
-    return StoreProfile(AddFields(), Terms(), &RecordStore::AddBusinessProfile);
+    return StoreProfile(store, AddFields(), Terms(), &RecordStore::AddBusinessProfile);
 }
 
-bool ProfileEditor::StoreUpdated() const
+bool ProfileEditor::StoreUpdated(RecordStore *store) const
 {
-    return StoreProfile(UpdateFields(), Terms(), &RecordStore::UpdateBusinessProfile);
+    return StoreProfile(store, UpdateFields(), Terms(), &RecordStore::UpdateBusinessProfile);
 }
 
 qint16 ProfileEditor::Terms() const

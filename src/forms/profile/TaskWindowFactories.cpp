@@ -7,9 +7,7 @@ namespace TaskWindows {
 
 QWidget *CreateUpdateConfig()
 {
-    auto *window = new frmUpdateConfig;
-    window->Load();
-    return window;
+    return OpenTaskWindow<frmUpdateConfig>();
 }
 
 } // namespace TaskWindows

@@ -5,36 +5,45 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include "app/conventions/AppIdentity.h"
-#include "app/conventions/EnterNavigation.h"
 #include "app/conventions/MessageBox.h"
-#include "app/conventions/StoreFailure.h"
+#include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/modGlobal.h"
 #include "forms/profile/ProfileEditor.h"
+#include "forms/profile/ProfileFrame.h"
 
 frmAddConfig::frmAddConfig(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmAddConfig"));
     setModal(true);
-    m_editor = std::make_unique<ProfileEditor>(this, ProfileEditor::Kind::FirstRun);
-    txtBox = m_editor->txtBox;
-    lblData = m_editor->lblData;
-    cmdSave = m_editor->cmdSave;
-    cmdClear = m_editor->cmdClear;
-    cmdExit = m_editor->cmdExit;
+    // White like the task windows. Not their frame: that unloads a window as it closes,
+    // and start-up reads this dialog's answer after it has closed.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    setAutoFillBackground(true);
 
-    QVector<QWidget *> order(txtBox.begin(), txtBox.end());
-    order << cmdSave;
-    EnterNavigation::Install(this, order, false);
+    lblHeading = ProfileFrame::Heading(this, QStringLiteral("Business  Profile"));
+    m_editor = new ProfileEditor(ProfileEditor::Kind::FirstRun, this);
+    cmdSave = TaskWindowFrame::Button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdClear = TaskWindowFrame::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"));
+    cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"));
+    QVBoxLayout *layout = ProfileFrame::LayOut(this, lblHeading, m_editor, cmdSave, cmdClear, cmdExit);
+    auto *once = new QLabel(QStringLiteral("This only needs to be done one time"), this);
+    once->setObjectName(QStringLiteral("lblOnce"));
+    once->setAlignment(Qt::AlignCenter);
+    layout->addWidget(once);
+    TaskWindowFrame::FixSize(this);
+
+    m_editor->LeadEnterTo(cmdSave);
 
     connect(cmdSave, &QPushButton::clicked, this, &frmAddConfig::Save);
-    connect(cmdClear, &QPushButton::clicked, this, &frmAddConfig::Clear);
+    connect(cmdClear, &QPushButton::clicked, m_editor, &ProfileEditor::Clear);
     connect(cmdExit, &QPushButton::clicked, this, &frmAddConfig::reject);
 }
-
-frmAddConfig::~frmAddConfig() = default;
 
 void frmAddConfig::Load()
 {
@@ -44,33 +53,17 @@ void frmAddConfig::Load()
     adjustSize();
     if (const QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
-    txtBox[0]->setFocus();
-}
-
-bool frmAddConfig::ValidateProfile()
-{
-    return m_editor->Validate();
+    m_editor->txtBox[0]->setFocus();
 }
 
 void frmAddConfig::Save()
 {
-    modGlobal::TrimTextFields(this);
-    if (!ValidateProfile())
+    if (!m_editor->Save(modGlobal::Store(), &ProfileEditor::StoreAdded,
+                        {QStringLiteral("Business Record was NOT Saved! "), QString(),
+                         QStringLiteral("Business Information Saved! "), QStringLiteral("Profile Saved Successfully")}))
         return;
-    if (!m_editor->StoreAdded()) {
-        // What was typed stays, so the owner can try again.
-        ReportStoreFailure(this, QStringLiteral("Business Record was NOT Saved! "), MsgIcon::Critical);
-        return;
-    }
-    ShowMessage(this, QStringLiteral("Business Information Saved! "), MsgIcon::Exclamation, MsgButtons::Ok,
-                QStringLiteral("Profile Saved Successfully"));
     m_saved = true;
     accept();
-}
-
-void frmAddConfig::Clear()
-{
-    m_editor->Clear();
 }
 
 void frmAddConfig::reject()

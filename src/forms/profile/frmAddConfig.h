@@ -2,12 +2,8 @@
 
 #include <QDialog>
 
-#include <array>
-#include <memory>
-
 class ProfileEditor;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 // The first-run business profile: shown by start-up when no profile exists. It closes
@@ -17,16 +13,15 @@ class frmAddConfig : public QDialog
     Q_OBJECT
 public:
     explicit frmAddConfig(QWidget *parent = nullptr);
-    ~frmAddConfig() override;
 
     void Load();
-    bool ValidateProfile();
 
     bool Saved() const { return m_saved; }
     bool QuitChosen() const { return m_quit; }
 
-    std::array<QLineEdit *, 9> txtBox{};
-    std::array<QLabel *, 9> lblData{};
+    ProfileEditor *Editor() const { return m_editor; }
+
+    QLabel *lblHeading = nullptr;
     QPushButton *cmdSave = nullptr;
     QPushButton *cmdClear = nullptr;
     QPushButton *cmdExit = nullptr;
@@ -37,9 +32,8 @@ public slots:
 
 private:
     void Save();
-    void Clear();
 
-    std::unique_ptr<ProfileEditor> m_editor;
+    ProfileEditor *m_editor = nullptr;
     bool m_saved = false;
     bool m_quit = false;
 };

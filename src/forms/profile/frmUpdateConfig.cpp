@@ -1,89 +1,56 @@
 #include "forms/profile/frmUpdateConfig.h"
 
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/conventions/AppIdentity.h"
-#include "app/conventions/EnterNavigation.h"
-#include "app/conventions/MessageBox.h"
-#include "app/conventions/StoreFailure.h"
+#include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "forms/profile/ProfileEditor.h"
+#include "forms/profile/ProfileFrame.h"
+#include "store/RecordStore.h"
 
-frmUpdateConfig::frmUpdateConfig(QWidget *parent)
-    : QWidget(parent)
+frmUpdateConfig::frmUpdateConfig()
 {
     setObjectName(QStringLiteral("frmUpdateConfig"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    m_editor = std::make_unique<ProfileEditor>(this, ProfileEditor::Kind::Update);
-    txtBox = m_editor->txtBox;
-    lblData = m_editor->lblData;
-    cmdSave = m_editor->cmdSave;
-    cmdClear = m_editor->cmdClear;
-    cmdExit = m_editor->cmdExit;
+    TaskWindowFrame::Prepare(this, QStringLiteral("Update Business"));
+    lblHeading = ProfileFrame::Heading(this, QStringLiteral("Update Business Profile"));
+    m_editor = new ProfileEditor(ProfileEditor::Kind::Update, this);
+    cmdSave = TaskWindowFrame::Button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdClear = TaskWindowFrame::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"));
+    cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"));
+    ProfileFrame::LayOut(this, lblHeading, m_editor, cmdSave, cmdClear, cmdExit);
+    TaskWindowFrame::FixSize(this);
 
-    // Arriving by Enter selects the box's text, so typing replaces it.
-    QVector<QWidget *> order(txtBox.begin(), txtBox.end());
-    order << cmdSave;
-    EnterNavigation::Install(this, order, true);
+    m_editor->LeadEnterTo(cmdSave);
 
     connect(cmdSave, &QPushButton::clicked, this, &frmUpdateConfig::Save);
-    connect(cmdClear, &QPushButton::clicked, this, [this] { m_editor->Clear(); });
+    connect(cmdClear, &QPushButton::clicked, m_editor, &ProfileEditor::Clear);
     connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
 }
 
-frmUpdateConfig::~frmUpdateConfig() = default;
-
-void frmUpdateConfig::Load()
-{
-    modGlobal::CreateStore();
-    setWindowTitle(AppIdentity::TaskCaption(QStringLiteral("Update Business")));
-    setWindowIcon(QIcon(modGlobal::IconFile()));
-    LoadProfile();
-}
-
-void frmUpdateConfig::LoadProfile()
+bool frmUpdateConfig::Load()
 {
     {
         WaitCursor wait;
-        if (RecordStore *store = modGlobal::Store())
+        if (RecordStore *store = Store())
             modGlobal::SharedRecordSet = store->GetBusinessProfile();
         else
             modGlobal::SharedRecordSet.reset();
-        if (modGlobal::SharedRecordSet) {
-            RecordSet &profile = *modGlobal::SharedRecordSet;
-            static const char *const columns[9] = {"LName", "FName", "Business", "Address", "City",
-                                                   "State", "Zip",   "Phone",    "Terms"};
-            // With more than one row the last one's values remain.
-            for (profile.MoveFirst(); !profile.IsEOF(); profile.MoveNext())
-                for (int i = 0; i < 9; ++i)
-                    txtBox[size_t(i)]->setText(profile.Text(QString::fromLatin1(columns[i])));
-        }
+        if (modGlobal::SharedRecordSet)
+            m_editor->ShowProfile(*modGlobal::SharedRecordSet);
         modGlobal::ReleaseRecordSet();
     }
-    txtBox[0]->setFocus();
-    txtBox[0]->selectAll();
-}
-
-bool frmUpdateConfig::ValidateProfile()
-{
-    return m_editor->Validate();
+    m_editor->txtBox[0]->setFocus();
+    m_editor->txtBox[0]->selectAll();
+    return true;
 }
 
 void frmUpdateConfig::Save()
 {
-    modGlobal::TrimTextFields(this);
-    if (!ValidateProfile())
-        return;
-    if (!m_editor->StoreUpdated()) {
-        // What was typed stays, so the owner can try again.
-        ReportStoreFailure(this, QStringLiteral("Record was NOT Updated! "), MsgIcon::Critical, QStringLiteral(" ERROR"));
-        return;
-    }
-    ShowMessage(this, QStringLiteral("Business Information Updated! "), MsgIcon::Exclamation, MsgButtons::Ok,
-                QStringLiteral("Record Saved Successfully"));
-    modGlobal::CloseWindow(this);
+    if (m_editor->Save(Store(), &ProfileEditor::StoreUpdated,
+                       {QStringLiteral("Record was NOT Updated! "), QStringLiteral(" ERROR"),
+                        QStringLiteral("Business Information Updated! "), QStringLiteral("Record Saved Successfully")}))
+        modGlobal::CloseWindow(this);
 }

@@ -1,29 +1,24 @@
 #pragma once
 
-#include <QWidget>
-
-#include <array>
-#include <memory>
+#include "app/conventions/TaskWindow.h"
 
 class ProfileEditor;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 // The business profile, edited later from the Utilities menu.
-class frmUpdateConfig : public QWidget
+class frmUpdateConfig : public TaskWindow
 {
     Q_OBJECT
 public:
-    explicit frmUpdateConfig(QWidget *parent = nullptr);
-    ~frmUpdateConfig() override;
+    frmUpdateConfig();
 
-    void Load();
-    void LoadProfile();
-    bool ValidateProfile();
+    // Shows the stored profile; a window without one opens with empty boxes.
+    bool Load() override;
 
-    std::array<QLineEdit *, 9> txtBox{};
-    std::array<QLabel *, 9> lblData{};
+    ProfileEditor *Editor() const { return m_editor; }
+
+    QLabel *lblHeading = nullptr;
     QPushButton *cmdSave = nullptr;
     QPushButton *cmdClear = nullptr;
     QPushButton *cmdExit = nullptr;
@@ -31,5 +26,5 @@ public:
 private:
     void Save();
 
-    std::unique_ptr<ProfileEditor> m_editor;
+    ProfileEditor *m_editor = nullptr;
 };

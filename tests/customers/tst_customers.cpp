@@ -5,8 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFile>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -14,17 +12,17 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTextEdit>
 
 #include <functional>
 #include <memory>
 
+#include "app/conventions/AppIdentity.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/TaskWindows.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
+#include "forms/customers/AccountWindow.h"
 #include "forms/customers/CaptionStyle.h"
 #include "forms/customers/frmAddCustomer.h"
 #include "forms/customers/frmDeleteLawn.h"
@@ -33,6 +31,7 @@
 #include "reports/Reports.h"
 #include "store/RecordStore.h"
 #include "support/TestInstall.h"
+#include "support/WidgetDriving.h"
 
 namespace {
 
@@ -119,60 +118,15 @@ void StoreAccount(const Account &a)
     QVERIFY(modGlobal::Store()->AddCustomer(f, a.fee, QDate(2026, 4, 1)));
 }
 
-void ExecSql(const QString &sql)
-{
-    const QString name = QStringLiteral("customers-test-sql");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(modGlobal::DatabaseFile());
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        QVERIFY2(query.exec(sql), qPrintable(sql));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
 
 // Makes the store refuse one kind of write to tblMain from now on.
 void RefuseWrites(const QString &operation)
 {
-    ExecSql(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON tblMain BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                .arg(operation));
+    QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON tblMain BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                .arg(operation)));
 }
 
-// One value read straight from the database file.
-QVariant SqlValue(const QString &sql)
-{
-    const QString name = QStringLiteral("customers-test-value");
-    QVariant value;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(modGlobal::DatabaseFile());
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(sql) && query.next())
-                value = query.value(0);
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return value;
-}
 
-// The reason the store gave for a refused write: the box's detail text, and the last
-// entry of the error log, under the window's name.
-void CheckReasonGiven(const Message &m, const QString &window)
-{
-    QVERIFY2(m.detail.contains(QStringLiteral("refused")), qPrintable(m.detail));
-    QFile log(modGlobal::InstallPath(QStringLiteral("Bin/error.log")));
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"));
-    const qsizetype at = lines.lastIndexOf(window);
-    QVERIFY2(at > 0, qPrintable(window));
-    QVERIFY(lines.at(at - 1).endsWith(QStringLiteral(" Error: 3146")));
-    QCOMPARE(lines.value(at + 1), QStringLiteral("---"));
-    QCOMPARE(lines.value(at + 2), m.detail);
-}
 
 using Row = QHash<QString, QVariant>;
 
@@ -198,34 +152,24 @@ Reports::ReportWindow *ProfileSheet()
     return qobject_cast<Reports::ReportWindow *>(Reports::ReportWindowOf(ReportId::Profile));
 }
 
-// Opens a window as the main window would and owns it until the test ends.
+// Loads and opens a window as the main window would, waits until it is active, and owns
+// it until the test ends.
 template <typename Window>
 struct Opened {
     QPointer<Window> window;
     explicit Opened(Window *w) : window(w)
     {
+        QVERIFY(window->Load());
         window->show();
         window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.data()));
     }
     ~Opened() { delete window.data(); }
     Window *operator->() const { return window.data(); }
-    bool Active() const { return QTest::qWaitForWindowActive(window.data()); }
     // True once the window has closed itself.
-    bool Gone() const
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return window.isNull() || !window->isVisible();
-    }
+    bool Gone() const { return ::Gone(window.data()); }
 };
 
-void TypeInto(QLineEdit *box, const QString &text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    if (!text.isEmpty())
-        QTest::keyClicks(box, text);
-}
 
 void SetCombo(QComboBox *box, const QString &text)
 {
@@ -251,43 +195,17 @@ struct Input {
     QString startTime;
 };
 
-void Type(AccountEditor *w, const Input &in)
+void Type(AccountWindow *w, const Input &in)
 {
     const QStringList texts = {in.last, in.first, in.company, in.address, in.city, in.state,
                                in.zip, in.phone, in.fee, in.startTime};
     for (int i = 0; i < texts.size(); ++i)
-        TypeInto(w->txtBox[i], texts[i]);
+        TypeInto(w->Editor()->txtBox[i], texts[i]);
 }
 
-void Click(QAbstractButton *button)
-{
-    QTest::mouseClick(button, Qt::LeftButton);
-}
 
-void ClickRow(KeyedList *list, const QString &key)
-{
-    QTreeWidgetItem *item = list->FindKey(key);
-    QVERIFY2(item, qPrintable(key));
-    list->scrollToItem(item);
-    // Near the row's left end: a wide row's middle lies outside the visible part.
-    const QRect rect = list->visualItemRect(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.left() + 12, rect.center().y()));
-}
 
-void ClickHeader(KeyedList *list, int column)
-{
-    QHeaderView *header = list->header();
-    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-}
 
-QStringList Keys(KeyedList *list)
-{
-    QStringList keys;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        keys << list->KeyOf(list->topLevelItem(i));
-    return keys;
-}
 
 bool HasFocus(QWidget *widget)
 {
@@ -295,15 +213,6 @@ bool HasFocus(QWidget *widget)
     return focus && (focus == widget || widget->isAncestorOf(focus) || focus->focusProxy() == widget);
 }
 
-void CheckMessage(const Message &m, const QString &text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok,
-                  const QString &title = Turfwise, MsgAnswer defaultButton = MsgAnswer::Ok)
-{
-    QCOMPARE(m.text, text);
-    QCOMPARE(m.icon, icon);
-    QCOMPARE(m.buttons, buttons);
-    QCOMPARE(m.title, title);
-    QCOMPARE(m.defaultButton, defaultButton);
-}
 
 void CheckLook(QWidget *w, bool bold, const QColor &colour)
 {
@@ -318,6 +227,7 @@ class TestCustomers : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void editorControls_data();
     void editorControls();
     void serviceBoxes();
@@ -345,6 +255,7 @@ private slots:
 
     void listWindowsCloseWithoutAccounts_data();
     void listWindowsCloseWithoutAccounts();
+    void menuOpensFilledWindows();
     void listTakesTheFocusInTheFrame_data();
     void listTakesTheFocusInTheFrame();
     void updateListShowsAccounts();
@@ -372,6 +283,12 @@ private slots:
     void deleteWithoutABalanceToNameDeletesNothing();
 };
 
+void TestCustomers::initTestCase()
+{
+    // As start-up names it: a box without a title of its own carries this name.
+    QApplication::setApplicationName(AppIdentity::AppTitle());
+}
+
 // The controls of both windows: captions, limits, lists and tool tips.
 void TestCustomers::editorControls_data()
 {
@@ -391,39 +308,39 @@ void TestCustomers::editorControls()
     QFETCH(QString, startTimeCaption);
     Env env;
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
-    AccountEditor *w = update ? static_cast<AccountEditor *>(new frmUpdateCustomer) : new frmAddCustomer;
-    Opened<AccountEditor> window(w);
+    AccountWindow *w = update ? static_cast<AccountWindow *>(new frmUpdateCustomer) : new frmAddCustomer;
+    Opened<AccountWindow> window(w);
 
     QCOMPARE(w->windowTitle(), update ? QStringLiteral("Turfwise  -  4.0.2  Update Customer Account")
                                       : QStringLiteral("Turfwise  -  4.0.2  Add New Account"));
     QCOMPARE(w->lblHeader->text(), QStringLiteral("Greenline Lawns"));
     for (int i = 0; i < 10; ++i)
-        QCOMPARE(w->txtBox[i]->maxLength(), lengths[i]);
+        QCOMPARE(w->Editor()->txtBox[i]->maxLength(), lengths[i]);
     const QStringList captions = {" Last Name", " First Name", " Company", " Address", " City", " State/Prov",
                                   " Postal Code", " Telephone", " Start Date", " Schedule", "Fee ", "Services",
                                   "Notes", " Assigned To", startTimeCaption};
     for (int i = 0; i < 15; ++i)
-        QCOMPARE(w->lblData[i]->text(), captions[i]);
-    QCOMPARE(w->txtBox[8]->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        QCOMPARE(w->Editor()->lblData[i]->text(), captions[i]);
+    QCOMPARE(w->Editor()->txtBox[8]->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 
     QStringList schedule;
-    for (int i = 0; i < w->cboBox[0]->count(); ++i)
-        schedule << w->cboBox[0]->itemText(i);
+    for (int i = 0; i < w->Editor()->cboBox[0]->count(); ++i)
+        schedule << w->Editor()->cboBox[0]->itemText(i);
     QCOMPARE(schedule, QStringList({"Weekly", "Bi-Weekly", "Daily", "Monthly", "Bi-Monthly", "Quarterly",
                                     "Semi-Annually", "Annually", "Other"}));
-    QCOMPARE(w->cboBox[0]->currentText(), QStringLiteral("Weekly"));
-    QCOMPARE(w->cboBox[1]->count(), 2);
-    QCOMPARE(w->cboBox[1]->itemText(0), QStringLiteral("Dale Hurst"));
-    QCOMPARE(w->cboBox[1]->itemText(1), QStringLiteral("Rosa Vance"));
-    QCOMPARE(w->cboBox[1]->currentText(), QStringLiteral("Dale Hurst"));
-    QCOMPARE(w->datBox->date(), Today);
+    QCOMPARE(w->Editor()->cboBox[0]->currentText(), QStringLiteral("Weekly"));
+    QCOMPARE(w->Editor()->cboBox[1]->count(), 2);
+    QCOMPARE(w->Editor()->cboBox[1]->itemText(0), QStringLiteral("Dale Hurst"));
+    QCOMPARE(w->Editor()->cboBox[1]->itemText(1), QStringLiteral("Rosa Vance"));
+    QCOMPARE(w->Editor()->cboBox[1]->currentText(), QStringLiteral("Dale Hurst"));
+    QCOMPARE(w->Editor()->datBox->date(), Today);
 
-    QCOMPARE(w->txtBox[9]->toolTip(), QStringLiteral(" Time this job is to start  Example 2:30 PM "));
-    QCOMPARE(w->cboBox[1]->toolTip(), QStringLiteral(" Employee this job is assigned to "));
-    QCOMPARE(w->chkBox[11]->toolTip(), QStringLiteral(" If this box is checked then enter description in Notes below "));
-    QCOMPARE(w->rtBox->toolTip(), QStringLiteral(" 250 characters max! "));
-    QCOMPARE(w->txtBox[8]->toolTip(), update ? QString() : QStringLiteral(" Amount this customer is usually charged "));
-    QCOMPARE(w->datBox->toolTip(), update ? QString() : QStringLiteral(" Date service is to start "));
+    QCOMPARE(w->Editor()->txtBox[9]->toolTip(), QStringLiteral(" Time this job is to start  Example 2:30 PM "));
+    QCOMPARE(w->Editor()->cboBox[1]->toolTip(), QStringLiteral(" Employee this job is assigned to "));
+    QCOMPARE(w->Editor()->chkBox[11]->toolTip(), QStringLiteral(" If this box is checked then enter description in Notes below "));
+    QCOMPARE(w->Editor()->rtBox->toolTip(), QStringLiteral(" 250 characters max! "));
+    QCOMPARE(w->Editor()->txtBox[8]->toolTip(), update ? QString() : QStringLiteral(" Amount this customer is usually charged "));
+    QCOMPARE(w->Editor()->datBox->toolTip(), update ? QString() : QStringLiteral(" Date service is to start "));
     QCOMPARE(w->cmdSave->text(), QStringLiteral("&Save"));
     QCOMPARE(w->cmdClear->text(), QStringLiteral("&Clear"));
     QCOMPARE(w->cmdExit->text(), QStringLiteral("e&Xit"));
@@ -440,9 +357,8 @@ void TestCustomers::serviceBoxes()
 {
     Env env;
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
 
-    QList<QCheckBox *> boxes(w->chkBox.begin(), w->chkBox.end());
+    QList<QCheckBox *> boxes(w->Editor()->chkBox.begin(), w->Editor()->chkBox.end());
     std::sort(boxes.begin(), boxes.end(), [](QCheckBox *a, QCheckBox *b) {
         return a->x() != b->x() ? a->x() < b->x() : a->y() < b->y();
     });
@@ -454,26 +370,26 @@ void TestCustomers::serviceBoxes()
     QCOMPARE(boxes.first()->x(), boxes.at(6)->x());
     QVERIFY(boxes.at(7)->x() > boxes.at(6)->x());
 
-    for (QCheckBox *box : w->chkBox)
+    for (QCheckBox *box : w->Editor()->chkBox)
         CheckLook(box, true, Designed);
-    Click(w->chkBox[11]);
-    QCOMPARE(w->chkBox[11]->checkState(), Qt::Checked);
-    CheckLook(w->chkBox[11], true, Focused);
-    Click(w->chkBox[11]);
-    CheckLook(w->chkBox[11], false, Plain);
-    CheckLook(w->chkBox[0], true, Designed);
+    Click(w->Editor()->chkBox[11]);
+    QCOMPARE(w->Editor()->chkBox[11]->checkState(), Qt::Checked);
+    CheckLook(w->Editor()->chkBox[11], true, Focused);
+    Click(w->Editor()->chkBox[11]);
+    CheckLook(w->Editor()->chkBox[11], false, Plain);
+    CheckLook(w->Editor()->chkBox[0], true, Designed);
 
-    Click(w->chkBox[0]);
+    Click(w->Editor()->chkBox[0]);
     Click(w->cmdClear);
-    for (QCheckBox *box : w->chkBox) {
+    for (QCheckBox *box : w->Editor()->chkBox) {
         QCOMPARE(box->checkState(), Qt::Unchecked);
         CheckLook(box, false, Plain);
     }
     // Every caption plain again, the headings bold, and Last Name lit by the focus.
-    QVERIFY(HasFocus(w->txtBox[0]));
-    CheckLook(w->lblData[0], true, Focused);
+    QVERIFY(HasFocus(w->Editor()->txtBox[0]));
+    CheckLook(w->Editor()->lblData[0], true, Focused);
     for (int i = 1; i < 15; ++i)
-        CheckLook(w->lblData[i], i == 11 || i == 12, Plain);
+        CheckLook(w->Editor()->lblData[i], i == 11 || i == 12, Plain);
 }
 
 void TestCustomers::captionHighlight_data()
@@ -499,10 +415,9 @@ void TestCustomers::captionHighlight()
     QFETCH(bool, heading);
     Env env;
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
     auto *input = w->findChild<QWidget *>(field);
     QVERIFY(input);
-    QLabel *label = w->lblData[caption];
+    QLabel *label = w->Editor()->lblData[caption];
 
     // The first box has the focus as the window opens; the others show the designed look.
     if (!HasFocus(input))
@@ -537,9 +452,8 @@ void TestCustomers::enterTable()
     QFETCH(QString, to);
     Env env;
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), QStringLiteral("Moss Farms")});
-    AccountEditor *editor = update ? static_cast<AccountEditor *>(new frmUpdateCustomer) : new frmAddCustomer;
-    Opened<AccountEditor> w(editor);
-    QVERIFY(w.Active());
+    AccountWindow *editor = update ? static_cast<AccountWindow *>(new frmUpdateCustomer) : new frmAddCustomer;
+    Opened<AccountWindow> w(editor);
     Input in;
     in.company = QStringLiteral("Moss Farms");
     in.startTime = QStringLiteral("2:30 PM");
@@ -548,7 +462,7 @@ void TestCustomers::enterTable()
     else
         Type(editor, in);
 
-    QLineEdit *box = editor->txtBox[from];
+    QLineEdit *box = editor->Editor()->txtBox[from];
     const QString before = box->text();
     box->setFocus(Qt::MouseFocusReason);
     box->deselect();
@@ -595,7 +509,6 @@ void TestCustomers::validation()
     QFETCH(bool, selected);
     Env env;
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
     Type(w.window, Input());
     QWidget *target = w->findChild<QWidget *>(field);
     QVERIFY(target);
@@ -609,16 +522,16 @@ void TestCustomers::validation()
     CheckMessage(env.messages.Last(), message, MsgIcon::Critical);
     QVERIFY(HasFocus(target));
     if (selected)
-        QCOMPARE(w->txtBox[8]->selectedText(), value);
+        QCOMPARE(w->Editor()->txtBox[8]->selectedText(), value);
     QVERIFY(StoredAccounts().isEmpty());
-    QCOMPARE(w->txtBox[0]->text(), field == QLatin1String("txtBox0") ? QString() : QStringLiteral("Moss"));
-    QCOMPARE(w->txtBox[7]->text(), field == QLatin1String("txtBox7") ? QString() : QStringLiteral("225-555-0101"));
+    QCOMPARE(w->Editor()->txtBox[0]->text(), field == QLatin1String("txtBox0") ? QString() : QStringLiteral("Moss"));
+    QCOMPARE(w->Editor()->txtBox[7]->text(), field == QLatin1String("txtBox7") ? QString() : QStringLiteral("225-555-0101"));
 
     // A refused save draws no identifier: the first account saved is still C-1.
     env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
     Type(w.window, Input());
-    w->cboBox[0]->setEditText(QStringLiteral("Weekly"));
-    w->cboBox[1]->setEditText(QStringLiteral("Dale Hurst"));
+    w->Editor()->cboBox[0]->setEditText(QStringLiteral("Weekly"));
+    w->Editor()->cboBox[1]->setEditText(QStringLiteral("Dale Hurst"));
     Click(w->cmdSave);
     QCOMPARE(StoredAccounts().keys(), QStringList{QStringLiteral("C-1")});
 }
@@ -656,9 +569,8 @@ void TestCustomers::blankInputIsMissing()
     Env env;
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     const QMap<QString, Row> before = StoredAccounts();
-    AccountEditor *editor = update ? static_cast<AccountEditor *>(new frmUpdateCustomer) : new frmAddCustomer;
-    Opened<AccountEditor> w(editor);
-    QVERIFY(w.Active());
+    AccountWindow *editor = update ? static_cast<AccountWindow *>(new frmUpdateCustomer) : new frmAddCustomer;
+    Opened<AccountWindow> w(editor);
     if (update)
         ClickRow(static_cast<frmUpdateCustomer *>(editor)->lvLawns, QStringLiteral("C-1"));
     else
@@ -681,14 +593,13 @@ void TestCustomers::validationStopsAtFirstProblem()
 {
     Env env;
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
     Input in;
     in.phone.clear();
     in.fee.clear();
     Type(w.window, in);
     Click(w->cmdSave);
     QCOMPARE(env.messages.Texts(), QStringList{QStringLiteral("Telephone is missing! ")});
-    TypeInto(w->txtBox[7], QStringLiteral("555-0101"));
+    TypeInto(w->Editor()->txtBox[7], QStringLiteral("555-0101"));
     Click(w->cmdSave);
     QCOMPARE(env.messages.Texts().last(), QStringLiteral("Fee amount is missing! "));
     QCOMPARE(env.messages.Count(), 2);
@@ -698,16 +609,15 @@ void TestCustomers::noEmployeesMeansAssignedToMissing()
 {
     Env env(false);
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
-    QCOMPARE(w->cboBox[1]->count(), 0);
-    QCOMPARE(w->cboBox[1]->currentText(), QString());
+    QCOMPARE(w->Editor()->cboBox[1]->count(), 0);
+    QCOMPARE(w->Editor()->cboBox[1]->currentText(), QString());
     Type(w.window, Input());
     Click(w->cmdSave);
     CheckMessage(env.messages.Last(), QStringLiteral("Assigned To is missing! "), MsgIcon::Critical);
 
     // A name typed by hand is taken as it stands.
     env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
-    SetCombo(w->cboBox[1], QStringLiteral("Sam Field"));
+    SetCombo(w->Editor()->cboBox[1], QStringLiteral("Sam Field"));
     Click(w->cmdSave);
     QCOMPARE(StoredAccounts().value(QStringLiteral("C-1")).value(QStringLiteral("AssignedTo")).toString(),
              QStringLiteral("Sam Field"));
@@ -718,7 +628,6 @@ void TestCustomers::packingFillsEveryColumn()
 {
     Env env;
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
     Input in;
     in.last = QStringLiteral("  Moss ");
     in.first = QStringLiteral("Ada");
@@ -731,13 +640,13 @@ void TestCustomers::packingFillsEveryColumn()
     in.fee = QStringLiteral("45.5");
     in.startTime = QStringLiteral("whenever");
     Type(w.window, in);
-    w->datBox->setDate(QDate(2026, 7, 1));
-    SetCombo(w->cboBox[0], QStringLiteral("Fortnightly"));
-    w->cboBox[1]->setCurrentIndex(1);
-    Click(w->chkBox[0]);
-    Click(w->chkBox[11]);
-    w->rtBox->setFocus();
-    QTest::keyClicks(w->rtBox, QStringLiteral("Beds by the porch"));
+    w->Editor()->datBox->setDate(QDate(2026, 7, 1));
+    SetCombo(w->Editor()->cboBox[0], QStringLiteral("Fortnightly"));
+    w->Editor()->cboBox[1]->setCurrentIndex(1);
+    Click(w->Editor()->chkBox[0]);
+    Click(w->Editor()->chkBox[11]);
+    w->Editor()->rtBox->setFocus();
+    QTest::keyClicks(w->Editor()->rtBox, QStringLiteral("Beds by the porch"));
 
     env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
     Click(w->cmdSave);
@@ -772,9 +681,8 @@ void TestCustomers::eachServiceBoxLandsInItsColumn()
     QFETCH(int, box);
     Env env;
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
     Type(w.window, Input());   // no company: the account name stands in for it
-    Click(w->chkBox[box]);
+    Click(w->Editor()->chkBox[box]);
     env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
     Click(w->cmdSave);
 
@@ -806,7 +714,6 @@ void TestCustomers::feeConversion()
     QFETCH(double, stored);
     Env env;
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
     Input in;
     in.fee = typed;
     Type(w.window, in);
@@ -821,7 +728,6 @@ void TestCustomers::identifiers()
 {
     Env env;
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
     QCOMPARE(w->NextAccountId(), QStringLiteral("C-1"));
 
     auto saveOne = [&](const QString &last) {
@@ -852,33 +758,32 @@ void TestCustomers::addAnotherClearsBeforeTheDatasheetQuestion()
 {
     Env env;
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
     QStringList asked;
     QStringList lastNameWhenAsked;
     QList<MsgAnswer> answers = {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::No, MsgAnswer::No};
     const MessageAnswerer previous = SetMessageAnswerer([&](QWidget *, const Message &m) {
         asked << m.text;
-        lastNameWhenAsked << w->txtBox[0]->text();
+        lastNameWhenAsked << w->Editor()->txtBox[0]->text();
         return answers.isEmpty() ? m.defaultButton : answers.takeFirst();
     });
 
     Input in;
     in.company = QStringLiteral("Moss Farms");
     Type(w.window, in);
-    Click(w->chkBox[2]);
-    w->cboBox[1]->setCurrentIndex(1);
-    w->datBox->setDate(QDate(2026, 8, 1));
+    Click(w->Editor()->chkBox[2]);
+    w->Editor()->cboBox[1]->setCurrentIndex(1);
+    w->Editor()->datBox->setDate(QDate(2026, 8, 1));
     Click(w->cmdSave);
     QCOMPARE(asked, QStringList({SavedText, DatasheetQuestion}));
     QCOMPARE(lastNameWhenAsked, QStringList({"Moss", ""}));
-    for (QLineEdit *box : w->txtBox)
+    for (QLineEdit *box : w->Editor()->txtBox)
         QCOMPARE(box->text(), QString());
-    QCOMPARE(w->chkBox[2]->checkState(), Qt::Unchecked);
-    QCOMPARE(w->cboBox[0]->currentText(), QStringLiteral("Weekly"));
-    QCOMPARE(w->cboBox[1]->currentText(), QStringLiteral("Dale Hurst"));
-    QCOMPARE(w->datBox->date(), Today);
-    QVERIFY(w->rtBox->toPlainText().isEmpty());
-    QVERIFY(HasFocus(w->txtBox[0]));
+    QCOMPARE(w->Editor()->chkBox[2]->checkState(), Qt::Unchecked);
+    QCOMPARE(w->Editor()->cboBox[0]->currentText(), QStringLiteral("Weekly"));
+    QCOMPARE(w->Editor()->cboBox[1]->currentText(), QStringLiteral("Dale Hurst"));
+    QCOMPARE(w->Editor()->datBox->date(), Today);
+    QVERIFY(w->Editor()->rtBox->toPlainText().isEmpty());
+    QVERIFY(HasFocus(w->Editor()->txtBox[0]));
     QVERIFY(!w.Gone());
 
     asked.clear();
@@ -905,7 +810,6 @@ void TestCustomers::datasheetOffer()
     QFETCH(bool, accept);
     Env env;
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
     const MsgAnswer answer = accept ? MsgAnswer::Yes : MsgAnswer::No;
     for (const QString &last : {QStringLiteral("Moss"), QStringLiteral("Vale")}) {
         Input in;
@@ -928,24 +832,23 @@ void TestCustomers::refusedAddKeepsInput()
 {
     Env env;
     Opened<frmAddCustomer> w(new frmAddCustomer);
-    QVERIFY(w.Active());
     Input in;
     in.company = QStringLiteral("Moss Farms");
     Type(w.window, in);
-    Click(w->chkBox[3]);
+    Click(w->Editor()->chkBox[3]);
     RefuseWrites(QStringLiteral("INSERT"));
     Click(w->cmdSave);
     QCOMPARE(env.messages.Count(), 1);
     CheckMessage(env.messages.Last(), QStringLiteral("Account Record was NOT Saved! "), MsgIcon::Critical,
                  MsgButtons::Ok, QStringLiteral(" ERROR"));
-    CheckReasonGiven(env.messages.Last(), QStringLiteral("frmAddCustomer"));
-    QCOMPARE(w->txtBox[0]->text(), QStringLiteral("Moss"));
-    QCOMPARE(w->txtBox[2]->text(), QStringLiteral("Moss Farms"));
-    QCOMPARE(w->txtBox[8]->text(), QStringLiteral("40"));
-    QCOMPARE(w->chkBox[3]->checkState(), Qt::Checked);
+    CheckStoreFailureExplained(env.messages.Last(), QStringLiteral("frmAddCustomer"));
+    QCOMPARE(w->Editor()->txtBox[0]->text(), QStringLiteral("Moss"));
+    QCOMPARE(w->Editor()->txtBox[2]->text(), QStringLiteral("Moss Farms"));
+    QCOMPARE(w->Editor()->txtBox[8]->text(), QStringLiteral("40"));
+    QCOMPARE(w->Editor()->chkBox[3]->checkState(), Qt::Checked);
     QVERIFY(!w.Gone());
 
-    ExecSql(QStringLiteral("DROP TRIGGER refuse_INSERT"));
+    QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("DROP TRIGGER refuse_INSERT")));
     env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
     Click(w->cmdSave);
     // The refused save stored nothing, so its identifier is still free.
@@ -974,6 +877,27 @@ void TestCustomers::listWindowsCloseWithoutAccounts()
     QCOMPARE(window->windowTitle(), update ? QStringLiteral("Turfwise  -  4.0.2  Update Customer Account")
                                            : QStringLiteral("Turfwise  -  4.0.2  Delete Account"));
     delete window;
+}
+
+// Opened as the menu opens them, the windows come filled from the store: the employees to
+// assign, the accounts to choose.
+void TestCustomers::menuOpensFilledWindows()
+{
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    const std::unique_ptr<QWidget> add(TaskWindows::CreateAddCustomer());
+    const std::unique_ptr<QWidget> update(TaskWindows::CreateUpdateCustomer());
+    const std::unique_ptr<QWidget> remove(TaskWindows::CreateDeleteLawn());
+    QVERIFY(add && update && remove);
+    for (QWidget *window : {add.get(), update.get()}) {
+        auto *assignedTo = Child<QComboBox>(window, QStringLiteral("cboBox1"));
+        QVERIFY(assignedTo);
+        QCOMPARE(assignedTo->count(), 2);
+        QCOMPARE(assignedTo->currentText(), QStringLiteral("Dale Hurst"));
+    }
+    for (QWidget *window : {update.get(), remove.get()})
+        QCOMPARE(KeysOf(Child<KeyedList>(window, QStringLiteral("lvLawns"))), QStringList{QStringLiteral("C-1")});
+    QCOMPARE(env.messages.Count(), 0);
 }
 
 void TestCustomers::listTakesTheFocusInTheFrame_data()
@@ -1014,9 +938,8 @@ void TestCustomers::updateListShowsAccounts()
                   QStringLiteral("70726"), 1234.5, {QStringLiteral("Mow"), QStringLiteral("Aerate")}});
     StoreAccount({QStringLiteral("C-2"), QStringLiteral("Bo"), QStringLiteral("Vale"), QStringLiteral("Vale Inc")});
     StoreAccount({QStringLiteral("C-10"), QStringLiteral("Cy"), QStringLiteral("Cole"), {}});
-    ExecSql(QStringLiteral("UPDATE tblMain SET Notes = NULL, StartDate = NULL, Company = NULL WHERE LawnID = 'C-2'"));
+    QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("UPDATE tblMain SET Notes = NULL, StartDate = NULL, Company = NULL WHERE LawnID = 'C-2'")));
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(!w->IsClosing());
     QCOMPARE(env.messages.Count(), 0);
 
     QStringList headers;
@@ -1026,7 +949,7 @@ void TestCustomers::updateListShowsAccounts()
                                    "Postal Code", "Telephone", "Fee", "Start Date", "Schedule", "Mow", "Edge", "Mulch",
                                    "Rake", "Vacuum", "Spray", "Fertilize", "Blow", "Water", "Other", "Notes",
                                    "Company", "Seed", "Weed", "Beds", "Aerate", "Employee", "Start Time"}));
-    QCOMPARE(Keys(w->lvLawns), QStringList({"C-1", "C-2", "C-10"}));
+    QCOMPARE(KeysOf(w->lvLawns), QStringList({"C-1", "C-2", "C-10"}));
 
     QStringList first;
     for (int i = 0; i < 30; ++i)
@@ -1052,38 +975,37 @@ void TestCustomers::selectionFillsTheEditor()
                   QStringLiteral("la"), QStringLiteral("k1a 0b1"), 1234.5,
                   {QStringLiteral("Mow"), QStringLiteral("Beds"), QStringLiteral("Other")}});
     StoreAccount({QStringLiteral("C-2"), QStringLiteral("Bo"), QStringLiteral("Vale"), {}});
-    ExecSql(QStringLiteral("UPDATE tblMain SET Edge = 'yes', Seed = 'Yes' WHERE LawnID = 'C-1'"));
-    ExecSql(QStringLiteral("UPDATE tblMain SET StartDate = NULL WHERE LawnID = 'C-2'"));
+    QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("UPDATE tblMain SET Edge = 'yes', Seed = 'Yes' WHERE LawnID = 'C-1'")));
+    QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("UPDATE tblMain SET StartDate = NULL WHERE LawnID = 'C-2'")));
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
     QVERIFY(HasFocus(w->lvLawns));
-    QVERIFY(w->txtBox[0]->text().isEmpty());
+    QVERIFY(w->Editor()->txtBox[0]->text().isEmpty());
 
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
     QCOMPARE(w->lblID->text(), QStringLiteral("C-1"));
     const QStringList boxes = {"Moss", "Ada", "Moss Farms", "4 Elm Street", "Denham Springs", "LA", "K1A 0B1",
                                "225-555-0101", "1,234.50", "2:30 PM"};
     for (int i = 0; i < 10; ++i)
-        QCOMPARE(w->txtBox[i]->text(), boxes[i]);
-    QCOMPARE(w->datBox->date(), QDate(2026, 4, 1));
-    QCOMPARE(w->cboBox[0]->currentText(), QStringLiteral("Bi-Weekly"));
-    QCOMPARE(w->cboBox[1]->currentText(), QStringLiteral("Rosa Vance"));
-    QCOMPARE(w->rtBox->toPlainText(), QStringLiteral("Gate on the left"));
+        QCOMPARE(w->Editor()->txtBox[i]->text(), boxes[i]);
+    QCOMPARE(w->Editor()->datBox->date(), QDate(2026, 4, 1));
+    QCOMPARE(w->Editor()->cboBox[0]->currentText(), QStringLiteral("Bi-Weekly"));
+    QCOMPARE(w->Editor()->cboBox[1]->currentText(), QStringLiteral("Rosa Vance"));
+    QCOMPARE(w->Editor()->rtBox->toPlainText(), QStringLiteral("Gate on the left"));
     for (int i = 0; i < 14; ++i) {
         const bool yes = i == 0 || i == 11 || i == 13;   // Edge and Seed are not exactly "YES"
-        QCOMPARE(w->chkBox[i]->checkState(), yes ? Qt::Checked : Qt::Unchecked);
+        QCOMPARE(w->Editor()->chkBox[i]->checkState(), yes ? Qt::Checked : Qt::Unchecked);
         // A box the loading left unchecked has not changed: it keeps the designed look.
-        CheckLook(w->chkBox[i], true, yes ? Focused : Designed);
+        CheckLook(w->Editor()->chkBox[i], true, yes ? Focused : Designed);
     }
-    QVERIFY(HasFocus(w->txtBox[0]));
-    QCOMPARE(w->txtBox[0]->selectedText(), QStringLiteral("Moss"));
+    QVERIFY(HasFocus(w->Editor()->txtBox[0]));
+    QCOMPARE(w->Editor()->txtBox[0]->selectedText(), QStringLiteral("Moss"));
 
     // A row without a start date shows none, not the date of the account before.
     ClickRow(w->lvLawns, QStringLiteral("C-2"));
     QCOMPARE(w->lblID->text(), QStringLiteral("C-2"));
-    QCOMPARE(w->txtBox[2]->text(), QStringLiteral("Bo Vale"));
-    QVERIFY(!w->StartDate().isValid());
-    QCOMPARE(w->datBox->text().trimmed(), QString());
+    QCOMPARE(w->Editor()->txtBox[2]->text(), QStringLiteral("Bo Vale"));
+    QVERIFY(!w->Editor()->StartDate().isValid());
+    QCOMPARE(w->Editor()->datBox->text().trimmed(), QString());
 
     // Saved without retyping: upper-cased state and postal code, "NO" for the loose yes.
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
@@ -1105,7 +1027,6 @@ void TestCustomers::enterLoadsArrowKeysAndSearchDoNot()
     for (const auto &[id, last] : {std::pair{"C-1", "Abbot"}, std::pair{"C-2", "Baker"}, std::pair{"C-3", "Cole"}})
         StoreAccount({QString::fromLatin1(id), QStringLiteral("Ada"), QString::fromLatin1(last), {}});
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
     KeyedList *list = w->lvLawns;
     list->setFocus();
 
@@ -1113,13 +1034,13 @@ void TestCustomers::enterLoadsArrowKeysAndSearchDoNot()
     QTest::keyClick(list, Qt::Key_Down);
     QVERIFY(list->currentItem());
     QVERIFY(w->lblID->text().isEmpty());
-    QVERIFY(w->txtBox[0]->text().isEmpty());
+    QVERIFY(w->Editor()->txtBox[0]->text().isEmpty());
 
     QTest::keyClick(list, Qt::Key_Return);
     const QString chosen = list->KeyOf(list->currentItem());
     QCOMPARE(w->lblID->text(), chosen);
-    QCOMPARE(w->txtBox[0]->text(), StoredAccounts().value(chosen).value(QStringLiteral("LName")).toString());
-    QVERIFY(HasFocus(w->txtBox[0]));
+    QCOMPARE(w->Editor()->txtBox[0]->text(), StoredAccounts().value(chosen).value(QStringLiteral("LName")).toString());
+    QVERIFY(HasFocus(w->Editor()->txtBox[0]));
 
     // Typing in the list finds a row by its identifier and loads nothing by itself.
     list->setFocus();
@@ -1128,7 +1049,7 @@ void TestCustomers::enterLoadsArrowKeysAndSearchDoNot()
     QCOMPARE(w->lblID->text(), chosen);
     QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(w->lblID->text(), QStringLiteral("C-3"));
-    QCOMPARE(w->txtBox[0]->text(), QStringLiteral("Cole"));
+    QCOMPARE(w->Editor()->txtBox[0]->text(), QStringLiteral("Cole"));
     QCOMPARE(env.messages.Count(), 0);
 }
 
@@ -1139,15 +1060,14 @@ void TestCustomers::headerClicksSort()
     StoreAccount({QStringLiteral("C-2"), QStringLiteral("Bo"), QStringLiteral("Abbot"), {}});
     StoreAccount({QStringLiteral("C-10"), QStringLiteral("Cy"), QStringLiteral("Zeller"), {}});
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
-    QCOMPARE(Keys(w->lvLawns), QStringList({"C-1", "C-2", "C-10"}));
+    QCOMPARE(KeysOf(w->lvLawns), QStringList({"C-1", "C-2", "C-10"}));
     ClickHeader(w->lvLawns, 2);
-    QCOMPARE(Keys(w->lvLawns), QStringList({"C-10", "C-1", "C-2"}));
+    QCOMPARE(KeysOf(w->lvLawns), QStringList({"C-10", "C-1", "C-2"}));
     ClickHeader(w->lvLawns, 2);
-    QCOMPARE(Keys(w->lvLawns), QStringList({"C-2", "C-1", "C-10"}));
+    QCOMPARE(KeysOf(w->lvLawns), QStringList({"C-2", "C-1", "C-10"}));
     // The direction flips whatever the column; identifiers compare as text.
     ClickHeader(w->lvLawns, 0);
-    QCOMPARE(Keys(w->lvLawns), QStringList({"C-2", "C-10", "C-1"}));
+    QCOMPARE(KeysOf(w->lvLawns), QStringList({"C-2", "C-10", "C-1"}));
     QVERIFY(w->lblID->text().isEmpty());
 }
 
@@ -1158,23 +1078,22 @@ void TestCustomers::updateStoresAsTyped()
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), QStringLiteral("Moss Farms")});
     StoreAccount({QStringLiteral("C-2"), QStringLiteral("Bo"), QStringLiteral("Vale"), {}});
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
 
-    TypeInto(w->txtBox[0], QStringLiteral(""));
+    TypeInto(w->Editor()->txtBox[0], QStringLiteral(""));
     Click(w->cmdSave);
     CheckMessage(env.messages.Last(), QStringLiteral("Last Name is missing! "), MsgIcon::Critical);
-    QVERIFY(HasFocus(w->txtBox[0]));
+    QVERIFY(HasFocus(w->Editor()->txtBox[0]));
 
-    TypeInto(w->txtBox[0], QStringLiteral("Mossley"));
-    TypeInto(w->txtBox[2], QString());
-    TypeInto(w->txtBox[5], QStringLiteral("tx"));
-    TypeInto(w->txtBox[6], QStringLiteral("abc 12"));
-    TypeInto(w->txtBox[8], QStringLiteral("55.556"));
-    Click(w->chkBox[0]);    // Mow off
-    Click(w->chkBox[9]);    // Seed on
-    SetCombo(w->cboBox[0], QStringLiteral("Monthly"));
-    w->cboBox[1]->setCurrentIndex(0);
+    TypeInto(w->Editor()->txtBox[0], QStringLiteral("Mossley"));
+    TypeInto(w->Editor()->txtBox[2], QString());
+    TypeInto(w->Editor()->txtBox[5], QStringLiteral("tx"));
+    TypeInto(w->Editor()->txtBox[6], QStringLiteral("abc 12"));
+    TypeInto(w->Editor()->txtBox[8], QStringLiteral("55.556"));
+    Click(w->Editor()->chkBox[0]);    // Mow off
+    Click(w->Editor()->chkBox[9]);    // Seed on
+    SetCombo(w->Editor()->cboBox[0], QStringLiteral("Monthly"));
+    w->Editor()->cboBox[1]->setCurrentIndex(0);
     env.messages.Clear();
     env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
     Click(w->cmdSave);
@@ -1206,7 +1125,6 @@ void TestCustomers::saveNeedsASelection()
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     const QMap<QString, Row> before = StoredAccounts();
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
     Input in;
     in.last = QStringLiteral("Other");
     Type(w.window, in);
@@ -1223,17 +1141,16 @@ void TestCustomers::clearForgetsTheSelection()
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     const QMap<QString, Row> before = StoredAccounts();
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
-    Click(w->chkBox[5]);
+    Click(w->Editor()->chkBox[5]);
     Click(w->cmdClear);
     QVERIFY(w->lblID->text().isEmpty());
-    for (QLineEdit *box : w->txtBox)
+    for (QLineEdit *box : w->Editor()->txtBox)
         QVERIFY(box->text().isEmpty());
-    QCOMPARE(w->chkBox[5]->checkState(), Qt::Unchecked);
-    QCOMPARE(w->datBox->date(), Today);
-    QCOMPARE(w->cboBox[0]->currentText(), QStringLiteral("Weekly"));
-    QCOMPARE(w->cboBox[1]->currentText(), QStringLiteral("Dale Hurst"));
+    QCOMPARE(w->Editor()->chkBox[5]->checkState(), Qt::Unchecked);
+    QCOMPARE(w->Editor()->datBox->date(), Today);
+    QCOMPARE(w->Editor()->cboBox[0]->currentText(), QStringLiteral("Weekly"));
+    QCOMPARE(w->Editor()->cboBox[1]->currentText(), QStringLiteral("Dale Hurst"));
     QVERIFY(HasFocus(w->lvLawns));
 
     Input in;
@@ -1250,19 +1167,18 @@ void TestCustomers::editAnotherReloadsAndForgets()
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     StoreAccount({QStringLiteral("C-2"), QStringLiteral("Bo"), QStringLiteral("Vale"), {}});
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-2"));
-    TypeInto(w->txtBox[8], QStringLiteral("75"));
+    TypeInto(w->Editor()->txtBox[8], QStringLiteral("75"));
     env.messages.Answer({MsgAnswer::Yes, MsgAnswer::Yes});
     Click(w->cmdSave);
     QCOMPARE(env.messages.Texts(), QStringList({UpdatedText, DatasheetQuestion}));
     QVERIFY(!w.Gone());
     QCOMPARE(w->lvLawns->FindKey(QStringLiteral("C-2"))->text(9), QStringLiteral("75.00"));
-    QCOMPARE(Keys(w->lvLawns), QStringList({"C-1", "C-2"}));
+    QCOMPARE(KeysOf(w->lvLawns), QStringList({"C-1", "C-2"}));
     QVERIFY(ProfileSheet());
     QCOMPARE(ProfileSheet()->Document().TextsOf(QStringLiteral("txtLawnName")), QStringList{QStringLiteral("Bo Vale")});
     QVERIFY(w->lblID->text().isEmpty());
-    QVERIFY(w->txtBox[8]->text().isEmpty());
+    QVERIFY(w->Editor()->txtBox[8]->text().isEmpty());
 
     Type(w.window, Input());
     Click(w->cmdSave);
@@ -1275,18 +1191,17 @@ void TestCustomers::refusedUpdateKeepsInput()
     Env env;
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
-    TypeInto(w->txtBox[4], QStringLiteral("Walker"));
+    TypeInto(w->Editor()->txtBox[4], QStringLiteral("Walker"));
     RefuseWrites(QStringLiteral("UPDATE"));
     Click(w->cmdSave);
     QCOMPARE(env.messages.Count(), 1);
     CheckMessage(env.messages.Last(), QStringLiteral("Account Record was NOT Updated! "), MsgIcon::Critical);
-    CheckReasonGiven(env.messages.Last(), QStringLiteral("frmUpdateCustomer"));
-    QCOMPARE(w->txtBox[4]->text(), QStringLiteral("Walker"));
+    CheckStoreFailureExplained(env.messages.Last(), QStringLiteral("frmUpdateCustomer"));
+    QCOMPARE(w->Editor()->txtBox[4]->text(), QStringLiteral("Walker"));
     QCOMPARE(w->lblID->text(), QStringLiteral("C-1"));
 
-    ExecSql(QStringLiteral("DROP TRIGGER refuse_UPDATE"));
+    QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("DROP TRIGGER refuse_UPDATE")));
     env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
     Click(w->cmdSave);
     QCOMPARE(StoredAccounts().value(QStringLiteral("C-1")).value(QStringLiteral("City")).toString(), QStringLiteral("Walker"));
@@ -1302,11 +1217,10 @@ void TestCustomers::longValuesSurviveAnUpdate()
                   QStringLiteral("70726"), 9999999});
     const QMap<QString, Row> before = StoredAccounts();
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
-    QCOMPARE(w->txtBox[1]->text(), first);
-    QCOMPARE(w->txtBox[5]->text(), state);
-    QCOMPARE(w->txtBox[8]->text(), QStringLiteral("9,999,999.00"));
+    QCOMPARE(w->Editor()->txtBox[1]->text(), first);
+    QCOMPARE(w->Editor()->txtBox[5]->text(), state);
+    QCOMPARE(w->Editor()->txtBox[8]->text(), QStringLiteral("9,999,999.00"));
     env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
     Click(w->cmdSave);
     QCOMPARE(env.messages.Texts().value(0), UpdatedText);
@@ -1322,26 +1236,25 @@ void TestCustomers::missingValuesShowThisAccountAlone()
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), QStringLiteral("Moss Farms")});
     StoreAccount({QStringLiteral("C-2"), QStringLiteral("Bo"), QStringLiteral("Vale"), {}});
     StoreAccount({QStringLiteral("C-3"), QStringLiteral("Cy"), QStringLiteral("Cole"), {}});
-    ExecSql(QStringLiteral("UPDATE tblMain SET StartDate = NULL WHERE LawnID = 'C-2'"));
-    ExecSql(QStringLiteral("UPDATE tblMain SET Schedule = '', AssignedTo = NULL WHERE LawnID = 'C-3'"));
+    QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("UPDATE tblMain SET StartDate = NULL WHERE LawnID = 'C-2'")));
+    QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("UPDATE tblMain SET Schedule = '', AssignedTo = NULL WHERE LawnID = 'C-3'")));
     const QMap<QString, Row> before = StoredAccounts();
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
 
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
-    QCOMPARE(w->datBox->date(), QDate(2026, 4, 1));
+    QCOMPARE(w->Editor()->datBox->date(), QDate(2026, 4, 1));
     ClickRow(w->lvLawns, QStringLiteral("C-2"));
-    QVERIFY(!w->StartDate().isValid());
-    QCOMPARE(w->datBox->text().trimmed(), QString());
+    QVERIFY(!w->Editor()->StartDate().isValid());
+    QCOMPARE(w->Editor()->datBox->text().trimmed(), QString());
     // Its calendar opens on this month, not at the box's lowest date.
-    QTest::mouseClick(w->datBox, Qt::LeftButton, Qt::NoModifier, QPoint(w->datBox->width() - 6, w->datBox->height() / 2));
-    QCalendarWidget *calendar = w->datBox->calendarWidget();
+    QTest::mouseClick(w->Editor()->datBox, Qt::LeftButton, Qt::NoModifier, QPoint(w->Editor()->datBox->width() - 6, w->Editor()->datBox->height() / 2));
+    QCalendarWidget *calendar = w->Editor()->datBox->calendarWidget();
     QTRY_VERIFY(calendar->isVisible());
     QCOMPARE(calendar->yearShown(), Today.year());
     QCOMPARE(calendar->monthShown(), Today.month());
     QTest::keyClick(calendar, Qt::Key_Escape);
     QTRY_VERIFY(!calendar->isVisible());
-    QVERIFY(!w->StartDate().isValid());
+    QVERIFY(!w->Editor()->StartDate().isValid());
     w->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(w.window));
     env.messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
@@ -1351,26 +1264,26 @@ void TestCustomers::missingValuesShowThisAccountAlone()
 
     // Typed into, the blank box starts from today, as a dated box would.
     ClickRow(w->lvLawns, QStringLiteral("C-2"));
-    w->datBox->setFocus();
-    QTest::keyClicks(w->datBox, QStringLiteral("51"));
-    QCOMPARE(w->StartDate(), QDate(Today.year(), 5, 1));
+    w->Editor()->datBox->setFocus();
+    QTest::keyClicks(w->Editor()->datBox, QStringLiteral("51"));
+    QCOMPARE(w->Editor()->StartDate(), QDate(Today.year(), 5, 1));
 
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
-    QCOMPARE(w->cboBox[0]->currentText(), QStringLiteral("Bi-Weekly"));
+    QCOMPARE(w->Editor()->cboBox[0]->currentText(), QStringLiteral("Bi-Weekly"));
     ClickRow(w->lvLawns, QStringLiteral("C-3"));
-    QCOMPARE(w->cboBox[0]->currentIndex(), -1);
-    QCOMPARE(w->cboBox[0]->currentText(), QString());
-    QCOMPARE(w->cboBox[1]->currentIndex(), -1);
-    QCOMPARE(w->cboBox[1]->currentText(), QString());
-    QCOMPARE(w->datBox->date(), QDate(2026, 4, 1));
+    QCOMPARE(w->Editor()->cboBox[0]->currentIndex(), -1);
+    QCOMPARE(w->Editor()->cboBox[0]->currentText(), QString());
+    QCOMPARE(w->Editor()->cboBox[1]->currentIndex(), -1);
+    QCOMPARE(w->Editor()->cboBox[1]->currentText(), QString());
+    QCOMPARE(w->Editor()->datBox->date(), QDate(2026, 4, 1));
     env.messages.Clear();
     Click(w->cmdSave);
     QCOMPARE(env.messages.Texts(), QStringList{QStringLiteral("Schedule is missing! ")});
-    QVERIFY(HasFocus(w->cboBox[0]));
+    QVERIFY(HasFocus(w->Editor()->cboBox[0]));
 
     // Chosen by the owner, the two are stored; the rest stays as the account held it.
-    w->cboBox[0]->setCurrentIndex(3);
-    w->cboBox[1]->setCurrentIndex(0);
+    w->Editor()->cboBox[0]->setCurrentIndex(3);
+    w->Editor()->cboBox[1]->setCurrentIndex(0);
     env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
     Click(w->cmdSave);
     QMap<QString, Row> after = StoredAccounts();
@@ -1405,17 +1318,16 @@ void TestCustomers::updateFeeLimits()
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     const QMap<QString, Row> before = StoredAccounts();
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
-    TypeInto(w->txtBox[8], typed);
-    QCOMPARE(w->txtBox[8]->text(), typed);
+    TypeInto(w->Editor()->txtBox[8], typed);
+    QCOMPARE(w->Editor()->txtBox[8]->text(), typed);
     env.messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
     Click(w->cmdSave);
     if (refused) {
         QCOMPARE(env.messages.Count(), 1);
         CheckMessage(env.messages.Last(), QStringLiteral("Incorrect data in the Fee amount box! "), MsgIcon::Critical);
-        QVERIFY(HasFocus(w->txtBox[8]));
-        QCOMPARE(w->txtBox[8]->selectedText(), typed);
+        QVERIFY(HasFocus(w->Editor()->txtBox[8]));
+        QCOMPARE(w->Editor()->txtBox[8]->selectedText(), typed);
         QCOMPARE(StoredAccounts(), before);
         return;
     }
@@ -1423,7 +1335,7 @@ void TestCustomers::updateFeeLimits()
     QCOMPARE(StoredAccounts().value(QStringLiteral("C-1")).value(QStringLiteral("Fee")).toDouble(), stored);
     // Chosen again, the stored fee fills the box uncut and is stored back unchanged.
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
-    QCOMPARE(Format::ToNumber(w->txtBox[8]->text()), stored);
+    QCOMPARE(Format::ToNumber(w->Editor()->txtBox[8]->text()), stored);
     env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
     Click(w->cmdSave);
     QCOMPARE(StoredAccounts().value(QStringLiteral("C-1")).value(QStringLiteral("Fee")).toDouble(), stored);
@@ -1440,9 +1352,8 @@ void TestCustomers::startDateKeptUnderTheCLocale()
     QLocale::setDefault(QLocale::c());
     const auto restore = qScopeGuard([&] { QLocale::setDefault(pinned); });
     Opened<frmUpdateCustomer> w(new frmUpdateCustomer);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
-    QCOMPARE(w->datBox->date(), QDate(2026, 4, 1));
+    QCOMPARE(w->Editor()->datBox->date(), QDate(2026, 4, 1));
     env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
     Click(w->cmdSave);
     QCOMPARE(env.messages.Texts().value(0), UpdatedText);
@@ -1455,7 +1366,6 @@ void TestCustomers::deleteNeedsAClick()
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     StoreAccount({QStringLiteral("C-2"), QStringLiteral("Bo"), QStringLiteral("Vale"), QStringLiteral("Vale Inc")});
     Opened<frmDeleteLawn> w(new frmDeleteLawn);
-    QVERIFY(w.Active());
     QCOMPARE(w->lblHeader->text(), QStringLiteral("Greenline Lawns"));
     QStringList headers;
     for (int i = 0; i < w->lvLawns->columnCount(); ++i)
@@ -1510,17 +1420,16 @@ void TestCustomers::deleteAsksFirst()
     Env env;
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     StoreAccount({QStringLiteral("C-6"), QStringLiteral("Pat"), QStringLiteral("O'Brien"), QStringLiteral("Shamrock Yards")});
-    ExecSql(QStringLiteral("UPDATE tblMain SET AcctBalance = %1 WHERE LawnID = 'C-6'").arg(balance));
+    QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("UPDATE tblMain SET AcctBalance = %1 WHERE LawnID = 'C-6'").arg(balance)));
     for (int i = 1; i <= invoices; ++i)
-        ExecSql(QStringLiteral("INSERT INTO tblInvoice (InvoiceID, LawnID, Company, CurrentCharge, PastDueAmount, "
+        QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("INSERT INTO tblInvoice (InvoiceID, LawnID, Company, CurrentCharge, PastDueAmount, "
                                "InvoiceAmount, InvoiceDate) VALUES ('I-%1', 'C-6', 'Shamrock Yards', 90, 0, 90, "
-                               "'2026-05-0%1')").arg(i));
-    ExecSql(QStringLiteral("INSERT INTO tblInvoice (InvoiceID, LawnID, CurrentCharge, PastDueAmount, InvoiceAmount, "
-                           "InvoiceDate) VALUES ('I-9', 'C-1', 40, 0, 40, '2026-05-01')"));
-    ExecSql(QStringLiteral("INSERT INTO twPayments (LawnID, PaymentDate, AmountReceived, PastDueAmount, AcctBalance) "
-                           "VALUES ('C-6', '2026-05-20', 20, 0, 160)"));
+                               "'2026-05-0%1')").arg(i)));
+    QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("INSERT INTO tblInvoice (InvoiceID, LawnID, CurrentCharge, PastDueAmount, InvoiceAmount, "
+                           "InvoiceDate) VALUES ('I-9', 'C-1', 40, 0, 40, '2026-05-01')")));
+    QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("INSERT INTO twPayments (LawnID, PaymentDate, AmountReceived, PastDueAmount, AcctBalance) "
+                           "VALUES ('C-6', '2026-05-20', 20, 0, 160)")));
     Opened<frmDeleteLawn> w(new frmDeleteLawn);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-6"));
 
     env.messages.Answer(MsgAnswer::No);
@@ -1536,9 +1445,9 @@ void TestCustomers::deleteAsksFirst()
     QCOMPARE(env.messages.Texts(), QStringList({question, question, DeletedText}));
     QCOMPARE(StoredAccounts().keys(), QStringList{QStringLiteral("C-1")});
     QVERIFY(w.Gone());
-    QCOMPARE(SqlValue(QStringLiteral("SELECT count(*) FROM tblInvoice WHERE LawnID = 'C-6'")).toInt(), invoices);
-    QCOMPARE(SqlValue(QStringLiteral("SELECT count(*) FROM tblInvoice")).toInt(), invoices + 1);
-    QCOMPARE(SqlValue(QStringLiteral("SELECT count(*) FROM twPayments WHERE LawnID = 'C-6'")).toInt(), 1);
+    QCOMPARE(SqlValue(modGlobal::DatabaseFile(), QStringLiteral("SELECT count(*) FROM tblInvoice WHERE LawnID = 'C-6'")).toInt(), invoices);
+    QCOMPARE(SqlValue(modGlobal::DatabaseFile(), QStringLiteral("SELECT count(*) FROM tblInvoice")).toInt(), invoices + 1);
+    QCOMPARE(SqlValue(modGlobal::DatabaseFile(), QStringLiteral("SELECT count(*) FROM twPayments WHERE LawnID = 'C-6'")).toInt(), 1);
 }
 
 void TestCustomers::deleteChosenAccount_data()
@@ -1556,7 +1465,6 @@ void TestCustomers::deleteChosenAccount()
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     StoreAccount({QStringLiteral("C-2"), QStringLiteral("Bo"), QStringLiteral("Vale"), {}});
     Opened<frmDeleteLawn> w(new frmDeleteLawn);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
     env.messages.Answer({MsgAnswer::Yes, another ? MsgAnswer::Yes : MsgAnswer::No});
     Click(w->cmdDelete);
@@ -1566,7 +1474,7 @@ void TestCustomers::deleteChosenAccount()
     QCOMPARE(StoredAccounts().keys(), QStringList{QStringLiteral("C-2")});
     QCOMPARE(w.Gone(), !another);
     if (another) {
-        QCOMPARE(Keys(w->lvLawns), QStringList{QStringLiteral("C-2")});
+        QCOMPARE(KeysOf(w->lvLawns), QStringList{QStringLiteral("C-2")});
         for (QLabel *label : w->lblData)
             QVERIFY(label->text().isEmpty());
     }
@@ -1577,7 +1485,6 @@ void TestCustomers::deleteLastAccountKeepsWindowOpen()
     Env env;
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     Opened<frmDeleteLawn> w(new frmDeleteLawn);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
     env.messages.Answer({MsgAnswer::Yes, MsgAnswer::Yes});
     Click(w->cmdDelete);
@@ -1594,16 +1501,15 @@ void TestCustomers::refusedDeleteClearsTheChoice()
     Env env;
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     Opened<frmDeleteLawn> w(new frmDeleteLawn);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
     RefuseWrites(QStringLiteral("DELETE"));
     env.messages.Answer(MsgAnswer::Yes);
     Click(w->cmdDelete);
     QCOMPARE(env.messages.Count(), 2);
     CheckMessage(env.messages.Last(), QStringLiteral("Account Record was NOT Deleted! "), MsgIcon::Exclamation);
-    CheckReasonGiven(env.messages.Last(), QStringLiteral("frmDeleteLawn"));
+    CheckStoreFailureExplained(env.messages.Last(), QStringLiteral("frmDeleteLawn"));
     QVERIFY(w->lblData[0]->text().isEmpty());
-    QCOMPARE(Keys(w->lvLawns), QStringList{QStringLiteral("C-1")});
+    QCOMPARE(KeysOf(w->lvLawns), QStringList{QStringLiteral("C-1")});
     QCOMPARE(StoredAccounts().size(), 1);
 }
 
@@ -1614,17 +1520,16 @@ void TestCustomers::deleteWithoutABalanceToNameDeletesNothing()
     Env env;
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     Opened<frmDeleteLawn> w(new frmDeleteLawn);
-    QVERIFY(w.Active());
     ClickRow(w->lvLawns, QStringLiteral("C-1"));
-    ExecSql(QStringLiteral("ALTER TABLE tblInvoice RENAME TO tblInvoiceAway"));
+    QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("ALTER TABLE tblInvoice RENAME TO tblInvoiceAway")));
     env.messages.Answer(MsgAnswer::Yes);
     Click(w->cmdDelete);
     QCOMPARE(env.messages.Count(), 1);
     CheckMessage(env.messages.Last(), QStringLiteral("Account Record was NOT Deleted! "), MsgIcon::Exclamation);
     QVERIFY2(env.messages.Last().detail.contains(QStringLiteral("tblInvoice")), qPrintable(env.messages.Last().detail));
     QVERIFY(w->lblData[0]->text().isEmpty());
-    QCOMPARE(SqlValue(QStringLiteral("SELECT count(*) FROM tblMain WHERE LawnID = 'C-1'")).toInt(), 1);
+    QCOMPARE(SqlValue(modGlobal::DatabaseFile(), QStringLiteral("SELECT count(*) FROM tblMain WHERE LawnID = 'C-1'")).toInt(), 1);
 }
 
 TURFWISE_TEST_MAIN(TestCustomers)
-#include "test_customers.moc"
+#include "tst_customers.moc"

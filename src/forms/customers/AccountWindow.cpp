@@ -1,0 +1,61 @@
+#include "forms/customers/AccountWindow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/conventions/KeyedList.h"
+#include "app/conventions/StoreFailure.h"
+#include "app/conventions/TaskWindowFrame.h"
+#include "app/conventions/WaitCursor.h"
+#include "app/conventions/modGlobal.h"
+#include "forms/customers/CaptionStyle.h"
+#include "forms/customers/CustomerFrame.h"
+#include "reports/Reports.h"
+#include "store/RecordStore.h"
+
+AccountWindow::AccountWindow(AccountEditor::Mode mode, const QString &task)
+{
+    TaskWindowFrame::Prepare(this, task);
+    lblHeader = TaskWindowFrame::BusinessHeading(this, CustomerFrame::HeadingScale, CaptionStyle::DesignedColour());
+    m_editor = new AccountEditor(mode, this);
+    const int width = CustomerFrame::ButtonWidth;
+    cmdSave = TaskWindowFrame::Button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), width);
+    cmdClear = TaskWindowFrame::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"), width);
+    cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), width);
+    connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
+
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(lblHeader);
+    outer->addWidget(m_editor);
+    outer->addLayout(CustomerFrame::ButtonRow({cmdSave, cmdClear, cmdExit}));
+    TaskWindowFrame::FixSize(this);
+}
+
+void AccountWindow::PlaceList(KeyedList *list)
+{
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, list);
+    TaskWindowFrame::FixSize(this);
+}
+
+void AccountWindow::StoreAccount(const QString &lawnId, AccountWrite write, const Outcome &outcome,
+                                 const std::function<void()> &again)
+{
+    bool stored = false;
+    if (!lawnId.isEmpty()) {
+        WaitCursor wait;
+        const AccountEditor::PackedAccount account = m_editor->PackAccount(lawnId);
+        RecordStore *store = Store();
+        stored = store && (store->*write)(account.fields, account.fee, account.startDate);
+    }
+    if (!stored) {
+        // What was typed stays, so that the owner can try again.
+        ReportStoreFailure(this, outcome.refused, MsgIcon::Critical, outcome.refusedTitle);
+        return;
+    }
+    AskAnother(this, outcome.another, outcome.anotherTitle, again, [this, lawnId] {
+        OfferDatasheet(this, QStringLiteral("Do you want to create a Profile Datasheet for this customer? "),
+                       ReportId::Profile, lawnId);
+    });
+}
