@@ -1,5 +1,6 @@
 #include "WidgetDriving.h"
 
+#include "app/conventions/AppIdentity.h"
 #include "app/conventions/ErrorLog.h"
 #include "app/conventions/KeyedList.h"
 
@@ -95,7 +96,7 @@ void CheckMessage(const Message &message, const QString &text, MsgIcon icon, Msg
     QCOMPARE(message.text, text);
     QCOMPARE(int(message.icon), int(icon));
     QCOMPARE(int(message.buttons), int(buttons));
-    QCOMPARE(message.title, title.isEmpty() ? QApplication::applicationName() : title);
+    QCOMPARE(message.title, title.isEmpty() ? AppIdentity::AppTitle() : title);
     if (buttons == MsgButtons::YesNo)
         QCOMPARE(int(message.defaultButton), int(defaultButton));
 }

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QTimer>
 
 #include "app/conventions/KeyedList.h"
@@ -41,16 +40,7 @@ private:
 
 QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons)
 {
-    QHBoxLayout *row = TaskWindowFrame::ButtonRow(buttons);
-    // The frame shares the free space out around every button; here only the two ends
-    // take it, and the space between two buttons is fixed.
-    for (int i = 2; i < row->count() - 1; i += 2) {
-        if (QSpacerItem *between = row->itemAt(i)->spacerItem()) {
-            between->changeSize(ButtonGap, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
-            row->setStretch(i, 0);
-        }
-    }
-    return row;
+    return TaskWindowFrame::ButtonRow(buttons, TaskWindowFrame::ButtonPlacement::Centred, ButtonGap);
 }
 
 bool LoadCustomerList(QWidget *window, KeyedList *list, ListLoading::ListQuery query,

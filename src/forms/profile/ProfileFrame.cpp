@@ -27,14 +27,6 @@ QVBoxLayout *LayOut(QWidget *window, QLabel *heading, ProfileEditor *editor, QPu
                     QPushButton *exit)
 {
     QHBoxLayout *buttons = TaskWindowFrame::ButtonRow({save, clear, exit});
-    // The frame shares the free space out around every button; here the outer buttons
-    // stand at the edges, so the ends take none.
-    for (int end : {0, int(buttons->count()) - 1}) {
-        if (QSpacerItem *space = buttons->itemAt(end)->spacerItem()) {
-            space->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
-            buttons->setStretch(end, 0);
-        }
-    }
 
     auto *layout = new QVBoxLayout(window);
     layout->addWidget(heading);
