@@ -36,6 +36,8 @@
 #include "app/StartupError.h"
 #include "app/conventions/ErrorLog.h"
 #include "app/HelpFile.h"
+
+#include <QTextBrowser>
 #include "app/MdiFrame.h"
 #include "app/RecordChecks.h"
 #include "app/RtfReader.h"
@@ -1689,10 +1691,35 @@ void TestShell::helpAndAbout()
     main.Load();
     main.show();
     QVERIFY(QTest::qWaitForWindowActive(&main));
+    ScriptedMessages messages;
+    // No page yet: the owner is told, and nothing opens.
+    QTest::keyClick(&main, Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(messages.Count(), 1);
+    QVERIFY(messages.Last().text.startsWith(QStringLiteral("The help file was not found: ")));
+    QVERIFY(main.mdiArea()->subWindowList().isEmpty());
+
+    // With the page, the program's own help window shows it, without any browser.
+    const QString source = QString::fromLocal8Bit(qgetenv("TURFWISE_SOURCE_DIR"));
+    QVERIFY(QFile::copy(QDir(source).filePath(QStringLiteral("assets/Help/turfwise help.html")),
+                        install.Path(QStringLiteral("Help/turfwise help.html"))));
     UrlCatcher files(QStringLiteral("file"));
     QTest::keyClick(&main, Qt::Key_H, Qt::ControlModifier);
-    QCOMPARE(files.urls.size(), 1);
-    QCOMPARE(files.urls.first().toLocalFile(), install.Path(QStringLiteral("Help/turfwise help.html")));
+    QVERIFY(files.urls.isEmpty());
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+    auto *help = qobject_cast<frmHelp *>(main.mdiArea()->subWindowList().first()->widget());
+    QVERIFY(help);
+    QCOMPARE(help->Browser()->source().toLocalFile(), install.Path(QStringLiteral("Help/turfwise help.html")));
+    QVERIFY(help->Browser()->toPlainText().contains(QStringLiteral("DataBackup")));
+    // Typing a word and Enter finds it; a word the page does not hold is not found.
+    QTest::keyClicks(help->SearchBox(), QStringLiteral("backup"));
+    QTest::keyClick(help->SearchBox(), Qt::Key_Return);
+    QCOMPARE(help->Browser()->textCursor().selectedText().toLower(), QStringLiteral("backup"));
+    help->SearchBox()->setText(QStringLiteral("zqxjv"));
+    QVERIFY(!help->Find());
+    // Asked again, the same window comes forward.
+    QTest::keyClick(&main, Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+    main.mdiArea()->closeAllSubWindows();
 
     QString seen;
     bool modal = false;
