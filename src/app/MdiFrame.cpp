@@ -1,6 +1,8 @@
 #include "app/MdiFrame.h"
 
 #include <QMdiSubWindow>
+
+#include "app/conventions/TaskWindowFrame.h"
 #include <QPainter>
 #include <QPaintEvent>
 
@@ -43,6 +45,14 @@ QMdiSubWindow *MdiFrame::ShowChild(QWidget *window)
                             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
         sub->setWidget(window);
         sub->setWindowIcon(window->windowIcon());
+        // Minimised, a window's caption is cut to its first letters: the task goes first
+        // then. Its own caption is left as it is.
+        connect(sub, &QMdiSubWindow::windowStateChanged, sub,
+                [sub](Qt::WindowStates, Qt::WindowStates now) {
+                    if (QWidget *inner = sub->widget())
+                        sub->setWindowTitle(now & Qt::WindowMinimized ? TaskWindowFrame::MinimisedCaption(inner)
+                                                                      : inner->windowTitle());
+                });
         addSubWindow(sub);
         sub->adjustSize();
     }

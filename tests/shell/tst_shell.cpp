@@ -36,6 +36,7 @@
 #include "app/StartupError.h"
 #include "app/conventions/ErrorLog.h"
 #include "app/HelpFile.h"
+#include "app/conventions/TaskWindowFrame.h"
 
 #include <QTextBrowser>
 #include "app/MdiFrame.h"
@@ -483,6 +484,7 @@ private slots:
     void windowArrangements();
     void openingFromTheMenuCascades();
     void arrangeIcons();
+    void minimisedCaptionsTellWindowsApart();
     void windowList();
     void ctrlXCutsInTextField();
     void ctrlXElsewhereExits();
@@ -1565,6 +1567,34 @@ void TestShell::arrangeIcons()
     main.Action(QStringLiteral("mnuWindowH"))->trigger();
     QVERIFY(subs[1]->geometry().bottom() < subs[0]->y());
     QCOMPARE(subs[1]->width(), area.width());
+}
+
+void TestShell::minimisedCaptionsTellWindowsApart()
+{
+    TestInstall install;
+    frmMain main;
+    main.Load();
+    main.resize(1000, 760);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    auto *invoice = new QWidget;
+    TaskWindowFrame::Prepare(invoice, QStringLiteral("Add Invoice"));
+    auto *payment = new QWidget;
+    TaskWindowFrame::Prepare(payment, QStringLiteral("Add Payment"));
+    QMdiSubWindow *first = main.mdiArea()->ShowChild(invoice);
+    QMdiSubWindow *second = main.mdiArea()->ShowChild(payment);
+    const QString caption = QStringLiteral("Turfwise  -  4.0.2  Add Invoice");
+    QCOMPARE(first->windowTitle(), caption);
+
+    first->showMinimized();
+    second->showMinimized();
+    // Minimised, the task comes first, so the first letters differ.
+    QCOMPARE(first->windowTitle(), QStringLiteral("Add Invoice  -  Turfwise  -  4.0.2"));
+    QVERIFY(second->windowTitle().startsWith(QStringLiteral("Add Payment")));
+    // The window's own caption never changes, and restoring brings it back to the frame.
+    QCOMPARE(invoice->windowTitle(), caption);
+    first->showNormal();
+    QCOMPARE(first->windowTitle(), caption);
 }
 
 void TestShell::windowList()

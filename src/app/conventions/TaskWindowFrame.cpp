@@ -19,11 +19,22 @@ void Prepare(QWidget *window, const QString &task)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(AppIdentity::TaskCaption(task));
+    // The frame shows the task first while the window is minimised, where the caption is cut.
+    window->setProperty(TaskProperty, task);
     window->setWindowIcon(QIcon(modGlobal::IconFile()));
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, Qt::white);
     window->setPalette(palette);
     window->setAutoFillBackground(true);
+}
+
+QString MinimisedCaption(const QWidget *window)
+{
+    const QString task = window->property(TaskProperty).toString();
+    if (task.isEmpty())
+        return window->windowTitle();
+    return task + QStringLiteral("  -  ") + AppIdentity::AppTitle() + QStringLiteral("  -  ")
+           + AppIdentity::VersionText();
 }
 
 QLabel *BusinessHeading(QWidget *parent, qreal scale, const QColor &colour)

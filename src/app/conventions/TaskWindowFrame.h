@@ -17,6 +17,12 @@ class QWidget;
 namespace TaskWindowFrame {
 
 void Prepare(QWidget *window, const QString &task);
+// The property Prepare sets to the window's task ("Add Invoice").
+inline constexpr char TaskProperty[] = "turfwiseTask";
+// The caption a minimised window shows, the task first so that cut captions still tell
+// the windows apart: "Add Invoice  -  Turfwise  -  4.0.2". A window without a task keeps
+// its caption.
+QString MinimisedCaption(const QWidget *window);
 
 // Centred, bold, the font scaled by the given factor, in the given colour; objectName
 // "lblHeader".
