@@ -1,5 +1,7 @@
 #include "app/conventions/TaskWindow.h"
 
+#include <QTimer>
+
 #include "app/conventions/Clock.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/WaitCursor.h"
@@ -8,6 +10,20 @@
 TaskWindow::TaskWindow(QWidget *parent)
     : QWidget(parent)
 {
+}
+
+void TaskWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // After the frame has activated the window, which would give the focus to the first
+    // control in the tab chain (a button, in some windows).
+    QTimer::singleShot(0, this, [this] {
+        if (QWidget *first = FirstField())
+            first->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 RecordStore *TaskWindow::Store()

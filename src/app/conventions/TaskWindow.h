@@ -24,8 +24,16 @@ public:
     virtual bool Load() = 0;
 
 protected:
+    // The field that has the focus when the window opens; nullptr leaves Qt's choice.
+    virtual QWidget *FirstField() const { return nullptr; }
+    // Puts the focus in the first field once the window is shown.
+    void showEvent(QShowEvent *event) override;
+
     // The shared store, made here when it is not there yet: the one place a window gets it.
     static RecordStore *Store();
+
+private:
+    bool m_shown = false;
 };
 
 // Makes a task window and loads it; nullptr (nothing shown) when it had nothing to show.

@@ -11,6 +11,7 @@
 
 #include "app/conventions/AppIdentity.h"
 #include "app/conventions/FieldHighlight.h"
+#include "app/conventions/KeyboardHabits.h"
 #include "app/conventions/modGlobal.h"
 
 namespace TaskWindowFrame {
@@ -86,6 +87,7 @@ QPushButton *Button(QWidget *parent, const QString &name, const QString &caption
     button->setObjectName(name);
     button->setAutoDefault(false);
     button->setMinimumWidth(minimumWidth);
+    KeyboardHabits::PressOnEnter(button);
     return button;
 }
 

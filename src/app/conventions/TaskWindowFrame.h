@@ -50,7 +50,8 @@ private:
 };
 
 // A push button of a task window: caption with its mnemonic, object name, minimum width.
-// It never acts as the default button: Enter in a field moves on.
+// It never acts as the default button: Enter in a field moves on; Enter on the button
+// itself presses it.
 QPushButton *Button(QWidget *parent, const QString &name, const QString &caption, int minimumWidth = 90);
 
 // Where a window's buttons sit in their row: at both ends with the space shared out
