@@ -127,7 +127,8 @@ frmAddInvoice::frmAddInvoice(QWidget *parent)
 
     cmdPrint = TaskWindowFrame::Button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Save and Print"),
                                        BillingUi::ButtonWidth);
-    cmdClear = TaskWindowFrame::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"), BillingUi::ButtonWidth);
+    cmdClear = TaskWindowFrame::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"),
+                                       BillingUi::ButtonWidth);
     cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), BillingUi::ButtonWidth);
     outer->addLayout(BillingUi::ButtonRow({cmdPrint, cmdClear, cmdExit}));
 

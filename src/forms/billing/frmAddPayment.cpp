@@ -112,9 +112,10 @@ frmAddPayment::frmAddPayment(QWidget *parent)
     outer->addLayout(middle);
 
     cmdSave = TaskWindowFrame::Button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), BillingUi::ButtonWidth);
-    cmdClear = TaskWindowFrame::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"), BillingUi::ButtonWidth);
-    cmdCreditCard = TaskWindowFrame::Button(this, QStringLiteral("cmdCreditCard"), QStringLiteral("&Process Credit Card"),
-                                            BillingUi::ButtonWidth);
+    cmdClear = TaskWindowFrame::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"),
+                                       BillingUi::ButtonWidth);
+    cmdCreditCard = TaskWindowFrame::Button(this, QStringLiteral("cmdCreditCard"),
+                                            QStringLiteral("&Process Credit Card"), BillingUi::ButtonWidth);
     cmdCreditCard->setToolTip(QStringLiteral(" Click here to process a credit card payment "));
     cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), BillingUi::ButtonWidth);
     outer->addLayout(BillingUi::ButtonRow({cmdSave, cmdClear, cmdCreditCard, cmdExit}));

@@ -82,7 +82,8 @@ frmDeleteInvoice::frmDeleteInvoice(QWidget *parent)
 
     cmdDelete = TaskWindowFrame::Button(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"),
                                         BillingUi::ButtonWidth);
-    cmdClear = TaskWindowFrame::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"), BillingUi::ButtonWidth);
+    cmdClear = TaskWindowFrame::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"),
+                                       BillingUi::ButtonWidth);
     cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), BillingUi::ButtonWidth);
     outer->addLayout(BillingUi::ButtonRow({cmdDelete, cmdClear, cmdExit}));
 

@@ -8,12 +8,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSemaphore>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include "app/conventions/AppIdentity.h"
 #include "app/conventions/KeyedList.h"
+#include "app/conventions/TaskWindows.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
 #include "forms/billing/frmAddInvoice.h"
@@ -23,6 +23,7 @@
 #include "reports/Reports.h"
 #include "store/RecordStore.h"
 #include "support/TestInstall.h"
+#include "support/WidgetDriving.h"
 
 #include <atomic>
 #include <thread>
@@ -47,35 +48,11 @@ struct Account {
 // amount and balance without a payment in its history.
 void SetAmounts(const QString &file, const QString &lawnId, double pastDue, double balance)
 {
-    const QString name = QStringLiteral("billing-test-seed");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        query.prepare(QStringLiteral("UPDATE tblMain SET PastDueAmount = ?, AcctBalance = ? WHERE LawnID = ?"));
-        query.addBindValue(pastDue);
-        query.addBindValue(balance);
-        query.addBindValue(lawnId);
-        QVERIFY(query.exec());
-        QCOMPARE(query.numRowsAffected(), 1);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
-void ExecSql(const QString &file, const QString &sql)
-{
-    const QString name = QStringLiteral("billing-test-sql");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        QVERIFY2(query.exec(sql), qPrintable(sql));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    QCOMPARE(SqlValue(file, QStringLiteral("SELECT COUNT(*) FROM tblMain WHERE LawnID = '%1'").arg(lawnId)).toInt(), 1);
+    QVERIFY(ExecSql(file, QStringLiteral("UPDATE tblMain SET PastDueAmount = %1, AcctBalance = %2 WHERE LawnID = '%3'")
+                              .arg(pastDue, 0, 'f', 2)
+                              .arg(balance, 0, 'f', 2)
+                              .arg(lawnId)));
 }
 
 void AddAccount(TestInstall &install, const Account &account)
@@ -146,15 +123,6 @@ const Account Moss{QStringLiteral("C-1"), QStringLiteral("Ada Moss"), QStringLit
 const Account Reyes{QStringLiteral("C-2"), QStringLiteral("Tomas Reyes"), QStringLiteral("77 Bayou Drive"),
                     QStringLiteral("Zachary"), QStringLiteral("LA"), QStringLiteral("70791"), 45, 0, 0};
 
-template <typename T>
-T *Child(QWidget *window, const QString &name)
-{
-    T *child = window->findChild<T *>(name);
-    if (!child)
-        qWarning("no child %s", qPrintable(name));
-    return child;
-}
-
 QStringList Headers(QTreeWidget *list)
 {
     QStringList headers;
@@ -172,65 +140,45 @@ QStringList RowTexts(QTreeWidget *list, int row)
     return texts;
 }
 
-void ClickRow(KeyedList *list, const QString &key)
+// The family's menu commands, by window.
+template <typename Window>
+QWidget *OpenFromMenu();
+template <>
+QWidget *OpenFromMenu<frmAddInvoice>()
 {
-    QTreeWidgetItem *item = list->FindKey(key);
-    QVERIFY2(item, qPrintable(key));
-    list->scrollToItem(item);
-    const QRect rect = list->visualItemRect(item);
-    QVERIFY(rect.isValid());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    return TaskWindows::CreateAddInvoice();
+}
+template <>
+QWidget *OpenFromMenu<frmAddPayment>()
+{
+    return TaskWindows::CreateAddPayment();
+}
+template <>
+QWidget *OpenFromMenu<frmDeleteInvoice>()
+{
+    return TaskWindows::CreateDeleteInvoice();
 }
 
-void Click(QWidget *window, const QString &button)
-{
-    auto *b = Child<QPushButton>(window, button);
-    QVERIFY(b);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-void TypeInto(QLineEdit *box, const QString &text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    if (!text.isEmpty())
-        QTest::keyClicks(box, text);
-}
-
-// True once a window that closed itself is gone.
-bool Gone(const QPointer<QWidget> &window)
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return window.isNull();
-}
-
-// Opens a billing window as the main window would and owns it until the test ends.
+// Opens a billing window as the main window's menu does and owns it until the test ends;
+// nothing is opened when the window had nothing to show.
 template <typename Window>
 struct Opened {
     QPointer<Window> window;
     bool loaded = false;
     Opened()
     {
-        window = new Window;
-        loaded = window->Load();
-        window->show();
+        QWidget *opened = OpenFromMenu<Window>();
+        window = qobject_cast<Window *>(opened);
+        loaded = window;
+        if (window)
+            window->show();
+        else
+            delete opened;
     }
     ~Opened() { delete window.data(); }
     Window *operator->() const { return window.data(); }
     operator QWidget *() const { return window.data(); }
 };
-
-void CheckMessage(const Message &message, const QString &text, MsgIcon icon,
-                  MsgButtons buttons = MsgButtons::Ok, const QString &title = QStringLiteral("Turfwise"),
-                  MsgAnswer defaultButton = MsgAnswer::Ok)
-{
-    QCOMPARE(message.text, text);
-    QCOMPARE(message.icon, icon);
-    QCOMPARE(message.buttons, buttons);
-    QCOMPARE(message.title, title);
-    QCOMPARE(message.defaultButton, defaultButton);
-}
 
 double AmountOf(RecordSet rows, const QString &column)
 {
@@ -279,20 +227,12 @@ std::pair<double, double> AccountAmounts(RecordStore &store, const QString &lawn
 
 // A "NOT Saved" box as the window always showed it, now with the store's reason (detail)
 // behind it, and the same reason in the error log under the window's name.
-void CheckStoreFailure(TestInstall &install, const Message &message, const QString &text, MsgIcon icon,
-                       const QString &window, const QString &detail)
+void CheckStoreFailure(const Message &message, const QString &text, MsgIcon icon, const QString &window,
+                       const QString &detail)
 {
     CheckMessage(message, text, icon);
     QCOMPARE(message.detail, detail);
-    QFile file(install.Path(QStringLiteral("Bin/error.log")));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QStringList log = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
-    // The banner, then the entry: time and number, the window, "---", the reason.
-    QVERIFY2(log.size() >= 14, qPrintable(log.join(u'|')));
-    QVERIFY(log.at(9).endsWith(QStringLiteral(" Error: 3146")));
-    QCOMPARE(log.at(10), window);
-    QCOMPARE(log.at(11), QStringLiteral("---"));
-    QCOMPARE(log.at(12), detail);
+    CheckStoreFailureExplained(message, window, detail);
 }
 
 } // namespace
@@ -302,6 +242,7 @@ class TestBilling : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
 
     // New invoice
@@ -348,6 +289,12 @@ private slots:
     void overpaymentCarriedAsCredit();
     void storedTextShownPlain();
 };
+
+void TestBilling::initTestCase()
+{
+    // As start-up names it: a box without a title of its own carries this name.
+    QApplication::setApplicationName(AppIdentity::AppTitle());
+}
 
 void TestBilling::cleanup()
 {
@@ -691,12 +638,12 @@ void TestBilling::invoiceNotSaved()
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-2"));
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox1")), QStringLiteral("5"));
     // The invoice table is refused from under the window: the store cannot add.
-    ExecSql(install.Path(QStringLiteral("lawn/turfwise.twd")),
-            QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblInvoice BEGIN SELECT RAISE(ABORT, 'no room'); END"));
+    QVERIFY(ExecSql(install.Path(QStringLiteral("lawn/turfwise.twd")),
+                    QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblInvoice BEGIN SELECT RAISE(ABORT, 'no room'); END")));
     Click(window, QStringLiteral("cmdPrint"));
 
     QCOMPARE(messages.Shown().size(), 1);
-    CheckStoreFailure(install, messages.Last(), QStringLiteral("Invoice was NOT saved! "), MsgIcon::Critical,
+    CheckStoreFailure(messages.Last(), QStringLiteral("Invoice was NOT saved! "), MsgIcon::Critical,
                       QStringLiteral("frmAddInvoice"), QStringLiteral("AddInvoice: no room"));
     // Everything typed stays for another try; no statement opened.
     QVERIFY(window->isVisible());
@@ -926,7 +873,7 @@ void TestBilling::paymentOnUnreadableAccount()
     Click(window, QStringLiteral("cmdSave"));
 
     QCOMPARE(messages.Shown().size(), 1);
-    CheckStoreFailure(install, messages.Last(), QStringLiteral("Record was NOT Saved! "), MsgIcon::Critical,
+    CheckStoreFailure(messages.Last(), QStringLiteral("Record was NOT Saved! "), MsgIcon::Critical,
                       QStringLiteral("frmAddPayment"), QStringLiteral("AddPayment: no account C-2"));
     QCOMPARE(install.Store().ListPayments(QStringLiteral("C-2")).RowCount(), 0);
     // What was typed stays, with the account it was typed for.
@@ -1180,24 +1127,13 @@ void TestBilling::invoiceAmountsNotCut()
 
     // Read back from the file itself.
     const QString file = install.Path(QStringLiteral("lawn/turfwise.twd"));
-    const QString name = QStringLiteral("billing-test-read");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        QVERIFY(db.open());
-        QSqlQuery invoice(QStringLiteral("SELECT CurrentCharge, PastDueAmount, InvoiceAmount FROM tblInvoice"), db);
-        QVERIFY(invoice.next());
-        const double total = Format::RoundToCents(fee + balance);
-        QCOMPARE(invoice.value(0).toDouble(), fee);
-        QCOMPARE(invoice.value(1).toDouble(), balance);
-        QCOMPARE(invoice.value(2).toDouble(), total);
-        QSqlQuery account(QStringLiteral("SELECT PastDueAmount, AcctBalance FROM tblMain WHERE LawnID = 'C-2'"), db);
-        QVERIFY(account.next());
-        QCOMPARE(account.value(0).toDouble(), std::max(total, 0.0));
-        QCOMPARE(account.value(1).toDouble(), total);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    const auto value = [&file](const QString &sql) { return SqlValue(file, sql).toDouble(); };
+    const double total = Format::RoundToCents(fee + balance);
+    QCOMPARE(value(QStringLiteral("SELECT CurrentCharge FROM tblInvoice")), fee);
+    QCOMPARE(value(QStringLiteral("SELECT PastDueAmount FROM tblInvoice")), balance);
+    QCOMPARE(value(QStringLiteral("SELECT InvoiceAmount FROM tblInvoice")), total);
+    QCOMPARE(value(QStringLiteral("SELECT PastDueAmount FROM tblMain WHERE LawnID = 'C-2'")), std::max(total, 0.0));
+    QCOMPARE(value(QStringLiteral("SELECT AcctBalance FROM tblMain WHERE LawnID = 'C-2'")), total);
 }
 
 void TestBilling::invoiceAmountWorkedOut()
@@ -1349,7 +1285,8 @@ void TestBilling::deleteAsksFirst()
     AddStoredInvoice(install, QStringLiteral("I-11"), QStringLiteral("C-2"), 50, 0, 50, Today);
     AddStoredInvoice(install, QStringLiteral("I-12"), QStringLiteral("C-2"), 110, 0, 110, Today);
     QCOMPARE(AccountAmounts(install.Store(), QStringLiteral("C-2")), std::make_pair(160.0, 160.0));
-    ExecSql(install.Path(QStringLiteral("lawn/turfwise.twd")), QStringLiteral("UPDATE tblInvoice SET Company = 'Thibodeaux'"));
+    QVERIFY(ExecSql(install.Path(QStringLiteral("lawn/turfwise.twd")),
+                    QStringLiteral("UPDATE tblInvoice SET Company = 'Thibodeaux'")));
     Opened<frmDeleteInvoice> window;
     QPointer<QWidget> watched = window.window.data();
     auto *list = Child<KeyedList>(window, QStringLiteral("lvInvoices"));
@@ -1389,13 +1326,13 @@ void TestBilling::deleteNotDone()
     const std::pair<double, double> before = AccountAmounts(install.Store(), QStringLiteral("C-1"));
     Opened<frmDeleteInvoice> window;
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvInvoices")), QStringLiteral("I-1"));
-    ExecSql(install.Path(QStringLiteral("lawn/turfwise.twd")),
-            QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON tblInvoice BEGIN SELECT RAISE(ABORT, 'kept by a rule'); END"));
+    QVERIFY(ExecSql(install.Path(QStringLiteral("lawn/turfwise.twd")),
+                    QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON tblInvoice BEGIN SELECT RAISE(ABORT, 'kept by a rule'); END")));
     messages.Answer(MsgAnswer::Yes);
     Click(window, QStringLiteral("cmdDelete"));
 
     QCOMPARE(messages.Shown().size(), 2);
-    CheckStoreFailure(install, messages.Last(), QStringLiteral("Invoice Record Was NOT Deleted! "), MsgIcon::Exclamation,
+    CheckStoreFailure(messages.Last(), QStringLiteral("Invoice Record Was NOT Deleted! "), MsgIcon::Exclamation,
                       QStringLiteral("frmDeleteInvoice"), QStringLiteral("DeleteInvoice: kept by a rule"));
     QCOMPARE(StoredInvoices(install.Store()).size(), 1);
     QCOMPARE(AccountAmounts(install.Store(), QStringLiteral("C-1")), before);
@@ -1459,7 +1396,8 @@ void TestBilling::storedTextShownPlain()
     account.company = markup;
     AddAccount(install, account);
     AddStoredInvoice(install, QStringLiteral("I-1"), QStringLiteral("C-2"), 45, 0, 45, Today);
-    ExecSql(install.Path(QStringLiteral("lawn/turfwise.twd")), QStringLiteral("UPDATE tblInvoice SET Company = '<b>Big</b>'"));
+    QVERIFY(ExecSql(install.Path(QStringLiteral("lawn/turfwise.twd")),
+                    QStringLiteral("UPDATE tblInvoice SET Company = '<b>Big</b>'")));
 
     // Shown as plain text, the label needs room for every character of the markup; read
     // as markup it would show a short bold "Big".
@@ -1490,4 +1428,4 @@ void TestBilling::storedTextShownPlain()
 }
 
 TURFWISE_TEST_MAIN(TestBilling)
-#include "test_billing.moc"
+#include "tst_billing.moc"
