@@ -1,17 +1,14 @@
 #include "forms/billing/BillingUi.h"
 
-#include <QFont>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QLayout>
 #include <QPalette>
 #include <QPushButton>
 #include <QTreeWidgetItem>
 #include <QWidget>
 
-#include "app/conventions/FieldHighlight.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/TaskWindowFrame.h"
-#include "app/conventions/modGlobal.h"
 #include "format/Format.h"
 
 namespace BillingUi {
@@ -25,28 +22,16 @@ void SetBorder(QLabel *label)
     label->setPalette(palette);
 }
 
-void PrepareWindow(QWidget *window, const QString &task)
+QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons)
 {
-    TaskWindowFrame::Prepare(window, task);
-    // The window keeps the size its layout gives it: a fixed border.
-    if (window->layout())
-        window->layout()->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-QLabel *Heading(QWidget *parent)
-{
-    QLabel *label = TaskWindowFrame::BusinessHeading(parent, 1.5, QColor(0, 0, 192));
-    // The business name as stored, never read as markup.
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QLabel *Caption(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    FieldHighlight::SetDesigned(label);
-    return label;
+    QHBoxLayout *row = TaskWindowFrame::ButtonRow(buttons);
+    // The frame shares the space out around the buttons too; here the first and the last
+    // button stand at the edges, so the outer stretches go.
+    for (const int at : {row->count() - 1, 0}) {
+        if (at >= 0 && row->itemAt(at)->spacerItem())
+            delete row->takeAt(at);
+    }
+    return row;
 }
 
 QLabel *Display(const QString &name, QWidget *parent, Qt::Alignment alignment)
@@ -61,15 +46,6 @@ QLabel *Display(const QString &name, QWidget *parent, Qt::Alignment alignment)
     label->setMinimumHeight(label->fontMetrics().height() + 8);
     label->setMargin(2);
     return label;
-}
-
-QPushButton *Button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    button->setMinimumWidth(130);
-    return button;
 }
 
 QLabel *HiddenValue(const QString &name, QWidget *parent)
@@ -129,19 +105,6 @@ LoadResult LoadKeyedList(QWidget *window, KeyedList *list, ListQuery query, cons
         return texts;
     };
     return ListLoading::LoadKeyedList(window, list, source);
-}
-
-std::optional<double> LookupAmount(RecordSet (RecordStore::*lookup)(const QString &), const QString &lawnId,
-                                   const QString &column)
-{
-    std::optional<double> amount;
-    RecordStore *store = modGlobal::Store();
-    modGlobal::SharedRecordSet = store ? (store->*lookup)(lawnId) : RecordSet();
-    const RecordSet &row = *modGlobal::SharedRecordSet;
-    if (!row.IsEOF() && !row.IsBOF())
-        amount = row.Field(column).toDouble();
-    modGlobal::ReleaseRecordSet();
-    return amount;
 }
 
 } // namespace BillingUi

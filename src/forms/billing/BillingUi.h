@@ -6,32 +6,36 @@
 #include <QVariant>
 #include <QVector>
 
-#include <optional>
+#include <initializer_list>
 
 #include "app/conventions/ListLoading.h"
 #include "store/RecordStore.h"
 
 class KeyedList;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
 
-// The pieces the three billing windows share: their look, their labels and buttons,
-// and the loading of a keyed list from a store list.
+// The pieces the three billing windows share beyond the task-window frame: the values
+// they give the frame, their display labels, and the loading of a keyed list from a
+// store list.
 namespace BillingUi {
 
-// Caption, icon, white background; a window that keeps the size of its layout.
-void PrepareWindow(QWidget *window, const QString &task);
+// The heading's size and colour and the buttons' width, as the billing windows were
+// designed.
+inline constexpr qreal HeadingScale = 1.5;
+inline const QColor HeadingColour(0, 0, 192);
+inline constexpr int ButtonWidth = 130;
 
-// The heading across the top that shows the business name, as plain text.
-QLabel *Heading(QWidget *parent);
-// A field's caption label, in its designed dark blue.
-QLabel *Caption(const QString &name, const QString &text, QWidget *parent);
+// The frame's button row with the outer buttons flush with the window's edges, as the
+// billing windows have it.
+QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons);
+
 // The sunken border of the display labels.
 void SetBorder(QLabel *label);
 // A bordered, read-only label that shows a value, as plain text.
 QLabel *Display(const QString &name, QWidget *parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
-QPushButton *Button(const QString &name, const QString &text, QWidget *parent);
 // A label kept hidden that carries an identifier for the window's own use.
 QLabel *HiddenValue(const QString &name, QWidget *parent);
 
@@ -57,10 +61,5 @@ using ListLoading::ListQuery;
 using ListLoading::LoadResult;
 LoadResult LoadKeyedList(QWidget *window, KeyedList *list, ListQuery query, const QString &keyColumn,
                          const QVector<Cell> &cells, const QString &noRecordsText);
-
-// One amount of an account (GetPastDue / GetAccountBalance), read where the cursor
-// stands; nullopt when the account is not there to read.
-std::optional<double> LookupAmount(RecordSet (RecordStore::*lookup)(const QString &), const QString &lawnId,
-                                   const QString &column);
 
 } // namespace BillingUi

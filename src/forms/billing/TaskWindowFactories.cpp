@@ -1,5 +1,6 @@
 #include "app/conventions/TaskWindows.h"
 
+#include "app/conventions/TaskWindow.h"
 #include "forms/billing/frmAddInvoice.h"
 #include "forms/billing/frmAddPayment.h"
 #include "forms/billing/frmDeleteInvoice.h"
@@ -7,35 +8,19 @@
 // The windows of this family that the main window opens.
 namespace TaskWindows {
 
-namespace {
-
-// A window that found nothing to list has warned and goes again at once.
-template <typename Window>
-QWidget *LoadOrDiscard()
-{
-    auto *window = new Window;
-    if (!window->Load()) {
-        delete window;
-        return nullptr;
-    }
-    return window;
-}
-
-} // namespace
-
 QWidget *CreateAddInvoice()
 {
-    return LoadOrDiscard<frmAddInvoice>();
+    return OpenTaskWindow<frmAddInvoice>();
 }
 
 QWidget *CreateAddPayment()
 {
-    return LoadOrDiscard<frmAddPayment>();
+    return OpenTaskWindow<frmAddPayment>();
 }
 
 QWidget *CreateDeleteInvoice()
 {
-    return LoadOrDiscard<frmDeleteInvoice>();
+    return OpenTaskWindow<frmDeleteInvoice>();
 }
 
 } // namespace TaskWindows

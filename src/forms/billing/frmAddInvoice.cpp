@@ -13,12 +13,12 @@
 
 #include "app/conventions/Clock.h"
 #include "app/conventions/EnterNavigation.h"
-#include "app/conventions/FieldHighlight.h"
 #include "app/conventions/FieldRefusal.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/NextIdentifier.h"
 #include "app/conventions/StoreFailure.h"
+#include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
@@ -46,11 +46,12 @@ QLineEdit *AmountBox(int index, QWidget *parent)
 } // namespace
 
 frmAddInvoice::frmAddInvoice(QWidget *parent)
-    : QWidget(parent)
+    : TaskWindow(parent)
 {
     setObjectName(QStringLiteral("frmAddInvoice"));
+    TaskWindowFrame::Prepare(this, QStringLiteral("Add Invoice"));
     auto *outer = new QVBoxLayout(this);
-    lblHeader = BillingUi::Heading(this);
+    lblHeader = TaskWindowFrame::BusinessHeading(this, BillingUi::HeadingScale, BillingUi::HeadingColour);
     outer->addWidget(lblHeader);
 
     lvLawns = new KeyedList(this);
@@ -62,17 +63,12 @@ frmAddInvoice::frmAddInvoice(QWidget *parent)
     lvLawns->setMinimumSize(930, 220);
     outer->addWidget(lvLawns);
 
-    for (int i = 0; i <= 4; ++i)
+    for (int i = 0; i <= 4; ++i) {
         lblData[i] = BillingUi::Display(QStringLiteral("lblData%1").arg(i), this);
-    const QStringList captions = {QStringLiteral("Customer"), QStringLiteral("Address"), QStringLiteral("City"),
-                                  QStringLiteral("State"), QStringLiteral("Zip"), QStringLiteral("Invoice Date"),
-                                  QStringLiteral("Current Charge"), QStringLiteral("Past Due Amount"),
-                                  QStringLiteral("Invoice Amount"), QStringLiteral("Notes")};
-    for (int i = 5; i <= 14; ++i)
-        lblData[i] = BillingUi::Caption(QStringLiteral("lblData%1").arg(i), captions[i - 5], this);
+        lblData[i]->setMinimumWidth(300);
+    }
     lblData[15] = BillingUi::Display(QStringLiteral("lblData15"), this, Qt::AlignRight | Qt::AlignVCenter);
     lblData[15]->setFixedWidth(120);
-    Label2 = BillingUi::Caption(QStringLiteral("Label2"), QStringLiteral("Account Balance"), this);
 
     datBox = new QDateEdit(this);
     datBox->setObjectName(QStringLiteral("datBox"));
@@ -91,18 +87,28 @@ frmAddInvoice::frmAddInvoice(QWidget *parent)
     rtBox->setAcceptRichText(false);
     rtBox->setToolTip(QStringLiteral(" 250 characters max "));
 
+    // The captions are lblData5 to lblData14, beside the account's values, the date and the
+    // amounts. Only the amounts' captions follow their boxes' focus; the date's keeps its
+    // designed look.
+    const QStringList captions = {QStringLiteral("Customer"), QStringLiteral("Address"), QStringLiteral("City"),
+                                  QStringLiteral("State"), QStringLiteral("Zip"), QStringLiteral("Invoice Date"),
+                                  QStringLiteral("Current Charge"), QStringLiteral("Past Due Amount"),
+                                  QStringLiteral("Invoice Amount"), QStringLiteral("Notes")};
+    const auto captionName = [](int i) { return QStringLiteral("lblData%1").arg(i); };
     auto *fields = new QGridLayout;
-    for (int i = 0; i <= 4; ++i) {
-        fields->addWidget(lblData[5 + i], i, 0);
-        lblData[i]->setMinimumWidth(300);
-        fields->addWidget(lblData[i], i, 1);
-    }
+    TaskWindowFrame::FormRows account(fields, this);
+    for (int i = 0; i <= 4; ++i)
+        lblData[5 + i] = account.Add(captionName(5 + i), captions[i], lblData[i]);
+    lblData[10] = TaskWindowFrame::Caption(this, captionName(10), captions[5]);
     fields->addWidget(lblData[10], 5, 0);
     fields->addWidget(datBox, 5, 1, Qt::AlignLeft);
+    TaskWindowFrame::FormRows amounts(fields, this, 6);
     for (int i = 0; i < 3; ++i) {
-        fields->addWidget(lblData[11 + i], 6 + i, 0);
-        fields->addWidget(txtBox[i], 6 + i, 1, Qt::AlignLeft);
+        lblData[11 + i] = amounts.Add(captionName(11 + i), captions[6 + i], txtBox[i]);
+        fields->setAlignment(txtBox[i], Qt::AlignLeft);
     }
+    lblData[14] = TaskWindowFrame::Caption(this, captionName(14), captions[9]);
+    Label2 = TaskWindowFrame::Caption(this, QStringLiteral("Label2"), QStringLiteral("Account Balance"));
 
     auto *notes = new QVBoxLayout;
     notes->addWidget(lblData[14]);
@@ -119,23 +125,16 @@ frmAddInvoice::frmAddInvoice(QWidget *parent)
     middle->addLayout(notes, 1);
     outer->addLayout(middle);
 
-    cmdPrint = BillingUi::Button(QStringLiteral("cmdPrint"), QStringLiteral("&Save and Print"), this);
-    cmdClear = BillingUi::Button(QStringLiteral("cmdClear"), QStringLiteral("&Clear"), this);
-    cmdExit = BillingUi::Button(QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(cmdPrint);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdClear);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdExit);
-    outer->addLayout(buttons);
+    cmdPrint = TaskWindowFrame::Button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Save and Print"),
+                                       BillingUi::ButtonWidth);
+    cmdClear = TaskWindowFrame::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"),
+                                       BillingUi::ButtonWidth);
+    cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), BillingUi::ButtonWidth);
+    outer->addLayout(BillingUi::ButtonRow({cmdPrint, cmdClear, cmdExit}));
 
     lblCustID = BillingUi::HiddenValue(QStringLiteral("lblCustID"), this);
     lblID = BillingUi::HiddenValue(QStringLiteral("lblID"), this);
 
-    FieldHighlight::Link(txtBox[0], lblData[11]);
-    FieldHighlight::Link(txtBox[1], lblData[12]);
-    FieldHighlight::Link(txtBox[2], lblData[13]);
     // Enter runs Current Charge, Past Due Amount, Invoice Amount, then into the notes,
     // where it breaks the line as usual.
     EnterNavigation::Install(this, {txtBox[0], txtBox[1], txtBox[2], rtBox}, false);
@@ -150,16 +149,14 @@ frmAddInvoice::frmAddInvoice(QWidget *parent)
     connect(cmdClear, &QPushButton::clicked, this, &frmAddInvoice::Clear);
     connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
 
-    BillingUi::PrepareWindow(this, QStringLiteral("Add Invoice"));
+    TaskWindowFrame::FixSize(this);
 }
 
 bool frmAddInvoice::Load()
 {
-    modGlobal::CreateStore();
-    lblHeader->setText(modGlobal::BusinessName);
+    // The list is read through the shared store, made here when it is not there yet.
+    Store();
     datBox->setDate(Clock::Today());
-    lblID->hide();
-    lblCustID->hide();
     return LoadInvoiceAccountList();
 }
 
@@ -242,7 +239,14 @@ QString frmAddInvoice::NextInvoiceId()
 
 std::optional<double> frmAddInvoice::LookupBalance(const QString &lawnId)
 {
-    return BillingUi::LookupAmount(&RecordStore::GetAccountBalance, lawnId, QStringLiteral("AcctBalance"));
+    std::optional<double> balance;
+    RecordStore *store = Store();
+    modGlobal::SharedRecordSet = store ? store->GetAccountBalance(lawnId) : RecordSet();
+    const RecordSet &row = *modGlobal::SharedRecordSet;
+    if (!row.IsEOF() && !row.IsBOF())
+        balance = row.Field(QStringLiteral("AcctBalance")).toDouble();
+    modGlobal::ReleaseRecordSet();
+    return balance;
 }
 
 void frmAddInvoice::SaveAndPrint()
@@ -280,7 +284,7 @@ void frmAddInvoice::SaveAndPrint()
             // since, such as a payment saved by another copy of the program.
             amounts[Inv::AcctBalance] = m_balanceSeen;
 
-            RecordStore *store = modGlobal::Store();
+            RecordStore *store = Store();
             saved = store && store->AddInvoice(fields, amounts, datBox->date(), &account);
         }
     }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QWidget>
-
 #include <array>
 #include <optional>
+
+#include "app/conventions/TaskWindow.h"
 
 class KeyedList;
 class QDateEdit;
@@ -13,15 +13,15 @@ class QPushButton;
 class QTextEdit;
 
 // Writes an invoice for one customer account, stores it and opens its statement.
-class frmAddInvoice : public QWidget
+class frmAddInvoice : public TaskWindow
 {
     Q_OBJECT
 public:
     explicit frmAddInvoice(QWidget *parent = nullptr);
 
-    // Opens the window on a fresh store and fills the account list. False when there
-    // is no account to invoice (the window has warned and is to close again).
-    bool Load();
+    // Fills the account list. False when there is no account to invoice (the window has
+    // warned).
+    bool Load() override;
 
 private:
     bool LoadInvoiceAccountList();

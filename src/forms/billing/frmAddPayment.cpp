@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 
 #include "app/conventions/Clock.h"
-#include "app/conventions/FieldHighlight.h"
 #include "app/conventions/FieldRefusal.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/StoreFailure.h"
+#include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
@@ -52,11 +52,12 @@ QString DollarAmount(const QString &cell)
 } // namespace
 
 frmAddPayment::frmAddPayment(QWidget *parent)
-    : QWidget(parent)
+    : TaskWindow(parent)
 {
     setObjectName(QStringLiteral("frmAddPayment"));
+    TaskWindowFrame::Prepare(this, QStringLiteral("Add Payment"));
     auto *outer = new QVBoxLayout(this);
-    lblHeader = BillingUi::Heading(this);
+    lblHeader = TaskWindowFrame::BusinessHeading(this, BillingUi::HeadingScale, BillingUi::HeadingColour);
     outer->addWidget(lblHeader);
 
     lvLawns = new KeyedList(this);
@@ -68,14 +69,6 @@ frmAddPayment::frmAddPayment(QWidget *parent)
     lvLawns->setMinimumSize(920, 220);
     outer->addWidget(lvLawns);
 
-    Label16 = BillingUi::Caption(QStringLiteral("Label16"), QStringLiteral("Customer"), this);
-    Label15 = BillingUi::Caption(QStringLiteral("Label15"), QStringLiteral("Address"), this);
-    Label14 = BillingUi::Caption(QStringLiteral("Label14"), QStringLiteral("City"), this);
-    Label13 = BillingUi::Caption(QStringLiteral("Label13"), QStringLiteral("State / Prov"), this);
-    Label12 = BillingUi::Caption(QStringLiteral("Label12"), QStringLiteral("Postal Code"), this);
-    Label6 = BillingUi::Caption(QStringLiteral("Label6"), QStringLiteral("Past Due Amount"), this);
-    Label4 = BillingUi::Caption(QStringLiteral("Label4"), QStringLiteral("Amount Received"), this);
-    Label2 = BillingUi::Caption(QStringLiteral("Label2"), QStringLiteral("Account Balance"), this);
     for (int i = 0; i <= 4; ++i)
         lblData[i] = YellowDisplay(i, this);
     lblData[5] = YellowDisplay(5, this, Qt::AlignRight | Qt::AlignVCenter);
@@ -95,21 +88,20 @@ frmAddPayment::frmAddPayment(QWidget *parent)
     // Room for the largest amount the store keeps, and no more.
     txtBox->setMaxLength(Format::AmountTextLength());
 
+    // Each row's caption and value down the left; postal code and balance stand beside
+    // state and amount received, their captions against their values.
     auto *fields = new QGridLayout;
-    fields->addWidget(Label16, 0, 0);
-    fields->addWidget(lblData[0], 0, 1, 1, 3);
-    fields->addWidget(Label15, 1, 0);
-    fields->addWidget(lblData[1], 1, 1, 1, 3);
-    fields->addWidget(Label14, 2, 0);
-    fields->addWidget(lblData[2], 2, 1, 1, 3);
-    fields->addWidget(Label13, 3, 0);
-    fields->addWidget(lblData[3], 3, 1);
+    TaskWindowFrame::FormRows rows(fields, this);
+    Label16 = rows.Add(QStringLiteral("Label16"), QStringLiteral("Customer"), lblData[0], 3);
+    Label15 = rows.Add(QStringLiteral("Label15"), QStringLiteral("Address"), lblData[1], 3);
+    Label14 = rows.Add(QStringLiteral("Label14"), QStringLiteral("City"), lblData[2], 3);
+    Label13 = rows.Add(QStringLiteral("Label13"), QStringLiteral("State / Prov"), lblData[3]);
+    Label6 = rows.Add(QStringLiteral("Label6"), QStringLiteral("Past Due Amount"), lblData[5]);
+    Label4 = rows.Add(QStringLiteral("Label4"), QStringLiteral("Amount Received"), txtBox);
+    Label12 = TaskWindowFrame::Caption(this, QStringLiteral("Label12"), QStringLiteral("Postal Code"));
     fields->addWidget(Label12, 3, 2, Qt::AlignRight);
     fields->addWidget(lblData[4], 3, 3);
-    fields->addWidget(Label6, 4, 0);
-    fields->addWidget(lblData[5], 4, 1);
-    fields->addWidget(Label4, 5, 0);
-    fields->addWidget(txtBox, 5, 1);
+    Label2 = TaskWindowFrame::Caption(this, QStringLiteral("Label2"), QStringLiteral("Account Balance"));
     fields->addWidget(Label2, 5, 2, Qt::AlignRight);
     fields->addWidget(lblData[6], 5, 3);
     fields->setColumnMinimumWidth(2, 140);
@@ -119,24 +111,16 @@ frmAddPayment::frmAddPayment(QWidget *parent)
     middle->addStretch(1);
     outer->addLayout(middle);
 
-    cmdSave = BillingUi::Button(QStringLiteral("cmdSave"), QStringLiteral("&Save"), this);
-    cmdClear = BillingUi::Button(QStringLiteral("cmdClear"), QStringLiteral("&Clear"), this);
-    cmdCreditCard = BillingUi::Button(QStringLiteral("cmdCreditCard"), QStringLiteral("&Process Credit Card"), this);
+    cmdSave = TaskWindowFrame::Button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), BillingUi::ButtonWidth);
+    cmdClear = TaskWindowFrame::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"),
+                                       BillingUi::ButtonWidth);
+    cmdCreditCard = TaskWindowFrame::Button(this, QStringLiteral("cmdCreditCard"),
+                                            QStringLiteral("&Process Credit Card"), BillingUi::ButtonWidth);
     cmdCreditCard->setToolTip(QStringLiteral(" Click here to process a credit card payment "));
-    cmdExit = BillingUi::Button(QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(cmdSave);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdClear);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdCreditCard);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdExit);
-    outer->addLayout(buttons);
+    cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), BillingUi::ButtonWidth);
+    outer->addLayout(BillingUi::ButtonRow({cmdSave, cmdClear, cmdCreditCard, cmdExit}));
 
     lblID = BillingUi::HiddenValue(QStringLiteral("lblID"), this);
-
-    FieldHighlight::Link(txtBox, Label4);
 
     connect(lvLawns, &KeyedList::RowChosen, this, &frmAddPayment::SelectAccount);
     connect(cmdSave, &QPushButton::clicked, this, &frmAddPayment::Save);
@@ -144,14 +128,13 @@ frmAddPayment::frmAddPayment(QWidget *parent)
     connect(cmdCreditCard, &QPushButton::clicked, this, &frmAddPayment::ProcessCreditCard);
     connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
 
-    BillingUi::PrepareWindow(this, QStringLiteral("Add Payment"));
+    TaskWindowFrame::FixSize(this);
 }
 
 bool frmAddPayment::Load()
 {
-    modGlobal::CreateStore();
-    lblHeader->setText(modGlobal::BusinessName);
-    lblID->hide();
+    // The list is read through the shared store, made here when it is not there yet.
+    Store();
     return LoadPaymentAccountList();
 }
 
@@ -206,7 +189,7 @@ void frmAddPayment::Save()
         WaitCursor wait;
         // The store reads the account's amounts and applies the payment under its write
         // lock, so a payment another copy saves at the same moment is not overwritten.
-        RecordStore *store = modGlobal::Store();
+        RecordStore *store = Store();
         saved = store && store->AddPayment(lawnId, Format::RoundToCents(*received), Clock::Today(), &amounts);
     }
 
@@ -218,18 +201,11 @@ void frmAddPayment::Save()
     // The amounts as stored.
     lblData[5]->setText(DollarAmount(amounts.pastDue));
     lblData[6]->setText(DollarAmount(amounts.balance));
-    const MsgAnswer another = ShowMessage(this,
-                                          QStringLiteral("Account Payment Saved!\n"
-                                                         "\n"
-                                                         "Do you want to add another Received Payment? "),
-                                          MsgIcon::Question, MsgButtons::YesNo,
-                                          QStringLiteral("Record Saved Successfully"), MsgAnswer::No);
-    if (another == MsgAnswer::Yes) {
-        Clear();
-        LoadPaymentAccountList();
-    } else {
-        modGlobal::CloseWindow(this);
-    }
+    AskAnother(this, QStringLiteral("Account Payment Saved!\n\nDo you want to add another Received Payment? "),
+               QStringLiteral("Record Saved Successfully"), [this] {
+                   Clear();
+                   LoadPaymentAccountList();
+               });
 }
 
 void frmAddPayment::ProcessCreditCard()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QWidget>
-
 #include <array>
+
+#include "app/conventions/TaskWindow.h"
 
 class KeyedList;
 class QLabel;
@@ -11,15 +11,14 @@ class QPushButton;
 
 // Records money received from a customer; the store applies it to the account's
 // past-due amount and balance.
-class frmAddPayment : public QWidget
+class frmAddPayment : public TaskWindow
 {
     Q_OBJECT
 public:
     explicit frmAddPayment(QWidget *parent = nullptr);
 
-    // Opens the window on a fresh store and fills the account list. False when there
-    // is no account (the window has warned and is to close again).
-    bool Load();
+    // Fills the account list. False when there is no account (the window has warned).
+    bool Load() override;
 
 private:
     bool LoadPaymentAccountList();

@@ -10,6 +10,7 @@
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/StoreFailure.h"
+#include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "forms/billing/BillingUi.h"
@@ -18,7 +19,7 @@ namespace {
 
 QLabel *CentredCaption(const QString &name, const QString &text, QWidget *parent)
 {
-    QLabel *label = BillingUi::Caption(name, text, parent);
+    QLabel *label = TaskWindowFrame::Caption(parent, name, text);
     BillingUi::SetBorder(label);
     label->setAlignment(Qt::AlignCenter);
     label->setMargin(2);
@@ -40,11 +41,12 @@ QLabel *BlueDisplay(int index, QWidget *parent)
 } // namespace
 
 frmDeleteInvoice::frmDeleteInvoice(QWidget *parent)
-    : QWidget(parent)
+    : TaskWindow(parent)
 {
     setObjectName(QStringLiteral("frmDeleteInvoice"));
+    TaskWindowFrame::Prepare(this, QStringLiteral("Delete Invoice"));
     auto *outer = new QVBoxLayout(this);
-    lblHeader = BillingUi::Heading(this);
+    lblHeader = TaskWindowFrame::BusinessHeading(this, BillingUi::HeadingScale, BillingUi::HeadingColour);
     outer->addWidget(lblHeader);
 
     lvInvoices = new KeyedList(this);
@@ -78,29 +80,25 @@ frmDeleteInvoice::frmDeleteInvoice(QWidget *parent)
     middle->addStretch(1);
     outer->addLayout(middle);
 
-    cmdDelete = BillingUi::Button(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"), this);
-    cmdClear = BillingUi::Button(QStringLiteral("cmdClear"), QStringLiteral("&Clear"), this);
-    cmdExit = BillingUi::Button(QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(cmdDelete);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdClear);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdExit);
-    outer->addLayout(buttons);
+    cmdDelete = TaskWindowFrame::Button(this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"),
+                                        BillingUi::ButtonWidth);
+    cmdClear = TaskWindowFrame::Button(this, QStringLiteral("cmdClear"), QStringLiteral("&Clear"),
+                                       BillingUi::ButtonWidth);
+    cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), BillingUi::ButtonWidth);
+    outer->addLayout(BillingUi::ButtonRow({cmdDelete, cmdClear, cmdExit}));
 
     connect(lvInvoices, &KeyedList::RowChosen, this, &frmDeleteInvoice::SelectInvoice);
     connect(cmdDelete, &QPushButton::clicked, this, &frmDeleteInvoice::Delete);
     connect(cmdClear, &QPushButton::clicked, this, &frmDeleteInvoice::Clear);
     connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
 
-    BillingUi::PrepareWindow(this, QStringLiteral("Delete Invoice"));
+    TaskWindowFrame::FixSize(this);
 }
 
 bool frmDeleteInvoice::Load()
 {
-    modGlobal::CreateStore();
-    lblHeader->setText(modGlobal::BusinessName);
+    // The list is read through the shared store, made here when it is not there yet.
+    Store();
     return LoadInvoiceList();
 }
 
@@ -149,7 +147,7 @@ void frmDeleteInvoice::Delete()
     bool deleted = false;
     {
         WaitCursor wait;
-        RecordStore *store = modGlobal::Store();
+        RecordStore *store = Store();
         deleted = store && store->DeleteInvoice(invoiceId);
     }
     if (!deleted) {
@@ -157,19 +155,12 @@ void frmDeleteInvoice::Delete()
         Clear();
         return;
     }
-    const MsgAnswer another = ShowMessage(this,
-                                          QStringLiteral("Invoice Record Deleted! \n"
-                                                         "\n"
-                                                         "Do you want to delete another Invoice? "),
-                                          MsgIcon::Question, MsgButtons::YesNo,
-                                          QStringLiteral("Record Deleted Successfully"), MsgAnswer::No);
-    if (another == MsgAnswer::Yes) {
-        Clear();
-        // With the last invoice gone the window stays open on an empty list.
-        LoadInvoiceList();
-    } else {
-        modGlobal::CloseWindow(this);
-    }
+    AskAnother(this, QStringLiteral("Invoice Record Deleted! \n\nDo you want to delete another Invoice? "),
+               QStringLiteral("Record Deleted Successfully"), [this] {
+                   Clear();
+                   // With the last invoice gone the window stays open on an empty list.
+                   LoadInvoiceList();
+               });
 }
 
 void frmDeleteInvoice::Clear()

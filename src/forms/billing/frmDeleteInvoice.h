@@ -1,23 +1,22 @@
 #pragma once
 
-#include <QWidget>
-
 #include <array>
+
+#include "app/conventions/TaskWindow.h"
 
 class KeyedList;
 class QLabel;
 class QPushButton;
 
 // Lists the stored invoices and removes the one chosen.
-class frmDeleteInvoice : public QWidget
+class frmDeleteInvoice : public TaskWindow
 {
     Q_OBJECT
 public:
     explicit frmDeleteInvoice(QWidget *parent = nullptr);
 
-    // Opens the window on a fresh store and fills the invoice list. False when there
-    // is no invoice (the window has warned and is to close again).
-    bool Load();
+    // Fills the invoice list. False when there is no invoice (the window has warned).
+    bool Load() override;
 
 private:
     bool LoadInvoiceList();

@@ -2,18 +2,17 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSemaphore>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include "app/conventions/AppIdentity.h"
 #include "app/conventions/KeyedList.h"
+#include "app/conventions/TaskWindows.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
 #include "forms/billing/frmAddInvoice.h"
@@ -23,8 +22,10 @@
 #include "reports/Reports.h"
 #include "store/RecordStore.h"
 #include "support/TestInstall.h"
+#include "support/WidgetDriving.h"
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -47,35 +48,11 @@ struct Account {
 // amount and balance without a payment in its history.
 void SetAmounts(const QString &file, const QString &lawnId, double pastDue, double balance)
 {
-    const QString name = QStringLiteral("billing-test-seed");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        query.prepare(QStringLiteral("UPDATE tblMain SET PastDueAmount = ?, AcctBalance = ? WHERE LawnID = ?"));
-        query.addBindValue(pastDue);
-        query.addBindValue(balance);
-        query.addBindValue(lawnId);
-        QVERIFY(query.exec());
-        QCOMPARE(query.numRowsAffected(), 1);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
-void ExecSql(const QString &file, const QString &sql)
-{
-    const QString name = QStringLiteral("billing-test-sql");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        QVERIFY2(query.exec(sql), qPrintable(sql));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    QCOMPARE(SqlValue(file, QStringLiteral("SELECT COUNT(*) FROM tblMain WHERE LawnID = '%1'").arg(lawnId)).toInt(), 1);
+    QVERIFY(ExecSql(file, QStringLiteral("UPDATE tblMain SET PastDueAmount = %1, AcctBalance = %2 WHERE LawnID = '%3'")
+                              .arg(pastDue, 0, 'f', 2)
+                              .arg(balance, 0, 'f', 2)
+                              .arg(lawnId)));
 }
 
 void AddAccount(TestInstall &install, const Account &account)
@@ -146,91 +123,54 @@ const Account Moss{QStringLiteral("C-1"), QStringLiteral("Ada Moss"), QStringLit
 const Account Reyes{QStringLiteral("C-2"), QStringLiteral("Tomas Reyes"), QStringLiteral("77 Bayou Drive"),
                     QStringLiteral("Zachary"), QStringLiteral("LA"), QStringLiteral("70791"), 45, 0, 0};
 
-template <typename T>
-T *Child(QWidget *window, const QString &name)
-{
-    T *child = window->findChild<T *>(name);
-    if (!child)
-        qWarning("no child %s", qPrintable(name));
-    return child;
-}
-
-QStringList Headers(QTreeWidget *list)
-{
-    QStringList headers;
-    for (int i = 0; i < list->columnCount(); ++i)
-        headers << list->headerItem()->text(i);
-    return headers;
-}
-
-QStringList RowTexts(QTreeWidget *list, int row)
+// A row's cells, or the headings when given the list's header item.
+QStringList CellsOf(const QTreeWidgetItem *item)
 {
     QStringList texts;
-    QTreeWidgetItem *item = list->topLevelItem(row);
-    for (int i = 0; item && i < list->columnCount(); ++i)
+    for (int i = 0; item && i < item->columnCount(); ++i)
         texts << item->text(i);
     return texts;
 }
 
-void ClickRow(KeyedList *list, const QString &key)
+// The family's menu commands, by window.
+template <typename Window>
+QWidget *OpenFromMenu();
+template <>
+QWidget *OpenFromMenu<frmAddInvoice>()
 {
-    QTreeWidgetItem *item = list->FindKey(key);
-    QVERIFY2(item, qPrintable(key));
-    list->scrollToItem(item);
-    const QRect rect = list->visualItemRect(item);
-    QVERIFY(rect.isValid());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    return TaskWindows::CreateAddInvoice();
+}
+template <>
+QWidget *OpenFromMenu<frmAddPayment>()
+{
+    return TaskWindows::CreateAddPayment();
+}
+template <>
+QWidget *OpenFromMenu<frmDeleteInvoice>()
+{
+    return TaskWindows::CreateDeleteInvoice();
 }
 
-void Click(QWidget *window, const QString &button)
-{
-    auto *b = Child<QPushButton>(window, button);
-    QVERIFY(b);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-void TypeInto(QLineEdit *box, const QString &text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    if (!text.isEmpty())
-        QTest::keyClicks(box, text);
-}
-
-// True once a window that closed itself is gone.
-bool Gone(const QPointer<QWidget> &window)
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return window.isNull();
-}
-
-// Opens a billing window as the main window would and owns it until the test ends.
+// Opens a billing window as the main window's menu does and owns it until the test ends;
+// nothing is opened when the window had nothing to show.
 template <typename Window>
 struct Opened {
     QPointer<Window> window;
     bool loaded = false;
     Opened()
     {
-        window = new Window;
-        loaded = window->Load();
-        window->show();
+        QWidget *opened = OpenFromMenu<Window>();
+        window = qobject_cast<Window *>(opened);
+        loaded = window;
+        if (window)
+            window->show();
+        else
+            delete opened;
     }
     ~Opened() { delete window.data(); }
     Window *operator->() const { return window.data(); }
     operator QWidget *() const { return window.data(); }
 };
-
-void CheckMessage(const Message &message, const QString &text, MsgIcon icon,
-                  MsgButtons buttons = MsgButtons::Ok, const QString &title = QStringLiteral("Turfwise"),
-                  MsgAnswer defaultButton = MsgAnswer::Ok)
-{
-    QCOMPARE(message.text, text);
-    QCOMPARE(message.icon, icon);
-    QCOMPARE(message.buttons, buttons);
-    QCOMPARE(message.title, title);
-    QCOMPARE(message.defaultButton, defaultButton);
-}
 
 double AmountOf(RecordSet rows, const QString &column)
 {
@@ -279,20 +219,12 @@ std::pair<double, double> AccountAmounts(RecordStore &store, const QString &lawn
 
 // A "NOT Saved" box as the window always showed it, now with the store's reason (detail)
 // behind it, and the same reason in the error log under the window's name.
-void CheckStoreFailure(TestInstall &install, const Message &message, const QString &text, MsgIcon icon,
-                       const QString &window, const QString &detail)
+void CheckStoreFailure(const Message &message, const QString &text, MsgIcon icon, const QString &window,
+                       const QString &detail)
 {
     CheckMessage(message, text, icon);
     QCOMPARE(message.detail, detail);
-    QFile file(install.Path(QStringLiteral("Bin/error.log")));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QStringList log = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
-    // The banner, then the entry: time and number, the window, "---", the reason.
-    QVERIFY2(log.size() >= 14, qPrintable(log.join(u'|')));
-    QVERIFY(log.at(9).endsWith(QStringLiteral(" Error: 3146")));
-    QCOMPARE(log.at(10), window);
-    QCOMPARE(log.at(11), QStringLiteral("---"));
-    QCOMPARE(log.at(12), detail);
+    CheckStoreFailureExplained(message, window, detail);
 }
 
 } // namespace
@@ -302,6 +234,8 @@ class TestBilling : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void init();
     void cleanup();
 
     // New invoice
@@ -347,39 +281,60 @@ private slots:
     void billingRound();
     void overpaymentCarriedAsCredit();
     void storedTextShownPlain();
+
+private:
+    QString DatabaseFile() const { return m_install->Path(QStringLiteral("lawn/turfwise.twd")); }
+
+    // Each case's own installation, scripted message boxes and instant clock.
+    std::unique_ptr<TestInstall> m_install;
+    std::unique_ptr<ScriptedMessages> m_messages;
+    std::unique_ptr<InstantClock> m_clock;
 };
+
+void TestBilling::initTestCase()
+{
+    // As start-up names it: a box without a title of its own carries this name.
+    QApplication::setApplicationName(AppIdentity::AppTitle());
+}
+
+void TestBilling::init()
+{
+    m_install = std::make_unique<TestInstall>();
+    m_messages = std::make_unique<ScriptedMessages>();
+    m_clock = std::make_unique<InstantClock>();
+}
 
 void TestBilling::cleanup()
 {
     Reports::ReleaseAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_clock.reset();
+    m_messages.reset();
+    m_install.reset();
 }
 
 // ---- new invoice ------------------------------------------------------------------------
 
 void TestBilling::invoiceWindowShowsAccounts()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddProfile(install);
-    AddAccount(install, Moss);
-    AddAccount(install, Reyes);
+    AddProfile(*m_install);
+    AddAccount(*m_install, Moss);
+    AddAccount(*m_install, Reyes);
 
     Opened<frmAddInvoice> window;
     QVERIFY(window.loaded);
-    QVERIFY(messages.Shown().isEmpty());
+    QVERIFY(m_messages->Shown().isEmpty());
     QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Add Invoice"));
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblHeader"))->text(), QStringLiteral("Greenline Lawns"));
     QCOMPARE(Child<QDateEdit>(window, QStringLiteral("datBox"))->date(), Today);
 
     auto *list = Child<KeyedList>(window, QStringLiteral("lvLawns"));
-    QCOMPARE(Headers(list), (QStringList{"Customer ID", "Customer", "Address", "City", "State", "Zip", "Fee",
-                                         "Past Due", "Acct Balance"}));
+    QCOMPARE(CellsOf(list->headerItem()), (QStringList{"Customer ID", "Customer", "Address", "City", "State", "Zip",
+                                                       "Fee", "Past Due", "Acct Balance"}));
     QCOMPARE(list->topLevelItemCount(), 2);
-    QCOMPARE(RowTexts(list, 0), (QStringList{"C-1", "Ada Moss", "4 Elm Street", "Denham Springs", "la", "ab1 2cd",
-                                             "1,234.50", "20.00", "100.00"}));
-    QCOMPARE(RowTexts(list, 1).mid(6), (QStringList{"45.00", "0.00", "0.00"}));
+    QCOMPARE(CellsOf(list->topLevelItem(0)), (QStringList{"C-1", "Ada Moss", "4 Elm Street", "Denham Springs", "la",
+                                                          "ab1 2cd", "1,234.50", "20.00", "100.00"}));
+    QCOMPARE(CellsOf(list->topLevelItem(1)).mid(6), (QStringList{"45.00", "0.00", "0.00"}));
 
     ClickRow(list, QStringLiteral("C-1"));
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblCustID"))->text(), QStringLiteral("C-1"));
@@ -407,13 +362,10 @@ void TestBilling::invoiceWindowShowsAccounts()
 
 void TestBilling::invoiceWithoutAccountsCloses()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     Opened<frmAddInvoice> window;
     QVERIFY(!window.loaded);
-    QCOMPARE(messages.Shown().size(), 1);
-    CheckMessage(messages.Last(), QStringLiteral("No Customer records were found! "), MsgIcon::Exclamation);
+    QCOMPARE(m_messages->Shown().size(), 1);
+    CheckMessage(m_messages->Last(), QStringLiteral("No Customer records were found! "), MsgIcon::Exclamation);
 }
 
 void TestBilling::invoiceValidation_data()
@@ -451,10 +403,7 @@ void TestBilling::invoiceValidation()
     QFETCH(QString, focus);
     QFETCH(bool, selected);
 
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddAccount(install, Reyes);
+    AddAccount(*m_install, Reyes);
     Opened<frmAddInvoice> window;
     QVERIFY(window.loaded);
 
@@ -465,15 +414,15 @@ void TestBilling::invoiceValidation()
     Child<QTextEdit>(window, QStringLiteral("rtBox"))->setFocus();
     Click(window, QStringLiteral("cmdPrint"));
 
-    QCOMPARE(messages.Shown().size(), 1);
-    CheckMessage(messages.Last(), message, MsgIcon::Critical);
+    QCOMPARE(m_messages->Shown().size(), 1);
+    CheckMessage(m_messages->Last(), message, MsgIcon::Critical);
     QCOMPARE(window->focusWidget() ? window->focusWidget()->objectName() : QString(), focus);
     if (auto *box = qobject_cast<QLineEdit *>(window->focusWidget())) {
         QCOMPARE(box->hasSelectedText(), selected);
         if (selected)
             QCOMPARE(box->selectedText(), box->text());
     }
-    QVERIFY(StoredInvoices(install.Store()).isEmpty());
+    QVERIFY(StoredInvoices(m_install->Store()).isEmpty());
     QVERIFY(window->isVisible());
 }
 
@@ -490,12 +439,9 @@ void TestBilling::invoiceDateRule()
 {
     QFETCH(QDate, date);
     QFETCH(bool, accepted);
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     // Late in the evening: the date alone counts, not the hour.
-    clock.SetNow(QDateTime(Today, QTime(23, 59, 0)));
-    AddAccount(install, Reyes);
+    m_clock->SetNow(QDateTime(Today, QTime(23, 59, 0)));
+    AddAccount(*m_install, Reyes);
     Opened<frmAddInvoice> window;
     QPointer<QWidget> watched = window.window.data();
 
@@ -503,26 +449,23 @@ void TestBilling::invoiceDateRule()
     Child<QDateEdit>(window, QStringLiteral("datBox"))->setDate(date);
     Click(window, QStringLiteral("cmdPrint"));
 
-    const QVector<Invoice> stored = StoredInvoices(install.Store());
+    const QVector<Invoice> stored = StoredInvoices(m_install->Store());
     if (accepted) {
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored[0].date, date);
         QVERIFY(Gone(watched));
     } else {
         QVERIFY(stored.isEmpty());
-        CheckMessage(messages.Last(), QStringLiteral("Invoice date is earlier than the current date! "), MsgIcon::Critical);
+        CheckMessage(m_messages->Last(), QStringLiteral("Invoice date is earlier than the current date! "), MsgIcon::Critical);
         QVERIFY(!Gone(watched));
     }
 }
 
 void TestBilling::invoiceSavedWithStatement()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddProfile(install);
-    AddAccount(install, Moss);
-    AddAccount(install, Reyes);
+    AddProfile(*m_install);
+    AddAccount(*m_install, Moss);
+    AddAccount(*m_install, Reyes);
     Opened<frmAddInvoice> window;
     QPointer<QWidget> watched = window.window.data();
 
@@ -534,18 +477,18 @@ void TestBilling::invoiceSavedWithStatement()
     auto *notes = Child<QTextEdit>(window, QStringLiteral("rtBox"));
     notes->setFocus();
     QTest::keyClicks(notes, QStringLiteral("  Front and back lawns. "));
-    const int readsBefore = clock.Reads();
-    const int roundsBefore = clock.EventRounds();
+    const int readsBefore = m_clock->Reads();
+    const int roundsBefore = m_clock->EventRounds();
     Click(window, QStringLiteral("cmdPrint"));
 
-    QCOMPARE(messages.Shown().size(), 1);
-    CheckMessage(messages.Last(),
+    QCOMPARE(m_messages->Shown().size(), 1);
+    CheckMessage(m_messages->Last(),
                  QStringLiteral("Invoice Record saved! \n\nClick OK to view the invoice. \n\n"
                                 "To print the invoice click the printer icon \n"
                                 "in upper left corner of the Invoice screen. "),
                  MsgIcon::Information);
 
-    const QVector<Invoice> stored = StoredInvoices(install.Store());
+    const QVector<Invoice> stored = StoredInvoices(m_install->Store());
     QCOMPARE(stored.size(), 1);
     const Invoice &invoice = stored[0];
     QCOMPARE(invoice.id, QStringLiteral("I-1"));
@@ -562,13 +505,13 @@ void TestBilling::invoiceSavedWithStatement()
     QCOMPARE(invoice.notes, QStringLiteral("Front and back lawns."));
 
     // The store's rule: what the invoice asks for is what is past due and the balance.
-    QCOMPARE(AccountAmounts(install.Store(), QStringLiteral("C-1")), std::make_pair(1234.5, 1234.5));
+    QCOMPARE(AccountAmounts(m_install->Store(), QStringLiteral("C-1")), std::make_pair(1234.5, 1234.5));
     // The other account is untouched.
-    QCOMPARE(AmountOf(install.Store().GetAccountBalance(QStringLiteral("C-2")), QStringLiteral("AcctBalance")), 0.0);
+    QCOMPARE(AmountOf(m_install->Store().GetAccountBalance(QStringLiteral("C-2")), QStringLiteral("AcctBalance")), 0.0);
 
     // The statement of the new invoice is open, after the pause of a second; the window is gone.
-    QVERIFY(clock.Reads() - readsBefore >= 3);
-    QVERIFY(clock.EventRounds() > roundsBefore);
+    QVERIFY(m_clock->Reads() - readsBefore >= 3);
+    QVERIFY(m_clock->EventRounds() > roundsBefore);
     Reports::ReportWindow *statement = OpenStatement();
     QVERIFY(statement);
     QCOMPARE(statement->Document().TextsOf(QStringLiteral("txtInvoiceID")), QStringList{QStringLiteral("I-1")});
@@ -588,20 +531,17 @@ void TestBilling::invoiceIdentifiers()
 {
     QFETCH(QString, existing);
     QFETCH(QString, expected);
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddProfile(install);
-    AddAccount(install, Reyes);
+    AddProfile(*m_install);
+    AddAccount(*m_install, Reyes);
     if (!existing.isEmpty())
-        AddStoredInvoice(install, existing, QStringLiteral("C-2"), 45, 0, 45, Today);
+        AddStoredInvoice(*m_install, existing, QStringLiteral("C-2"), 45, 0, 45, Today);
 
     Opened<frmAddInvoice> window;
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-2"));
     Click(window, QStringLiteral("cmdPrint"));
 
     QStringList ids;
-    for (const Invoice &invoice : StoredInvoices(install.Store()))
+    for (const Invoice &invoice : StoredInvoices(m_install->Store()))
         ids << invoice.id;
     QVERIFY(ids.contains(expected));
     QCOMPARE(ids.size(), existing.isEmpty() ? 1 : 2);
@@ -611,16 +551,13 @@ void TestBilling::invoiceIdentifiers()
 
 void TestBilling::invoiceInertWithoutSelection()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddAccount(install, Reyes);
+    AddAccount(*m_install, Reyes);
     Opened<frmAddInvoice> window;
 
     // Nothing selected yet.
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox0")), QStringLiteral("45"));
     Click(window, QStringLiteral("cmdPrint"));
-    QVERIFY(messages.Shown().isEmpty());
+    QVERIFY(m_messages->Shown().isEmpty());
 
     // Selected, then cleared: everything empties, the date is today again, Save is inert.
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-2"));
@@ -639,18 +576,15 @@ void TestBilling::invoiceInertWithoutSelection()
 
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox0")), QStringLiteral("45"));
     Click(window, QStringLiteral("cmdPrint"));
-    QVERIFY(messages.Shown().isEmpty());
-    QVERIFY(StoredInvoices(install.Store()).isEmpty());
+    QVERIFY(m_messages->Shown().isEmpty());
+    QVERIFY(StoredInvoices(m_install->Store()).isEmpty());
     QVERIFY(!OpenStatement());
     QVERIFY(window->isVisible());
 }
 
 void TestBilling::invoiceEnterOrder()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddAccount(install, Reyes);
+    AddAccount(*m_install, Reyes);
     Opened<frmAddInvoice> window;
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
@@ -678,25 +612,22 @@ void TestBilling::invoiceEnterOrder()
     QTest::keyClick(notes, Qt::Key_Return);
     QTest::keyClicks(notes, QStringLiteral("b"));
     QCOMPARE(notes->toPlainText(), QStringLiteral("a\nb"));
-    QVERIFY(messages.Shown().isEmpty());
+    QVERIFY(m_messages->Shown().isEmpty());
 }
 
 void TestBilling::invoiceNotSaved()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddAccount(install, Reyes);
+    AddAccount(*m_install, Reyes);
     Opened<frmAddInvoice> window;
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-2"));
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox1")), QStringLiteral("5"));
     // The invoice table is refused from under the window: the store cannot add.
-    ExecSql(install.Path(QStringLiteral("lawn/turfwise.twd")),
-            QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblInvoice BEGIN SELECT RAISE(ABORT, 'no room'); END"));
+    QVERIFY(ExecSql(DatabaseFile(),
+                    QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblInvoice BEGIN SELECT RAISE(ABORT, 'no room'); END")));
     Click(window, QStringLiteral("cmdPrint"));
 
-    QCOMPARE(messages.Shown().size(), 1);
-    CheckStoreFailure(install, messages.Last(), QStringLiteral("Invoice was NOT saved! "), MsgIcon::Critical,
+    QCOMPARE(m_messages->Shown().size(), 1);
+    CheckStoreFailure(m_messages->Last(), QStringLiteral("Invoice was NOT saved! "), MsgIcon::Critical,
                       QStringLiteral("frmAddInvoice"), QStringLiteral("AddInvoice: no room"));
     // Everything typed stays for another try; no statement opened.
     QVERIFY(window->isVisible());
@@ -705,31 +636,28 @@ void TestBilling::invoiceNotSaved()
     QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox1"))->text(), QStringLiteral("5"));
     QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox2"))->text(), QStringLiteral("50.00"));
     QVERIFY(!OpenStatement());
-    QCOMPARE(AmountOf(install.Store().GetAccountBalance(QStringLiteral("C-2")), QStringLiteral("AcctBalance")), 0.0);
+    QCOMPARE(AmountOf(m_install->Store().GetAccountBalance(QStringLiteral("C-2")), QStringLiteral("AcctBalance")), 0.0);
 }
 
 // ---- payments received ----------------------------------------------------------------
 
 void TestBilling::paymentWindowShowsAccounts()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddProfile(install);
-    AddAccount(install, Moss);
-    AddAccount(install, Reyes);
+    AddProfile(*m_install);
+    AddAccount(*m_install, Moss);
+    AddAccount(*m_install, Reyes);
     Opened<frmAddPayment> window;
     QVERIFY(window.loaded);
     QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Add Payment"));
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblHeader"))->text(), QStringLiteral("Greenline Lawns"));
 
     auto *list = Child<KeyedList>(window, QStringLiteral("lvLawns"));
-    QCOMPARE(Headers(list), (QStringList{"Account ID", "Customer", "Address", "City", "State", "Zip Code", "Amount",
-                                         "Balance"}));
-    QCOMPARE(RowTexts(list, 0), (QStringList{"C-1", "Ada Moss", "4 Elm Street", "Denham Springs", "la", "ab1 2cd",
-                                             "20.00", "100.00"}));
+    QCOMPARE(CellsOf(list->headerItem()), (QStringList{"Account ID", "Customer", "Address", "City", "State", "Zip Code",
+                                                       "Amount", "Balance"}));
+    QCOMPARE(CellsOf(list->topLevelItem(0)), (QStringList{"C-1", "Ada Moss", "4 Elm Street", "Denham Springs", "la",
+                                                          "ab1 2cd", "20.00", "100.00"}));
 
-    SetAmounts(install.Path(QStringLiteral("lawn/turfwise.twd")), QStringLiteral("C-2"), 1234.5, 0);
+    SetAmounts(DatabaseFile(), QStringLiteral("C-2"), 1234.5, 0);
     Click(window, QStringLiteral("cmdExit"));
     QPointer<QWidget> first = window.window.data();
     QVERIFY(Gone(first));
@@ -748,7 +676,7 @@ void TestBilling::paymentWindowShowsAccounts()
     QCOMPARE(Child<QPushButton>(again, QStringLiteral("cmdCreditCard"))->text(), QStringLiteral("&Process Credit Card"));
     QCOMPARE(Child<QPushButton>(again, QStringLiteral("cmdCreditCard"))->toolTip(),
              QStringLiteral(" Click here to process a credit card payment "));
-    QVERIFY(messages.Shown().isEmpty());
+    QVERIFY(m_messages->Shown().isEmpty());
 }
 
 void TestBilling::paymentSaved_data()
@@ -775,37 +703,34 @@ void TestBilling::paymentSaved()
     QFETCH(double, received);
     QFETCH(double, newPastDue);
     QFETCH(double, newBalance);
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddAccount(install, Moss);
-    AddAccount(install, Reyes);
-    SetAmounts(install.Path(QStringLiteral("lawn/turfwise.twd")), QStringLiteral("C-2"), pastDue, balance);
+    AddAccount(*m_install, Moss);
+    AddAccount(*m_install, Reyes);
+    SetAmounts(DatabaseFile(), QStringLiteral("C-2"), pastDue, balance);
 
     Opened<frmAddPayment> window;
     QPointer<QWidget> watched = window.window.data();
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-2"));
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox")), typed);
-    messages.Answer(MsgAnswer::No);
+    m_messages->Answer(MsgAnswer::No);
     Click(window, QStringLiteral("cmdSave"));
 
-    QCOMPARE(messages.Shown().size(), 1);
-    CheckMessage(messages.Last(),
+    QCOMPARE(m_messages->Shown().size(), 1);
+    CheckMessage(m_messages->Last(),
                  QStringLiteral("Account Payment Saved!\n\nDo you want to add another Received Payment? "),
                  MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Record Saved Successfully"), MsgAnswer::No);
     QVERIFY(Gone(watched));
 
-    QCOMPARE(AmountOf(install.Store().GetPastDue(QStringLiteral("C-2")), QStringLiteral("PastDueAmount")), newPastDue);
-    QCOMPARE(AmountOf(install.Store().GetAccountBalance(QStringLiteral("C-2")), QStringLiteral("AcctBalance")), newBalance);
+    QCOMPARE(AmountOf(m_install->Store().GetPastDue(QStringLiteral("C-2")), QStringLiteral("PastDueAmount")), newPastDue);
+    QCOMPARE(AmountOf(m_install->Store().GetAccountBalance(QStringLiteral("C-2")), QStringLiteral("AcctBalance")), newBalance);
     // The other account keeps its amounts.
-    QCOMPARE(AmountOf(install.Store().GetAccountBalance(QStringLiteral("C-1")), QStringLiteral("AcctBalance")), 100.0);
+    QCOMPARE(AmountOf(m_install->Store().GetAccountBalance(QStringLiteral("C-1")), QStringLiteral("AcctBalance")), 100.0);
 
-    RecordSet history = install.Store().ListPayments(QStringLiteral("C-2"));
+    RecordSet history = m_install->Store().ListPayments(QStringLiteral("C-2"));
     QCOMPARE(history.RowCount(), 1);
     history.MoveFirst();
     QCOMPARE(history.Field(QStringLiteral("AmountReceived")).toDouble(), received);
     QCOMPARE(history.Field(QStringLiteral("PaymentDate")).toDate(), Today);
-    QCOMPARE(install.Store().ListPayments(QStringLiteral("C-1")).RowCount(), 0);
+    QCOMPARE(m_install->Store().ListPayments(QStringLiteral("C-1")).RowCount(), 0);
 }
 
 void TestBilling::paymentInput_data()
@@ -831,36 +756,30 @@ void TestBilling::paymentInput()
     QFETCH(QString, typed);
     QFETCH(QString, message);
     QFETCH(bool, selected);
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddAccount(install, Moss);
+    AddAccount(*m_install, Moss);
     Opened<frmAddPayment> window;
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-1"));
     auto *box = Child<QLineEdit>(window, QStringLiteral("txtBox"));
     TypeInto(box, typed);
     Click(window, QStringLiteral("cmdSave"));
 
-    QCOMPARE(messages.Shown().size(), 1);
-    CheckMessage(messages.Last(), message, MsgIcon::Critical);
+    QCOMPARE(m_messages->Shown().size(), 1);
+    CheckMessage(m_messages->Last(), message, MsgIcon::Critical);
     QCOMPARE(window->focusWidget(), static_cast<QWidget *>(box));
     QCOMPARE(box->hasSelectedText(), selected);
     // Nothing was stored and the account stays selected.
-    QCOMPARE(install.Store().ListPayments(QStringLiteral("C-1")).RowCount(), 0);
-    QCOMPARE(AmountOf(install.Store().GetAccountBalance(QStringLiteral("C-1")), QStringLiteral("AcctBalance")), 100.0);
+    QCOMPARE(m_install->Store().ListPayments(QStringLiteral("C-1")).RowCount(), 0);
+    QCOMPARE(AmountOf(m_install->Store().GetAccountBalance(QStringLiteral("C-1")), QStringLiteral("AcctBalance")), 100.0);
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblID"))->text(), QStringLiteral("C-1"));
 }
 
 void TestBilling::paymentInertWithoutSelection()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddAccount(install, Moss);
+    AddAccount(*m_install, Moss);
     Opened<frmAddPayment> window;
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox")), QStringLiteral("10"));
     Click(window, QStringLiteral("cmdSave"));
-    QVERIFY(messages.Shown().isEmpty());
+    QVERIFY(m_messages->Shown().isEmpty());
 
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-1"));
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox")), QStringLiteral("10"));
@@ -872,24 +791,21 @@ void TestBilling::paymentInertWithoutSelection()
 
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox")), QStringLiteral("10"));
     Click(window, QStringLiteral("cmdSave"));
-    QVERIFY(messages.Shown().isEmpty());
-    QCOMPARE(install.Store().ListPayments(QStringLiteral("C-1")).RowCount(), 0);
+    QVERIFY(m_messages->Shown().isEmpty());
+    QCOMPARE(m_install->Store().ListPayments(QStringLiteral("C-1")).RowCount(), 0);
     QVERIFY(window->isVisible());
 }
 
 void TestBilling::paymentAnotherReloadsList()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddAccount(install, Moss);
-    AddAccount(install, Reyes);
+    AddAccount(*m_install, Moss);
+    AddAccount(*m_install, Reyes);
     Opened<frmAddPayment> window;
     auto *list = Child<KeyedList>(window, QStringLiteral("lvLawns"));
 
     ClickRow(list, QStringLiteral("C-1"));
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox")), QStringLiteral("15"));
-    messages.Answer(MsgAnswer::Yes);
+    m_messages->Answer(MsgAnswer::Yes);
     Click(window, QStringLiteral("cmdSave"));
 
     QVERIFY(window->isVisible());
@@ -904,31 +820,28 @@ void TestBilling::paymentAnotherReloadsList()
     ClickRow(list, QStringLiteral("C-1"));
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblData5"))->text(), QStringLiteral("$5.00"));
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox")), QStringLiteral("85"));
-    messages.Answer(MsgAnswer::Yes);
+    m_messages->Answer(MsgAnswer::Yes);
     Click(window, QStringLiteral("cmdSave"));
     QCOMPARE(list->FindKey(QStringLiteral("C-1"))->text(6), QStringLiteral("0.00"));
     QCOMPARE(list->FindKey(QStringLiteral("C-1"))->text(7), QStringLiteral("0.00"));
-    QCOMPARE(install.Store().ListPayments(QStringLiteral("C-1")).RowCount(), 2);
+    QCOMPARE(m_install->Store().ListPayments(QStringLiteral("C-1")).RowCount(), 2);
 }
 
 void TestBilling::paymentOnUnreadableAccount()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddAccount(install, Moss);
-    AddAccount(install, Reyes);
+    AddAccount(*m_install, Moss);
+    AddAccount(*m_install, Reyes);
     Opened<frmAddPayment> window;
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-2"));
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox")), QStringLiteral("30"));
     // The account goes after the list was filled: its amounts cannot be read any more.
-    QVERIFY(install.Store().DeleteCustomer(QStringLiteral("C-2")));
+    QVERIFY(m_install->Store().DeleteCustomer(QStringLiteral("C-2")));
     Click(window, QStringLiteral("cmdSave"));
 
-    QCOMPARE(messages.Shown().size(), 1);
-    CheckStoreFailure(install, messages.Last(), QStringLiteral("Record was NOT Saved! "), MsgIcon::Critical,
+    QCOMPARE(m_messages->Shown().size(), 1);
+    CheckStoreFailure(m_messages->Last(), QStringLiteral("Record was NOT Saved! "), MsgIcon::Critical,
                       QStringLiteral("frmAddPayment"), QStringLiteral("AddPayment: no account C-2"));
-    QCOMPARE(install.Store().ListPayments(QStringLiteral("C-2")).RowCount(), 0);
+    QCOMPARE(m_install->Store().ListPayments(QStringLiteral("C-2")).RowCount(), 0);
     // What was typed stays, with the account it was typed for.
     QVERIFY(window->isVisible());
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblID"))->text(), QStringLiteral("C-2"));
@@ -938,23 +851,20 @@ void TestBilling::paymentOnUnreadableAccount()
 
 void TestBilling::paymentCreditCard()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddAccount(install, Moss);
+    AddAccount(*m_install, Moss);
     Opened<frmAddPayment> window;
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-1"));
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox")), QStringLiteral("40"));
     Click(window, QStringLiteral("cmdCreditCard"));
 
     // It tells how card payments are taken and changes nothing.
-    QCOMPARE(messages.Shown().size(), 1);
-    QCOMPARE(messages.Last().icon, MsgIcon::Information);
-    QCOMPARE(messages.Last().buttons, MsgButtons::Ok);
-    QVERIFY(messages.Last().text.contains(QStringLiteral("not connected to a card processor")));
-    QVERIFY(messages.Last().text.contains(QStringLiteral("click Save")));
-    QCOMPARE(install.Store().ListPayments(QStringLiteral("C-1")).RowCount(), 0);
-    QCOMPARE(AmountOf(install.Store().GetAccountBalance(QStringLiteral("C-1")), QStringLiteral("AcctBalance")), 100.0);
+    QCOMPARE(m_messages->Shown().size(), 1);
+    QCOMPARE(m_messages->Last().icon, MsgIcon::Information);
+    QCOMPARE(m_messages->Last().buttons, MsgButtons::Ok);
+    QVERIFY(m_messages->Last().text.contains(QStringLiteral("not connected to a card processor")));
+    QVERIFY(m_messages->Last().text.contains(QStringLiteral("click Save")));
+    QCOMPARE(m_install->Store().ListPayments(QStringLiteral("C-1")).RowCount(), 0);
+    QCOMPARE(AmountOf(m_install->Store().GetAccountBalance(QStringLiteral("C-1")), QStringLiteral("AcctBalance")), 100.0);
     QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox"))->text(), QStringLiteral("40"));
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblID"))->text(), QStringLiteral("C-1"));
 }
@@ -963,23 +873,21 @@ void TestBilling::paymentCreditCard()
 
 void TestBilling::deleteWindowShowsInvoices()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddProfile(install);
-    AddAccount(install, Moss);
-    AddStoredInvoice(install, QStringLiteral("I-1"), QStringLiteral("C-1"), 1200, 34.5, 1234.5, QDate(2026, 7, 4));
-    AddStoredInvoice(install, QStringLiteral("I-2"), QStringLiteral("C-1"), 45, 0, 45, QDate(2026, 7, 11));
+    AddProfile(*m_install);
+    AddAccount(*m_install, Moss);
+    AddStoredInvoice(*m_install, QStringLiteral("I-1"), QStringLiteral("C-1"), 1200, 34.5, 1234.5, QDate(2026, 7, 4));
+    AddStoredInvoice(*m_install, QStringLiteral("I-2"), QStringLiteral("C-1"), 45, 0, 45, QDate(2026, 7, 11));
 
     Opened<frmDeleteInvoice> window;
     QVERIFY(window.loaded);
     QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Delete Invoice"));
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblHeader"))->text(), QStringLiteral("Greenline Lawns"));
     auto *list = Child<KeyedList>(window, QStringLiteral("lvInvoices"));
-    QCOMPARE(Headers(list), (QStringList{"Invoice ID", "Customer", "Address", "City", "Customer ID", "Fee", "Past Due",
-                                         "Total", "Invoice Date"}));
-    QCOMPARE(RowTexts(list, 0), (QStringList{"I-1", "Ada Moss", "4 Elm Street", "Denham Springs", "C-1", "1,200.00",
-                                             "34.50", "1,234.50", Format::ShortDate(QDate(2026, 7, 4))}));
+    QCOMPARE(CellsOf(list->headerItem()), (QStringList{"Invoice ID", "Customer", "Address", "City", "Customer ID",
+                                                       "Fee", "Past Due", "Total", "Invoice Date"}));
+    QCOMPARE(CellsOf(list->topLevelItem(0)), (QStringList{"I-1", "Ada Moss", "4 Elm Street", "Denham Springs", "C-1",
+                                                          "1,200.00", "34.50", "1,234.50",
+                                                          Format::ShortDate(QDate(2026, 7, 4))}));
 
     ClickRow(list, QStringLiteral("I-1"));
     const QStringList shown = {"I-1", "Ada Moss", Format::ShortDate(QDate(2026, 7, 4)), "1,234.50"};
@@ -987,20 +895,17 @@ void TestBilling::deleteWindowShowsInvoices()
         QCOMPARE(Child<QLabel>(window, QStringLiteral("lblData%1").arg(i))->text(), shown[i]);
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblData0"))->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QCOMPARE(Child<QLabel>(window, QStringLiteral("Label2"))->text(), QStringLiteral("Amount"));
-    QVERIFY(messages.Shown().isEmpty());
+    QVERIFY(m_messages->Shown().isEmpty());
 }
 
 void TestBilling::deleteWithoutSelection()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddAccount(install, Moss);
-    AddStoredInvoice(install, QStringLiteral("I-1"), QStringLiteral("C-1"), 45, 0, 45, Today);
+    AddAccount(*m_install, Moss);
+    AddStoredInvoice(*m_install, QStringLiteral("I-1"), QStringLiteral("C-1"), 45, 0, 45, Today);
     Opened<frmDeleteInvoice> window;
 
     Click(window, QStringLiteral("cmdDelete"));
-    QVERIFY(messages.Shown().isEmpty());
+    QVERIFY(m_messages->Shown().isEmpty());
 
     // A row chosen and then cleared is not deleted either.
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvInvoices")), QStringLiteral("I-1"));
@@ -1008,88 +913,76 @@ void TestBilling::deleteWithoutSelection()
     for (int i = 0; i < 4; ++i)
         QVERIFY(Child<QLabel>(window, QStringLiteral("lblData%1").arg(i))->text().isEmpty());
     Click(window, QStringLiteral("cmdDelete"));
-    QVERIFY(messages.Shown().isEmpty());
-    QCOMPARE(StoredInvoices(install.Store()).size(), 1);
+    QVERIFY(m_messages->Shown().isEmpty());
+    QCOMPARE(StoredInvoices(m_install->Store()).size(), 1);
 }
 
 void TestBilling::deleteAndClose()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddAccount(install, Moss);
-    AddStoredInvoice(install, QStringLiteral("I-1"), QStringLiteral("C-1"), 45, 0, 45, Today);
-    AddStoredInvoice(install, QStringLiteral("I-2"), QStringLiteral("C-1"), 50, 0, 50, Today);
+    AddAccount(*m_install, Moss);
+    AddStoredInvoice(*m_install, QStringLiteral("I-1"), QStringLiteral("C-1"), 45, 0, 45, Today);
+    AddStoredInvoice(*m_install, QStringLiteral("I-2"), QStringLiteral("C-1"), 50, 0, 50, Today);
     Opened<frmDeleteInvoice> window;
     QPointer<QWidget> watched = window.window.data();
 
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvInvoices")), QStringLiteral("I-2"));
-    messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
     Click(window, QStringLiteral("cmdDelete"));
 
     // Asked first, then told.
-    QCOMPARE(messages.Shown().size(), 2);
-    CheckMessage(messages.Last(), QStringLiteral("Invoice Record Deleted! \n\nDo you want to delete another Invoice? "),
+    QCOMPARE(m_messages->Shown().size(), 2);
+    CheckMessage(m_messages->Last(), QStringLiteral("Invoice Record Deleted! \n\nDo you want to delete another Invoice? "),
                  MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Record Deleted Successfully"), MsgAnswer::No);
     QVERIFY(Gone(watched));
-    const QVector<Invoice> left = StoredInvoices(install.Store());
+    const QVector<Invoice> left = StoredInvoices(m_install->Store());
     QCOMPARE(left.size(), 1);
     QCOMPARE(left[0].id, QStringLiteral("I-1"));
 }
 
 void TestBilling::deleteLastLeavesEmptyWindow()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddAccount(install, Moss);
-    AddStoredInvoice(install, QStringLiteral("I-1"), QStringLiteral("C-1"), 45, 0, 45, Today);
-    AddStoredInvoice(install, QStringLiteral("I-2"), QStringLiteral("C-1"), 50, 0, 50, Today);
+    AddAccount(*m_install, Moss);
+    AddStoredInvoice(*m_install, QStringLiteral("I-1"), QStringLiteral("C-1"), 45, 0, 45, Today);
+    AddStoredInvoice(*m_install, QStringLiteral("I-2"), QStringLiteral("C-1"), 50, 0, 50, Today);
     Opened<frmDeleteInvoice> window;
     auto *list = Child<KeyedList>(window, QStringLiteral("lvInvoices"));
 
     ClickRow(list, QStringLiteral("I-1"));
-    messages.Answer({MsgAnswer::Yes, MsgAnswer::Yes});
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::Yes});
     Click(window, QStringLiteral("cmdDelete"));
     QCOMPARE(list->topLevelItemCount(), 1);
     QVERIFY(Child<QLabel>(window, QStringLiteral("lblData0"))->text().isEmpty());
 
     ClickRow(list, QStringLiteral("I-2"));
-    messages.Answer({MsgAnswer::Yes, MsgAnswer::Yes});
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::Yes});
     Click(window, QStringLiteral("cmdDelete"));
-    QCOMPARE(messages.Shown().size(), 5);
-    CheckMessage(messages.Last(), QStringLiteral("No Invoice records were found! "), MsgIcon::Exclamation);
-    QVERIFY(StoredInvoices(install.Store()).isEmpty());
+    QCOMPARE(m_messages->Shown().size(), 5);
+    CheckMessage(m_messages->Last(), QStringLiteral("No Invoice records were found! "), MsgIcon::Exclamation);
+    QVERIFY(StoredInvoices(m_install->Store()).isEmpty());
     QVERIFY(window->isVisible());
     QCOMPARE(list->topLevelItemCount(), 0);
 
     Click(window, QStringLiteral("cmdDelete"));
-    QCOMPARE(messages.Shown().size(), 5);
+    QCOMPARE(m_messages->Shown().size(), 5);
     QVERIFY(window->isVisible());
 }
 
 void TestBilling::deleteWithoutInvoicesCloses()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddAccount(install, Moss);
+    AddAccount(*m_install, Moss);
     Opened<frmDeleteInvoice> window;
     QVERIFY(!window.loaded);
-    QCOMPARE(messages.Shown().size(), 1);
-    CheckMessage(messages.Last(), QStringLiteral("No Invoice records were found! "), MsgIcon::Exclamation);
+    QCOMPARE(m_messages->Shown().size(), 1);
+    CheckMessage(m_messages->Last(), QStringLiteral("No Invoice records were found! "), MsgIcon::Exclamation);
 }
 
 // ---- the whole round ----------------------------------------------------------------------
 
 void TestBilling::billingRound()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddProfile(install);
-    AddAccount(install, Moss);
-    AddAccount(install, Reyes);
+    AddProfile(*m_install);
+    AddAccount(*m_install, Moss);
+    AddAccount(*m_install, Reyes);
 
     // An invoice for each account.
     for (const QString &lawnId : {QStringLiteral("C-2"), QStringLiteral("C-1")}) {
@@ -1097,10 +990,10 @@ void TestBilling::billingRound()
         ClickRow(Child<KeyedList>(invoice, QStringLiteral("lvLawns")), lawnId);
         Click(invoice, QStringLiteral("cmdPrint"));
     }
-    QCOMPARE(StoredInvoices(install.Store()).size(), 2);
+    QCOMPARE(StoredInvoices(m_install->Store()).size(), 2);
     QCOMPARE(OpenStatement()->Document().TextsOf(QStringLiteral("txtInvoiceID")), QStringList{QStringLiteral("I-2")});
-    QCOMPARE(AmountOf(install.Store().GetPastDue(QStringLiteral("C-2")), QStringLiteral("PastDueAmount")), 45.0);
-    QCOMPARE(AmountOf(install.Store().GetAccountBalance(QStringLiteral("C-2")), QStringLiteral("AcctBalance")), 45.0);
+    QCOMPARE(AmountOf(m_install->Store().GetPastDue(QStringLiteral("C-2")), QStringLiteral("PastDueAmount")), 45.0);
+    QCOMPARE(AmountOf(m_install->Store().GetAccountBalance(QStringLiteral("C-2")), QStringLiteral("AcctBalance")), 45.0);
 
     // A part payment, then the rest.
     {
@@ -1109,31 +1002,31 @@ void TestBilling::billingRound()
         QCOMPARE(list->FindKey(QStringLiteral("C-2"))->text(7), QStringLiteral("45.00"));
         ClickRow(list, QStringLiteral("C-2"));
         TypeInto(Child<QLineEdit>(payment, QStringLiteral("txtBox")), QStringLiteral("20"));
-        messages.Answer(MsgAnswer::Yes);
+        m_messages->Answer(MsgAnswer::Yes);
         Click(payment, QStringLiteral("cmdSave"));
         QCOMPARE(list->FindKey(QStringLiteral("C-2"))->text(6), QStringLiteral("25.00"));
         QCOMPARE(list->FindKey(QStringLiteral("C-2"))->text(7), QStringLiteral("25.00"));
         ClickRow(list, QStringLiteral("C-2"));
         TypeInto(Child<QLineEdit>(payment, QStringLiteral("txtBox")), QStringLiteral("25"));
-        messages.Answer(MsgAnswer::Yes);
+        m_messages->Answer(MsgAnswer::Yes);
         Click(payment, QStringLiteral("cmdSave"));
         QCOMPARE(list->FindKey(QStringLiteral("C-2"))->text(6), QStringLiteral("0.00"));
         QCOMPARE(list->FindKey(QStringLiteral("C-2"))->text(7), QStringLiteral("0.00"));
     }
-    QCOMPARE(install.Store().ListPayments(QStringLiteral("C-2")).RowCount(), 2);
+    QCOMPARE(m_install->Store().ListPayments(QStringLiteral("C-2")).RowCount(), 2);
 
     // One invoice deleted.
     {
         Opened<frmDeleteInvoice> remove;
         ClickRow(Child<KeyedList>(remove, QStringLiteral("lvInvoices")), QStringLiteral("I-1"));
-        messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+        m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
         Click(remove, QStringLiteral("cmdDelete"));
     }
-    const QVector<Invoice> left = StoredInvoices(install.Store());
+    const QVector<Invoice> left = StoredInvoices(m_install->Store());
     QCOMPARE(left.size(), 1);
     QCOMPARE(left[0].id, QStringLiteral("I-2"));
     // The deleted invoice's charge is no longer owed.
-    QCOMPARE(AccountAmounts(install.Store(), QStringLiteral("C-2")), std::make_pair(0.0, -45.0));
+    QCOMPARE(AccountAmounts(m_install->Store(), QStringLiteral("C-2")), std::make_pair(0.0, -45.0));
 }
 
 // ---- amounts kept whole, credits carried, stored text shown as it is ----------------------
@@ -1159,14 +1052,11 @@ void TestBilling::invoiceAmountsNotCut()
     QFETCH(QString, chargeText);
     QFETCH(QString, pastDueText);
     QFETCH(QString, totalText);
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     Account account = Reyes;
     account.fee = fee;
     account.pastDue = std::max(balance, 0.0);
     account.balance = balance;
-    AddAccount(install, account);
+    AddAccount(*m_install, account);
 
     Opened<frmAddInvoice> window;
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-2"));
@@ -1175,37 +1065,23 @@ void TestBilling::invoiceAmountsNotCut()
     QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox1"))->text(), pastDueText);
     QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox2"))->text(), totalText);
     Click(window, QStringLiteral("cmdPrint"));
-    QCOMPARE(messages.Shown().size(), 1);
-    QCOMPARE(messages.Last().icon, MsgIcon::Information);
+    QCOMPARE(m_messages->Shown().size(), 1);
+    QCOMPARE(m_messages->Last().icon, MsgIcon::Information);
 
     // Read back from the file itself.
-    const QString file = install.Path(QStringLiteral("lawn/turfwise.twd"));
-    const QString name = QStringLiteral("billing-test-read");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        QVERIFY(db.open());
-        QSqlQuery invoice(QStringLiteral("SELECT CurrentCharge, PastDueAmount, InvoiceAmount FROM tblInvoice"), db);
-        QVERIFY(invoice.next());
-        const double total = Format::RoundToCents(fee + balance);
-        QCOMPARE(invoice.value(0).toDouble(), fee);
-        QCOMPARE(invoice.value(1).toDouble(), balance);
-        QCOMPARE(invoice.value(2).toDouble(), total);
-        QSqlQuery account(QStringLiteral("SELECT PastDueAmount, AcctBalance FROM tblMain WHERE LawnID = 'C-2'"), db);
-        QVERIFY(account.next());
-        QCOMPARE(account.value(0).toDouble(), std::max(total, 0.0));
-        QCOMPARE(account.value(1).toDouble(), total);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    const QString file = DatabaseFile();
+    const auto value = [&file](const QString &sql) { return SqlValue(file, sql).toDouble(); };
+    const double total = Format::RoundToCents(fee + balance);
+    QCOMPARE(value(QStringLiteral("SELECT CurrentCharge FROM tblInvoice")), fee);
+    QCOMPARE(value(QStringLiteral("SELECT PastDueAmount FROM tblInvoice")), balance);
+    QCOMPARE(value(QStringLiteral("SELECT InvoiceAmount FROM tblInvoice")), total);
+    QCOMPARE(value(QStringLiteral("SELECT PastDueAmount FROM tblMain WHERE LawnID = 'C-2'")), std::max(total, 0.0));
+    QCOMPARE(value(QStringLiteral("SELECT AcctBalance FROM tblMain WHERE LawnID = 'C-2'")), total);
 }
 
 void TestBilling::invoiceAmountWorkedOut()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddAccount(install, Moss);
+    AddAccount(*m_install, Moss);
     Opened<frmAddInvoice> window;
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-1"));
     auto *charge = Child<QLineEdit>(window, QStringLiteral("txtBox0"));
@@ -1229,7 +1105,7 @@ void TestBilling::invoiceAmountWorkedOut()
     TypeInto(pastDue, QStringLiteral("-25.5"));
     // Another copy takes a payment of 10 meanwhile: the account owes that much less than
     // the invoice asks, and the window shows the balance as stored.
-    std::unique_ptr<RecordStore> other = RecordStore::Open(install.Path(QStringLiteral("lawn/turfwise.twd")));
+    std::unique_ptr<RecordStore> other = RecordStore::Open(DatabaseFile());
     QVERIFY(other && other->AddPayment(QStringLiteral("C-1"), 10, Today));
     QString balanceShown;
     SetMessageAnswerer([&](QWidget *, const Message &) {
@@ -1239,27 +1115,24 @@ void TestBilling::invoiceAmountWorkedOut()
     Click(window, QStringLiteral("cmdPrint"));
     SetMessageAnswerer(nullptr);
     QCOMPARE(balanceShown, QStringLiteral("24.50"));
-    const QVector<Invoice> stored = StoredInvoices(install.Store());
+    const QVector<Invoice> stored = StoredInvoices(m_install->Store());
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored[0].charge, 60.0);
     QCOMPARE(stored[0].pastDue, -25.5);
     QCOMPARE(stored[0].total, 34.5);
-    QCOMPARE(AccountAmounts(install.Store(), QStringLiteral("C-1")), std::make_pair(24.5, 24.5));
+    QCOMPARE(AccountAmounts(m_install->Store(), QStringLiteral("C-1")), std::make_pair(24.5, 24.5));
 }
 
 void TestBilling::paymentShowsWhatWasSaved()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddAccount(install, Moss);
-    SetAmounts(install.Path(QStringLiteral("lawn/turfwise.twd")), QStringLiteral("C-1"), 100, 300);
+    AddAccount(*m_install, Moss);
+    SetAmounts(DatabaseFile(), QStringLiteral("C-1"), 100, 300);
     Opened<frmAddPayment> window;
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-1"));
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblData5"))->text(), QStringLiteral("$100.00"));
 
     // Another copy takes a payment of 40 after this window showed the account.
-    std::unique_ptr<RecordStore> other = RecordStore::Open(install.Path(QStringLiteral("lawn/turfwise.twd")));
+    std::unique_ptr<RecordStore> other = RecordStore::Open(DatabaseFile());
     QVERIFY(other && other->AddPayment(QStringLiteral("C-1"), 40, Today));
 
     // While the question is up, the labels show the amounts as stored.
@@ -1273,17 +1146,14 @@ void TestBilling::paymentShowsWhatWasSaved()
     Click(window, QStringLiteral("cmdSave"));
     SetMessageAnswerer(nullptr);
     QCOMPARE(shown, (QStringList{"$10.00", "$210.00"}));
-    QCOMPARE(AccountAmounts(install.Store(), QStringLiteral("C-1")), std::make_pair(10.0, 210.0));
-    QCOMPARE(install.Store().ListPayments(QStringLiteral("C-1")).RowCount(), 2);
+    QCOMPARE(AccountAmounts(m_install->Store(), QStringLiteral("C-1")), std::make_pair(10.0, 210.0));
+    QCOMPARE(m_install->Store().ListPayments(QStringLiteral("C-1")).RowCount(), 2);
 }
 
 void TestBilling::paymentsWhileAnotherCopyPays()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddAccount(install, Moss);
-    const QString file = install.Path(QStringLiteral("lawn/turfwise.twd"));
+    AddAccount(*m_install, Moss);
+    const QString file = DatabaseFile();
     const double start = 50000;
     SetAmounts(file, QStringLiteral("C-1"), start, start);
     Opened<frmAddPayment> window;
@@ -1321,9 +1191,9 @@ void TestBilling::paymentsWhileAnotherCopyPays()
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ClickRow(list, QStringLiteral("C-1"));
         TypeInto(box, QStringLiteral("1"));
-        messages.Answer(MsgAnswer::Yes);
+        m_messages->Answer(MsgAnswer::Yes);
         Click(window, QStringLiteral("cmdSave"));
-        if (messages.Last().title == QLatin1String("Record Saved Successfully"))
+        if (m_messages->Last().title == QLatin1String("Record Saved Successfully"))
             ++saved;
     }
     stop = true;
@@ -1332,73 +1202,67 @@ void TestBilling::paymentsWhileAnotherCopyPays()
     QCOMPARE(saved, count);
 
     const double paid = saved * 1.0 + otherSaved * 0.25;
-    QCOMPARE(install.Store().ListPayments(QStringLiteral("C-1")).RowCount(), saved + otherSaved);
-    QCOMPARE(AccountAmounts(install.Store(), QStringLiteral("C-1")), std::make_pair(start - paid, start - paid));
+    QCOMPARE(m_install->Store().ListPayments(QStringLiteral("C-1")).RowCount(), saved + otherSaved);
+    QCOMPARE(AccountAmounts(m_install->Store(), QStringLiteral("C-1")), std::make_pair(start - paid, start - paid));
     // Both really wrote at the same time.
     QVERIFY2(otherSaved >= count, qPrintable(QString::number(otherSaved)));
 }
 
 void TestBilling::deleteAsksFirst()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     Account account = Reyes;
     account.company = QStringLiteral("Thibodeaux");
-    AddAccount(install, account);
-    AddStoredInvoice(install, QStringLiteral("I-11"), QStringLiteral("C-2"), 50, 0, 50, Today);
-    AddStoredInvoice(install, QStringLiteral("I-12"), QStringLiteral("C-2"), 110, 0, 110, Today);
-    QCOMPARE(AccountAmounts(install.Store(), QStringLiteral("C-2")), std::make_pair(160.0, 160.0));
-    ExecSql(install.Path(QStringLiteral("lawn/turfwise.twd")), QStringLiteral("UPDATE tblInvoice SET Company = 'Thibodeaux'"));
+    AddAccount(*m_install, account);
+    AddStoredInvoice(*m_install, QStringLiteral("I-11"), QStringLiteral("C-2"), 50, 0, 50, Today);
+    AddStoredInvoice(*m_install, QStringLiteral("I-12"), QStringLiteral("C-2"), 110, 0, 110, Today);
+    QCOMPARE(AccountAmounts(m_install->Store(), QStringLiteral("C-2")), std::make_pair(160.0, 160.0));
+    QVERIFY(ExecSql(DatabaseFile(), QStringLiteral("UPDATE tblInvoice SET Company = 'Thibodeaux'")));
     Opened<frmDeleteInvoice> window;
     QPointer<QWidget> watched = window.window.data();
     auto *list = Child<KeyedList>(window, QStringLiteral("lvInvoices"));
 
     // No: nothing is deleted and the invoice stays chosen.
     ClickRow(list, QStringLiteral("I-12"));
-    messages.Answer(MsgAnswer::No);
+    m_messages->Answer(MsgAnswer::No);
     Click(window, QStringLiteral("cmdDelete"));
-    QCOMPARE(messages.Shown().size(), 1);
-    CheckMessage(messages.Last(), QStringLiteral("Delete invoice I-12, Thibodeaux? Its amount is 110.00."),
+    QCOMPARE(m_messages->Shown().size(), 1);
+    CheckMessage(m_messages->Last(), QStringLiteral("Delete invoice I-12, Thibodeaux? Its amount is 110.00."),
                  MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Turfwise"), MsgAnswer::No);
-    QCOMPARE(StoredInvoices(install.Store()).size(), 2);
+    QCOMPARE(StoredInvoices(m_install->Store()).size(), 2);
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblData0"))->text(), QStringLiteral("I-12"));
     QCOMPARE(list->topLevelItemCount(), 2);
-    QCOMPARE(AccountAmounts(install.Store(), QStringLiteral("C-2")), std::make_pair(160.0, 160.0));
+    QCOMPARE(AccountAmounts(m_install->Store(), QStringLiteral("C-2")), std::make_pair(160.0, 160.0));
 
     // Yes: deleted, and its current charge is no longer owed.
-    messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
     Click(window, QStringLiteral("cmdDelete"));
-    QCOMPARE(messages.Shown().size(), 3);
-    QCOMPARE(messages.Shown().at(1).text, QStringLiteral("Delete invoice I-12, Thibodeaux? Its amount is 110.00."));
-    QCOMPARE(messages.Last().title, QStringLiteral("Record Deleted Successfully"));
-    const QVector<Invoice> left = StoredInvoices(install.Store());
+    QCOMPARE(m_messages->Shown().size(), 3);
+    QCOMPARE(m_messages->Shown().at(1).text, QStringLiteral("Delete invoice I-12, Thibodeaux? Its amount is 110.00."));
+    QCOMPARE(m_messages->Last().title, QStringLiteral("Record Deleted Successfully"));
+    const QVector<Invoice> left = StoredInvoices(m_install->Store());
     QCOMPARE(left.size(), 1);
     QCOMPARE(left[0].id, QStringLiteral("I-11"));
-    QCOMPARE(AccountAmounts(install.Store(), QStringLiteral("C-2")), std::make_pair(50.0, 50.0));
+    QCOMPARE(AccountAmounts(m_install->Store(), QStringLiteral("C-2")), std::make_pair(50.0, 50.0));
     QVERIFY(Gone(watched));
 }
 
 void TestBilling::deleteNotDone()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddAccount(install, Moss);
-    AddStoredInvoice(install, QStringLiteral("I-1"), QStringLiteral("C-1"), 45, 0, 45, Today);
-    const std::pair<double, double> before = AccountAmounts(install.Store(), QStringLiteral("C-1"));
+    AddAccount(*m_install, Moss);
+    AddStoredInvoice(*m_install, QStringLiteral("I-1"), QStringLiteral("C-1"), 45, 0, 45, Today);
+    const std::pair<double, double> before = AccountAmounts(m_install->Store(), QStringLiteral("C-1"));
     Opened<frmDeleteInvoice> window;
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvInvoices")), QStringLiteral("I-1"));
-    ExecSql(install.Path(QStringLiteral("lawn/turfwise.twd")),
-            QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON tblInvoice BEGIN SELECT RAISE(ABORT, 'kept by a rule'); END"));
-    messages.Answer(MsgAnswer::Yes);
+    QVERIFY(ExecSql(DatabaseFile(),
+                    QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON tblInvoice BEGIN SELECT RAISE(ABORT, 'kept by a rule'); END")));
+    m_messages->Answer(MsgAnswer::Yes);
     Click(window, QStringLiteral("cmdDelete"));
 
-    QCOMPARE(messages.Shown().size(), 2);
-    CheckStoreFailure(install, messages.Last(), QStringLiteral("Invoice Record Was NOT Deleted! "), MsgIcon::Exclamation,
+    QCOMPARE(m_messages->Shown().size(), 2);
+    CheckStoreFailure(m_messages->Last(), QStringLiteral("Invoice Record Was NOT Deleted! "), MsgIcon::Exclamation,
                       QStringLiteral("frmDeleteInvoice"), QStringLiteral("DeleteInvoice: kept by a rule"));
-    QCOMPARE(StoredInvoices(install.Store()).size(), 1);
-    QCOMPARE(AccountAmounts(install.Store(), QStringLiteral("C-1")), before);
+    QCOMPARE(StoredInvoices(m_install->Store()).size(), 1);
+    QCOMPARE(AccountAmounts(m_install->Store(), QStringLiteral("C-1")), before);
     // As before: the labels are cleared, the list stays.
     QVERIFY(Child<QLabel>(window, QStringLiteral("lblData0"))->text().isEmpty());
     QCOMPARE(Child<KeyedList>(window, QStringLiteral("lvInvoices"))->topLevelItemCount(), 1);
@@ -1407,12 +1271,9 @@ void TestBilling::deleteNotDone()
 
 void TestBilling::overpaymentCarriedAsCredit()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
     Account account = Reyes;
     account.fee = 55;
-    AddAccount(install, account);
+    AddAccount(*m_install, account);
     const QString lawnId = QStringLiteral("C-2");
 
     const auto invoice = [&](const QString &charge, const QString &expectedPastDue, const QString &expectedTotal) {
@@ -1422,44 +1283,41 @@ void TestBilling::overpaymentCarriedAsCredit()
         TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox0")), charge);
         QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox2"))->text(), expectedTotal);
         Click(window, QStringLiteral("cmdPrint"));
-        QCOMPARE(messages.Last().icon, MsgIcon::Information);
+        QCOMPARE(m_messages->Last().icon, MsgIcon::Information);
     };
     const auto pay = [&](const QString &amount) {
         Opened<frmAddPayment> window;
         ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), lawnId);
         TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox")), amount);
-        messages.Answer(MsgAnswer::No);
+        m_messages->Answer(MsgAnswer::No);
         Click(window, QStringLiteral("cmdSave"));
-        QCOMPARE(messages.Last().title, QStringLiteral("Record Saved Successfully"));
+        QCOMPARE(m_messages->Last().title, QStringLiteral("Record Saved Successfully"));
     };
 
     // Two visits at the fee of 55, overpaid by 40.
     invoice(QStringLiteral("110"), QStringLiteral("0.00"), QStringLiteral("110.00"));
-    QCOMPARE(AccountAmounts(install.Store(), lawnId), std::make_pair(110.0, 110.0));
+    QCOMPARE(AccountAmounts(m_install->Store(), lawnId), std::make_pair(110.0, 110.0));
     pay(QStringLiteral("150"));
-    QCOMPARE(AccountAmounts(install.Store(), lawnId), std::make_pair(0.0, -40.0));
+    QCOMPARE(AccountAmounts(m_install->Store(), lawnId), std::make_pair(0.0, -40.0));
     // The credit is brought forward on the next invoice, which asks for 70.
     invoice(QStringLiteral("110"), QStringLiteral("-40.00"), QStringLiteral("70.00"));
-    QCOMPARE(AccountAmounts(install.Store(), lawnId), std::make_pair(70.0, 70.0));
-    QCOMPARE(StoredInvoices(install.Store()).last().pastDue, -40.0);
-    QCOMPARE(StoredInvoices(install.Store()).last().total, 70.0);
+    QCOMPARE(AccountAmounts(m_install->Store(), lawnId), std::make_pair(70.0, 70.0));
+    QCOMPARE(StoredInvoices(m_install->Store()).last().pastDue, -40.0);
+    QCOMPARE(StoredInvoices(m_install->Store()).last().total, 70.0);
     pay(QStringLiteral("70"));
-    QCOMPARE(AccountAmounts(install.Store(), lawnId), std::make_pair(0.0, 0.0));
+    QCOMPARE(AccountAmounts(m_install->Store(), lawnId), std::make_pair(0.0, 0.0));
 }
 
 void TestBilling::storedTextShownPlain()
 {
-    TestInstall install;
-    ScriptedMessages messages;
-    InstantClock clock;
-    AddProfile(install);
+    AddProfile(*m_install);
     const QString markup = QStringLiteral("<b>Big</b>");
     modGlobal::BusinessName = markup;
     Account account = Reyes;
     account.company = markup;
-    AddAccount(install, account);
-    AddStoredInvoice(install, QStringLiteral("I-1"), QStringLiteral("C-2"), 45, 0, 45, Today);
-    ExecSql(install.Path(QStringLiteral("lawn/turfwise.twd")), QStringLiteral("UPDATE tblInvoice SET Company = '<b>Big</b>'"));
+    AddAccount(*m_install, account);
+    AddStoredInvoice(*m_install, QStringLiteral("I-1"), QStringLiteral("C-2"), 45, 0, 45, Today);
+    QVERIFY(ExecSql(DatabaseFile(), QStringLiteral("UPDATE tblInvoice SET Company = '<b>Big</b>'")));
 
     // Shown as plain text, the label needs room for every character of the markup; read
     // as markup it would show a short bold "Big".
@@ -1490,4 +1348,4 @@ void TestBilling::storedTextShownPlain()
 }
 
 TURFWISE_TEST_MAIN(TestBilling)
-#include "test_billing.moc"
+#include "tst_billing.moc"
