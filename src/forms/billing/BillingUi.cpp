@@ -24,14 +24,8 @@ void SetBorder(QLabel *label)
 
 QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons)
 {
-    QHBoxLayout *row = TaskWindowFrame::ButtonRow(buttons);
-    // The frame shares the space out around the buttons too; here the first and the last
-    // button stand at the edges, so the outer stretches go.
-    for (const int at : {row->count() - 1, 0}) {
-        if (at >= 0 && row->itemAt(at)->spacerItem())
-            delete row->takeAt(at);
-    }
-    return row;
+    // The first and the last button stand at the edges.
+    return TaskWindowFrame::ButtonRow(buttons, TaskWindowFrame::ButtonPlacement::Justified);
 }
 
 QLabel *Display(const QString &name, QWidget *parent, Qt::Alignment alignment)
