@@ -28,7 +28,10 @@
 #include "app/conventions/Clock.h"
 #include "app/conventions/EnterNavigation.h"
 #include "app/conventions/FieldHighlight.h"
+#include "app/conventions/KeyboardHabits.h"
 #include "app/conventions/KeyedList.h"
+#include "app/conventions/TaskWindow.h"
+#include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
@@ -120,6 +123,10 @@ private slots:
     void trimTextFields_data();
     void trimTextFields();
     void trimLeavesOtherControls();
+    void enterPressesTheFocusedButton();
+    void notesKeepWhatWasThere_data();
+    void notesKeepWhatWasThere();
+    void taskWindowOpensInItsFirstField();
 
     // Caption highlight
     void highlightFollowsFocus_data();
@@ -1107,6 +1114,118 @@ void TestConventions::registryWithoutBackendKeys()
     QCOMPARE(modGlobal::ReadRegistryString(QStringLiteral("Key"), QStringLiteral("Name"),
                                            false, false, false, false, false, false, true, false),
              QString());
+}
+
+// ---- Keyboard habits --------------------------------------------------------------------
+
+void TestConventions::enterPressesTheFocusedButton()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *box = new QLineEdit(&window);
+    QPushButton *save = TaskWindowFrame::Button(&window, QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    layout->addWidget(box);
+    layout->addWidget(save);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy clicks(save, &QPushButton::clicked);
+
+    // Enter in a box does not press the button: it is never the default.
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(clicks.count(), 0);
+    // Enter, the keypad's Enter and Space on the focused button each press it.
+    save->setFocus();
+    QTest::keyClick(save, Qt::Key_Return);
+    QTest::keyClick(save, Qt::Key_Enter);
+    QTest::keyClick(save, Qt::Key_Space);
+    QCOMPARE(clicks.count(), 3);
+    // A button that cannot be used is not pressed.
+    save->setEnabled(false);
+    QTest::keyClick(save, Qt::Key_Return);
+    QCOMPARE(clicks.count(), 3);
+}
+
+void TestConventions::notesKeepWhatWasThere_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("kept");
+
+    // The limit is 10 characters.
+    QTest::newRow("fits") << "abc" << "def" << false << "abcdef";
+    QTest::newRow("typing stops at the limit") << "abcdefgh" << "xyz" << false << "abcdefghxy";
+    QTest::newRow("a paste loses only its overflow") << "abcdefgh" << "xyz" << true << "abcdefghxy";
+    QTest::newRow("a longer stored note stays whole") << "0123456789ABC" << "x" << false << "0123456789ABC";
+    QTest::newRow("a long paste into an empty box") << "" << "0123456789ABCDEF" << true << "0123456789";
+}
+
+void TestConventions::notesKeepWhatWasThere()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, pasted);
+    QFETCH(QString, kept);
+
+    QTextEdit rich;
+    QPlainTextEdit plain;
+    // What the window loads is stored text: the limit is set after it, as the windows do.
+    rich.setPlainText(stored);
+    plain.setPlainText(stored);
+    KeyboardHabits::LimitNotes(&rich, 10);
+    KeyboardHabits::LimitNotes(&plain, 10);
+    rich.moveCursor(QTextCursor::End);
+    plain.moveCursor(QTextCursor::End);
+    if (pasted) {
+        rich.insertPlainText(typed);
+        plain.insertPlainText(typed);
+    } else {
+        QTest::keyClicks(&rich, typed);
+        QTest::keyClicks(&plain, typed);
+    }
+    QCOMPARE(rich.toPlainText(), kept);
+    QCOMPARE(plain.toPlainText(), kept);
+}
+
+namespace {
+
+class FirstFieldWindow : public TaskWindow
+{
+public:
+    FirstFieldWindow()
+    {
+        auto *layout = new QVBoxLayout(this);
+        save = new QPushButton(QStringLiteral("Save"), this);
+        name = new QLineEdit(this);
+        // The button comes first in the tab chain, where the focus would go by itself.
+        layout->addWidget(save);
+        layout->addWidget(name);
+    }
+    bool Load() override { return true; }
+    QWidget *FirstField() const override { return name; }
+    QPushButton *save;
+    QLineEdit *name;
+};
+
+} // namespace
+
+void TestConventions::taskWindowOpensInItsFirstField()
+{
+    TestInstall install;
+    QMdiArea area;
+    area.resize(800, 600);
+    modGlobal::SetWindowHost({[&area](QWidget *w) { area.addSubWindow(w)->show(); }, [] {}});
+    area.show();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    QWidget *opened = OpenTaskWindow<FirstFieldWindow>();
+    auto *window = static_cast<FirstFieldWindow *>(opened);
+    modGlobal::ShowChildWindow(window);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window->name));
+    // What the owner types at once lands in the first field.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ann"));
+    QCOMPARE(window->name->text(), QStringLiteral("Ann"));
+    modGlobal::SetWindowHost({});
 }
 
 TURFWISE_TEST_MAIN(TestConventions)
