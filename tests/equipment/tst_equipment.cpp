@@ -1120,6 +1120,9 @@ void TestEquipment::deleteWindowShowsTheChosenRecord()
     for (QLabel *value : window->lblData)
         values << value->text();
     QCOMPARE(values, (QStringList{"EQ-1", piece.type, piece.brand, piece.model}));
+    // Stored text is never read as markup, whatever it holds.
+    for (QLabel *value : window->lblData)
+        QCOMPARE(value->textFormat(), Qt::PlainText);
 
     // Clear empties the labels; the row stays highlighted but Delete refuses.
     QTest::mouseClick(window->cmdClear, Qt::LeftButton);

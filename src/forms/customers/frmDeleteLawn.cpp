@@ -25,6 +25,8 @@ const std::array<const char *, 6> Fields = {"LawnID", "Company", "Address", "Cit
 QLabel *Boxed(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    // Stored text is shown as it is, never read as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setFrameShape(QFrame::Box);
     label->setAlignment(Qt::AlignCenter);
     label->setMinimumHeight(24);

@@ -92,6 +92,7 @@ frmUpdateCustomer::frmUpdateCustomer()
     PlaceList(lvLawns);
 
     lblID = new QLabel(this);
+    lblID->setTextFormat(Qt::PlainText);
     lblID->setObjectName(QStringLiteral("lblID"));
     lblID->hide();
 

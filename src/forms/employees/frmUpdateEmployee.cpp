@@ -104,6 +104,7 @@ frmUpdateEmployee::frmUpdateEmployee(QWidget *parent)
     lvEmployees->setMinimumWidth(900);
 
     lblID = new QLabel(this);
+    lblID->setTextFormat(Qt::PlainText);
     lblID->setObjectName(QStringLiteral("lblID"));
     lblID->hide();
 

@@ -43,6 +43,8 @@ frmDeleteEquipment::frmDeleteEquipment(QWidget *parent)
 
         lblData[i] = new QLabel(this);
         lblData[i]->setObjectName(QStringLiteral("lblData%1").arg(i));
+        // Stored text is shown as it is, never read as markup.
+        lblData[i]->setTextFormat(Qt::PlainText);
         lblData[i]->setAlignment(Qt::AlignCenter);
         lblData[i]->setFrameShape(QFrame::Box);
         lblData[i]->setMinimumHeight(26);

@@ -54,6 +54,7 @@ frmUpdateEquipment::frmUpdateEquipment(QWidget *parent)
     m_editor->txtBox[4]->setMaxLength(Format::AmountTextLength());
 
     lblData10 = new QLabel(this);
+    lblData10->setTextFormat(Qt::PlainText);
     lblData10->setObjectName(QStringLiteral("lblData10"));
     lblData10->hide();
 
