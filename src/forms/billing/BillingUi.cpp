@@ -101,8 +101,8 @@ QLineEdit *AmountBox(const QString &name, QWidget *parent, int width)
     auto *box = new EntryBox(parent);
     box->setObjectName(name);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Room for every amount the store keeps, grouped as the lists show it, so that an
-    // amount the window copies in is never cut.
+    // Room for every amount the store keeps, grouped as the lists show it: an amount
+    // copied in from a list is never cut.
     box->setMaxLength(Format::AmountTextLength());
     QFont font = box->font();
     font.setBold(true);

@@ -66,7 +66,7 @@ frmAddInvoice::frmAddInvoice(QWidget *parent)
     rtBox->setObjectName(QStringLiteral("rtBox"));
     rtBox->setAcceptRichText(false);
     rtBox->setToolTip(QStringLiteral(" 250 characters max "));
-    // Tab goes on to the buttons; a tab in a note would only be trimmed or lost in print.
+    // Tab leaves the notes for the buttons, as it leaves every other field.
     rtBox->setTabChangesFocus(true);
 
     // The captions are lblData5 to lblData14, beside the account's values, the date and the
