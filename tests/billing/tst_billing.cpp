@@ -24,6 +24,7 @@
 #include "support/TestInstall.h"
 #include "support/WidgetDriving.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -227,6 +228,59 @@ void CheckStoreFailure(const Message &message, const QString &text, MsgIcon icon
     CheckStoreFailureExplained(message, window, detail);
 }
 
+// A billing window by its class name, opened as the menu does, shown and made active so
+// that it takes the keyboard; owned until the test ends.
+struct OpenedByName {
+    QPointer<QWidget> window;
+    explicit OpenedByName(const QString &name)
+    {
+        if (name == QLatin1String("frmAddInvoice"))
+            window = TaskWindows::CreateAddInvoice();
+        else if (name == QLatin1String("frmAddPayment"))
+            window = TaskWindows::CreateAddPayment();
+        else if (name == QLatin1String("frmDeleteInvoice"))
+            window = TaskWindows::CreateDeleteInvoice();
+        if (window) {
+            window->show();
+            window->activateWindow();
+        }
+    }
+    ~OpenedByName() { delete window.data(); }
+    operator QWidget *() const { return window.data(); }
+};
+
+// The control that has the keyboard, by its own name: a date box's inner editor counts
+// as the date box.
+QString FocusName()
+{
+    for (QWidget *widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (!widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_")))
+            return widget->objectName();
+    }
+    return QString();
+}
+
+// The controls the focus visits from where it is, pressing key (Tab or Backtab) steps
+// times; the first entry is where it started.
+QStringList FocusWalk(Qt::Key key, int steps)
+{
+    QStringList names{FocusName()};
+    for (int i = 0; i < steps; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        names << FocusName();
+    }
+    return names;
+}
+
+// Every billing window's accounts and invoices: two accounts, two invoices.
+void AddAccountsAndInvoices(TestInstall &install)
+{
+    AddAccount(install, Moss);
+    AddAccount(install, Reyes);
+    AddStoredInvoice(install, QStringLiteral("I-1"), QStringLiteral("C-1"), 50, 0, 50, Today);
+    AddStoredInvoice(install, QStringLiteral("I-2"), QStringLiteral("C-2"), 45, 0, 45, Today);
+}
+
 } // namespace
 
 class TestBilling : public QObject
@@ -281,6 +335,21 @@ private slots:
     void billingRound();
     void overpaymentCarriedAsCredit();
     void storedTextShownPlain();
+
+    // The keyboard: where the focus starts and goes, what Enter and Space do, how a row
+    // is chosen.
+    void windowsOpenInTheirFirstField_data();
+    void windowsOpenInTheirFirstField();
+    void tabFollowsTheLayout_data();
+    void tabFollowsTheLayout();
+    void boxEnteredWithoutSelection_data();
+    void boxEnteredWithoutSelection();
+    void rowChosenByClickOnly_data();
+    void rowChosenByClickOnly();
+    void invoiceByKeyboard();
+    void paymentByKeyboard_data();
+    void paymentByKeyboard();
+    void deleteByKeyboard();
 
 private:
     QString DatabaseFile() const { return m_install->Path(QStringLiteral("lawn/turfwise.twd")); }
@@ -595,8 +664,13 @@ void TestBilling::invoiceEnterOrder()
     auto *notes = Child<QTextEdit>(window, QStringLiteral("rtBox"));
     auto *chargeCaption = Child<QLabel>(window, QStringLiteral("lblData11"));
 
-    charge->setFocus();
+    // The chain starts at the date, which keeps its date and lets the focus go.
+    auto *date = Child<QDateEdit>(window, QStringLiteral("datBox"));
+    date->setFocus();
+    QTRY_VERIFY(date->hasFocus());
+    QTest::keyClick(date, Qt::Key_Return);
     QTRY_VERIFY(charge->hasFocus());
+    QCOMPARE(date->date(), Today);
     QVERIFY(chargeCaption->font().bold());
     QTest::keyClick(charge, Qt::Key_Return);
     QTRY_VERIFY(pastDue->hasFocus());
@@ -1345,6 +1419,310 @@ void TestBilling::storedTextShownPlain()
         checkShown(window, {QStringLiteral("lblHeader"), QStringLiteral("lblData1")});
     }
     modGlobal::BusinessName.clear();
+}
+
+// ---- the keyboard -----------------------------------------------------------------------
+
+void TestBilling::windowsOpenInTheirFirstField_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("typed");
+    // Each window starts at its list, where typing finds a row by its identifier.
+    QTest::newRow("invoice") << "frmAddInvoice" << "lvLawns" << "lblCustID" << "C-2";
+    QTest::newRow("payment") << "frmAddPayment" << "lvLawns" << "lblID" << "C-2";
+    QTest::newRow("delete invoice") << "frmDeleteInvoice" << "lvInvoices" << "lblData0" << "I-2";
+}
+
+void TestBilling::windowsOpenInTheirFirstField()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, list);
+    QFETCH(QString, chosen);
+    QFETCH(QString, typed);
+    AddAccountsAndInvoices(*m_install);
+
+    OpenedByName opened(window);
+    QVERIFY(QTest::qWaitForWindowActive(opened));
+    QTRY_COMPARE(FocusName(), list);
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    auto *rows = Child<KeyedList>(opened, list);
+    QCOMPARE(rows->KeyOf(rows->currentItem()), typed);
+    // Found and highlighted, not chosen.
+    QVERIFY(Child<QLabel>(opened, chosen)->text().isEmpty());
+    QVERIFY(m_messages->Shown().isEmpty());
+}
+
+void TestBilling::tabFollowsTheLayout_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QStringList>("order");
+    // Top to bottom, left to right: the list, the fields of the left column, the notes on
+    // the right, the buttons from left to right.
+    QTest::newRow("invoice") << "frmAddInvoice"
+                             << QStringList{"lvLawns", "datBox", "txtBox0", "txtBox1", "txtBox2", "rtBox",
+                                            "cmdPrint", "cmdClear", "cmdExit"};
+    QTest::newRow("payment") << "frmAddPayment"
+                             << QStringList{"lvLawns", "txtBox", "cmdSave", "cmdClear", "cmdCreditCard", "cmdExit"};
+    QTest::newRow("delete invoice") << "frmDeleteInvoice"
+                                    << QStringList{"lvInvoices", "cmdDelete", "cmdClear", "cmdExit"};
+}
+
+void TestBilling::tabFollowsTheLayout()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, order);
+    AddAccountsAndInvoices(*m_install);
+
+    OpenedByName opened(window);
+    QVERIFY(QTest::qWaitForWindowActive(opened));
+    QTRY_COMPARE(FocusName(), order.first());
+    // Round the window and back to the start, then the other way.
+    QCOMPARE(FocusWalk(Qt::Key_Tab, int(order.size())), QStringList(order) << order.first());
+    QStringList backwards = order;
+    std::reverse(backwards.begin(), backwards.end());
+    backwards.prepend(order.first());
+    QCOMPARE(FocusWalk(Qt::Key_Backtab, int(order.size())), backwards);
+    // Tab passed through the notes without writing into them.
+    if (auto *notes = Child<QTextEdit>(opened, QStringLiteral("rtBox")))
+        QVERIFY(notes->toPlainText().isEmpty());
+    QVERIFY(m_messages->Shown().isEmpty());
+}
+
+void TestBilling::boxEnteredWithoutSelection_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");   // Tab, Backtab, or 0 for a mouse click
+    // The caret simply enters a billing box: no text is selected, however it is reached.
+    QTest::newRow("current charge by Tab") << "frmAddInvoice" << "txtBox0" << "datBox" << int(Qt::Key_Tab);
+    QTest::newRow("past due by Tab") << "frmAddInvoice" << "txtBox1" << "txtBox0" << int(Qt::Key_Tab);
+    QTest::newRow("invoice amount by Tab") << "frmAddInvoice" << "txtBox2" << "txtBox1" << int(Qt::Key_Tab);
+    QTest::newRow("past due by Backtab") << "frmAddInvoice" << "txtBox1" << "txtBox2" << int(Qt::Key_Backtab);
+    QTest::newRow("current charge by mouse") << "frmAddInvoice" << "txtBox0" << "lvLawns" << 0;
+    QTest::newRow("amount received by Tab") << "frmAddPayment" << "txtBox" << "lvLawns" << int(Qt::Key_Tab);
+    QTest::newRow("amount received by Backtab") << "frmAddPayment" << "txtBox" << "cmdSave" << int(Qt::Key_Backtab);
+    QTest::newRow("amount received by mouse") << "frmAddPayment" << "txtBox" << "lvLawns" << 0;
+}
+
+void TestBilling::boxEnteredWithoutSelection()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, box);
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    AddAccountsAndInvoices(*m_install);
+
+    OpenedByName opened(window);
+    QVERIFY(QTest::qWaitForWindowActive(opened));
+    ClickRow(Child<KeyedList>(opened, QStringLiteral("lvLawns")), QStringLiteral("C-1"));
+    auto *entered = Child<QLineEdit>(opened, box);
+    QVERIFY(entered);
+    if (entered->text().isEmpty())
+        entered->setText(QStringLiteral("12.50"));
+    const QString before = entered->text();
+
+    auto *start = Child<QWidget>(opened, from);
+    start->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(start->hasFocus());
+    if (key)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    else
+        QTest::mouseClick(entered, Qt::LeftButton);
+    QTRY_VERIFY(entered->hasFocus());
+    QVERIFY(!entered->hasSelectedText());
+    // Typing goes in beside the text, replacing nothing.
+    QTest::keyClicks(entered, QStringLiteral("7"));
+    QCOMPARE(entered->text().size(), before.size() + (entered->isReadOnly() ? 0 : 1));
+}
+
+void TestBilling::rowChosenByClickOnly_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    // The billing lists choose a row on a click alone; keys move the highlight only.
+    const struct {
+        const char *window, *list, *chosen;
+    } windows[] = {{"frmAddInvoice", "lvLawns", "lblCustID"},
+                   {"frmAddPayment", "lvLawns", "lblID"},
+                   {"frmDeleteInvoice", "lvInvoices", "lblData0"}};
+    const struct {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
+                {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+                {"Space", Qt::Key_Space, Qt::NoModifier}};
+    for (const auto &w : windows) {
+        for (const auto &k : keys) {
+            QTest::addRow("%s, %s", w.window, k.name)
+                << QString::fromLatin1(w.window) << QString::fromLatin1(w.list) << QString::fromLatin1(w.chosen)
+                << int(k.key) << int(k.modifiers);
+        }
+    }
+}
+
+void TestBilling::rowChosenByClickOnly()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, list);
+    QFETCH(QString, chosen);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    AddAccountsAndInvoices(*m_install);
+
+    OpenedByName opened(window);
+    QVERIFY(QTest::qWaitForWindowActive(opened));
+    auto *rows = Child<KeyedList>(opened, list);
+    auto *shown = Child<QLabel>(opened, chosen);
+    const QString first = rows->KeyOf(rows->topLevelItem(0));
+    const QString second = rows->KeyOf(rows->topLevelItem(1));
+    const auto press = [&] {
+        QTest::keyClick(rows, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    };
+    rows->setFocus();
+    QTRY_VERIFY(rows->hasFocus());
+
+    // Before any click the keys choose nothing.
+    QTest::keyClick(rows, Qt::Key_Down);
+    press();
+    QVERIFY(shown->text().isEmpty());
+
+    ClickRow(rows, first);
+    QCOMPARE(shown->text(), first);
+    // The highlight moves on; the chosen row stays the clicked one.
+    QTest::keyClick(rows, Qt::Key_Down);
+    QCOMPARE(rows->KeyOf(rows->currentItem()), second);
+    press();
+    QCOMPARE(shown->text(), first);
+    ClickRow(rows, second);
+    QCOMPARE(shown->text(), second);
+    QVERIFY(m_messages->Shown().isEmpty());
+}
+
+void TestBilling::invoiceByKeyboard()
+{
+    AddAccountsAndInvoices(*m_install);
+    OpenedByName opened(QStringLiteral("frmAddInvoice"));
+    QPointer<QWidget> watched = opened.window;
+    QVERIFY(QTest::qWaitForWindowActive(opened));
+    QTRY_COMPARE(FocusName(), QStringLiteral("lvLawns"));
+    const auto key = [](Qt::Key pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), pressed, modifiers);
+    };
+    const auto type = [](const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); };
+
+    // The account is found by typing and chosen by a click, as the window has it.
+    type(QStringLiteral("C-2"));
+    auto *list = Child<KeyedList>(opened, QStringLiteral("lvLawns"));
+    ClickRow(list, list->KeyOf(list->currentItem()));
+    QCOMPARE(Child<QLabel>(opened, QStringLiteral("lblCustID"))->text(), QStringLiteral("C-2"));
+
+    // Then the keyboard alone: the date, Enter on to the charge, through the amounts into
+    // the notes, Tab to Save and Enter.
+    key(Qt::Key_Tab);
+    QCOMPARE(FocusName(), QStringLiteral("datBox"));
+    // Month and day with two digits each: a full section moves on to the next.
+    type(QStringLiteral("07012026"));
+    QCOMPARE(Child<QDateEdit>(opened, QStringLiteral("datBox"))->date(), QDate(2026, 7, 1));
+    key(Qt::Key_Return);
+    QCOMPARE(FocusName(), QStringLiteral("txtBox0"));
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("60"));
+    key(Qt::Key_Return);
+    QCOMPARE(FocusName(), QStringLiteral("txtBox1"));
+    key(Qt::Key_Return);
+    QCOMPARE(FocusName(), QStringLiteral("txtBox2"));
+    key(Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(FocusName(), QStringLiteral("rtBox"));
+    type(QStringLiteral("Back gate"));
+    key(Qt::Key_Tab);
+    QCOMPARE(FocusName(), QStringLiteral("cmdPrint"));
+    key(Qt::Key_Return);
+
+    QCOMPARE(m_messages->Shown().size(), 1);
+    QCOMPARE(m_messages->Last().icon, MsgIcon::Information);
+    QVERIFY(Gone(watched));
+    const QVector<Invoice> stored = StoredInvoices(m_install->Store());
+    QCOMPARE(stored.size(), 3);
+    const Invoice &invoice = stored.last();
+    QCOMPARE(invoice.id, QStringLiteral("I-3"));
+    QCOMPARE(invoice.lawnId, QStringLiteral("C-2"));
+    QCOMPARE(invoice.charge, 60.0);
+    QCOMPARE(invoice.pastDue, 45.0);
+    QCOMPARE(invoice.total, 105.0);
+    QCOMPARE(invoice.date, QDate(2026, 7, 1));
+    QCOMPARE(invoice.notes, QStringLiteral("Back gate"));
+}
+
+void TestBilling::paymentByKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    // The focused Save button is pressed by Enter as by Space.
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::NoModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+}
+
+void TestBilling::paymentByKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    AddAccountsAndInvoices(*m_install);
+    OpenedByName opened(QStringLiteral("frmAddPayment"));
+    QPointer<QWidget> watched = opened.window;
+    QVERIFY(QTest::qWaitForWindowActive(opened));
+    QTRY_COMPARE(FocusName(), QStringLiteral("lvLawns"));
+
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("C-2"));
+    auto *list = Child<KeyedList>(opened, QStringLiteral("lvLawns"));
+    ClickRow(list, list->KeyOf(list->currentItem()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(FocusName(), QStringLiteral("txtBox"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("30"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(FocusName(), QStringLiteral("cmdSave"));
+    m_messages->Answer(MsgAnswer::No);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(m_messages->Shown().size(), 1);
+    QCOMPARE(m_messages->Last().title, QStringLiteral("Record Saved Successfully"));
+    QVERIFY(Gone(watched));
+    RecordSet history = m_install->Store().ListPayments(QStringLiteral("C-2"));
+    QCOMPARE(history.RowCount(), 1);
+    history.MoveFirst();
+    QCOMPARE(history.Field(QStringLiteral("AmountReceived")).toDouble(), 30.0);
+    QCOMPARE(AccountAmounts(m_install->Store(), QStringLiteral("C-2")), std::make_pair(15.0, 15.0));
+}
+
+void TestBilling::deleteByKeyboard()
+{
+    AddAccountsAndInvoices(*m_install);
+    OpenedByName opened(QStringLiteral("frmDeleteInvoice"));
+    QPointer<QWidget> watched = opened.window;
+    QVERIFY(QTest::qWaitForWindowActive(opened));
+    QTRY_COMPARE(FocusName(), QStringLiteral("lvInvoices"));
+
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("I-2"));
+    auto *list = Child<KeyedList>(opened, QStringLiteral("lvInvoices"));
+    ClickRow(list, list->KeyOf(list->currentItem()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(FocusName(), QStringLiteral("cmdDelete"));
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    QCOMPARE(m_messages->Shown().size(), 2);
+    QVERIFY(m_messages->Shown().first().text.startsWith(QStringLiteral("Delete invoice I-2, ")));
+    QVERIFY(Gone(watched));
+    const QVector<Invoice> left = StoredInvoices(m_install->Store());
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(left[0].id, QStringLiteral("I-1"));
 }
 
 TURFWISE_TEST_MAIN(TestBilling)

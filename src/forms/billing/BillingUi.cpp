@@ -1,7 +1,11 @@
 #include "forms/billing/BillingUi.h"
 
+#include <QDateEdit>
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QTreeWidgetItem>
@@ -12,6 +16,56 @@
 #include "format/Format.h"
 
 namespace BillingUi {
+
+namespace {
+
+// Qt selects a line edit's text when Tab brings the focus in; in these windows the caret
+// simply enters the box.
+class EntryBox : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        const bool hadSelection = hasSelectedText();
+        QLineEdit::focusInEvent(event);
+        if (!hadSelection && hasSelectedText())
+            deselect();
+    }
+};
+
+// Qt's date edit takes Tab to step through its own sections first, so that Tab would
+// need four presses to leave it.
+class DatePicker : public QDateEdit
+{
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
+// Swallows Enter in a list, so that it reaches neither the list's own choosing nor the window.
+class EnterChoosesNothing : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 void SetBorder(QLabel *label)
 {
@@ -40,6 +94,35 @@ QLabel *Display(const QString &name, QWidget *parent, Qt::Alignment alignment)
     label->setMinimumHeight(label->fontMetrics().height() + 8);
     label->setMargin(2);
     return label;
+}
+
+QLineEdit *AmountBox(const QString &name, QWidget *parent, int width)
+{
+    auto *box = new EntryBox(parent);
+    box->setObjectName(name);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Room for every amount the store keeps, grouped as the lists show it: an amount
+    // copied in from a list is never cut.
+    box->setMaxLength(Format::AmountTextLength());
+    QFont font = box->font();
+    font.setBold(true);
+    box->setFont(font);
+    box->setFixedWidth(width);
+    return box;
+}
+
+QDateEdit *DateBox(const QString &name, QWidget *parent)
+{
+    auto *box = new DatePicker(parent);
+    box->setObjectName(name);
+    box->setCalendarPopup(true);
+    box->setDisplayFormat(Format::ShortDatePattern());
+    return box;
+}
+
+void ChooseByClickOnly(KeyedList *list)
+{
+    list->installEventFilter(new EnterChoosesNothing(list));
 }
 
 QLabel *HiddenValue(const QString &name, QWidget *parent)

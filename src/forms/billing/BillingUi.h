@@ -12,8 +12,10 @@
 #include "store/RecordStore.h"
 
 class KeyedList;
+class QDateEdit;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -36,6 +38,16 @@ QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons);
 void SetBorder(QLabel *label);
 // A bordered, read-only label that shows a value, as plain text.
 QLabel *Display(const QString &name, QWidget *parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+// An amount box: right-aligned, bold, with room for every amount the store keeps. The
+// caret simply enters it: reached with Tab it selects nothing, as a click selects nothing.
+QLineEdit *AmountBox(const QString &name, QWidget *parent, int width);
+// A date picker that Tab leaves in one step, like every other field; inside it the
+// caret moves with the arrow keys, and a section typed in full moves on to the next.
+QDateEdit *DateBox(const QString &name, QWidget *parent);
+// A row of the list is chosen by a click alone: Enter on the highlighted row chooses
+// nothing (Space and the arrow keys only move the highlight).
+void ChooseByClickOnly(KeyedList *list);
+
 // A label kept hidden that carries an identifier for the window's own use.
 QLabel *HiddenValue(const QString &name, QWidget *parent);
 

@@ -11,6 +11,8 @@
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 #include "app/conventions/Clock.h"
 #include "app/conventions/EnterNavigation.h"
 #include "app/conventions/FieldRefusal.h"
@@ -25,25 +27,6 @@
 #include "forms/billing/BillingUi.h"
 #include "reports/Reports.h"
 #include "store/Records.h"
-
-namespace {
-
-QLineEdit *AmountBox(int index, QWidget *parent)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QStringLiteral("txtBox%1").arg(index));
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // The program fills these boxes from the account: room for every amount the store
-    // keeps, grouped as the list shows it, so no amount is ever cut.
-    box->setMaxLength(Format::AmountTextLength());
-    QFont font = box->font();
-    font.setBold(true);
-    box->setFont(font);
-    box->setFixedWidth(120);
-    return box;
-}
-
-} // namespace
 
 frmAddInvoice::frmAddInvoice(QWidget *parent)
     : TaskWindow(parent)
@@ -70,13 +53,10 @@ frmAddInvoice::frmAddInvoice(QWidget *parent)
     lblData[15] = BillingUi::Display(QStringLiteral("lblData15"), this, Qt::AlignRight | Qt::AlignVCenter);
     lblData[15]->setFixedWidth(120);
 
-    datBox = new QDateEdit(this);
-    datBox->setObjectName(QStringLiteral("datBox"));
-    datBox->setCalendarPopup(true);
-    datBox->setDisplayFormat(Format::ShortDatePattern());
+    datBox = BillingUi::DateBox(QStringLiteral("datBox"), this);
     datBox->setFixedWidth(120);
     for (int i = 0; i < 3; ++i)
-        txtBox[i] = AmountBox(i, this);
+        txtBox[i] = BillingUi::AmountBox(QStringLiteral("txtBox%1").arg(i), this, 120);
     // The invoice amount is worked out, never typed, so it always agrees with its parts;
     // a sum too large to store is shown whole, to be refused.
     txtBox[2]->setReadOnly(true);
@@ -86,6 +66,8 @@ frmAddInvoice::frmAddInvoice(QWidget *parent)
     rtBox->setObjectName(QStringLiteral("rtBox"));
     rtBox->setAcceptRichText(false);
     rtBox->setToolTip(QStringLiteral(" 250 characters max "));
+    // Tab leaves the notes for the buttons, as it leaves every other field.
+    rtBox->setTabChangesFocus(true);
 
     // The captions are lblData5 to lblData14, beside the account's values, the date and the
     // amounts. Only the amounts' captions follow their boxes' focus; the date's keeps its
@@ -135,13 +117,18 @@ frmAddInvoice::frmAddInvoice(QWidget *parent)
     lblCustID = BillingUi::HiddenValue(QStringLiteral("lblCustID"), this);
     lblID = BillingUi::HiddenValue(QStringLiteral("lblID"), this);
 
-    // Enter runs Current Charge, Past Due Amount, Invoice Amount, then into the notes,
-    // where it breaks the line as usual.
-    EnterNavigation::Install(this, {txtBox[0], txtBox[1], txtBox[2], rtBox}, false);
-    setTabOrder(txtBox[0], txtBox[1]);
-    setTabOrder(txtBox[1], txtBox[2]);
-    setTabOrder(txtBox[2], rtBox);
+    // Enter runs from the date (where the picker would otherwise keep it) through Current
+    // Charge, Past Due Amount and Invoice Amount into the notes, where it breaks the line
+    // as usual. The caret simply enters each box.
+    EnterNavigation::Install(this, {datBox, txtBox[0], txtBox[1], txtBox[2], rtBox}, false);
+    // Tab as the window reads: the list, the left column top to bottom, the notes on the
+    // right, the buttons left to right.
+    QWidget *const order[] = {lvLawns, datBox, txtBox[0], txtBox[1], txtBox[2], rtBox, cmdPrint, cmdClear, cmdExit};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
 
+    // A row is chosen by a click; the keyboard only moves the highlight.
+    BillingUi::ChooseByClickOnly(lvLawns);
     connect(lvLawns, &KeyedList::RowChosen, this, &frmAddInvoice::SelectAccount);
     connect(txtBox[0], &QLineEdit::textChanged, this, &frmAddInvoice::UpdateInvoiceAmount);
     connect(txtBox[1], &QLineEdit::textChanged, this, &frmAddInvoice::UpdateInvoiceAmount);
@@ -158,6 +145,11 @@ bool frmAddInvoice::Load()
     Store();
     datBox->setDate(Clock::Today());
     return LoadInvoiceAccountList();
+}
+
+QWidget *frmAddInvoice::FirstField() const
+{
+    return lvLawns;
 }
 
 bool frmAddInvoice::LoadInvoiceAccountList()

@@ -23,6 +23,10 @@ public:
     // warned).
     bool Load() override;
 
+protected:
+    // The list: an account is chosen before anything is typed.
+    QWidget *FirstField() const override;
+
 private:
     bool LoadInvoiceAccountList();
     void SelectAccount(const QString &lawnId);

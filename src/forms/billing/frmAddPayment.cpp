@@ -8,6 +8,8 @@
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 #include "app/conventions/Clock.h"
 #include "app/conventions/FieldRefusal.h"
 #include "app/conventions/KeyedList.h"
@@ -78,15 +80,7 @@ frmAddPayment::frmAddPayment(QWidget *parent)
     for (int i : {3, 4, 5, 6})
         lblData[i]->setFixedWidth(130);
 
-    txtBox = new QLineEdit(this);
-    txtBox->setObjectName(QStringLiteral("txtBox"));
-    txtBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont bold = txtBox->font();
-    bold.setBold(true);
-    txtBox->setFont(bold);
-    txtBox->setFixedWidth(130);
-    // Room for the largest amount the store keeps, and no more.
-    txtBox->setMaxLength(Format::AmountTextLength());
+    txtBox = BillingUi::AmountBox(QStringLiteral("txtBox"), this, 130);
 
     // Each row's caption and value down the left; postal code and balance stand beside
     // state and amount received, their captions against their values.
@@ -122,6 +116,13 @@ frmAddPayment::frmAddPayment(QWidget *parent)
 
     lblID = BillingUi::HiddenValue(QStringLiteral("lblID"), this);
 
+    // Tab as the window reads: the list, the amount received, the buttons left to right.
+    QWidget *const order[] = {lvLawns, txtBox, cmdSave, cmdClear, cmdCreditCard, cmdExit};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+
+    // A row is chosen by a click; the keyboard only moves the highlight.
+    BillingUi::ChooseByClickOnly(lvLawns);
     connect(lvLawns, &KeyedList::RowChosen, this, &frmAddPayment::SelectAccount);
     connect(cmdSave, &QPushButton::clicked, this, &frmAddPayment::Save);
     connect(cmdClear, &QPushButton::clicked, this, &frmAddPayment::Clear);
@@ -136,6 +137,11 @@ bool frmAddPayment::Load()
     // The list is read through the shared store, made here when it is not there yet.
     Store();
     return LoadPaymentAccountList();
+}
+
+QWidget *frmAddPayment::FirstField() const
+{
+    return lvLawns;
 }
 
 bool frmAddPayment::LoadPaymentAccountList()

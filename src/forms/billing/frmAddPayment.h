@@ -20,6 +20,10 @@ public:
     // Fills the account list. False when there is no account (the window has warned).
     bool Load() override;
 
+protected:
+    // The list: an account is chosen before anything is typed.
+    QWidget *FirstField() const override;
+
 private:
     bool LoadPaymentAccountList();
     void SelectAccount(const QString &lawnId);

@@ -87,6 +87,9 @@ frmDeleteInvoice::frmDeleteInvoice(QWidget *parent)
     cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), BillingUi::ButtonWidth);
     outer->addLayout(BillingUi::ButtonRow({cmdDelete, cmdClear, cmdExit}));
 
+    // Only a click chooses the invoice to delete: moving through the list with the
+    // keyboard chooses nothing.
+    BillingUi::ChooseByClickOnly(lvInvoices);
     connect(lvInvoices, &KeyedList::RowChosen, this, &frmDeleteInvoice::SelectInvoice);
     connect(cmdDelete, &QPushButton::clicked, this, &frmDeleteInvoice::Delete);
     connect(cmdClear, &QPushButton::clicked, this, &frmDeleteInvoice::Clear);
@@ -100,6 +103,11 @@ bool frmDeleteInvoice::Load()
     // The list is read through the shared store, made here when it is not there yet.
     Store();
     return LoadInvoiceList();
+}
+
+QWidget *frmDeleteInvoice::FirstField() const
+{
+    return lvInvoices;
 }
 
 bool frmDeleteInvoice::LoadInvoiceList()

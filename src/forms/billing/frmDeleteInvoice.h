@@ -18,6 +18,10 @@ public:
     // Fills the invoice list. False when there is no invoice (the window has warned).
     bool Load() override;
 
+protected:
+    // The list: the window has nothing else to fill in.
+    QWidget *FirstField() const override;
+
 private:
     bool LoadInvoiceList();
     void SelectInvoice(const QString &invoiceId);
