@@ -1137,7 +1137,7 @@ void TestConventions::enterPressesTheFocusedButton()
     // Enter, the keypad's Enter and Space on the focused button each press it.
     save->setFocus();
     QTest::keyClick(save, Qt::Key_Return);
-    QTest::keyClick(save, Qt::Key_Enter);
+    QTest::keyClick(save, Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(save, Qt::Key_Space);
     QCOMPARE(clicks.count(), 3);
     // A button that cannot be used is not pressed.

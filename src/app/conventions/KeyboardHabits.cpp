@@ -23,7 +23,7 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-                && key->modifiers() == Qt::NoModifier) {
+                && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
                 if (auto *button = qobject_cast<QAbstractButton *>(watched); button && button->isEnabled()) {
                     button->click();
                     return true;

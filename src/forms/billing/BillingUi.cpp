@@ -51,7 +51,7 @@ protected:
 class EnterChoosesNothing : public QObject
 {
 public:
-    using QObject::QObject;
+    EnterChoosesNothing(KeyedList *list, bool spaceClicks) : QObject(list), m_list(list), m_spaceClicks(spaceClicks) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -60,9 +60,20 @@ protected:
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
                 return true;
+            // Space is the keyboard's click on the highlighted row, as on a button.
+            if (key == Qt::Key_Space && m_spaceClicks) {
+                const QString chosen = m_list->KeyOf(m_list->currentItem());
+                if (!chosen.isEmpty())
+                    emit m_list->RowChosen(chosen);
+                return true;
+            }
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    KeyedList *m_list;
+    bool m_spaceClicks;
 };
 
 } // namespace
@@ -120,9 +131,9 @@ QDateEdit *DateBox(const QString &name, QWidget *parent)
     return box;
 }
 
-void ChooseByClickOnly(KeyedList *list)
+void ChooseByClickOnly(KeyedList *list, bool spaceClicks)
 {
-    list->installEventFilter(new EnterChoosesNothing(list));
+    list->installEventFilter(new EnterChoosesNothing(list, spaceClicks));
 }
 
 QLabel *HiddenValue(const QString &name, QWidget *parent)

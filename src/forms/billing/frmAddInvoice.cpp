@@ -128,7 +128,7 @@ frmAddInvoice::frmAddInvoice(QWidget *parent)
         setTabOrder(order[i], order[i + 1]);
 
     // A row is chosen by a click; the keyboard only moves the highlight.
-    BillingUi::ChooseByClickOnly(lvLawns);
+    BillingUi::ChooseByClickOnly(lvLawns, true);
     connect(lvLawns, &KeyedList::RowChosen, this, &frmAddInvoice::SelectAccount);
     connect(txtBox[0], &QLineEdit::textChanged, this, &frmAddInvoice::UpdateInvoiceAmount);
     connect(txtBox[1], &QLineEdit::textChanged, this, &frmAddInvoice::UpdateInvoiceAmount);

@@ -122,7 +122,7 @@ frmAddPayment::frmAddPayment(QWidget *parent)
         setTabOrder(order[i], order[i + 1]);
 
     // A row is chosen by a click; the keyboard only moves the highlight.
-    BillingUi::ChooseByClickOnly(lvLawns);
+    BillingUi::ChooseByClickOnly(lvLawns, true);
     connect(lvLawns, &KeyedList::RowChosen, this, &frmAddPayment::SelectAccount);
     connect(cmdSave, &QPushButton::clicked, this, &frmAddPayment::Save);
     connect(cmdClear, &QPushButton::clicked, this, &frmAddPayment::Clear);
