@@ -394,7 +394,8 @@ void frmMain::RefreshWindowList()
     }
     m_windowListActions.clear();
     const QList<QMdiSubWindow *> windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
-    if (windows.isEmpty())
+    const QList<QWidget *> reports = Reports::OpenReportWindows();
+    if (windows.isEmpty() && reports.isEmpty())
         return;
     QAction *separator = m_windowMenu->addSeparator();
     m_windowListActions << separator;
@@ -413,6 +414,24 @@ void frmMain::RefreshWindowList()
             if (target->isMinimized())
                 target->showNormal();
             m_mdi->setActiveSubWindow(target);
+        });
+        m_windowListActions << action;
+        ++number;
+    }
+    // The report windows live outside the frame; chosen here, one comes to the front.
+    for (QWidget *report : reports) {
+        QAction *action = m_windowMenu->addAction(
+            (number < 10 ? QStringLiteral("&") + QString::number(number) + QLatin1Char(' ') : QString())
+            + report->windowTitle());
+        action->setObjectName(QStringLiteral("mnuWindowList") + QString::number(number));
+        QPointer<QWidget> target(report);
+        connect(action, &QAction::triggered, this, [target] {
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            target->raise();
+            target->activateWindow();
         });
         m_windowListActions << action;
         ++number;

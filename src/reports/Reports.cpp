@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 
 #include <map>
 #include <atomic>
@@ -158,6 +159,23 @@ bool OpenReport(ReportId id, const QString &parameter, QString *error)
         }
     });
     window->show();
+    // In front of the main window, and whole on the screen it opens on.
+    if (const QScreen *screen = window->screen()) {
+        const QRect room = screen->availableGeometry();
+        const QRect outer = window->frameGeometry();
+        const QRect client = window->geometry();
+        const QMargins frame(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+                             outer.bottom() - client.bottom());
+        const QRect inner = room.marginsRemoved(frame);
+        QRect wanted = window->geometry();
+        wanted.setSize(wanted.size().boundedTo(inner.size()));
+        if (!inner.contains(wanted))
+            wanted.moveTopLeft(QPoint(qBound(inner.left(), wanted.left(), inner.right() - wanted.width() + 1),
+                                      qBound(inner.top(), wanted.top(), inner.bottom() - wanted.height() + 1)));
+        window->setGeometry(wanted);
+    }
+    window->raise();
+    window->activateWindow();
 
     // 4. Arrange the frame's windows.
     CurrentEnvironment().cascade();
@@ -168,6 +186,16 @@ QWidget *ReportWindowOf(ReportId id)
 {
     const auto it = Windows().find(id);
     return it == Windows().end() ? nullptr : it->second.data();
+}
+
+QList<QWidget *> OpenReportWindows()
+{
+    QList<QWidget *> open;
+    for (const ReportSetup &setup : AllReports()) {
+        if (QWidget *window = ReportWindowOf(setup.id))
+            open << window;
+    }
+    return open;
 }
 
 void ReleaseAll()

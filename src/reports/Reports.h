@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -59,6 +60,8 @@ bool OpenReport(ReportId id, const QString &parameter = QString(), QString *erro
 
 // The open preview window of a report, or nullptr.
 QWidget *ReportWindowOf(ReportId id);
+// Every open preview window, in the order of the report table (for the Window menu).
+QList<QWidget *> OpenReportWindows();
 
 // Closes every report window and the data source's connection (at shutdown).
 void ReleaseAll();
