@@ -6,7 +6,8 @@
 // run (each in a process of its own, so that its memory is its own): a plain QTableView
 // over a simple table model filled from the same SQL.
 //
-//   bench_lists [FOLDER]    the installation is made in FOLDER (default: a temporary folder)
+//   bench_lists [FOLDER]                the installation is made in FOLDER (default: a temporary folder)
+//   bench_lists --only WINDOW [FOLDER]  that window alone, without its anchor (for a profiler)
 
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -68,18 +70,47 @@ double StatusMb(const char *field)
     return -1;
 }
 
-double Seconds(const std::function<void()> &work)
+// Processor seconds of this process: on a shared machine the wall clock also counts other
+// programs' turns.
+double CpuSeconds()
 {
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e9;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-double Median(std::vector<double> v)
+// Wall-clock and processor seconds of one piece of work.
+struct Time {
+    double wall = -1;
+    double cpu = -1;
+};
+
+Time Seconds(const std::function<void()> &work)
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    QElapsedTimer t;
+    const double cpu = CpuSeconds();
+    t.start();
+    work();
+    return {double(t.nsecsElapsed()) / 1e9, CpuSeconds() - cpu};
+}
+
+Time Median(std::vector<Time> v)
+{
+    if (v.empty())
+        return {};
+    std::vector<double> wall, cpu;
+    for (const Time &t : v) {
+        wall.push_back(t.wall);
+        cpu.push_back(t.cpu);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {wall[v.size() / 2], cpu[v.size() / 2]};
+}
+
+Time Slower(Time a, Time b)
+{
+    return {std::max(a.wall, b.wall), std::max(a.cpu, b.cpu)};
 }
 
 // Lets the window be laid out and painted.
@@ -222,8 +253,8 @@ private:
 };
 
 struct Anchor {
-    double open = 0;
-    double sort = 0;
+    Time open;
+    Time sort;
     double rssOpen = 0;
 };
 
@@ -234,7 +265,7 @@ Anchor MeasureAnchor(const QString &file, const QString &sql, const QVector<int>
     db.setDatabaseName(file);
     if (!db.open())
         die(db.lastError().text());
-    std::vector<double> opens;
+    std::vector<Time> opens;
     for (int round = 0; round < kRounds; ++round) {
         auto *view = new QTableView;
         auto *model = new PlainModel;
@@ -253,7 +284,7 @@ Anchor MeasureAnchor(const QString &file, const QString &sql, const QVector<int>
             result.rssOpen = StatusMb("VmRSS");
             for (int column : sortColumns) {
                 for (Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
-                    result.sort = std::max(result.sort, Seconds([&] {
+                    result.sort = Slower(result.sort, Seconds([&] {
                         model->sort(column, order);
                         Settle();
                     }));
@@ -271,11 +302,12 @@ Anchor MeasureAnchor(const QString &file, const QString &sql, const QVector<int>
     return result;
 }
 
-// The anchor in a process of its own, so that its memory is its own: prints "open sort rss".
+// The anchor in a process of its own, so that its memory is its own: prints the opening's
+// and the sort's seconds (wall, processor) and the resident megabytes.
 int RunAnchor(const QString &file, const QString &sql, const QVector<int> &sortColumns)
 {
     const Anchor a = MeasureAnchor(file, sql, sortColumns);
-    out << a.open << ' ' << (sortColumns.isEmpty() ? -1.0 : a.sort) << ' ' << a.rssOpen << '\n';
+    out << a.open.wall << ' ' << a.open.cpu << ' ' << a.sort.wall << ' ' << a.sort.cpu << ' ' << a.rssOpen << '\n';
     return 0;
 }
 
@@ -289,9 +321,9 @@ Anchor AnchorInChild(const QString &file, const QString &sql, const QVector<int>
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
         die(QStringLiteral("the anchor failed: ") + QString::fromLocal8Bit(child.readAllStandardError()));
     const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-    if (parts.size() != 3)
+    if (parts.size() != 5)
         die(QStringLiteral("the anchor said nothing readable"));
-    return {parts[0].toDouble(), parts[1].toDouble(), parts[2].toDouble()};
+    return {{parts[0].toDouble(), parts[1].toDouble()}, {parts[2].toDouble(), parts[3].toDouble()}, parts[4].toDouble()};
 }
 
 // ---- The windows -----------------------------------------------------------------------
@@ -307,8 +339,8 @@ struct ListWindow {
 };
 
 struct Figures {
-    double open = 0;
-    double sort = -1;
+    Time open;
+    Time sort;
     double rssOpen = 0;
     double rssClosed = 0;
     int rows = 0;
@@ -317,7 +349,7 @@ struct Figures {
 Figures MeasureWindow(const ListWindow &w)
 {
     Figures result;
-    std::vector<double> opens;
+    std::vector<Time> opens;
     for (int round = 0; round < kRounds; ++round) {
         QPointer<QWidget> window;
         opens.push_back(Seconds([&] {
@@ -335,11 +367,10 @@ Figures MeasureWindow(const ListWindow &w)
             result.rssOpen = StatusMb("VmRSS");
             for (int column : w.sortColumns) {
                 for (int click = 0; click < 2; ++click) {
-                    const double s = Seconds([&] {
+                    result.sort = Slower(result.sort, Seconds([&] {
                         list->SortByColumn(column);
                         Settle();
-                    });
-                    result.sort = std::max(result.sort, s);
+                    }));
                 }
             }
         }
@@ -355,6 +386,12 @@ Figures MeasureWindow(const ListWindow &w)
 QString Sec(double s)
 {
     return s < 0 ? QStringLiteral("-").rightJustified(9) : QString::number(s, 'f', 3).rightJustified(8) + u's';
+}
+
+// Wall-clock seconds, then processor seconds.
+QString Sec(const Time &t)
+{
+    return Sec(t.wall) + Sec(t.cpu);
 }
 
 QString Mb(double m)
@@ -384,9 +421,15 @@ int main(int argc, char *argv[])
     }
     QElapsedTimer total;
     total.start();
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    QString only;
+    if (arguments.size() >= 2 && arguments.first() == QLatin1String("--only")) {
+        only = arguments.at(1);
+        arguments = arguments.mid(2);
+    }
 
-    QTemporaryDir temp(argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("bench-XXXXXX"))
-                                : QDir::temp().filePath(QStringLiteral("turfwise-bench-XXXXXX")));
+    QTemporaryDir temp(!arguments.isEmpty() ? QDir(arguments.first()).filePath(QStringLiteral("bench-XXXXXX"))
+                                            : QDir::temp().filePath(QStringLiteral("turfwise-bench-XXXXXX")));
     if (!temp.isValid())
         die(QStringLiteral("cannot make a folder: ") + temp.errorString());
     const QDir root(temp.path());
@@ -429,19 +472,22 @@ int main(int argc, char *argv[])
     const double rssStart = StatusMb("VmRSS");
     out << "Resident memory before any window: " << Mb(rssStart) << "\n\n";
     out << QStringLiteral("%1%2%3%4%5%6  |%7%8%9\n")
-               .arg(QStringLiteral("window"), -20)
-               .arg(QStringLiteral("rows"), 8)
-               .arg(QStringLiteral("open"), 10)
-               .arg(QStringLiteral("sort"), 10)
+               .arg(QString(), -28)
+               .arg(QStringLiteral("open (wall, cpu)"), 20)
+               .arg(QStringLiteral("sort (wall, cpu)"), 20)
                .arg(QStringLiteral("RSS open"), 10)
                .arg(QStringLiteral("closed"), 10)
-               .arg(QStringLiteral("view open"), 11)
-               .arg(QStringLiteral("sort"), 10)
-               .arg(QStringLiteral("RSS open"), 10);
+               .arg(QStringLiteral("table view open"), 22)
+               .arg(QStringLiteral("sort"), 20)
+               .arg(QStringLiteral("RSS open"), 10)
+               .arg(QString());
+    out << QStringLiteral("%1%2\n").arg(QStringLiteral("window"), -20).arg(QStringLiteral("rows"), 8);
     out.flush();
 
     std::vector<Figures> figures;
     for (const ListWindow &w : windows) {
+        if (!only.isEmpty() && only != QLatin1String(w.name))
+            continue;
         const Figures f = MeasureWindow(w);
         if (f.rows != w.rows)
             die(QStringLiteral("%1 listed %2 rows, not %3").arg(QLatin1String(w.name)).arg(f.rows).arg(w.rows));
@@ -449,36 +495,46 @@ int main(int argc, char *argv[])
         out << QStringLiteral("%1%2%3%4%5%6  |")
                    .arg(QLatin1String(w.name), -20)
                    .arg(f.rows, 8)
-                   .arg(Sec(f.open), 10)
-                   .arg(Sec(f.sort), 10)
+                   .arg(Sec(f.open), 20)
+                   .arg(Sec(f.sort), 20)
                    .arg(Mb(f.rssOpen), 10)
                    .arg(Mb(f.rssClosed), 10);
         out.flush();
+        if (!only.isEmpty()) {
+            out << '\n';
+            continue;
+        }
         // The anchor right after, on the same rows, sorted by the same columns.
         const QString sql = QStringLiteral("SELECT * FROM %1 ORDER BY CAST(substr(%2, %3) AS INTEGER), %2")
                                 .arg(QLatin1String(w.table), QLatin1String(w.key))
                                 .arg(w.prefix + 1);
         const Anchor a = AnchorInChild(file, sql, w.sortColumns);
         out << QStringLiteral("%1%2%3\n")
-                   .arg(Sec(a.open), 11)
-                   .arg(Sec(a.sort), 10)
+                   .arg(Sec(a.open), 22)
+                   .arg(Sec(a.sort), 20)
                    .arg(Mb(a.rssOpen), 10);
         out.flush();
     }
 
-    double worstOpen = 0, worstSort = 0;
+    if (figures.empty())
+        die(QStringLiteral("no such window: ") + only);
+    Time worstOpen, worstSort;
     for (const Figures &f : figures) {
-        worstOpen = std::max(worstOpen, f.open);
-        worstSort = std::max(worstSort, f.sort);
+        worstOpen = Slower(worstOpen, f.open);
+        worstSort = Slower(worstSort, f.sort);
     }
     const double rssAfterLargest = figures.back().rssClosed;
     out << "\nMedian of " << kRounds << " openings (made, filled, shown, painted); sort: the slower of two clicks on each"
         << " column listed, painted.\n";
     out << "Resident memory after the largest list window (frmDeleteInvoice) closed: " << Mb(rssAfterLargest)
         << "; peak " << Mb(StatusMb("VmHWM")) << '\n';
-    out << "Goal open and fill under 0.3 s: " << (worstOpen < 0.3 ? "met" : "MISSED") << " (worst " << Sec(worstOpen)
-        << ")\n";
-    out << "Goal sort under 0.2 s: " << (worstSort < 0.2 ? "met" : "MISSED") << " (worst " << Sec(worstSort) << ")\n";
+    auto goal = [](const char *what, const Time &worst, double limit) {
+        out << "Goal " << what << " under " << limit << " s: " << (worst.wall < limit ? "met" : "MISSED")
+            << " in wall time, " << (worst.cpu < limit ? "met" : "MISSED") << " in processor time (worst"
+            << Sec(worst) << ")\n";
+    };
+    goal("open and fill", worstOpen, 0.3);
+    goal("sort", worstSort, 0.2);
     out << "Goal memory after the largest list closed under 150 MB: " << (rssAfterLargest < 150 ? "met" : "MISSED")
         << '\n';
     if (!messages.isEmpty())
