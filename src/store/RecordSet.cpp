@@ -26,7 +26,7 @@ void RecordSet::MoveNext()
         ++m_pos;
 }
 
-int RecordSet::columnIndex(const QString &column) const
+int RecordSet::ColumnIndex(const QString &column) const
 {
     for (int i = 0; i < m_columns.size(); ++i)
         if (m_columns.at(i).compare(column, Qt::CaseInsensitive) == 0)
@@ -36,18 +36,22 @@ int RecordSet::columnIndex(const QString &column) const
 
 bool RecordSet::HasColumn(const QString &column) const
 {
-    return columnIndex(column) >= 0;
+    return ColumnIndex(column) >= 0;
 }
 
 QVariant RecordSet::Field(const QString &column) const
 {
     if (IsBOF() || IsEOF())
         return {};
-    const int i = columnIndex(column);
-    if (i < 0)
+    return Field(ColumnIndex(column));
+}
+
+QVariant RecordSet::Field(int column) const
+{
+    if (column < 0 || IsBOF() || IsEOF())
         return {};
     const QVector<QVariant> &row = m_rows.at(m_pos);
-    return i < row.size() ? row.at(i) : QVariant();
+    return column < row.size() ? row.at(column) : QVariant();
 }
 
 void RecordSet::Close()

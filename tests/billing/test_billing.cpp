@@ -9,7 +9,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTextEdit>
-#include <QTreeWidget>
 
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/modGlobal.h"
@@ -151,7 +150,7 @@ T *Child(QWidget *window, const QString &name)
     return child;
 }
 
-QStringList Headers(QTreeWidget *list)
+QStringList Headers(KeyedList *list)
 {
     QStringList headers;
     for (int i = 0; i < list->columnCount(); ++i)
@@ -159,10 +158,10 @@ QStringList Headers(QTreeWidget *list)
     return headers;
 }
 
-QStringList RowTexts(QTreeWidget *list, int row)
+QStringList RowTexts(KeyedList *list, int row)
 {
     QStringList texts;
-    QTreeWidgetItem *item = list->topLevelItem(row);
+    const KeyedList::Row item = list->topLevelItem(row);
     for (int i = 0; item && i < list->columnCount(); ++i)
         texts << item->text(i);
     return texts;
@@ -170,7 +169,7 @@ QStringList RowTexts(QTreeWidget *list, int row)
 
 void ClickRow(KeyedList *list, const QString &key)
 {
-    QTreeWidgetItem *item = list->FindKey(key);
+    const KeyedList::Row item = list->FindKey(key);
     QVERIFY2(item, qPrintable(key));
     list->scrollToItem(item);
     const QRect rect = list->visualItemRect(item);

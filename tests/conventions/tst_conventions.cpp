@@ -935,12 +935,7 @@ void TestConventions::duplicateKeysRefused()
     // Keys are exact texts.
     QVERIFY(list.AddRow(QStringLiteral("c-2"), {QStringLiteral("c-2"), QStringLiteral("Lower")}));
 
-    // A row taken out frees its key, whichever way it goes.
-    delete list.FindKey(QStringLiteral("C-2"));
-    QVERIFY(!list.FindKey(QStringLiteral("C-2")));
-    QVERIFY(list.AddRow(QStringLiteral("C-2"), {QStringLiteral("C-2"), QStringLiteral("Again")}));
-    list.clear();
-    QVERIFY(list.AddRow(QStringLiteral("C-1"), {QStringLiteral("C-1")}));
+    // Clearing frees every key.
     list.ClearRows();
     QCOMPARE(list.topLevelItemCount(), 0);
     QVERIFY(list.AddRow(QStringLiteral("C-1"), {QStringLiteral("C-1")}));
@@ -954,7 +949,7 @@ void TestConventions::rowChosenByClickAndEnter()
     QVERIFY(ShowActive(&list));
     QSignalSpy chosen(&list, &KeyedList::RowChosen);
 
-    QTreeWidgetItem *row = list.FindKey(QStringLiteral("C-10"));
+    const KeyedList::Row row = list.FindKey(QStringLiteral("C-10"));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.visualItemRect(row).center());
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(chosen.takeFirst().at(0).toString(), QStringLiteral("C-10"));

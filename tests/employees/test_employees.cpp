@@ -14,7 +14,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
-#include <QTreeWidgetItem>
 
 #include "support/TestInstall.h"
 #include "app/conventions/AppIdentity.h"
@@ -281,16 +280,16 @@ void Fill(EmployeeEditor *window, const Typed &t)
 
 void ClickRow(KeyedList *list, const QString &key)
 {
-    QTreeWidgetItem *item = list->FindKey(key);
+    const KeyedList::Row item = list->FindKey(key);
     QVERIFY2(item, qPrintable(key));
     list->scrollToItem(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
 }
 
-QStringList RowTexts(QTreeWidget *list, int row)
+QStringList RowTexts(KeyedList *list, int row)
 {
     QStringList texts;
-    QTreeWidgetItem *item = list->topLevelItem(row);
+    const KeyedList::Row item = list->topLevelItem(row);
     for (int i = 0; item && i < list->columnCount(); ++i)
         texts << item->text(i);
     return texts;

@@ -12,7 +12,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextEdit>
-#include <QTreeWidgetItem>
 
 #include <memory>
 #include <optional>
@@ -107,7 +106,7 @@ void CheckExplained(const Message &shown, const QString &windowName, const QStri
 
 void ClickRow(KeyedList *list, const QString &key)
 {
-    QTreeWidgetItem *item = list->FindKey(key);
+    const KeyedList::Row item = list->FindKey(key);
     QVERIFY2(item, qPrintable(key));
     list->scrollToItem(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
@@ -733,13 +732,13 @@ void TestEquipment::updateListShowsEveryColumn()
     QCOMPARE(headings, (QStringList{"Equip ID", "Equipment Type", "Brand Name", "Model Name / Number", "Serial Number",
                                     "Color", "Schedule", "Accquired", "Next Maint", "Orig. Cost", "Notes"}));
     QCOMPARE(list->topLevelItemCount(), 2);
-    QTreeWidgetItem *row = list->FindKey(QStringLiteral("EQ-1"));
+    const KeyedList::Row row = list->FindKey(QStringLiteral("EQ-1"));
     QStringList cells;
     for (int c = 0; c < 11; ++c)
         cells << row->text(c);
     QCOMPARE(cells, (QStringList{"EQ-1", "Mower", "Toro", "TimeCutter 42", "SN-4471", "Red", "Weekly", "2/8/2023",
                                  "12/24/2026", "1,234.50", "Blades sharpened in spring"}));
-    QTreeWidgetItem *bare = list->FindKey(QStringLiteral("EQ-2"));
+    const KeyedList::Row bare = list->FindKey(QStringLiteral("EQ-2"));
     QCOMPARE(bare->text(4), QString());
     QCOMPARE(bare->text(5), QString());
     QCOMPARE(bare->text(9), QStringLiteral("0.00"));
@@ -1140,7 +1139,7 @@ void TestEquipment::deleteWindowShowsTheChosenRecord()
         headings << window.lvEquip->headerItem()->text(c);
     QCOMPARE(headings, (QStringList{"Equip ID", "Equipment Type", "Brand Name", "Model Name/Number", "Serial Number",
                                     "Schedule"}));
-    QTreeWidgetItem *row = window.lvEquip->FindKey(QStringLiteral("EQ-1"));
+    const KeyedList::Row row = window.lvEquip->FindKey(QStringLiteral("EQ-1"));
     QCOMPARE(row->text(4), QString());
     QCOMPARE(row->text(5), QStringLiteral("Weekly"));
 

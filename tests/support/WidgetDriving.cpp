@@ -59,7 +59,7 @@ void Click(QWidget *window, const QString &buttonName)
 void ClickRow(KeyedList *list, const QString &key)
 {
     QVERIFY(list);
-    QTreeWidgetItem *item = list->FindKey(key);
+    const KeyedList::Row item = list->FindKey(key);
     QVERIFY2(item, qPrintable(key));
     list->scrollToItem(item);
     const QRect rect = list->visualItemRect(item);

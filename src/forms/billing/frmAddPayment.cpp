@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include "app/conventions/Clock.h"
@@ -161,7 +160,7 @@ bool frmAddPayment::LoadPaymentAccountList()
 
 void frmAddPayment::SelectAccount(const QString &lawnId)
 {
-    QTreeWidgetItem *row = lvLawns->FindKey(lawnId);
+    KeyedList::Row row = lvLawns->FindKey(lawnId);
     if (!row)
         return;
     WaitCursor wait;

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include "app/conventions/KeyedList.h"
@@ -118,7 +117,7 @@ bool frmDeleteInvoice::LoadInvoiceList()
 
 void frmDeleteInvoice::SelectInvoice(const QString &invoiceId)
 {
-    QTreeWidgetItem *row = lvInvoices->FindKey(invoiceId);
+    KeyedList::Row row = lvInvoices->FindKey(invoiceId);
     if (!row)
         return;
     WaitCursor wait;

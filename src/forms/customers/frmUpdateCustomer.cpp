@@ -130,7 +130,7 @@ bool frmUpdateCustomer::LoadAccountList()
 
 void frmUpdateCustomer::ShowSelectedAccount()
 {
-    QTreeWidgetItem *row = lvLawns->currentItem();
+    KeyedList::Row row = lvLawns->currentItem();
     if (!row || !row->isSelected())
         return;
     {

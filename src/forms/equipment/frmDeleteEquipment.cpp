@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include "app/conventions/KeyedList.h"
@@ -97,7 +96,7 @@ bool frmDeleteEquipment::LoadEquipmentDeleteList()
 
 void frmDeleteEquipment::SelectRecord(const QString &key)
 {
-    QTreeWidgetItem *row = lvEquip->FindKey(key);
+    KeyedList::Row row = lvEquip->FindKey(key);
     if (!row)
         return;
     WaitCursor wait;
