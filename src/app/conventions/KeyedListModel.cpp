@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <optional>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "format/Format.h"
 
 namespace {
@@ -126,6 +130,11 @@ void StableSort(std::vector<int> &order, const std::vector<Key> &keys, Qt::SortO
 KeyedListModel::KeyedListModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
+}
+
+KeyedListModel::~KeyedListModel()
+{
+    release();
 }
 
 void KeyedListModel::SetColumns(const QStringList &headers, const QVector<ColumnKind> &kinds)
@@ -266,16 +275,28 @@ void KeyedListModel::EndBatch()
 void KeyedListModel::Clear()
 {
     beginResetModel();
-    m_keys.clear();
-    m_keys.squeeze();
-    m_rows.clear();
-    m_rows.squeeze();
+    release();
+    endResetModel();
+}
+
+void KeyedListModel::release()
+{
+    const qsizetype held = m_keys.size();
+    m_keys = {};
+    m_rows = {};
     m_fieldOf.clear();
-    m_handles.clear();
-    m_handles.squeeze();
+    m_handles = {};
     m_order = {};
     m_position = {};
-    endResetModel();
+#ifdef __GLIBC__
+    // The rows' many small blocks stay with the process when freed; the free pages
+    // among them go back to the system here, so a large list leaves no large process
+    // behind it once closed.
+    if (held >= 10000)
+        malloc_trim(0);
+#else
+    Q_UNUSED(held);
+#endif
 }
 
 int KeyedListModel::HandleAt(int position) const

@@ -25,6 +25,7 @@ public:
     enum class ColumnKind { Text, Amount, Date, Identifier };
 
     explicit KeyedListModel(QObject *parent = nullptr);
+    ~KeyedListModel() override;
 
     // Sets the headers and kinds (Text where none is given); rows already held keep
     // their values in the columns that remain.
@@ -90,6 +91,8 @@ private:
     const QVariant &value(int handle, int column) const;
     QString textOf(const QVariant &value, const Column &column) const;
     void publish();
+    // Lets go of every row; a list that held many gives their memory back to the system.
+    void release();
 
     QVector<Column> m_columns;
     int m_width = 0;                  // columns
