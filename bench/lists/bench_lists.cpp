@@ -471,17 +471,25 @@ int main(int argc, char *argv[])
 
     const double rssStart = StatusMb("VmRSS");
     out << "Resident memory before any window: " << Mb(rssStart) << "\n\n";
-    out << QStringLiteral("%1%2%3%4%5%6  |%7%8%9\n")
-               .arg(QString(), -28)
-               .arg(QStringLiteral("open (wall, cpu)"), 20)
-               .arg(QStringLiteral("sort (wall, cpu)"), 20)
-               .arg(QStringLiteral("RSS open"), 10)
-               .arg(QStringLiteral("closed"), 10)
+    out << QStringLiteral("%1%2%3%4%5  |%6%7%8\n")
+               .arg(QString(), 28)
+               .arg(QStringLiteral("open"), 20)
+               .arg(QStringLiteral("sort"), 20)
+               .arg(QStringLiteral("RSS"), 10)
+               .arg(QStringLiteral("RSS after"), 10)
                .arg(QStringLiteral("table view open"), 22)
                .arg(QStringLiteral("sort"), 20)
-               .arg(QStringLiteral("RSS open"), 10)
-               .arg(QString());
-    out << QStringLiteral("%1%2\n").arg(QStringLiteral("window"), -20).arg(QStringLiteral("rows"), 8);
+               .arg(QStringLiteral("RSS"), 10);
+    out << QStringLiteral("%1%2%3%4%5%6  |%7%8%9\n")
+               .arg(QStringLiteral("window"), -20)
+               .arg(QStringLiteral("rows"), 8)
+               .arg(QStringLiteral("wall     cpu"), 20)
+               .arg(QStringLiteral("wall     cpu"), 20)
+               .arg(QStringLiteral("open"), 10)
+               .arg(QStringLiteral("closed"), 10)
+               .arg(QStringLiteral("wall     cpu"), 22)
+               .arg(QStringLiteral("wall     cpu"), 20)
+               .arg(QStringLiteral("open"), 10);
     out.flush();
 
     std::vector<Figures> figures;

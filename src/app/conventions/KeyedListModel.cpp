@@ -114,6 +114,17 @@ struct IdentifierKey {
     }
 };
 
+// A text's place among the distinct texts of a column, whose collation keys are made once
+// each: a customer's name on a thousand invoices is one key.
+struct TextKey {
+    const std::vector<QCollatorSortKey> *distinct;
+    size_t index;
+    int compare(const TextKey &other) const
+    {
+        return index == other.index ? 0 : (*distinct)[index].compare((*distinct)[other.index]);
+    }
+};
+
 template <typename Key>
 void StableSort(std::vector<int> &order, const std::vector<Key> &keys, Qt::SortOrder direction)
 {
@@ -426,10 +437,18 @@ void KeyedListModel::sort(int column, Qt::SortOrder direction)
     case ColumnKind::Text: {
         QCollator collator{QLocale()};
         collator.setCaseSensitivity(Qt::CaseInsensitive);
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(held);
-        for (size_t handle = 0; handle < held; ++handle)
-            keys.push_back(collator.sortKey(Text(int(handle), column)));
+        std::vector<QCollatorSortKey> distinct;
+        QHash<Key, size_t> seen;
+        std::vector<TextKey> keys(held, TextKey{&distinct, 0});
+        for (int handle : order) {
+            const QString text = Text(handle, column);
+            size_t &slot = seen[Key{text}];
+            if (slot == 0) {
+                distinct.push_back(collator.sortKey(text));
+                slot = distinct.size();
+            }
+            keys[size_t(handle)].index = slot - 1;
+        }
         StableSort(order, keys, direction);
         break;
     }
