@@ -28,10 +28,18 @@ void RecordSet::MoveNext()
 
 int RecordSet::ColumnIndex(const QString &column) const
 {
-    for (int i = 0; i < m_columns.size(); ++i)
-        if (m_columns.at(i).compare(column, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    const auto known = m_places.constFind(Name{column});
+    if (known != m_places.cend())
+        return *known;
+    int place = -1;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).compare(column, Qt::CaseInsensitive) == 0) {
+            place = i;
+            break;
+        }
+    }
+    m_places.insert(Name{column}, place);
+    return place;
 }
 
 bool RecordSet::HasColumn(const QString &column) const
@@ -59,5 +67,6 @@ void RecordSet::Close()
     m_open = false;
     m_rows.clear();
     m_columns.clear();
+    m_places.clear();
     m_pos = 0;
 }

@@ -148,6 +148,7 @@ private slots:
     void rowAddedAfterSortStaysLast();
     void duplicateKeysRefused();
     void recordsSharedUpToRepeatedKey();
+    void columnLookupOnce();
     void loadFromStoreFields();
     void rowChosenByClickAndEnter();
 
@@ -1068,6 +1069,10 @@ void TestConventions::duplicateKeysRefused()
     // Clearing frees every key.
     list.ClearRows();
     QCOMPARE(list.topLevelItemCount(), 0);
+    // The columns and their widths stay.
+    QCOMPARE(list.columnCount(), 4);
+    QCOMPARE(list.columnWidth(1), 120);
+    QCOMPARE(list.headerItem()->text(2), QStringLiteral("Fee"));
     QVERIFY(list.AddRow(QStringLiteral("C-1"), {QStringLiteral("C-1")}));
 }
 
@@ -1101,6 +1106,31 @@ void TestConventions::recordsSharedUpToRepeatedKey()
     QCOMPARE(list.FindKey(QStringLiteral("C-4"))->text(2), QStringLiteral("3.00"));
     list.SortByColumn(0);
     QCOMPARE(KeysInOrder(list), (QStringList{"C-10", "C-4", "C-2"}));
+}
+
+// Lists look a column up once by name and read every row by its position.
+void TestConventions::columnLookupOnce()
+{
+    RecordSet rows({QStringLiteral("LawnID"), QStringLiteral("Fee")},
+                   {{QStringLiteral("C-1"), 45.0}, {QStringLiteral("C-2"), QVariant()}});
+    QCOMPARE(rows.ColumnIndex(QStringLiteral("lawnid")), 0);
+    QCOMPARE(rows.ColumnIndex(QStringLiteral("FEE")), 1);
+    QCOMPARE(rows.ColumnIndex(QStringLiteral("Fee")), 1);
+    QCOMPARE(rows.ColumnIndex(QStringLiteral("Notes")), -1);
+    QCOMPARE(rows.ColumnIndex(QStringLiteral("Notes")), -1);
+    QCOMPARE(rows.Field(1).toDouble(), 45.0);
+    QCOMPARE(rows.Field(QStringLiteral("fee")).toDouble(), 45.0);
+    QVERIFY(rows.Field(-1).isNull());
+    QVERIFY(rows.Field(2).isNull());
+    rows.MoveNext();
+    QCOMPARE(rows.Field(0).toString(), QStringLiteral("C-2"));
+    QVERIFY(rows.Field(1).isNull());
+    rows.MoveNext();
+    QVERIFY(rows.Field(0).isNull());
+    // A closed set has no columns left, whatever was asked before.
+    rows.Close();
+    QCOMPARE(rows.ColumnIndex(QStringLiteral("Fee")), -1);
+    QVERIFY(!rows.HasColumn(QStringLiteral("LawnID")));
 }
 
 void TestConventions::loadFromStoreFields()
