@@ -51,9 +51,8 @@ QString ListAmount(double value);
 // Empties list and fills it from a list operation of the shared store (see
 // ListLoading::LoadKeyedList): the key column gives each row's key and first cell (an
 // identifier), cells the rest, in the store's order; amount cells and their headings are
-// right-aligned. With
-// no rows the window warns with noRecordsText; an unreadable list or a repeated key gives
-// the "ERROR # " box.
+// right-aligned. With no rows the window warns with noRecordsText; an unreadable list or a
+// repeated key gives the "ERROR # " box.
 using ListLoading::ListQuery;
 using ListLoading::LoadResult;
 LoadResult LoadKeyedList(QWidget *window, KeyedList *list, ListQuery query, const QString &keyColumn,

@@ -108,7 +108,7 @@ bool frmDeleteInvoice::LoadInvoiceList()
     const BillingUi::LoadResult result = BillingUi::LoadKeyedList(
         this, lvInvoices, &RecordStore::ListInvoices, QStringLiteral("InvoiceID"),
         {Cell{QStringLiteral("Company")}, Cell{QStringLiteral("Address")}, Cell{QStringLiteral("City")},
-         Cell{QStringLiteral("LawnID")}, Cell{QStringLiteral("CurrentCharge"), CellKind::Amount},
+         Cell{QStringLiteral("LawnID"), CellKind::Identifier}, Cell{QStringLiteral("CurrentCharge"), CellKind::Amount},
          Cell{QStringLiteral("PastDueAmount"), CellKind::Amount}, Cell{QStringLiteral("InvoiceAmount"), CellKind::Amount},
          Cell{QStringLiteral("InvoiceDate"), CellKind::Date}},
         QStringLiteral("No Invoice records were found! "));
