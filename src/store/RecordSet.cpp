@@ -26,28 +26,40 @@ void RecordSet::MoveNext()
         ++m_pos;
 }
 
-int RecordSet::columnIndex(const QString &column) const
+int RecordSet::ColumnIndex(const QString &column) const
 {
-    for (int i = 0; i < m_columns.size(); ++i)
-        if (m_columns.at(i).compare(column, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    const auto known = m_places.constFind(Name{column});
+    if (known != m_places.cend())
+        return *known;
+    int place = -1;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns.at(i).compare(column, Qt::CaseInsensitive) == 0) {
+            place = i;
+            break;
+        }
+    }
+    m_places.insert(Name{column}, place);
+    return place;
 }
 
 bool RecordSet::HasColumn(const QString &column) const
 {
-    return columnIndex(column) >= 0;
+    return ColumnIndex(column) >= 0;
 }
 
 QVariant RecordSet::Field(const QString &column) const
 {
     if (IsBOF() || IsEOF())
         return {};
-    const int i = columnIndex(column);
-    if (i < 0)
+    return Field(ColumnIndex(column));
+}
+
+QVariant RecordSet::Field(int column) const
+{
+    if (column < 0 || IsBOF() || IsEOF())
         return {};
     const QVector<QVariant> &row = m_rows.at(m_pos);
-    return i < row.size() ? row.at(i) : QVariant();
+    return column < row.size() ? row.at(column) : QVariant();
 }
 
 void RecordSet::Close()
@@ -55,5 +67,6 @@ void RecordSet::Close()
     m_open = false;
     m_rows.clear();
     m_columns.clear();
+    m_places.clear();
     m_pos = 0;
 }

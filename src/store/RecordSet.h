@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -20,21 +21,37 @@ public:
     void MoveNext();
     int RowCount() const { return m_open ? int(m_rows.size()) : 0; }
 
-    // The field of the current row by column name (case-insensitive). A null field, an
-    // unknown column, or no current row give a null QVariant.
+    // The position of a column by its name (case-insensitive); -1 when there is none.
+    // Looked up once, it reads a field of every row without searching the names again;
+    // a name asked for again is found at once.
+    int ColumnIndex(const QString &column) const;
+    // The field of the current row by column name (case-insensitive) or position. A null
+    // field, an unknown column, or no current row give a null QVariant.
     QVariant Field(const QString &column) const;
+    QVariant Field(int column) const;
     bool IsNull(const QString &column) const { return Field(column).isNull(); }
     bool HasColumn(const QString &column) const;
     QString Text(const QString &column) const { return Field(column).toString(); }
 
     const QStringList &Columns() const { return m_columns; }
+    // Every row, fields in the order of Columns(); shared, not copied, by whoever keeps them.
+    const QVector<QVector<QVariant>> &Rows() const { return m_rows; }
     void Close();
 
 private:
-    int columnIndex(const QString &column) const;
+    // A name as asked for. Hashed without the process's random seed: the names are the
+    // program's own, and the unseeded hash is several times faster than the search.
+    struct Name {
+        QString text;
+        friend bool operator==(const Name &a, const Name &b) noexcept { return a.text == b.text; }
+        friend size_t qHash(const Name &name, size_t) noexcept { return qHash(name.text, size_t(0)); }
+    };
 
     QStringList m_columns;
     QVector<QVector<QVariant>> m_rows;
     int m_pos = 0;
     bool m_open = false;
+    // Names already asked for and their positions: row builders ask for the same names on
+    // every row.
+    mutable QHash<Name, int> m_places;
 };

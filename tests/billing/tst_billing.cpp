@@ -124,15 +124,6 @@ const Account Moss{QStringLiteral("C-1"), QStringLiteral("Ada Moss"), QStringLit
 const Account Reyes{QStringLiteral("C-2"), QStringLiteral("Tomas Reyes"), QStringLiteral("77 Bayou Drive"),
                     QStringLiteral("Zachary"), QStringLiteral("LA"), QStringLiteral("70791"), 45, 0, 0};
 
-// A row's cells, or the headings when given the list's header item.
-QStringList CellsOf(const QTreeWidgetItem *item)
-{
-    QStringList texts;
-    for (int i = 0; item && i < item->columnCount(); ++i)
-        texts << item->text(i);
-    return texts;
-}
-
 // The family's menu commands, by window.
 template <typename Window>
 QWidget *OpenFromMenu();
@@ -398,12 +389,12 @@ void TestBilling::invoiceWindowShowsAccounts()
     QCOMPARE(Child<QDateEdit>(window, QStringLiteral("datBox"))->date(), Today);
 
     auto *list = Child<KeyedList>(window, QStringLiteral("lvLawns"));
-    QCOMPARE(CellsOf(list->headerItem()), (QStringList{"Customer ID", "Customer", "Address", "City", "State", "Zip",
+    QCOMPARE(HeadingsOf(list), (QStringList{"Customer ID", "Customer", "Address", "City", "State", "Zip",
                                                        "Fee", "Past Due", "Acct Balance"}));
     QCOMPARE(list->topLevelItemCount(), 2);
-    QCOMPARE(CellsOf(list->topLevelItem(0)), (QStringList{"C-1", "Ada Moss", "4 Elm Street", "Denham Springs", "la",
+    QCOMPARE(CellsOf(list, list->topLevelItem(0)), (QStringList{"C-1", "Ada Moss", "4 Elm Street", "Denham Springs", "la",
                                                           "ab1 2cd", "1,234.50", "20.00", "100.00"}));
-    QCOMPARE(CellsOf(list->topLevelItem(1)).mid(6), (QStringList{"45.00", "0.00", "0.00"}));
+    QCOMPARE(CellsOf(list, list->topLevelItem(1)).mid(6), (QStringList{"45.00", "0.00", "0.00"}));
 
     ClickRow(list, QStringLiteral("C-1"));
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblCustID"))->text(), QStringLiteral("C-1"));
@@ -726,9 +717,9 @@ void TestBilling::paymentWindowShowsAccounts()
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblHeader"))->text(), QStringLiteral("Greenline Lawns"));
 
     auto *list = Child<KeyedList>(window, QStringLiteral("lvLawns"));
-    QCOMPARE(CellsOf(list->headerItem()), (QStringList{"Account ID", "Customer", "Address", "City", "State", "Zip Code",
+    QCOMPARE(HeadingsOf(list), (QStringList{"Account ID", "Customer", "Address", "City", "State", "Zip Code",
                                                        "Amount", "Balance"}));
-    QCOMPARE(CellsOf(list->topLevelItem(0)), (QStringList{"C-1", "Ada Moss", "4 Elm Street", "Denham Springs", "la",
+    QCOMPARE(CellsOf(list, list->topLevelItem(0)), (QStringList{"C-1", "Ada Moss", "4 Elm Street", "Denham Springs", "la",
                                                           "ab1 2cd", "20.00", "100.00"}));
 
     SetAmounts(DatabaseFile(), QStringLiteral("C-2"), 1234.5, 0);
@@ -957,9 +948,9 @@ void TestBilling::deleteWindowShowsInvoices()
     QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Delete Invoice"));
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblHeader"))->text(), QStringLiteral("Greenline Lawns"));
     auto *list = Child<KeyedList>(window, QStringLiteral("lvInvoices"));
-    QCOMPARE(CellsOf(list->headerItem()), (QStringList{"Invoice ID", "Customer", "Address", "City", "Customer ID",
+    QCOMPARE(HeadingsOf(list), (QStringList{"Invoice ID", "Customer", "Address", "City", "Customer ID",
                                                        "Fee", "Past Due", "Total", "Invoice Date"}));
-    QCOMPARE(CellsOf(list->topLevelItem(0)), (QStringList{"I-1", "Ada Moss", "4 Elm Street", "Denham Springs", "C-1",
+    QCOMPARE(CellsOf(list, list->topLevelItem(0)), (QStringList{"I-1", "Ada Moss", "4 Elm Street", "Denham Springs", "C-1",
                                                           "1,200.00", "34.50", "1,234.50",
                                                           Format::ShortDate(QDate(2026, 7, 4))}));
 

@@ -30,12 +30,15 @@
 #include "app/conventions/FieldHighlight.h"
 #include "app/conventions/KeyboardHabits.h"
 #include "app/conventions/KeyedList.h"
+#include "app/conventions/ListLoading.h"
 #include "app/conventions/TaskWindow.h"
 #include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
+#include "store/RecordStore.h"
 #include "support/TestInstall.h"
+#include "support/WidgetDriving.h"
 
 using modGlobal::RootKey;
 
@@ -43,6 +46,7 @@ Q_DECLARE_METATYPE(MsgIcon)
 Q_DECLARE_METATYPE(MsgButtons)
 Q_DECLARE_METATYPE(MsgAnswer)
 Q_DECLARE_METATYPE(RootKey)
+Q_DECLARE_METATYPE(KeyedList::ColumnKind)
 
 namespace {
 
@@ -144,8 +148,15 @@ private slots:
     // Keyed lists
     void sortToggling_data();
     void sortToggling();
+    void sortByKind_data();
+    void sortByKind();
+    void sortKeepsChosenRow();
+    void cellsShowByKind();
     void rowAddedAfterSortStaysLast();
     void duplicateKeysRefused();
+    void recordsSharedUpToRepeatedKey();
+    void columnLookupOnce();
+    void loadFromStoreFields();
     void rowChosenByClickAndEnter();
 
     // Registry
@@ -921,6 +932,126 @@ void TestConventions::sortToggling()
     }
 }
 
+using Kind = KeyedList::ColumnKind;
+
+void TestConventions::sortByKind_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QVariantList>("values");      // one per key, in the order added
+    QTest::addColumn<QStringList>("descending");   // the first click
+    QTest::addColumn<QStringList>("ascending");    // the second
+
+    QTest::newRow("amounts as numbers")
+        << Kind::Amount << QStringList{"9", "10", "100", "2.5"} << QVariantList{9.0, 10.0, 100.0, 2.5}
+        << QStringList{"100", "10", "9", "2.5"} << QStringList{"2.5", "9", "10", "100"};
+    const QStringList amountTexts{"12.00", "(45.00)", "-3.00", "(1,200.00)", "1,200.00"};
+    QTest::newRow("amount texts, negatives in parentheses")
+        << Kind::Amount << amountTexts << QVariantList(amountTexts.cbegin(), amountTexts.cend())
+        << QStringList{"1,200.00", "12.00", "-3.00", "(45.00)", "(1,200.00)"}
+        << QStringList{"(1,200.00)", "(45.00)", "-3.00", "12.00", "1,200.00"};
+    // Equal keys keep the order they had, whichever the direction.
+    QTest::newRow("no amount comes first")
+        << Kind::Amount << QStringList{"5", "empty", "n/a", "-1"} << QVariantList{5.0, QVariant(), QStringLiteral("n/a"), -1.0}
+        << QStringList{"5", "-1", "empty", "n/a"} << QStringList{"empty", "n/a", "-1", "5"};
+    QTest::newRow("dates across years")
+        << Kind::Date << QStringList{"12/1/2008", "1/5/2009", "6/15/2007", "2/28/2008"}
+        << QVariantList{QDate(2008, 12, 1), QDate(2009, 1, 5), QDate(2007, 6, 15), QDate(2008, 2, 28)}
+        << QStringList{"1/5/2009", "12/1/2008", "2/28/2008", "6/15/2007"}
+        << QStringList{"6/15/2007", "2/28/2008", "12/1/2008", "1/5/2009"};
+    const QStringList dateTexts{"12/1/2008", "1/5/2009", "6/15/2007", "2/28/2008", "2008-03-01"};
+    QTest::newRow("date texts across years")
+        << Kind::Date << dateTexts << QVariantList(dateTexts.cbegin(), dateTexts.cend())
+        << QStringList{"1/5/2009", "12/1/2008", "2008-03-01", "2/28/2008", "6/15/2007"}
+        << QStringList{"6/15/2007", "2/28/2008", "2008-03-01", "12/1/2008", "1/5/2009"};
+    const QStringList ids{"C-10", "C-2", "C-1", "C-3"};
+    QTest::newRow("identifiers by their number")
+        << Kind::Identifier << ids << QVariantList(ids.cbegin(), ids.cend())
+        << QStringList{"C-10", "C-3", "C-2", "C-1"} << QStringList{"C-1", "C-2", "C-3", "C-10"};
+    const QStringList mixedIds{"I-2", "C-10", "EQ-1", "c-3"};
+    QTest::newRow("identifiers by their letters first")
+        << Kind::Identifier << mixedIds << QVariantList(mixedIds.cbegin(), mixedIds.cend())
+        << QStringList{"I-2", "EQ-1", "C-10", "c-3"} << QStringList{"c-3", "C-10", "EQ-1", "I-2"};
+    const QStringList names{"Zoe", "émile", "Eve", "adams", "edith", "Ødegaard", "nash"};
+    QTest::newRow("text ignoring case, accents where the locale puts them")
+        << Kind::Text << names << QVariantList(names.cbegin(), names.cend())
+        << QStringList{"Zoe", "Ødegaard", "nash", "Eve", "émile", "edith", "adams"}
+        << QStringList{"adams", "edith", "émile", "Eve", "nash", "Ødegaard", "Zoe"};
+    const QStringList cases{"smith", "Smith", "SMITH"};
+    QTest::newRow("text differing only in case keeps its order")
+        << Kind::Text << cases << QVariantList(cases.cbegin(), cases.cend()) << cases << cases;
+}
+
+void TestConventions::sortByKind()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QStringList, keys);
+    QFETCH(QVariantList, values);
+    QFETCH(QStringList, descending);
+    QFETCH(QStringList, ascending);
+
+    KeyedList list;
+    list.SetColumns({QStringLiteral("Key"), QStringLiteral("Value")}, {}, {Kind::Text, kind});
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        QVERIFY(list.AddValues(keys[i], {keys[i], values[i]}));
+    list.SortByColumn(1);
+    QCOMPARE(list.Direction(), Qt::DescendingOrder);
+    QCOMPARE(KeysInOrder(list), descending);
+    list.SortByColumn(1);
+    QCOMPARE(list.Direction(), Qt::AscendingOrder);
+    QCOMPARE(KeysInOrder(list), ascending);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestConventions::sortKeepsChosenRow()
+{
+    KeyedList list;
+    FillLawns(list);
+    list.resize(500, 300);
+    QVERIFY(ShowActive(&list));
+    const KeyedList::Row jones = list.FindKey(QStringLiteral("C-10"));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.visualItemRect(jones).center());
+    QCOMPARE(list.SelectedKey(), QStringLiteral("C-10"));
+
+    ClickHeader(list, 1);
+    QCOMPARE(KeysInOrder(list), (QStringList{"C-1", "C-10", "C-3", "C-2"}));
+    // The chosen row is still the chosen one, where it now stands, and a row found before
+    // the sort is still that row.
+    QCOMPARE(list.SelectedKey(), QStringLiteral("C-10"));
+    QCOMPARE(list.KeyOf(list.currentItem()), QStringLiteral("C-10"));
+    QVERIFY(jones->isSelected());
+    QCOMPARE(jones->text(1), QStringLiteral("Jones"));
+    QCOMPARE(list.KeyOf(list.topLevelItem(1)), QStringLiteral("C-10"));
+    QVERIFY(!list.topLevelItem(0)->isSelected());
+}
+
+void TestConventions::cellsShowByKind()
+{
+    KeyedList list;
+    list.SetColumns({QStringLiteral("Id"), QStringLiteral("Fee"), QStringLiteral("Rate"), QStringLiteral("Start"),
+                     QStringLiteral("Name")},
+                    {}, {Kind::Identifier, Kind::Amount, Kind::Amount, Kind::Date});
+    list.SetAmountPattern(2, QStringLiteral("####0.#0"));
+    QVERIFY(list.AddValues(QStringLiteral("C-1"), {QStringLiteral("C-1"), 1234567.891, 1234567.891, QDate(1984, 2, 8),
+                                                   QStringLiteral("Moss")}));
+    QVERIFY(list.AddValues(QStringLiteral("C-2"), {QStringLiteral("C-2"), -1234.5, 0.0, QStringLiteral("N/A"), 7}));
+    // Ready-made texts show as they are, whatever the column's kind; so does a missing value.
+    QVERIFY(list.AddRow(QStringLiteral("C-3"), {QStringLiteral("C-3"), QStringLiteral("(45.00)")}));
+
+    auto texts = [&list](const QString &key) {
+        QStringList shown;
+        for (int column = 0; column < list.columnCount(); ++column)
+            shown << list.FindKey(key)->text(column);
+        return shown;
+    };
+    QCOMPARE(texts(QStringLiteral("C-1")), (QStringList{"C-1", "1,234,567.89", "1234567.89", "2/8/1984", "Moss"}));
+    QCOMPARE(texts(QStringLiteral("C-2")), (QStringList{"C-2", "-1,234.50", "0.00", "N/A", "7"}));
+    QCOMPARE(texts(QStringLiteral("C-3")), (QStringList{"C-3", "(45.00)", "", "", ""}));
+    // The view is given the same texts.
+    QCOMPARE(list.model()->index(0, 1).data().toString(), QStringLiteral("1,234,567.89"));
+    QCOMPARE(list.headerItem()->text(3), QStringLiteral("Start"));
+}
+
 void TestConventions::rowAddedAfterSortStaysLast()
 {
     KeyedList list;
@@ -942,15 +1073,121 @@ void TestConventions::duplicateKeysRefused()
     // Keys are exact texts.
     QVERIFY(list.AddRow(QStringLiteral("c-2"), {QStringLiteral("c-2"), QStringLiteral("Lower")}));
 
-    // A row taken out frees its key, whichever way it goes.
-    delete list.FindKey(QStringLiteral("C-2"));
-    QVERIFY(!list.FindKey(QStringLiteral("C-2")));
-    QVERIFY(list.AddRow(QStringLiteral("C-2"), {QStringLiteral("C-2"), QStringLiteral("Again")}));
-    list.clear();
-    QVERIFY(list.AddRow(QStringLiteral("C-1"), {QStringLiteral("C-1")}));
+    // Clearing frees every key.
     list.ClearRows();
     QCOMPARE(list.topLevelItemCount(), 0);
+    // The columns and their widths stay.
+    QCOMPARE(list.columnCount(), 4);
+    QCOMPARE(list.columnWidth(1), 120);
+    QCOMPARE(list.headerItem()->text(2), QStringLiteral("Fee"));
     QVERIFY(list.AddRow(QStringLiteral("C-1"), {QStringLiteral("C-1")}));
+}
+
+void TestConventions::recordsSharedUpToRepeatedKey()
+{
+    KeyedList list;
+    list.SetColumns({QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Balance"), QStringLiteral("None")}, {},
+                    {Kind::Identifier, Kind::Text, Kind::Amount});
+    QVERIFY(list.AddRow(QStringLiteral("X-1"), {QStringLiteral("X-1")}));
+    // Records as the store gives them: id, balance, name. The list shows id, name, balance
+    // and a column without a field.
+    const QVector<QVector<QVariant>> records = {
+        {QStringLiteral("C-2"), 10.5, QStringLiteral("Adams")},
+        {QStringLiteral("C-10"), -2.0, QStringLiteral("brown")},
+        {QStringLiteral("C-2"), 99.0, QStringLiteral("Twice")},
+        {QStringLiteral("C-3"), 1.0, QStringLiteral("Cole")},
+    };
+    QCOMPARE(list.SetRecords(records, {0, 2, 1, -1}, 0), 2);
+    // The records take the place of every row held before.
+    QCOMPARE(KeysInOrder(list), (QStringList{"C-2", "C-10"}));
+    QVERIFY(!list.FindKey(QStringLiteral("X-1")));
+    QCOMPARE(list.FindKey(QStringLiteral("C-2"))->text(1), QStringLiteral("Adams"));
+    QCOMPARE(list.FindKey(QStringLiteral("C-2"))->text(2), QStringLiteral("10.50"));
+    QCOMPARE(list.FindKey(QStringLiteral("C-2"))->text(3), QString());
+    QCOMPARE(list.FindKey(QStringLiteral("C-10"))->text(2), QStringLiteral("-2.00"));
+
+    // A row added afterwards is placed as the records' fields are.
+    QVERIFY(list.AddRow(QStringLiteral("C-4"), {QStringLiteral("C-4"), QStringLiteral("Dunn"), QStringLiteral("3.00")}));
+    QVERIFY(!list.AddRow(QStringLiteral("C-10"), {QStringLiteral("C-10")}));
+    QCOMPARE(list.FindKey(QStringLiteral("C-4"))->text(1), QStringLiteral("Dunn"));
+    QCOMPARE(list.FindKey(QStringLiteral("C-4"))->text(2), QStringLiteral("3.00"));
+    list.SortByColumn(0);
+    QCOMPARE(KeysInOrder(list), (QStringList{"C-10", "C-4", "C-2"}));
+}
+
+// Lists look a column up once by name and read every row by its position.
+void TestConventions::columnLookupOnce()
+{
+    RecordSet rows({QStringLiteral("LawnID"), QStringLiteral("Fee")},
+                   {{QStringLiteral("C-1"), 45.0}, {QStringLiteral("C-2"), QVariant()}});
+    QCOMPARE(rows.ColumnIndex(QStringLiteral("lawnid")), 0);
+    QCOMPARE(rows.ColumnIndex(QStringLiteral("FEE")), 1);
+    QCOMPARE(rows.ColumnIndex(QStringLiteral("Fee")), 1);
+    QCOMPARE(rows.ColumnIndex(QStringLiteral("Notes")), -1);
+    QCOMPARE(rows.ColumnIndex(QStringLiteral("Notes")), -1);
+    QCOMPARE(rows.Field(1).toDouble(), 45.0);
+    QCOMPARE(rows.Field(QStringLiteral("fee")).toDouble(), 45.0);
+    QVERIFY(rows.Field(-1).isNull());
+    QVERIFY(rows.Field(2).isNull());
+    rows.MoveNext();
+    QCOMPARE(rows.Field(0).toString(), QStringLiteral("C-2"));
+    QVERIFY(rows.Field(1).isNull());
+    rows.MoveNext();
+    QVERIFY(rows.Field(0).isNull());
+    // A closed set has no columns left, whatever was asked before.
+    rows.Close();
+    QCOMPARE(rows.ColumnIndex(QStringLiteral("Fee")), -1);
+    QVERIFY(!rows.HasColumn(QStringLiteral("LawnID")));
+}
+
+void TestConventions::loadFromStoreFields()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    const QString file = install.Path(QStringLiteral("lawn/turfwise.twd"));
+    for (const char *row : {"('I-2', 'C-1', 'Moss', 1200.5, '2025-01-05')", "('I-10', 'C-2', NULL, -45, '2024-12-31')",
+                            "('I-9', 'C-1', 'Moss', 9, 'soon')"}) {
+        QVERIFY(ExecSql(file, QStringLiteral("INSERT INTO tblInvoice (InvoiceID, LawnID, Company, InvoiceAmount, InvoiceDate) "
+                                             "VALUES %1").arg(QLatin1String(row))));
+    }
+    QWidget window;
+    KeyedList list(&window);
+    list.SetColumns({QStringLiteral("Invoice"), QStringLiteral("Customer"), QStringLiteral("Amount"), QStringLiteral("Date")});
+    ListLoading::ListSource source;
+    source.query = &RecordStore::ListInvoices;
+    source.fields = {{QStringLiteral("InvoiceID"), Kind::Identifier, {}},
+                     {QStringLiteral("company"), Kind::Text, {}},
+                     {QStringLiteral("InvoiceAmount"), Kind::Amount, QStringLiteral("$##,##0.#0")},
+                     {QStringLiteral("InvoiceDate"), Kind::Date, {}}};
+    source.rightAligned = {2};
+    source.noRecordsText = QStringLiteral("None! ");
+    QCOMPARE(int(ListLoading::LoadKeyedList(&window, &list, source)), int(ListLoading::LoadResult::Rows));
+    QCOMPARE(messages.Count(), 0);
+    QVERIFY(!modGlobal::SharedRecordSet || !modGlobal::SharedRecordSet->IsOpen());
+
+    // The store's order; each field formatted by its column, a field that is not a date
+    // shown as stored.
+    QCOMPARE(KeysInOrder(list), (QStringList{"I-2", "I-9", "I-10"}));
+    QCOMPARE(list.FindKey(QStringLiteral("I-2"))->text(2), QStringLiteral("$1,200.50"));
+    QCOMPARE(list.FindKey(QStringLiteral("I-2"))->text(3), QStringLiteral("1/5/2025"));
+    QCOMPARE(list.FindKey(QStringLiteral("I-10"))->text(1), QString());
+    QCOMPARE(list.FindKey(QStringLiteral("I-10"))->text(2), QStringLiteral("-$45.00"));
+    QCOMPARE(list.FindKey(QStringLiteral("I-9"))->text(3), QStringLiteral("soon"));
+    QCOMPARE(list.model()->index(0, 2).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    QVERIFY(!list.model()->index(0, 1).data(Qt::TextAlignmentRole).isValid());
+
+    // Each column sorts by its kind.
+    list.SortByColumn(2);
+    QCOMPARE(KeysInOrder(list), (QStringList{"I-2", "I-9", "I-10"}));
+    list.SortByColumn(3);
+    QCOMPARE(KeysInOrder(list), (QStringList{"I-9", "I-10", "I-2"}));
+    list.SortByColumn(0);
+    QCOMPARE(KeysInOrder(list), (QStringList{"I-10", "I-9", "I-2"}));
+
+    // Loading again starts afresh.
+    QVERIFY(ExecSql(file, QStringLiteral("DELETE FROM tblInvoice WHERE InvoiceID = 'I-9'")));
+    QCOMPARE(int(ListLoading::LoadKeyedList(&window, &list, source)), int(ListLoading::LoadResult::Rows));
+    QCOMPARE(KeysInOrder(list), (QStringList{"I-2", "I-10"}));
 }
 
 void TestConventions::rowChosenByClickAndEnter()
@@ -961,7 +1198,7 @@ void TestConventions::rowChosenByClickAndEnter()
     QVERIFY(ShowActive(&list));
     QSignalSpy chosen(&list, &KeyedList::RowChosen);
 
-    QTreeWidgetItem *row = list.FindKey(QStringLiteral("C-10"));
+    const KeyedList::Row row = list.FindKey(QStringLiteral("C-10"));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.visualItemRect(row).center());
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(chosen.takeFirst().at(0).toString(), QStringLiteral("C-10"));

@@ -958,7 +958,7 @@ void TestCustomers::updateListShowsAccounts()
                                  "225-555-0101", "1,234.50", "4/1/2026", "Bi-Weekly", "YES", "NO", "NO", "NO", "NO",
                                  "NO", "NO", "NO", "NO", "NO", "Gate on the left", "Ada Moss", "NO", "NO", "NO", "YES",
                                  "Rosa Vance", "2:30 PM"}));
-    QTreeWidgetItem *nulls = w->lvLawns->topLevelItem(1);
+    const KeyedList::Row nulls = w->lvLawns->topLevelItem(1);
     QCOMPARE(nulls->text(10), QString());
     QCOMPARE(nulls->text(22), QString());
     QCOMPARE(nulls->text(23), QString());
@@ -1371,7 +1371,7 @@ void TestCustomers::deleteNeedsAClick()
     for (int i = 0; i < w->lvLawns->columnCount(); ++i)
         headers << w->lvLawns->headerItem()->text(i);
     QCOMPARE(headers, QStringList({"Acct ID", "Customer", "Address", "City", "State", "Zip"}));
-    QTreeWidgetItem *row = w->lvLawns->topLevelItem(0);
+    const KeyedList::Row row = w->lvLawns->topLevelItem(0);
     QCOMPARE(QStringList({row->text(0), row->text(1), row->text(2), row->text(3), row->text(4), row->text(5)}),
              QStringList({"C-1", "Ada Moss", "4 Elm Street", "Denham Springs", "LA", "70726"}));
 

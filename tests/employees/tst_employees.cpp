@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTreeWidgetItem>
 
 #include <memory>
 
@@ -215,15 +214,6 @@ frmUpdateEmployee *ShownUpdate()
     if (window)
         Show(window);
     return window;
-}
-
-// The cells of a list's row, first to last.
-QStringList CellsOf(const QTreeWidgetItem *row)
-{
-    QStringList cells;
-    for (int i = 0; row && i < row->columnCount(); ++i)
-        cells << row->text(i);
-    return cells;
 }
 
 QString FocusName(QWidget *window)
@@ -710,24 +700,24 @@ void TestEmployees::updateListShowsEveryColumn()
     QCOMPARE(window->Editor()->txtBox[13]->maxLength(), Format::AmountTextLength());
 
     KeyedList *list = window->lvEmployees;
-    QCOMPARE(CellsOf(list->headerItem()),
+    QCOMPARE(HeadingsOf(list),
              (QStringList{"Emp ID", "First Name", "Mid Name", "Last Name", "Address", "Address", "City",
                           "State / Prov", "Postal Code", "Home Phone", "Cell Phone", "SSN", "DOB", "Contact",
                           "Contact Phone", "Pay Rate", "PayType", "Notes"}));
     const QStringList order = {"E-1", "E-2", "E-10"};
     QCOMPARE(KeysOf(list), order);
-    QCOMPARE(CellsOf(list->FindKey(QStringLiteral("E-1"))),
+    QCOMPARE(CellsOf(list, list->FindKey(QStringLiteral("E-1"))),
              (QStringList{"E-1", "Ann", "Q", "Lee", "1 Main St", "Unit 2", "Hammond", "LA", "70401", "985-555-0100",
                           "985-555-0101", "111-22-3333", "7/4/1974", "Kim Lee", "985-555-0199", "12.50", "Hour",
                           "Notes of Ann"}));
     // No digit grouping in the pay rate.
-    QCOMPARE(CellsOf(list->FindKey(QStringLiteral("E-2"))).mid(12, 5),
+    QCOMPARE(CellsOf(list, list->FindKey(QStringLiteral("E-2"))).mid(12, 5),
              (QStringList{"2/8/1984", "Kim Ray", "985-555-0199", "1234.50", "Week"}));
     QStringList nullRow(18);
     nullRow[0] = QStringLiteral("E-10");
     nullRow[1] = QStringLiteral("Cy");
     nullRow[3] = QStringLiteral("Nil");
-    QCOMPARE(CellsOf(list->FindKey(QStringLiteral("E-10"))), nullRow);
+    QCOMPARE(CellsOf(list, list->FindKey(QStringLiteral("E-10"))), nullRow);
 
     // A heading click leaves the order as it is (sorted by last name it would change).
     ClickHeader(list, 3);

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
-#include <QTreeWidgetItem>
 
 #include <memory>
 #include <optional>
@@ -689,13 +688,13 @@ void TestEquipment::updateListShowsEveryColumn()
     QCOMPARE(headings, (QStringList{"Equip ID", "Equipment Type", "Brand Name", "Model Name / Number", "Serial Number",
                                     "Color", "Schedule", "Accquired", "Next Maint", "Orig. Cost", "Notes"}));
     QCOMPARE(list->topLevelItemCount(), 2);
-    QTreeWidgetItem *row = list->FindKey(QStringLiteral("EQ-1"));
+    const KeyedList::Row row = list->FindKey(QStringLiteral("EQ-1"));
     QStringList cells;
     for (int c = 0; c < 11; ++c)
         cells << row->text(c);
     QCOMPARE(cells, (QStringList{"EQ-1", "Mower", "Toro", "TimeCutter 42", "SN-4471", "Red", "Weekly", "2/8/2023",
                                  "12/24/2026", "1,234.50", "Blades sharpened in spring"}));
-    QTreeWidgetItem *bare = list->FindKey(QStringLiteral("EQ-2"));
+    const KeyedList::Row bare = list->FindKey(QStringLiteral("EQ-2"));
     QCOMPARE(bare->text(4), QString());
     QCOMPARE(bare->text(5), QString());
     QCOMPARE(bare->text(9), QStringLiteral("0.00"));
@@ -1106,7 +1105,7 @@ void TestEquipment::deleteWindowShowsTheChosenRecord()
         headings << window->lvEquip->headerItem()->text(c);
     QCOMPARE(headings, (QStringList{"Equip ID", "Equipment Type", "Brand Name", "Model Name/Number", "Serial Number",
                                     "Schedule"}));
-    QTreeWidgetItem *row = window->lvEquip->FindKey(QStringLiteral("EQ-1"));
+    const KeyedList::Row row = window->lvEquip->FindKey(QStringLiteral("EQ-1"));
     QCOMPARE(row->text(4), QString());
     QCOMPARE(row->text(5), QStringLiteral("Weekly"));
 

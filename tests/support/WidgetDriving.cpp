@@ -60,7 +60,7 @@ void Click(QWidget *window, const QString &buttonName)
 void ClickRow(KeyedList *list, const QString &key)
 {
     QVERIFY(list);
-    QTreeWidgetItem *item = list->FindKey(key);
+    const KeyedList::Row item = list->FindKey(key);
     QVERIFY2(item, qPrintable(key));
     list->scrollToItem(item);
     const QRect rect = list->visualItemRect(item);
@@ -82,6 +82,22 @@ QStringList KeysOf(KeyedList *list)
     for (int i = 0; list && i < list->topLevelItemCount(); ++i)
         keys << list->KeyOf(list->topLevelItem(i));
     return keys;
+}
+
+QStringList CellsOf(KeyedList *list, const KeyedList::Row &row)
+{
+    QStringList cells;
+    for (int i = 0; row && i < list->columnCount(); ++i)
+        cells << row.text(i);
+    return cells;
+}
+
+QStringList HeadingsOf(KeyedList *list)
+{
+    QStringList headings;
+    for (int i = 0; i < list->columnCount(); ++i)
+        headings << list->headerItem()->text(i);
+    return headings;
 }
 
 bool Gone(const QPointer<QWidget> &window)

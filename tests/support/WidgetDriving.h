@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
 
 #include <QPointer>
@@ -7,7 +8,6 @@
 #include <QVariant>
 #include <QWidget>
 
-class KeyedList;
 class QAbstractButton;
 class QLineEdit;
 class QPlainTextEdit;
@@ -38,6 +38,9 @@ void ClickRow(KeyedList *list, const QString &key);
 void ClickHeader(KeyedList *list, int column);
 // The keys of a list, top to bottom.
 QStringList KeysOf(KeyedList *list);
+// A row's cells as shown, first to last; the column headings.
+QStringList CellsOf(KeyedList *list, const KeyedList::Row &row);
+QStringList HeadingsOf(KeyedList *list);
 
 // True once the window has been deleted (deferred deletes are run first).
 bool Gone(const QPointer<QWidget> &window);

@@ -1,39 +1,35 @@
 #include "app/conventions/KeyedList.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 
 #include "app/conventions/WaitCursor.h"
 
-namespace {
-
-constexpr int KeyRole = Qt::UserRole + 1;
-
-// Rows compare by the texts of the sorted column as text, without regard to case, so
-// "10" comes before "9" and dates order by their characters.
-class KeyedRow : public QTreeWidgetItem
+QString KeyedList::Row::text(int column) const
 {
-public:
-    explicit KeyedRow(const QStringList &texts) : QTreeWidgetItem(texts) {}
+    return m_list ? m_list->m_model->Text(m_handle, column) : QString();
+}
 
-    bool operator<(const QTreeWidgetItem &other) const override
-    {
-        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        const QString mine = text(column);
-        const QString theirs = other.text(column);
-        const int folded = mine.compare(theirs, Qt::CaseInsensitive);
-        if (folded != 0)
-            return folded < 0;
-        return mine.compare(theirs, Qt::CaseSensitive) < 0;
-    }
-};
+bool KeyedList::Row::isSelected() const
+{
+    if (!m_list || !m_list->selectionModel())
+        return false;
+    const int position = m_list->m_model->PositionOf(m_handle);
+    return position >= 0 && m_list->selectionModel()->isRowSelected(position);
+}
 
-} // namespace
+QString KeyedList::Header::text(int column) const
+{
+    return m_list->m_model->headerData(column, Qt::Horizontal).toString();
+}
 
 KeyedList::KeyedList(QWidget *parent)
-    : QTreeWidget(parent)
+    : QTreeView(parent), m_model(new KeyedListModel(this))
 {
+    setModel(m_model);
     setRootIsDecorated(false);
+    setItemsExpandable(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -47,69 +43,130 @@ KeyedList::KeyedList(QWidget *parent)
     header()->setStretchLastSection(false);
 
     connect(header(), &QHeaderView::sectionClicked, this, &KeyedList::SortByColumn);
-    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int) {
-        if (item)
-            emit RowChosen(KeyOf(item));
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            emit RowChosen(m_model->KeyOf(m_model->HandleAt(index.row())));
     });
-
-    // Keep the key index right however rows leave the list.
-    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            [this](const QModelIndex &parentIndex, int first, int last) {
-                if (parentIndex.isValid())
-                    return;
-                for (int row = first; row <= last; ++row) {
-                    if (QTreeWidgetItem *item = topLevelItem(row))
-                        m_keys.remove(KeyOf(item));
-                }
-            });
-    connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_keys.clear(); });
 }
 
-KeyedList::~KeyedList()
-{
-    // The rows go after this part of the object: their removal must not reach the key index.
-    disconnect(model(), nullptr, this, nullptr);
-}
+KeyedList::~KeyedList() = default;
 
-void KeyedList::SetColumns(const QStringList &headers, const QVector<int> &widths)
+void KeyedList::SetColumns(const QStringList &headers, const QVector<int> &widths, const QVector<ColumnKind> &kinds)
 {
-    setColumnCount(int(headers.size()));
-    setHeaderLabels(headers);
+    m_model->SetColumns(headers, kinds);
     for (qsizetype i = 0; i < widths.size() && i < headers.size(); ++i)
         setColumnWidth(int(i), widths.at(i));
 }
 
+void KeyedList::SetColumnKind(int column, ColumnKind kind)
+{
+    m_model->SetColumnKind(column, kind);
+}
+
+void KeyedList::SetAmountPattern(int column, const QString &pattern)
+{
+    m_model->SetAmountPattern(column, pattern);
+}
+
+void KeyedList::SetCellAlignment(int column, Qt::Alignment alignment)
+{
+    m_model->SetCellAlignment(column, alignment);
+}
+
+void KeyedList::SetHeaderAlignment(int column, Qt::Alignment alignment)
+{
+    m_model->SetHeaderAlignment(column, alignment);
+}
+
 bool KeyedList::AddRow(const QString &key, const QStringList &texts)
 {
-    if (m_keys.contains(key))
-        return false;
-    auto *item = new KeyedRow(texts);
-    item->setData(0, KeyRole, key);
-    m_keys.insert(key, item);
-    addTopLevelItem(item);
-    return true;
+    QVector<QVariant> values;
+    values.reserve(texts.size());
+    for (const QString &text : texts)
+        values.append(text);
+    return m_model->AddRow(key, values);
 }
 
-QString KeyedList::KeyOf(QTreeWidgetItem *item) const
+bool KeyedList::AddValues(const QString &key, const QVector<QVariant> &values)
 {
-    return item ? item->data(0, KeyRole).toString() : QString();
+    return m_model->AddRow(key, values);
 }
 
-QTreeWidgetItem *KeyedList::FindKey(const QString &key) const
+int KeyedList::SetRecords(const QVector<QVector<QVariant>> &records, const QVector<int> &fieldOf, int keyField)
 {
-    return m_keys.value(key, nullptr);
+    return m_model->SetRecords(records, fieldOf, keyField);
+}
+
+QString KeyedList::KeyOf(const Row &row) const
+{
+    return row.m_list == this ? m_model->KeyOf(row.m_handle) : QString();
+}
+
+KeyedList::Row KeyedList::FindKey(const QString &key) const
+{
+    const int handle = m_model->HandleOfKey(key);
+    return handle >= 0 ? Row(this, handle) : Row();
 }
 
 QString KeyedList::SelectedKey() const
 {
-    const QList<QTreeWidgetItem *> selected = selectedItems();
-    return selected.isEmpty() ? QString() : KeyOf(selected.first());
+    const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+    return rows.isEmpty() ? QString() : m_model->KeyOf(m_model->HandleAt(rows.first().row()));
 }
 
 void KeyedList::ClearRows()
 {
-    clear();
-    m_keys.clear();
+    m_model->Clear();
+}
+
+int KeyedList::topLevelItemCount() const
+{
+    return m_model->rowCount();
+}
+
+KeyedList::Row KeyedList::topLevelItem(int position) const
+{
+    const int handle = m_model->HandleAt(position);
+    return handle >= 0 ? Row(this, handle) : Row();
+}
+
+KeyedList::Row KeyedList::currentItem() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? topLevelItem(current.row()) : Row();
+}
+
+int KeyedList::columnCount() const
+{
+    return m_model->columnCount();
+}
+
+QModelIndex KeyedList::indexOf(const Row &row, int column) const
+{
+    if (row.m_list != this)
+        return QModelIndex();
+    const int position = m_model->PositionOf(row.m_handle);
+    return position >= 0 ? m_model->index(position, column) : QModelIndex();
+}
+
+void KeyedList::scrollToItem(const Row &row)
+{
+    const QModelIndex index = indexOf(row);
+    if (index.isValid())
+        scrollTo(index);
+}
+
+QRect KeyedList::visualItemRect(const Row &row) const
+{
+    const QModelIndex base = indexOf(row);
+    if (!base.isValid())
+        return QRect();
+    // From the first to the last column in sight, as the row is drawn.
+    const int first = header()->logicalIndexAt(-header()->offset());
+    const int last = header()->logicalIndexAt(header()->length() - header()->offset() - 1);
+    const QModelIndex left = base.siblingAtColumn(header()->logicalIndex(first));
+    const QModelIndex right = base.siblingAtColumn(header()->logicalIndex(last));
+    return visualRect(left) | visualRect(right);
 }
 
 void KeyedList::SortByColumn(int column)
@@ -117,7 +174,7 @@ void KeyedList::SortByColumn(int column)
     WaitCursor hourglass;
     // One direction for the list, flipped by every click whatever the column.
     m_direction = m_direction == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    sortItems(column, m_direction);
+    m_model->sort(column, m_direction);
     header()->setSortIndicatorShown(false);
 }
 
@@ -127,15 +184,15 @@ void KeyedList::keyboardSearch(const QString &search)
     const QModelIndex current = currentIndex();
     if (current.isValid() && current.column() != 0)
         selectionModel()->setCurrentIndex(current.siblingAtColumn(0), QItemSelectionModel::NoUpdate);
-    QTreeWidget::keyboardSearch(search);
+    QTreeView::keyboardSearch(search);
 }
 
 void KeyedList::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem()) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
         emit RowChosen(KeyOf(currentItem()));
         event->accept();
         return;
     }
-    QTreeWidget::keyPressEvent(event);
+    QTreeView::keyPressEvent(event);
 }

@@ -1,27 +1,104 @@
 #pragma once
 
-#include <QHash>
+#include <QRect>
 #include <QStringList>
-#include <QTreeWidget>
+#include <QTreeView>
+#include <QVariant>
+#include <QVector>
+
+#include "app/conventions/KeyedListModel.h"
 
 // A list view in report view: rows keyed by a text, columns sorted by a click on the
 // header. The sort direction flips on every click whatever the column (the first click
-// sorts descending), texts are compared as text, and rows added later stay where they
-// are added.
-class KeyedList : public QTreeWidget
+// sorts descending); each column sorts by its kind (see KeyedListModel), and rows added
+// later stay where they are added.
+class KeyedList : public QTreeView
 {
     Q_OBJECT
 public:
+    using ColumnKind = KeyedListModel::ColumnKind;
+
+    // One row of the list, as long as the list holds it (until ClearRows); it stays the
+    // same row through sorts. False when there is no such row.
+    class Row
+    {
+    public:
+        Row() = default;
+        explicit operator bool() const { return m_list && m_handle >= 0; }
+        // The cell as shown.
+        QString text(int column) const;
+        bool isSelected() const;
+        // So that a row reads like the item it stands for: row->text(1).
+        const Row *operator->() const { return this; }
+
+    private:
+        friend class KeyedList;
+        Row(const KeyedList *list, int handle) : m_list(list), m_handle(handle) {}
+        const KeyedList *m_list = nullptr;
+        int m_handle = -1;
+    };
+
+    // The column headings as shown.
+    class Header
+    {
+    public:
+        QString text(int column) const;
+        const Header *operator->() const { return this; }
+
+    private:
+        friend class KeyedList;
+        explicit Header(const KeyedList *list) : m_list(list) {}
+        const KeyedList *m_list;
+    };
+
     explicit KeyedList(QWidget *parent = nullptr);
     ~KeyedList() override;
 
-    void SetColumns(const QStringList &headers, const QVector<int> &widths = {});
-    // Adds a row; false when the key is already in the list (the row is not added).
+    // Headings, widths and kinds (Text where none is given).
+    void SetColumns(const QStringList &headers, const QVector<int> &widths = {}, const QVector<ColumnKind> &kinds = {});
+    void SetColumnKind(int column, ColumnKind kind);
+    // The number pattern an Amount column shows its numbers through ("##,##0.#0" unless set).
+    void SetAmountPattern(int column, const QString &pattern);
+    void SetCellAlignment(int column, Qt::Alignment alignment);
+    void SetHeaderAlignment(int column, Qt::Alignment alignment);
+
+    // Adds a row of ready-made texts, shown as they are; false when the key is already
+    // in the list (the row is not added).
     bool AddRow(const QString &key, const QStringList &texts);
-    QString KeyOf(QTreeWidgetItem *item) const;
-    QTreeWidgetItem *FindKey(const QString &key) const;
+    // Adds a row of values, numbers and dates formatted by their column's kind when shown.
+    bool AddValues(const QString &key, const QVector<QVariant> &values);
+    // Shows the records in place of every row (see KeyedListModel::SetRecords); returns
+    // how many were taken before a repeated key.
+    int SetRecords(const QVector<QVector<QVariant>> &records, const QVector<int> &fieldOf, int keyField);
+    QString KeyOf(const Row &row) const;
+    Row FindKey(const QString &key) const;
     QString SelectedKey() const;
     void ClearRows();
+
+    // Rows added while a Batch lives are shown together when it goes: one insertion
+    // instead of one per row.
+    class Batch
+    {
+    public:
+        explicit Batch(KeyedList &list) : m_model(list.m_model) { m_model->BeginBatch(); }
+        ~Batch() { m_model->EndBatch(); }
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        KeyedListModel *m_model;
+    };
+
+    int topLevelItemCount() const;
+    // The row at a position on screen, counted from the top.
+    Row topLevelItem(int position) const;
+    Row currentItem() const;
+    Header headerItem() const { return Header(this); }
+    int columnCount() const;
+    void scrollToItem(const Row &row);
+    // The row's rectangle across its visible columns, in viewport coordinates.
+    QRect visualItemRect(const Row &row) const;
+
     Qt::SortOrder Direction() const { return m_direction; }
     // Sorts as a header click does (flips the direction first).
     void SortByColumn(int column);
@@ -36,6 +113,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QHash<QString, QTreeWidgetItem *> m_keys;
+    QModelIndex indexOf(const Row &row, int column = 0) const;
+
+    KeyedListModel *m_model;
     Qt::SortOrder m_direction = Qt::AscendingOrder;
 };

@@ -1,13 +1,37 @@
 #include "app/conventions/ListLoading.h"
 
-#include <QTreeWidgetItem>
-
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 
 namespace ListLoading {
+
+namespace {
+
+// Adds the rows of the record set, from the first; false at a repeated key (the rows
+// before it stay).
+bool AddRows(KeyedList *list, RecordSet &rows, const ListSource &source, bool &anyRows)
+{
+    if (!source.fields.isEmpty()) {
+        // Each field looked up once; the rows themselves are shared with the list.
+        QVector<int> fieldOf;
+        for (const ListField &field : source.fields)
+            fieldOf << rows.ColumnIndex(field.field);
+        const int taken = list->SetRecords(rows.Rows(), fieldOf, fieldOf.at(0));
+        anyRows = taken > 0;
+        return taken == rows.RowCount();
+    }
+    for (; !rows.IsEOF(); rows.MoveNext()) {
+        const QStringList texts = source.rowTexts(rows);
+        if (!list->AddRow(texts.value(0), texts))
+            return false;
+        anyRows = true;
+    }
+    return true;
+}
+
+} // namespace
 
 LoadResult LoadKeyedList(QWidget *window, KeyedList *list, const ListSource &source)
 {
@@ -17,6 +41,13 @@ LoadResult LoadKeyedList(QWidget *window, KeyedList *list, const ListSource &sou
     {
         WaitCursor wait;
         list->ClearRows();
+        for (qsizetype i = 0; i < source.fields.size(); ++i) {
+            list->SetColumnKind(int(i), source.fields[i].kind);
+            if (!source.fields[i].pattern.isEmpty())
+                list->SetAmountPattern(int(i), source.fields[i].pattern);
+        }
+        for (int column : source.rightAligned)
+            list->SetCellAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         RecordStore *store = modGlobal::Store();
         modGlobal::SharedRecordSet = store && source.query ? (store->*source.query)() : RecordSet();
         RecordSet &rows = *modGlobal::SharedRecordSet;
@@ -24,20 +55,12 @@ LoadResult LoadKeyedList(QWidget *window, KeyedList *list, const ListSource &sou
             errorNumber = ErrListUnreadable;
             errorText = store && !store->LastError().isEmpty() ? store->LastError() : source.unreadableText;
         } else {
-            for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext()) {
-                const QStringList texts = source.rowTexts(rows);
-                const QString key = texts.value(0);
-                if (!list->AddRow(key, texts)) {
-                    // Two records with one key: the list cannot hold both, so filling stops.
-                    errorNumber = ErrDuplicateKey;
-                    errorText = QStringLiteral("Key is not unique in collection");
-                    break;
-                }
-                if (QTreeWidgetItem *row = list->FindKey(key)) {
-                    for (int column : source.rightAligned)
-                        row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-                }
-                anyRows = true;
+            KeyedList::Batch batch(*list);
+            rows.MoveFirst();
+            if (!AddRows(list, rows, source, anyRows)) {
+                // Two records with one key: the list cannot hold both, so filling stops.
+                errorNumber = ErrDuplicateKey;
+                errorText = QStringLiteral("Key is not unique in collection");
             }
         }
         modGlobal::ReleaseRecordSet();

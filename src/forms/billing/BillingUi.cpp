@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QTreeWidgetItem>
 #include <QWidget>
 
 #include "app/conventions/KeyedList.h"
@@ -165,6 +164,7 @@ QString CellText(const QVariant &value, CellKind kind)
         return date.isValid() ? Format::ShortDate(date) : value.toString();
     }
     case CellKind::Text:
+    case CellKind::Identifier:
         break;
     }
     return value.toString();
@@ -177,21 +177,29 @@ LoadResult LoadKeyedList(QWidget *window, KeyedList *list, ListQuery query, cons
     source.query = query;
     source.noRecordsText = noRecordsText;
     source.unreadableText = QStringLiteral("The database could not be read.");
-    // Amounts line up on their decimal point.
+    source.fields.reserve(cells.size() + 1);
+    source.fields << ListLoading::ListField{keyColumn, ListLoading::ColumnKind::Identifier, QString()};
     for (int i = 0; i < cells.size(); ++i) {
-        if (cells[i].kind == CellKind::Amount) {
-            list->headerItem()->setTextAlignment(i + 1, Qt::AlignRight | Qt::AlignVCenter);
+        ListLoading::ListField field{cells[i].column, ListLoading::ColumnKind::Text, QString()};
+        switch (cells[i].kind) {
+        case CellKind::Amount:
+            field.kind = ListLoading::ColumnKind::Amount;
+            field.pattern = QStringLiteral("##,##0.#0");
+            // Amounts line up on their decimal point.
+            list->SetHeaderAlignment(i + 1, Qt::AlignRight | Qt::AlignVCenter);
             source.rightAligned << i + 1;
+            break;
+        case CellKind::Date:
+            field.kind = ListLoading::ColumnKind::Date;
+            break;
+        case CellKind::Identifier:
+            field.kind = ListLoading::ColumnKind::Identifier;
+            break;
+        case CellKind::Text:
+            break;
         }
+        source.fields << field;
     }
-    source.rowTexts = [&keyColumn, &cells](const RecordSet &rows) {
-        QStringList texts;
-        texts.reserve(cells.size() + 1);
-        texts << rows.Text(keyColumn);
-        for (const Cell &cell : cells)
-            texts << CellText(rows.Field(cell.column), cell.kind);
-        return texts;
-    };
     return ListLoading::LoadKeyedList(window, list, source);
 }
 

@@ -53,8 +53,8 @@ void ChooseByClickOnly(KeyedList *list, bool spaceClicks = false);
 // A label kept hidden that carries an identifier for the window's own use.
 QLabel *HiddenValue(const QString &name, QWidget *parent);
 
-// How a list cell shows its field.
-enum class CellKind { Text, Amount, Date };
+// How a list cell shows its field, and how its column sorts (see KeyedList).
+enum class CellKind { Text, Amount, Date, Identifier };
 struct Cell {
     QString column;
     CellKind kind = CellKind::Text;
@@ -67,10 +67,10 @@ QString CellText(const QVariant &value, CellKind kind);
 QString ListAmount(double value);
 
 // Empties list and fills it from a list operation of the shared store (see
-// ListLoading::LoadKeyedList): the key column gives each row's key and first cell, cells
-// the rest, in the store's order; amount cells and their headings are right-aligned. With
-// no rows the window warns with noRecordsText; an unreadable list or a repeated key gives
-// the "ERROR # " box.
+// ListLoading::LoadKeyedList): the key column gives each row's key and first cell (an
+// identifier), cells the rest, in the store's order; amount cells and their headings are
+// right-aligned. With no rows the window warns with noRecordsText; an unreadable list or a
+// repeated key gives the "ERROR # " box.
 using ListLoading::ListQuery;
 using ListLoading::LoadResult;
 LoadResult LoadKeyedList(QWidget *window, KeyedList *list, ListQuery query, const QString &keyColumn,

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -168,7 +167,7 @@ bool frmAddInvoice::LoadInvoiceAccountList()
 
 void frmAddInvoice::SelectAccount(const QString &lawnId)
 {
-    QTreeWidgetItem *row = lvLawns->FindKey(lawnId);
+    KeyedList::Row row = lvLawns->FindKey(lawnId);
     if (!row)
         return;
     WaitCursor wait;

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -159,7 +158,7 @@ bool frmAddPayment::LoadPaymentAccountList()
 
 void frmAddPayment::SelectAccount(const QString &lawnId)
 {
-    QTreeWidgetItem *row = lvLawns->FindKey(lawnId);
+    KeyedList::Row row = lvLawns->FindKey(lawnId);
     if (!row)
         return;
     WaitCursor wait;

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include "app/conventions/KeyedList.h"
@@ -117,7 +116,7 @@ bool frmDeleteInvoice::LoadInvoiceList()
     const BillingUi::LoadResult result = BillingUi::LoadKeyedList(
         this, lvInvoices, &RecordStore::ListInvoices, QStringLiteral("InvoiceID"),
         {Cell{QStringLiteral("Company")}, Cell{QStringLiteral("Address")}, Cell{QStringLiteral("City")},
-         Cell{QStringLiteral("LawnID")}, Cell{QStringLiteral("CurrentCharge"), CellKind::Amount},
+         Cell{QStringLiteral("LawnID"), CellKind::Identifier}, Cell{QStringLiteral("CurrentCharge"), CellKind::Amount},
          Cell{QStringLiteral("PastDueAmount"), CellKind::Amount}, Cell{QStringLiteral("InvoiceAmount"), CellKind::Amount},
          Cell{QStringLiteral("InvoiceDate"), CellKind::Date}},
         QStringLiteral("No Invoice records were found! "));
@@ -126,7 +125,7 @@ bool frmDeleteInvoice::LoadInvoiceList()
 
 void frmDeleteInvoice::SelectInvoice(const QString &invoiceId)
 {
-    QTreeWidgetItem *row = lvInvoices->FindKey(invoiceId);
+    KeyedList::Row row = lvInvoices->FindKey(invoiceId);
     if (!row)
         return;
     WaitCursor wait;

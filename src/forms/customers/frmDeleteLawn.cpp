@@ -84,7 +84,7 @@ frmDeleteLawn::frmDeleteLawn()
 
     // Only a click chooses an account: moving through the list with the keyboard
     // chooses nothing for deletion.
-    connect(lvLawns, &QTreeWidget::itemClicked, this, &frmDeleteLawn::ShowChosenAccount);
+    connect(lvLawns, &KeyedList::clicked, this, &frmDeleteLawn::ShowChosenAccount);
     connect(cmdDelete, &QPushButton::clicked, this, &frmDeleteLawn::Delete);
     connect(cmdClear, &QPushButton::clicked, this, &frmDeleteLawn::Clear);
     connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
@@ -116,7 +116,7 @@ bool frmDeleteLawn::LoadAccountDeleteList()
 
 void frmDeleteLawn::ShowChosenAccount()
 {
-    QTreeWidgetItem *row = lvLawns->currentItem();
+    KeyedList::Row row = lvLawns->currentItem();
     if (!row || !row->isSelected())
         return;
     WaitCursor wait;

@@ -129,7 +129,7 @@ bool frmUpdateCustomer::LoadAccountList()
 
 void frmUpdateCustomer::ShowSelectedAccount()
 {
-    QTreeWidgetItem *row = lvLawns->currentItem();
+    KeyedList::Row row = lvLawns->currentItem();
     if (!row || !row->isSelected())
         return;
     AccountEditor &editor = *m_editor;

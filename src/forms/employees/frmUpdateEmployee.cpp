@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include "app/conventions/KeyedList.h"
@@ -153,7 +152,7 @@ void frmUpdateEmployee::LoadEmployeeList()
 
 void frmUpdateEmployee::ShowSelectedEmployee(const QString &empId)
 {
-    QTreeWidgetItem *row = lvEmployees->FindKey(empId);
+    KeyedList::Row row = lvEmployees->FindKey(empId);
     if (!row)
         return;
     {
@@ -244,7 +243,7 @@ QString frmUpdateEmployee::DeleteQuestion(const QString &empId) const
 {
     // The name as stored, whatever has been typed over it since.
     QStringList name;
-    if (const QTreeWidgetItem *row = lvEmployees->FindKey(empId)) {
+    if (const KeyedList::Row row = lvEmployees->FindKey(empId)) {
         for (const int column : {ColFName, ColLName}) {
             if (!row->text(column).isEmpty())
                 name << row->text(column);

@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include "app/conventions/KeyedList.h"
@@ -99,7 +98,7 @@ bool frmDeleteEquipment::LoadEquipmentDeleteList()
 
 void frmDeleteEquipment::SelectRecord(const QString &key)
 {
-    QTreeWidgetItem *row = lvEquip->FindKey(key);
+    KeyedList::Row row = lvEquip->FindKey(key);
     if (!row)
         return;
     WaitCursor wait;

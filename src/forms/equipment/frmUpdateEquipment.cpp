@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include "app/conventions/KeyedList.h"
@@ -106,7 +105,7 @@ bool frmUpdateEquipment::LoadEquipmentList()
 
 void frmUpdateEquipment::SelectRecord(const QString &key)
 {
-    QTreeWidgetItem *row = lvEquip->FindKey(key);
+    KeyedList::Row row = lvEquip->FindKey(key);
     if (!row)
         return;
     WaitCursor wait;
@@ -170,7 +169,7 @@ void frmUpdateEquipment::Delete()
     }
     // The question names the record as stored, whatever has been typed over it since.
     const QString equipId = lblData10->text();
-    const QTreeWidgetItem *row = lvEquip->FindKey(equipId);
+    const KeyedList::Row row = lvEquip->FindKey(equipId);
     const QString question =
         row ? EquipmentWindow::DeleteQuestion(equipId, row->text(ColType), row->text(ColBrand), row->text(ColModel))
             : EquipmentWindow::DeleteQuestion(equipId, QString(), QString(), QString());

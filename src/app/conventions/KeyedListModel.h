@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <vector>
+
+// The rows of a keyed list, each held once: its key and one value per column. A value
+// is a typed value (a number, a date) formatted only when a cell is shown, or a ready-made
+// text shown as it is. Rows read from the store are held as the store gave them, shared
+// with the record set, each column reading its own field. Rows keep the order they were
+// added in until a sort; rows added after a sort go to the end.
+class KeyedListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    // How a column's cells show and sort. Text sorts ignoring case in the user's locale;
+    // Amount sorts as numbers (a text in parentheses is a negative amount) and shows a
+    // number through the column's pattern; Date sorts as dates and shows a date as the
+    // short date; Identifier sorts by its letters, then by its number (C-2 before C-10).
+    // Ready-made texts show as they are in every kind.
+    enum class ColumnKind { Text, Amount, Date, Identifier };
+
+    explicit KeyedListModel(QObject *parent = nullptr);
+    ~KeyedListModel() override;
+
+    // Sets the headers and kinds (Text where none is given); rows already held keep
+    // their values in the columns that remain.
+    void SetColumns(const QStringList &headers, const QVector<ColumnKind> &kinds = {});
+    ColumnKind KindOf(int column) const;
+    void SetColumnKind(int column, ColumnKind kind);
+    // The number pattern of an Amount column ("##,##0.#0" unless set).
+    void SetAmountPattern(int column, const QString &pattern);
+    void SetCellAlignment(int column, Qt::Alignment alignment);
+    void SetHeaderAlignment(int column, Qt::Alignment alignment);
+
+    // Adds a row; false when the key is already held (nothing is added). Missing values
+    // are empty cells; values past the last column are dropped.
+    bool AddRow(const QString &key, const QVector<QVariant> &values);
+    // Holds the records in place of every row: column c shows field fieldOf[c] of a record
+    // (-1: none), the key is the text of field keyField. Records are taken in order up to
+    // the first whose key was already taken; returns how many were taken.
+    int SetRecords(const QVector<QVector<QVariant>> &records, const QVector<int> &fieldOf, int keyField);
+    void Clear();
+
+    // While a batch is open, added rows are held but shown only when the batch ends, in
+    // one insertion. Batches nest.
+    void BeginBatch();
+    void EndBatch();
+
+    // Rows are known by a handle that stays the same through sorts until Clear: the
+    // place where the row is held. Positions are the rows' places on screen.
+    int HandleOfKey(const QString &key) const { return m_handles.value(Key{key}, 0) - 1; }
+    int HandleAt(int position) const;
+    int PositionOf(int handle) const;
+    QString KeyOf(int handle) const;
+    // The cell as shown.
+    QString Text(int handle, int column) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Orders the shown rows by the column's values in the given direction; rows that
+    // compare equal keep their order. Selections and the current row follow their rows.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    struct Column {
+        QString header;
+        ColumnKind kind = ColumnKind::Text;
+        QString pattern;
+        QVariant cellAlignment;
+        QVariant headerAlignment;
+    };
+
+    // A row's key in the index. Hashed without the process's random seed: the keys are
+    // the owner's own identifiers, so the seed guards against nothing here, and the
+    // unseeded hash is many times faster (a list of 100,000 rows is indexed as it opens).
+    struct Key {
+        QString text;
+        friend bool operator==(const Key &a, const Key &b) noexcept { return a.text == b.text; }
+        friend size_t qHash(const Key &key, size_t) noexcept { return qHash(key.text, size_t(0)); }
+    };
+
+    // Indexes a new row's key; false (nothing changed) when the key is already held.
+    bool indexKey(const QString &key, int handle);
+    const QVariant &value(int handle, int column) const;
+    QString textOf(const QVariant &value, const Column &column) const;
+    void publish();
+    // Lets go of every row; a list that held many gives their memory back to the system.
+    void release();
+
+    QVector<Column> m_columns;
+    int m_width = 0;                  // columns
+    QVector<QString> m_keys;          // by handle
+    QVector<QVector<QVariant>> m_rows; // by handle
+    QVector<int> m_fieldOf;           // column -> place of its value in a row; empty: the same
+    QHash<Key, int> m_handles;        // key -> handle + 1
+    std::vector<int> m_order;         // position -> handle, for the shown rows
+    std::vector<int> m_position;      // handle -> position
+    int m_batches = 0;
+};
