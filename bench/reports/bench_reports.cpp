@@ -148,8 +148,8 @@ int WriteCsv(const QString &file, int accounts)
     return 0;
 }
 
-// One size, in this process: prints "accounts pages seconds cpu-seconds layout-seconds
-// peak-KiB pdf-bytes".
+// One size, in this process, as Save as PDF writes it: prints "accounts pages seconds
+// cpu-seconds query-seconds peak-KiB pdf-bytes".
 int RunOne(int accounts, const QString &keepFolder)
 {
     QTemporaryDir temporary;
@@ -165,17 +165,28 @@ int RunOne(int accounts, const QString &keepFolder)
     QElapsedTimer timer;
     timer.start();
     const double cpuStart = CpuSeconds();
-    const auto document = Reports::BuildReport(ReportId::Accounts, QString(), &error);
-    const double layoutSeconds = timer.nsecsElapsed() / 1e9;
-    if (!document || !Reports::WritePdf(*document, pdf, &error)) {
-        std::fprintf(stderr, "cannot render: %s\n", qPrintable(error));
-        return 1;
+    int pages = 0;
+    double querySeconds = 0;
+    {
+        Reports::DataReport data(QStringLiteral("benchRows"));
+        if (!data.Run(QStringLiteral("cmdAccounts"), QString(), &error)) {
+            std::fprintf(stderr, "cannot read the accounts: %s\n", qPrintable(error));
+            return 1;
+        }
+        querySeconds = timer.nsecsElapsed() / 1e9;
+        const Reports::PagedReport report =
+            Reports::PageReport(ReportId::Accounts, data.SharedRecordSet(QStringLiteral("cmdAccounts")));
+        pages = report.PageCount();
+        if (!Reports::WritePdf(report, pdf, &error)) {
+            std::fprintf(stderr, "cannot render: %s\n", qPrintable(error));
+            return 1;
+        }
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
     const double cpuSeconds = CpuSeconds() - cpuStart;
 
-    std::printf("%d %d %.3f %.3f %.3f %ld %lld\n", accounts, document->PageCount(), seconds, cpuSeconds, layoutSeconds,
-                PeakKiB(), QFileInfo(pdf).size());
+    std::printf("%d %d %.3f %.3f %.3f %ld %lld\n", accounts, pages, seconds, cpuSeconds, querySeconds, PeakKiB(),
+                QFileInfo(pdf).size());
     return 0;
 }
 
@@ -193,7 +204,7 @@ int main(int argc, char *argv[])
     if (args.value(0) == QLatin1String("--keep"))
         return RunOne(args.value(2).toInt(), args.value(1));
     if (args.value(0) == QLatin1String("--csv"))
-        return WriteCsv(args.value(1), args.value(2).toInt());
+        return WriteCsv(QFileInfo(args.value(1)).absoluteFilePath(), args.value(2).toInt());
 
     QList<int> sizes;
     for (const QString &arg : args)
@@ -201,7 +212,7 @@ int main(int argc, char *argv[])
     if (sizes.isEmpty())
         sizes = {1000, 10000, 50000};
 
-    std::printf("%10s %7s %9s %9s %9s %12s %10s %10s\n", "accounts", "pages", "seconds", "cpu s", "layout s",
+    std::printf("%10s %7s %9s %9s %9s %12s %10s %10s\n", "accounts", "pages", "seconds", "cpu s", "query s",
                 "cpu ms/page", "peak MiB", "PDF KiB");
     for (int size : sizes) {
         QProcess child;

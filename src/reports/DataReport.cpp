@@ -215,7 +215,7 @@ bool DataReport::Run(const QString &commandName, const QString &parameter, QStri
     if (!openConnection(error))
         return false;
 
-    auto set = std::make_unique<ReportRecordSet>();
+    auto set = std::make_shared<ReportRecordSet>();
     set->name = QStringLiteral("rs") + name;
     {
         QSqlQuery query(QSqlDatabase::database(m_connection, false));
@@ -269,8 +269,13 @@ bool DataReport::IsOpen(const QString &command) const
 
 const ReportRecordSet *DataReport::RecordSet(const QString &name) const
 {
+    return SharedRecordSet(name).get();
+}
+
+std::shared_ptr<const ReportRecordSet> DataReport::SharedRecordSet(const QString &name) const
+{
     auto it = m_open.find(CommandOf(name));
-    return it == m_open.end() ? nullptr : it->second.get();
+    return it == m_open.end() ? nullptr : it->second;
 }
 
 void DataReport::Close(const QString &command)

@@ -65,6 +65,8 @@ public:
     // The open record set by its name ("rscmdAccounts") or by its command's name;
     // nullptr when closed.
     const ReportRecordSet *RecordSet(const QString &name) const;
+    // The same, for a reader that keeps the rows after the record set is closed.
+    std::shared_ptr<const ReportRecordSet> SharedRecordSet(const QString &name) const;
     void Close(const QString &command);
     void CloseAll();
 
@@ -76,7 +78,7 @@ private:
 
     QString m_connection;
     QString m_file;                    // the file the connection is open on
-    std::map<QString, std::unique_ptr<ReportRecordSet>> m_open;
+    std::map<QString, std::shared_ptr<const ReportRecordSet>> m_open;
 };
 
 } // namespace Reports
