@@ -47,23 +47,211 @@ bool PlainLine(const QString &text)
     return true;
 }
 
-} // namespace
-
-// One-line texts as QPainter::drawText would lay them out in a box aligned at its top,
-// kept by font and text, and the glyphs of the page being painted, gathered by font
-// and colour.
-struct PagePainter::Texts {
+// One line of text laid out as QPainter::drawText lays it out in a box: in the painter's
+// direction, aligned by the caller, never wrapped; glyph positions from the layout's top
+// left corner.
+struct LineLayout {
     struct Run {
         QRawFont font;
         QVector<quint32> glyphs;
-        QVector<QPointF> positions;    // from the layout's top left corner
+        QVector<QPointF> positions;
     };
-    struct Shaped {
-        QVector<Run> runs;
-        qreal advance = 0;             // what alignment centres or pushes right
-        qreal width = 0;               // the inked width, for the fit in the box
-        qreal height = 0;
-        bool leftToRight = true;       // laid out left to right, as the fast way assumes
+    QVector<Run> runs;
+    qreal advance = 0;                 // what alignment centres or pushes right
+    qreal width = 0;                   // the inked width, for the fit in the box
+    qreal height = 0;
+    bool leftToRight = true;           // laid out left to right, as the fast way assumes
+};
+
+LineLayout LayOutLine(const QFont &font, const QString &text, Qt::LayoutDirection direction)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setAlignment(Qt::AlignLeft);
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    LineLayout result;
+    // Where the painter leaves the direction to the text, a right-to-left text is
+    // aligned in ways the fast way does not repeat.
+    result.leftToRight = direction == Qt::LeftToRight || !text.isRightToLeft();
+    if (line.isValid()) {
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+    }
+    layout.endLayout();
+    if (line.isValid()) {
+        result.advance = line.horizontalAdvance();
+        result.width = line.naturalTextWidth();
+        result.height = line.height();
+        for (const QGlyphRun &run : line.glyphRuns())
+            result.runs.append(LineLayout::Run{run.rawFont(), run.glyphIndexes(), run.positions()});
+    }
+    return result;
+}
+
+// The printable ASCII characters, which nearly every text of a report is made of.
+constexpr char16_t FirstPlain = 0x20;
+constexpr char16_t LastPlain = 0x7e;
+constexpr int PlainCount = LastPlain - FirstPlain + 1;
+
+// Every pair of the printable ASCII characters, each exactly once (a de Bruijn sequence).
+QString EveryPair()
+{
+    QString pairs;
+    pairs.reserve(PlainCount * PlainCount + 1);
+    int a[3] = {0, 0, 0};
+    const std::function<void(int, int)> walk = [&](int t, int p) {
+        if (t > 2) {
+            if (2 % p == 0) {
+                for (int j = 1; j <= p; ++j)
+                    pairs += QChar(char16_t(FirstPlain + a[j]));
+            }
+            return;
+        }
+        a[t] = a[t - p];
+        walk(t + 1, p);
+        for (int j = a[t - p] + 1; j < PlainCount; ++j) {
+            a[t] = j;
+            walk(t + 1, t);
+        }
+    };
+    walk(1, 1);
+    pairs += pairs.front();
+    return pairs;
+}
+
+// A font's layout of plain ASCII text, learned pair by pair: where the font places each
+// character after each other one (its advance with the kerning of the pair), from one
+// layout of a text holding every pair. A text of those characters is then placed from
+// the table alone, exactly where a layout of its own would place it. A font whose
+// layout is not pair by pair (ligatures, contextual forms) is found out when the table
+// is made, and its texts keep being laid out.
+class PairMetrics
+{
+public:
+    PairMetrics(const QFont &font, Qt::LayoutDirection direction)
+    {
+        // Laid out in pieces that overlap by a character, each short enough to stay one
+        // item of the layout (a layout breaks longer runs of text, and no pair is kerned
+        // across a break).
+        const QString pairs = EveryPair();
+        constexpr int Piece = 1024;
+        m_step.resize(PlainCount * PlainCount);
+        QVector<bool> seen(PlainCount, false);
+        for (int start = 0; start + 1 < pairs.size(); start += Piece) {
+            const QString piece = pairs.mid(start, Piece + 1);
+            const LineLayout line = LayOutLine(font, piece, direction);
+            if (line.runs.size() != 1 || line.runs[0].glyphs.size() != piece.size())
+                return;
+            const LineLayout::Run &run = line.runs[0];
+            if (start == 0) {
+                m_font = run.font;
+                m_baseline = run.positions[0].y();
+                m_height = line.height;
+            } else if (run.font != m_font) {
+                return;
+            }
+            for (int i = 0; i < piece.size(); ++i) {
+                const int c = piece[i].unicode() - FirstPlain;
+                if (run.positions[i].y() != m_baseline || (seen[c] && m_glyph[c] != run.glyphs[i]))
+                    return;
+                seen[c] = true;
+                m_glyph[c] = run.glyphs[i];
+                if (i + 1 < piece.size())
+                    m_step[c * PlainCount + piece[i + 1].unicode() - FirstPlain] = run.positions[i + 1].x() - run.positions[i].x();
+            }
+        }
+        QPointF advances[PlainCount];
+        if (!m_font.advancesForGlyphIndexes(m_glyph, advances, PlainCount))
+            return;
+        for (int c = 0; c < PlainCount; ++c)
+            m_advance[c] = advances[c].x();
+        m_usable = Matches(font, direction);
+    }
+
+    bool Usable() const { return m_usable; }
+    const QRawFont &Font() const { return m_font; }
+    qreal Height() const { return m_height; }
+
+    static bool Covers(const QString &text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() < FirstPlain || c.unicode() > LastPlain)
+                return false;
+        }
+        return !text.isEmpty();
+    }
+
+    qreal Advance(const QString &text) const
+    {
+        qreal x = 0;
+        const char16_t *u = reinterpret_cast<const char16_t *>(text.utf16());
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i + 1 < n; ++i)
+            x += m_step[(u[i] - FirstPlain) * PlainCount + u[i + 1] - FirstPlain];
+        return x + m_advance[u[n - 1] - FirstPlain];
+    }
+
+    void Place(const QString &text, const QPointF &origin, QVector<quint32> &glyphs, QVector<QPointF> &positions,
+               bool wholeTwips) const
+    {
+        const char16_t *u = reinterpret_cast<const char16_t *>(text.utf16());
+        const qsizetype n = text.size();
+        qreal x = 0;
+        const qreal y = origin.y() + m_baseline;
+        for (qsizetype i = 0; i < n; ++i) {
+            const int c = u[i] - FirstPlain;
+            glyphs.append(m_glyph[c]);
+            positions.append(wholeTwips ? QPointF(qRound(origin.x() + x), qRound(y)) : QPointF(origin.x() + x, y));
+            if (i + 1 < n)
+                x += m_step[c * PlainCount + u[i + 1] - FirstPlain];
+        }
+    }
+
+private:
+    // The table places some texts exactly as their own layouts do, or it is not used.
+    bool Matches(const QFont &font, Qt::LayoutDirection direction) const
+    {
+        static const QStringList samples = {
+            QStringLiteral("Customer / Company"), QStringLiteral("Acct Balance"), QStringLiteral("(1,234.50)"),
+            QStringLiteral("AVAST Ty. To Yo, Wa. LT \"fj\" ffi fl"), QStringLiteral("12/31/2008 C-10 EQ-7"),
+            QStringLiteral("  {Mulch & Edge} "), QStringLiteral("WAVE-Tom's yard; r. y, v. P.O. Box 9"),
+        };
+        for (const QString &sample : samples) {
+            const LineLayout line = LayOutLine(font, sample, direction);
+            if (line.runs.size() != 1 || !qFuzzyCompare(1 + line.advance, 1 + Advance(sample)))
+                return false;
+            QVector<quint32> glyphs;
+            QVector<QPointF> positions;
+            Place(sample, QPointF(0, 0), glyphs, positions, false);
+            if (glyphs != line.runs[0].glyphs || positions != line.runs[0].positions)
+                return false;
+        }
+        return true;
+    }
+
+    QRawFont m_font;
+    bool m_usable = false;
+    qreal m_baseline = 0;
+    qreal m_height = 0;
+    quint32 m_glyph[PlainCount] = {};
+    qreal m_advance[PlainCount] = {};
+    QVector<qreal> m_step;             // by pair: from one character to the next
+};
+
+} // namespace
+
+// One-line texts as QPainter::drawText would lay them out in a box aligned at its top,
+// learned by font, and the glyphs of the page being painted, gathered by font and colour.
+struct PagePainter::Texts {
+    struct Font {
+        QFont font;                    // for the device painted on
+        QHash<QString, LineLayout> laidOut;
+        int layouts = 0;               // texts laid out so far
+        std::unique_ptr<PairMetrics> pairs;
     };
     struct Batch {
         QRawFont font;
@@ -73,71 +261,56 @@ struct PagePainter::Texts {
     };
 
     // Enough for the texts that repeat (headings, schedules, cities, amounts) without
-    // letting the memory grow with the rows: the texts are forgotten when it is full.
-    static constexpr int MaxShaped = 8192;
+    // letting the memory grow with the rows: a font's texts are forgotten when it is full.
+    static constexpr int MaxLaidOut = 4096;
+    // A font learns its pairs once it has laid out this many texts: a long report gains,
+    // a one-page sheet does not pay for it.
+    static constexpr int LayoutsBeforePairs = 64;
 
-    QVector<QFont> fonts;              // by the document's font index, for the device
+    explicit Texts(bool wholeTwips_) : wholeTwips(wholeTwips_) {}
+
+    const bool wholeTwips;
+    std::vector<Font> fonts;           // by the document's font index
     const QPaintDevice *device = nullptr;
     Qt::LayoutDirection direction = Qt::LeftToRight;
-    QVector<QHash<QString, Shaped>> shaped;   // by font
-    int shapedCount = 0;
     QVector<Batch> batches;
 
     void Prepare(const QPainter &painter, const ReportDocument &frame)
     {
-        if (painter.device() == device && painter.layoutDirection() == direction && !fonts.isEmpty())
+        if (painter.device() == device && painter.layoutDirection() == direction && !fonts.empty())
             return;
         device = painter.device();
         direction = painter.layoutDirection();
         fonts.clear();
-        for (const FontSpec &spec : frame.fonts)
-            fonts.append(QFont(MakeFont(spec), device));
-        shaped = QVector<QHash<QString, Shaped>>(fonts.size());
-        shapedCount = 0;
+        fonts.resize(size_t(frame.fonts.size()));
+        for (int i = 0; i < frame.fonts.size(); ++i)
+            fonts[size_t(i)].font = QFont(MakeFont(frame.fonts[i]), device);
     }
 
-    void Forget()
+    const LineLayout &LaidOut(Font &font, const QString &text)
     {
-        for (auto &hash : shaped)
-            hash.clear();
-        shapedCount = 0;
-    }
-
-    const Shaped &Shape(int font, const QString &text)
-    {
-        const auto found = shaped[font].constFind(text);
-        if (found != shaped[font].constEnd())
+        const auto found = font.laidOut.constFind(text);
+        if (found != font.laidOut.constEnd())
             return *found;
-        if (shapedCount >= MaxShaped)
-            Forget();
-        // As QPainter::drawText lays out one line: in the painter's direction, aligned by
-        // the caller, never wrapped.
-        QTextLayout layout(text, fonts[font]);
-        QTextOption option;
-        option.setAlignment(Qt::AlignLeft);
-        option.setTextDirection(direction);
-        layout.setTextOption(option);
-        layout.setCacheEnabled(true);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        Shaped result;
-        // Where the painter leaves the direction to the text, a right-to-left text is
-        // aligned in ways this does not repeat.
-        result.leftToRight = direction == Qt::LeftToRight || !text.isRightToLeft();
-        if (line.isValid()) {
-            line.setLineWidth(0x01000000);
-            line.setPosition(QPointF(0, 0));
+        if (font.laidOut.size() >= MaxLaidOut)
+            font.laidOut.clear();
+        ++font.layouts;
+        return *font.laidOut.emplace(text, LayOutLine(font.font, text, direction));
+    }
+
+    Batch &BatchFor(const QRawFont &font, QRgb color)
+    {
+        for (Batch &b : batches) {
+            if (b.color == color && b.font == font)
+                return b;
         }
-        layout.endLayout();
-        if (line.isValid()) {
-            result.advance = line.horizontalAdvance();
-            result.width = line.naturalTextWidth();
-            result.height = line.height();
-            for (const QGlyphRun &run : line.glyphRuns())
-                result.runs.append(Run{run.rawFont(), run.glyphIndexes(), run.positions()});
-        }
-        ++shapedCount;
-        return *shaped[font].insert(text, std::move(result));
+        batches.append(Batch{font, color, {}, {}});
+        return batches.last();
+    }
+
+    QPointF Placed(const QPointF &point) const
+    {
+        return wholeTwips ? QPointF(qRound(point.x()), qRound(point.y())) : point;
     }
 
     // Adds a text to the page's glyphs when it fits its box on one line; false when it
@@ -149,37 +322,41 @@ struct PagePainter::Texts {
         const int horizontal = item.alignment & Qt::AlignHorizontal_Mask;
         if (horizontal != Qt::AlignLeft && horizontal != Qt::AlignHCenter && horizontal != Qt::AlignRight)
             return false;
-        const Shaped &text = Shape(item.font, item.text);
+        Font &font = fonts[item.font];
+        if (!font.pairs && font.layouts >= LayoutsBeforePairs)
+            font.pairs = std::make_unique<PairMetrics>(font.font, direction);
+        const PairMetrics *pairs = font.pairs && font.pairs->Usable() && PairMetrics::Covers(item.text)
+                                       ? font.pairs.get() : nullptr;
+        const LineLayout *line = pairs ? nullptr : &LaidOut(font, item.text);
+        const qreal advance = pairs ? pairs->Advance(item.text) : line->advance;
+        const qreal width = pairs ? advance : line->width;
+        const qreal height = pairs ? pairs->Height() : line->height;
+
         const QRectF box(item.rect.x(), item.rect.y(), item.rect.width(), item.rect.height());
         qreal inkOffset = 0;
         qreal drawOffset = 0;
         if (horizontal == Qt::AlignRight) {
-            inkOffset = box.width() - text.width;
-            drawOffset = box.width() - text.advance;
+            inkOffset = box.width() - width;
+            drawOffset = box.width() - advance;
         } else if (horizontal == Qt::AlignHCenter) {
-            inkOffset = (box.width() - text.width) / 2;
-            drawOffset = (box.width() - text.advance) / 2;
+            inkOffset = (box.width() - width) / 2;
+            drawOffset = (box.width() - advance) / 2;
         }
         // QPainter cuts a text at its box only when it does not fit; such a text keeps
         // that way.
-        if (!text.leftToRight || !box.contains(QRectF(box.x() + inkOffset, box.y(), text.width, text.height)))
+        if ((line && !line->leftToRight) || !box.contains(QRectF(box.x() + inkOffset, box.y(), width, height)))
             return false;
         const QPointF origin(box.x() + drawOffset, box.y());
-        for (const Run &run : text.runs) {
-            Batch *batch = nullptr;
-            for (Batch &b : batches) {
-                if (b.color == color && b.font == run.font) {
-                    batch = &b;
-                    break;
-                }
-            }
-            if (!batch) {
-                batches.append(Batch{run.font, color, {}, {}});
-                batch = &batches.last();
-            }
-            batch->glyphs += run.glyphs;
+        if (pairs) {
+            Batch &batch = BatchFor(pairs->Font(), color);
+            pairs->Place(item.text, origin, batch.glyphs, batch.positions, wholeTwips);
+            return true;
+        }
+        for (const LineLayout::Run &run : line->runs) {
+            Batch &batch = BatchFor(run.font, color);
+            batch.glyphs += run.glyphs;
             for (const QPointF &position : run.positions)
-                batch->positions.append(origin + position);
+                batch.positions.append(Placed(origin + position));
         }
         return true;
     }
@@ -200,8 +377,8 @@ struct PagePainter::Texts {
     }
 };
 
-PagePainter::PagePainter(const ReportDocument &frame)
-    : m_frame(frame), m_texts(std::make_unique<Texts>())
+PagePainter::PagePainter(const ReportDocument &frame, Placement placement)
+    : m_frame(frame), m_texts(std::make_unique<Texts>(placement == Placement::WholeTwips))
 {
 }
 
@@ -254,7 +431,7 @@ void PagePainter::Paint(QPainter &painter, const DocPage &page, const QRectF &ta
         // Aligned in its box (a notes box wraps its lines), and cut at the box's edges
         // only when it is too long for it, as a text box does.
         if (item.font != currentFont) {
-            painter.setFont(m_texts->fonts.value(item.font, MakeFont(FontSpec())));
+            painter.setFont(item.font < m_texts->fonts.size() ? m_texts->fonts[item.font].font : MakeFont(FontSpec()));
             currentFont = item.font;
         }
         if (painter.pen().color().rgba() != item.foreColor || painter.pen().style() != Qt::SolidLine)
@@ -308,7 +485,7 @@ bool WritePdfPages(const ReportDocument &frame, int count, const std::function<D
         return false;
     }
     const QRectF full = writer.pageLayout().fullRectPixels(writer.resolution());
-    PagePainter pages(frame);
+    PagePainter pages(frame, PagePainter::Placement::WholeTwips);
     for (int page = 0; page < count; ++page) {
         if (page > 0)
             writer.newPage();

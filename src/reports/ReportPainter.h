@@ -23,7 +23,11 @@ namespace Reports {
 class PagePainter
 {
 public:
-    explicit PagePainter(const ReportDocument &frame);
+    // Where glyphs go: exactly where the text's layout puts them, or on the nearest whole
+    // twip (1/1440 inch, finer than any printer's dot), which keeps a PDF's numbers short.
+    enum class Placement { Exact, WholeTwips };
+
+    explicit PagePainter(const ReportDocument &frame, Placement placement = Placement::Exact);
     ~PagePainter();
     PagePainter(const PagePainter &) = delete;
     PagePainter &operator=(const PagePainter &) = delete;
