@@ -137,11 +137,11 @@ int WriteCsv(const QString &file, int accounts)
     QVector<int> columns;
     for (const QString &field : fields)
         columns << rows->Column(field);
-    for (const QVector<QVariant> &row : rows->rows) {
+    for (int row = 0; row < rows->RowCount(); ++row) {
         for (int i = 0; i < columns.size(); ++i) {
             if (i > 0)
                 stream << ',';
-            stream << quoted(Reports::FormatValue(row[columns[i]], formats[i]));
+            stream << quoted(Reports::FormatValue(rows->rows.At(row, columns[i]), formats[i]));
         }
         stream << '\n';
     }

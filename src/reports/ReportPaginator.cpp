@@ -81,7 +81,7 @@ private:
         if (column >= 0) {
             for (int i = 0; i < count; ++i) {
                 const int row = inGroup ? set->groups[group].rows[i] : i;
-                const QVariant &v = set->rows[row][column];
+                const QVariant v = set->rows.At(row, column);
                 if (!v.isNull())
                     sum += v.toDouble();
             }
@@ -106,7 +106,7 @@ private:
         case ControlKind::TextBox:
             if (!rows() || column < 0 || row < 0)
                 return QString();
-            return FormatValue(rows()->rows[row][column], c.format, context.locale);
+            return FormatValue(rows()->rows.At(row, column), c.format, context.locale);
         case ControlKind::Function:
             return FormatValue(aggregate(c, column, group), c.format, context.locale);
         case ControlKind::Line:
