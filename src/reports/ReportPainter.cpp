@@ -271,15 +271,19 @@ struct PagePainter::Texts {
 
     const bool wholeTwips;
     std::vector<Font> fonts;           // by the document's font index
-    const QPaintDevice *device = nullptr;
+    // What the fonts and layouts were made for: the device's resolution and the
+    // painter's direction.
+    QSize dotsPerInch;
     Qt::LayoutDirection direction = Qt::LeftToRight;
     QVector<Batch> batches;
 
     void Prepare(const QPainter &painter, const ReportDocument &frame)
     {
-        if (painter.device() == device && painter.layoutDirection() == direction && !fonts.empty())
+        const QPaintDevice *device = painter.device();
+        const QSize dpi(device->logicalDpiX(), device->logicalDpiY());
+        if (dpi == dotsPerInch && painter.layoutDirection() == direction && !fonts.empty())
             return;
-        device = painter.device();
+        dotsPerInch = dpi;
         direction = painter.layoutDirection();
         fonts.clear();
         fonts.resize(size_t(frame.fonts.size()));

@@ -104,10 +104,14 @@ PageView::PageView(QWidget *parent)
     setObjectName(QStringLiteral("pageView"));
 }
 
+PageView::~PageView() = default;
+
 void PageView::Show(const PagedReport *report, int page, QSize pagePixels)
 {
     if (report != m_report || page != m_page || pagePixels != m_pagePixels)
         m_cache = QImage();
+    if (report != m_report)
+        m_painter.reset();
     m_report = report;
     m_page = page;
     m_pagePixels = pagePixels;
@@ -133,9 +137,10 @@ void PageView::paintEvent(QPaintEvent *)
         m_cache = QImage(m_pagePixels * ratio, QImage::Format_RGB32);
         m_cache.setDevicePixelRatio(ratio);
         m_cache.fill(Qt::white);
+        if (!m_painter)
+            m_painter = std::make_unique<PagePainter>(m_report->Frame());
         QPainter pagePainter(&m_cache);
-        PagePainter(m_report->Frame()).Paint(pagePainter, m_report->Page(m_page),
-                                             QRectF(QPointF(0, 0), QSizeF(m_pagePixels)));
+        m_painter->Paint(pagePainter, m_report->Page(m_page), QRectF(QPointF(0, 0), QSizeF(m_pagePixels)));
     }
     painter.drawImage(pageRect.topLeft(), m_cache);
 }

@@ -5,8 +5,11 @@
 #include <QImage>
 #include <QScrollArea>
 
+#include <memory>
+
 namespace Reports {
 
+class PagePainter;
 class PageView;
 
 // Shows one page of a report at a time, scrolled in its frame, at a chosen zoom
@@ -56,6 +59,7 @@ class PageView : public QWidget
     Q_OBJECT
 public:
     explicit PageView(QWidget *parent = nullptr);
+    ~PageView() override;
     void Show(const PagedReport *report, int page, QSize pagePixels);
     QSize sizeHint() const override;
     static constexpr int Margin = 12;
@@ -68,6 +72,8 @@ private:
     int m_page = 0;
     QSize m_pagePixels;
     QImage m_cache;
+    // Kept from page to page: what it learned of the report's texts serves every page.
+    std::unique_ptr<PagePainter> m_painter;
 };
 
 } // namespace Reports
