@@ -35,14 +35,25 @@ int TextFlags(const DocItem &item)
          | (item.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
 }
 
-// Characters that QPainter::drawText treats specially on one line (line breaks, tabs,
-// length variants): texts holding one take QPainter's own way.
+// A text QPainter::drawText lays out as one plain line, left to right: texts with line
+// breaks, tabs or length variants, and texts with any right-to-left writing or
+// direction marks, take QPainter's own way.
 bool PlainLine(const QString &text)
 {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u < 0x20 || u == 0x9c || u == QChar::LineSeparator || u == QChar::ParagraphSeparator)
             return false;
+        if (u >= 0x0590) {
+            switch (c.direction()) {
+            case QChar::DirR: case QChar::DirAL: case QChar::DirAN:
+            case QChar::DirLRE: case QChar::DirLRO: case QChar::DirRLE: case QChar::DirRLO: case QChar::DirPDF:
+            case QChar::DirLRI: case QChar::DirRLI: case QChar::DirFSI: case QChar::DirPDI:
+                return false;
+            default:
+                break;
+            }
+        }
     }
     return true;
 }
@@ -60,7 +71,6 @@ struct LineLayout {
     qreal advance = 0;                 // what alignment centres or pushes right
     qreal width = 0;                   // the inked width, for the fit in the box
     qreal height = 0;
-    bool leftToRight = true;           // laid out left to right, as the fast way assumes
 };
 
 LineLayout LayOutLine(const QFont &font, const QString &text, Qt::LayoutDirection direction)
@@ -74,9 +84,6 @@ LineLayout LayOutLine(const QFont &font, const QString &text, Qt::LayoutDirectio
     layout.beginLayout();
     QTextLine line = layout.createLine();
     LineLayout result;
-    // Where the painter leaves the direction to the text, a right-to-left text is
-    // aligned in ways the fast way does not repeat.
-    result.leftToRight = direction == Qt::LeftToRight || !text.isRightToLeft();
     if (line.isValid()) {
         line.setLineWidth(0x01000000);
         line.setPosition(QPointF(0, 0));
@@ -348,7 +355,7 @@ struct PagePainter::Texts {
         }
         // QPainter cuts a text at its box only when it does not fit; such a text keeps
         // that way.
-        if ((line && !line->leftToRight) || !box.contains(QRectF(box.x() + inkOffset, box.y(), width, height)))
+        if (!box.contains(QRectF(box.x() + inkOffset, box.y(), width, height)))
             return false;
         const QPointF origin(box.x() + drawOffset, box.y());
         if (pairs) {
