@@ -12,6 +12,7 @@
 #include <QTextLayout>
 
 #include <functional>
+#include <vector>
 
 namespace Reports {
 
@@ -131,7 +132,7 @@ QString EveryPair()
 }
 
 // A font's layout of plain ASCII text, learned pair by pair: where the font places each
-// character after each other one (its advance with the kerning of the pair), from one
+// character after each other one (its advance with the kerning of the pair), from the
 // layout of a text holding every pair. A text of those characters is then placed from
 // the table alone, exactly where a layout of its own would place it. A font whose
 // layout is not pair by pair (ligatures, contextual forms) is found out when the table
@@ -171,11 +172,9 @@ public:
                     m_step[c * PlainCount + piece[i + 1].unicode() - FirstPlain] = run.positions[i + 1].x() - run.positions[i].x();
             }
         }
-        QPointF advances[PlainCount];
-        if (!m_font.advancesForGlyphIndexes(m_glyph, advances, PlainCount))
-            return;
+        // A text's last character takes its own advance, with nothing after it to kern.
         for (int c = 0; c < PlainCount; ++c)
-            m_advance[c] = advances[c].x();
+            m_advance[c] = LayOutLine(font, QString(QChar(char16_t(FirstPlain + c))), direction).advance;
         m_usable = Matches(font, direction);
     }
 
@@ -229,7 +228,7 @@ private:
         };
         for (const QString &sample : samples) {
             const LineLayout line = LayOutLine(font, sample, direction);
-            if (line.runs.size() != 1 || !qFuzzyCompare(1 + line.advance, 1 + Advance(sample)))
+            if (line.runs.size() != 1 || line.advance != Advance(sample) || line.height != m_height)
                 return false;
             QVector<quint32> glyphs;
             QVector<QPointF> positions;
