@@ -29,6 +29,8 @@ namespace {
 
 enum Part { ReportHeaderPart, BodyPart, ReportFooterPart, EndPart };
 
+// A vertical rule from the top of its section to the bottom: in a detail section, a
+// grid's column rule, the same on every row.
 bool Spans(const Control &c, const Section &section)
 {
     return c.kind == ControlKind::Line && c.width == 0 && c.top == 0 && section.height > 0
