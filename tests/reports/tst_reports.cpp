@@ -940,11 +940,11 @@ void TestReports::textsPaintAsDrawTextPaintsThem()
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setRenderHint(QPainter::TextAntialiasing, true);
         for (const DocItem &item : page.items) {
-            const FontSpec &spec = document.fonts[item.font];
-            QFont font(spec.family);
-            font.setPixelSize(qRound(spec.points * 20));
-            font.setBold(spec.bold);
-            font.setItalic(spec.italic);
+            const FontSpec &face = document.fonts[item.font];
+            QFont font(face.family);
+            font.setPixelSize(qRound(face.points * 20));
+            font.setBold(face.bold);
+            font.setItalic(face.italic);
             font.setHintingPreference(QFont::PreferNoHinting);
             painter.setFont(font);
             painter.setPen(QColor::fromRgba(item.foreColor));
