@@ -1,12 +1,16 @@
-// Renders the account list (rptAccounts) to a PDF file for 1,000 and 10,000 accounts,
-// each size in a fresh process so that its peak memory is its own, and prints the
-// seconds, the pages, the cost per page and the peak resident memory of each.
+// Renders the account list (rptAccounts) to a PDF file for 1,000, 10,000 and 50,000
+// accounts, each size in a fresh process so that its peak memory (VmHWM) is its own,
+// and prints the seconds, the pages, the cost per page and the peak resident memory.
 //
-//   bench_reports                 both sizes
+//   bench_reports                 the three sizes
 //   bench_reports 1000 5000 ...   the sizes given
+//   bench_reports --one N         one size in this process, one line of figures
 //   bench_reports --keep DIR N    one size, keeping the database and the PDF in DIR
+//   bench_reports --csv FILE N    the same rows as the account list prints them, as CSV
+//                                 (what compare_libreoffice.sh hands to LibreOffice)
 
 #include "reports/ReportBuilder.h"
+#include "reports/ReportFormat.h"
 #include "reports/ReportPainter.h"
 #include "reports/Reports.h"
 #include "store/Database.h"
@@ -20,8 +24,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
+#include <QTextStream>
 
 #include <cstdio>
 #include <ctime>
@@ -74,21 +77,86 @@ bool Seed(const QString &file, int accounts)
     return ok;
 }
 
-// One size, in this process: prints "accounts pages seconds cpu-seconds layout-seconds
-// peak-kB pdf-bytes".
-int RunOne(int accounts, const QString &keepFolder)
+// The peak resident memory of this process so far, in KiB.
+long PeakKiB()
 {
-    QTemporaryDir temporary;
-    const QString folder = keepFolder.isEmpty() ? temporary.path() : keepFolder;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// A database of the given size in folder/lawn, made the current directory as the
+// reports expect.
+bool Prepare(const QString &folder, int accounts)
+{
     QDir().mkpath(QDir(folder).filePath(QStringLiteral("lawn")));
     const QString database = QDir(folder).filePath(QStringLiteral("lawn/turfwise.twd"));
     QFile::remove(database);
     QString error;
     if (!Database::Create(database, &error) || !Seed(database, accounts)) {
         std::fprintf(stderr, "cannot prepare the database: %s\n", qPrintable(error));
-        return 1;
+        return false;
     }
     QDir::setCurrent(folder);
+    return true;
+}
+
+// The account list's columns as it prints them, one line per account, for a program
+// that turns a spreadsheet into a PDF.
+int WriteCsv(const QString &file, int accounts)
+{
+    QTemporaryDir temporary;
+    if (!Prepare(temporary.path(), accounts))
+        return 1;
+    Reports::DataReport data(QStringLiteral("benchCsv"));
+    QString error;
+    if (!data.Run(QStringLiteral("cmdAccounts"), QString(), &error)) {
+        std::fprintf(stderr, "cannot read the accounts: %s\n", qPrintable(error));
+        return 1;
+    }
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        return 1;
+    }
+    QTextStream stream(&out);
+    const auto quoted = [](QString text) {
+        if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')))
+            text = QLatin1Char('"') + text.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+        return text;
+    };
+    const QStringList fields = {"LawnID", "Company", "Address", "City", "AcctBalance", "Fee", "Schedule"};
+    const QStringList formats = {"", "", "", "", "0.00;(0.00)", "0.00;(0.00)", ""};
+    stream << "Acct ID,Customer / Company,Address,City,Acct Balance,Fee,Schedule\n";
+    const Reports::ReportRecordSet *rows = data.RecordSet(QStringLiteral("cmdAccounts"));
+    QVector<int> columns;
+    for (const QString &field : fields)
+        columns << rows->Column(field);
+    for (int row = 0; row < rows->RowCount(); ++row) {
+        for (int i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                stream << ',';
+            stream << quoted(Reports::FormatValue(rows->rows.At(row, columns[i]), formats[i]));
+        }
+        stream << '\n';
+    }
+    return 0;
+}
+
+// One size, in this process, as Save as PDF writes it: prints "accounts pages seconds
+// cpu-seconds query-seconds peak-KiB pdf-bytes".
+int RunOne(int accounts, const QString &keepFolder)
+{
+    QTemporaryDir temporary;
+    const QString folder = keepFolder.isEmpty() ? temporary.path() : keepFolder;
+    if (!Prepare(folder, accounts))
+        return 1;
+    QString error;
     Reports::Environment environment;
     environment.title = [] { return QStringLiteral("Greenway Lawn Care"); };
     Reports::SetEnvironment(environment);
@@ -97,19 +165,28 @@ int RunOne(int accounts, const QString &keepFolder)
     QElapsedTimer timer;
     timer.start();
     const double cpuStart = CpuSeconds();
-    const auto document = Reports::BuildReport(ReportId::Accounts, QString(), &error);
-    const double layoutSeconds = timer.nsecsElapsed() / 1e9;
-    if (!document || !Reports::WritePdf(*document, pdf, &error)) {
-        std::fprintf(stderr, "cannot render: %s\n", qPrintable(error));
-        return 1;
+    int pages = 0;
+    double querySeconds = 0;
+    {
+        Reports::DataReport data(QStringLiteral("benchRows"));
+        if (!data.Run(QStringLiteral("cmdAccounts"), QString(), &error)) {
+            std::fprintf(stderr, "cannot read the accounts: %s\n", qPrintable(error));
+            return 1;
+        }
+        querySeconds = timer.nsecsElapsed() / 1e9;
+        const Reports::PagedReport report =
+            Reports::PageReport(ReportId::Accounts, data.SharedRecordSet(QStringLiteral("cmdAccounts")));
+        pages = report.PageCount();
+        if (!Reports::WritePdf(report, pdf, &error)) {
+            std::fprintf(stderr, "cannot render: %s\n", qPrintable(error));
+            return 1;
+        }
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
     const double cpuSeconds = CpuSeconds() - cpuStart;
 
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%d %d %.3f %.3f %.3f %ld %lld\n", accounts, document->PageCount(), seconds, cpuSeconds, layoutSeconds,
-                usage.ru_maxrss, QFileInfo(pdf).size());
+    std::printf("%d %d %.3f %.3f %.3f %ld %lld\n", accounts, pages, seconds, cpuSeconds, querySeconds, PeakKiB(),
+                QFileInfo(pdf).size());
     return 0;
 }
 
@@ -126,14 +203,16 @@ int main(int argc, char *argv[])
         return RunOne(args.value(1).toInt(), QString());
     if (args.value(0) == QLatin1String("--keep"))
         return RunOne(args.value(2).toInt(), args.value(1));
+    if (args.value(0) == QLatin1String("--csv"))
+        return WriteCsv(QFileInfo(args.value(1)).absoluteFilePath(), args.value(2).toInt());
 
     QList<int> sizes;
     for (const QString &arg : args)
         sizes << arg.toInt();
     if (sizes.isEmpty())
-        sizes = {1000, 10000};
+        sizes = {1000, 10000, 50000};
 
-    std::printf("%10s %7s %9s %9s %9s %12s %10s %10s\n", "accounts", "pages", "seconds", "cpu s", "layout s",
+    std::printf("%10s %7s %9s %9s %9s %12s %10s %10s\n", "accounts", "pages", "seconds", "cpu s", "query s",
                 "cpu ms/page", "peak MiB", "PDF KiB");
     for (int size : sizes) {
         QProcess child;

@@ -96,8 +96,8 @@ void BuildGroups(ReportRecordSet &set)
     // Groups ignore case as their order does: "Weekly" and "weekly" are one group, which
     // keeps the spelling of its first row. Null keys share one group.
     QHash<QString, int> index;   // case-folded key text -> group
-    for (int r = 0; r < set.rows.size(); ++r) {
-        const QVariant key = column >= 0 ? set.rows[r][column] : QVariant();
+    for (int r = 0; r < set.RowCount(); ++r) {
+        const QVariant key = set.rows.At(r, column);
         const QString lookup = key.isNull() ? QStringLiteral("\x01null") : key.toString().toCaseFolded();
         auto it = index.find(lookup);
         if (it == index.end()) {
@@ -125,10 +125,7 @@ int ReportRecordSet::Column(const QString &column) const
 
 QVariant ReportRecordSet::Value(int row, const QString &column) const
 {
-    const int c = Column(column);
-    if (c < 0 || row < 0 || row >= rows.size())
-        return QVariant();
-    return rows[row][c];
+    return rows.At(row, Column(column));
 }
 
 DataReport::DataReport(const QString &connectionName)
@@ -215,7 +212,7 @@ bool DataReport::Run(const QString &commandName, const QString &parameter, QStri
     if (!openConnection(error))
         return false;
 
-    auto set = std::make_unique<ReportRecordSet>();
+    auto set = std::make_shared<ReportRecordSet>();
     set->name = QStringLiteral("rs") + name;
     {
         QSqlQuery query(QSqlDatabase::database(m_connection, false));
@@ -239,13 +236,13 @@ bool DataReport::Run(const QString &commandName, const QString &parameter, QStri
             isDate << IsDateColumn(set->columns.last());
         }
         const int count = record.count();
+        QVector<QVariant> row(count);
         while (query.next()) {
-            QVector<QVariant> row(count);
             for (int i = 0; i < count; ++i) {
                 const QVariant v = query.value(i);
                 row[i] = isDate[i] ? DateValue(v) : v;
             }
-            set->rows.append(std::move(row));
+            set->rows.Append(row);
         }
         if (query.lastError().isValid()) {
             if (error)
@@ -269,8 +266,13 @@ bool DataReport::IsOpen(const QString &command) const
 
 const ReportRecordSet *DataReport::RecordSet(const QString &name) const
 {
+    return SharedRecordSet(name).get();
+}
+
+std::shared_ptr<const ReportRecordSet> DataReport::SharedRecordSet(const QString &name) const
+{
     auto it = m_open.find(CommandOf(name));
-    return it == m_open.end() ? nullptr : it->second.get();
+    return it == m_open.end() ? nullptr : it->second;
 }
 
 void DataReport::Close(const QString &command)

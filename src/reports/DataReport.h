@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/PackedRows.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -26,13 +28,13 @@ class ReportRecordSet
 public:
     QString name;                      // "rs" + the command name
     QStringList columns;
-    QVector<QVector<QVariant>> rows;
+    PackedRows rows;
     QString groupColumn;               // empty for ungrouped commands
     QString childName;                 // the child rows' name of a grouped command
     QVector<ReportGroup> groups;
 
     bool IsGrouped() const { return !groupColumn.isEmpty(); }
-    int RowCount() const { return int(rows.size()); }
+    int RowCount() const { return rows.Count(); }
     // The position of a column, by name without regard to case; -1 if unknown.
     int Column(const QString &column) const;
     // A field of a row; a null QVariant for an unknown column or row.
@@ -65,6 +67,8 @@ public:
     // The open record set by its name ("rscmdAccounts") or by its command's name;
     // nullptr when closed.
     const ReportRecordSet *RecordSet(const QString &name) const;
+    // The same, for a reader that keeps the rows after the record set is closed.
+    std::shared_ptr<const ReportRecordSet> SharedRecordSet(const QString &name) const;
     void Close(const QString &command);
     void CloseAll();
 
@@ -76,7 +80,7 @@ private:
 
     QString m_connection;
     QString m_file;                    // the file the connection is open on
-    std::map<QString, std::unique_ptr<ReportRecordSet>> m_open;
+    std::map<QString, std::shared_ptr<const ReportRecordSet>> m_open;
 };
 
 } // namespace Reports

@@ -27,119 +27,63 @@ QSize PageSetup::PageTwips() const
 
 namespace {
 
-class Paginator
+enum Part { ReportHeaderPart, BodyPart, ReportFooterPart, EndPart };
+
+// A vertical rule from the top of its section to the bottom: in a detail section, a
+// grid's column rule, the same on every row.
+bool Spans(const Control &c, const Section &section)
+{
+    return c.kind == ControlKind::Line && c.width == 0 && c.top == 0 && section.height > 0
+        && c.height == section.height;
+}
+
+} // namespace
+
+// Lays out one page: its page header, the sections the pagination gave it, and its
+// page footer.
+class PagedReport::PageBuilder
 {
 public:
-    Paginator(const ReportLayout &layout, const ReportRecordSet *rows, const RenderContext &context,
-              const PageSetup &setup)
-        : m_layout(layout), m_rows(rows), m_context(context)
+    PageBuilder(const PagedReport &report, int page)
+        : m_report(report), m_pageIndex(page)
     {
-        m_doc.name = layout.name;
-        m_doc.caption = context.caption;
-        m_doc.pageSize = setup.pageSize;
-        m_doc.orientation = setup.orientation;
-        m_doc.pageTwips = setup.PageTwips();
-        m_left = qMax(0, (m_doc.pageTwips.width() - layout.reportWidth) / 2);
-        m_doc.body = QRect(m_left, setup.marginTop, layout.reportWidth,
-                           m_doc.pageTwips.height() - setup.marginTop - setup.marginBottom);
-        m_footerTop = m_doc.body.bottom() + 1 - height(SectionKind::PageFooter);
-        resolveControls();
     }
 
-    ReportDocument Run()
+    DocPage Build()
     {
-        startPage();
-        place(SectionKind::ReportHeader, -1, -1);
-        if (m_rows && m_rows->IsGrouped() && !m_layout.groupField.isEmpty()) {
-            for (int g = 0; g < m_rows->groups.size(); ++g) {
-                const ReportGroup &group = m_rows->groups[g];
-                const int first = group.rows.isEmpty() ? -1 : group.rows.first();
-                // A group header never stands alone at the foot of a page.
-                makeRoom(height(SectionKind::GroupHeader) + (first >= 0 ? height(SectionKind::Detail) : 0));
-                place(SectionKind::GroupHeader, first, g);
-                for (int row : group.rows) {
-                    makeRoom(height(SectionKind::Detail));
-                    place(SectionKind::Detail, row, g);
-                }
-                makeRoom(height(SectionKind::GroupFooter));
-                place(SectionKind::GroupFooter, first, g);
-            }
-        } else if (m_rows) {
-            for (int row = 0; row < m_rows->RowCount(); ++row) {
-                makeRoom(height(SectionKind::Detail));
-                place(SectionKind::Detail, row, -1);
-            }
+        m_y = m_report.m_frame.body.top();
+        place(SectionKind::PageHeader, -1, -1);
+        const int count = m_report.PageCount();
+        Position position = m_report.m_pageStarts[m_pageIndex];
+        const Position end = m_pageIndex + 1 < count ? m_report.m_pageStarts[m_pageIndex + 1]
+                                                     : Position{EndPart, 0, 0};
+        while (!(position == end)) {
+            const Step step = m_report.stepAt(position);
+            place(step.kind, step.row, step.group);
+            m_report.advance(position);
         }
-        makeRoom(height(SectionKind::ReportFooter));
-        place(SectionKind::ReportFooter, -1, -1);
-        finishPage();
-
-        // The page count is known only now.
-        const QString count = Format::Number(m_doc.PageCount(), QStringLiteral("0"), m_context.locale);
-        for (const auto &[page, item] : m_pageCounts)
-            m_doc.pages[page].items[item].text = count;
-        return std::move(m_doc);
+        m_y = m_report.m_footerTop;
+        place(SectionKind::PageFooter, -1, -1);
+        return std::move(m_page);
     }
 
 private:
-    int height(SectionKind kind) const { return m_layout.section(kind).height; }
-
-    void resolveControls()
-    {
-        for (int s = 0; s < SectionCount; ++s) {
-            const Section &section = m_layout.sections[size_t(s)];
-            for (const Control &c : section.controls) {
-                int column = -1;
-                if (m_rows && !c.field.isEmpty())
-                    column = m_rows->Column(c.field);
-                m_columns[size_t(s)].append(column);
-                int font = int(m_doc.fonts.indexOf(c.font));
-                if (font < 0) {
-                    font = int(m_doc.fonts.size());
-                    m_doc.fonts.append(c.font);
-                }
-                m_fonts[size_t(s)].append(quint16(font));
-            }
-        }
-    }
-
-    void startPage()
-    {
-        m_doc.pages.append(DocPage());
-        m_y = m_doc.body.top();
-        place(SectionKind::PageHeader, -1, -1);
-        m_bodyStart = m_y;
-    }
-
-    void finishPage()
-    {
-        m_y = m_footerTop;
-        place(SectionKind::PageFooter, -1, -1);
-    }
-
-    // Starts a new page unless the next section fits; a section taller than an empty
-    // page is placed all the same rather than looping.
-    void makeRoom(int needed)
-    {
-        if (needed <= 0 || m_y + needed <= m_footerTop || m_y == m_bodyStart)
-            return;
-        finishPage();
-        startPage();
-    }
+    const ReportRecordSet *rows() const { return m_report.m_rows.get(); }
 
     QVariant aggregate(const Control &c, int column, int group) const
     {
-        if (!m_rows)
+        const ReportRecordSet *set = rows();
+        if (!set)
             return c.function == FunctionKind::Count ? QVariant(0) : QVariant(0.0);
-        const bool inGroup = group >= 0 && group < m_rows->groups.size();
-        const int count = inGroup ? int(m_rows->groups[group].rows.size()) : m_rows->RowCount();
+        const bool inGroup = group >= 0 && group < set->groups.size();
+        const int count = inGroup ? int(set->groups[group].rows.size()) : set->RowCount();
         if (c.function == FunctionKind::Count)
             return count;
         double sum = 0;
         if (column >= 0) {
             for (int i = 0; i < count; ++i) {
-                const int row = inGroup ? m_rows->groups[group].rows[i] : i;
-                const QVariant &v = m_rows->rows[row][column];
+                const int row = inGroup ? set->groups[group].rows[i] : i;
+                const QVariant v = set->rows.At(row, column);
                 if (!v.isNull())
                     sum += v.toDouble();
             }
@@ -147,26 +91,26 @@ private:
         return sum;
     }
 
-    QString textOf(const Control &c, int column, int row, int group, bool *pageCount)
+    QString textOf(const Control &c, int column, int row, int group) const
     {
+        const RenderContext &context = m_report.m_context;
         switch (c.kind) {
         case ControlKind::Label:
             return c.text;
         case ControlKind::Placeholder:
             switch (c.placeholder) {
-            case PlaceholderKind::Title: return m_context.title;
-            case PlaceholderKind::PageNumber:
-                return Format::Number(m_doc.PageCount(), QStringLiteral("0"), m_context.locale);
-            case PlaceholderKind::PageCount: *pageCount = true; return QString();
-            case PlaceholderKind::Today: return Format::LongDate(m_context.today, m_context.locale);
+            case PlaceholderKind::Title: return context.title;
+            case PlaceholderKind::PageNumber: return Format::Number(m_pageIndex + 1, QStringLiteral("0"), context.locale);
+            case PlaceholderKind::PageCount: return m_report.m_pageCountText;
+            case PlaceholderKind::Today: return m_report.m_todayText;
             }
             return QString();
         case ControlKind::TextBox:
-            if (!m_rows || column < 0 || row < 0)
+            if (!rows() || column < 0 || row < 0)
                 return QString();
-            return FormatValue(m_rows->rows[row][column], c.format, m_context.locale);
+            return FormatValue(rows()->rows.At(row, column), c.format, context.locale);
         case ControlKind::Function:
-            return FormatValue(aggregate(c, column, group), c.format, m_context.locale);
+            return FormatValue(aggregate(c, column, group), c.format, context.locale);
         case ControlKind::Line:
         case ControlKind::Box:
             return QString();
@@ -174,25 +118,64 @@ private:
         return QString();
     }
 
+    DocItem itemOf(const Control &c, const QRect &rect) const
+    {
+        DocItem item;
+        item.name = c.name;
+        item.rect = rect;
+        item.foreColor = c.foreColor.rgba();
+        item.backColor = c.backColor.isValid() ? c.backColor.rgba() : 0;
+        item.lineWidth = c.lineWidth;
+        return item;
+    }
+
+    // The rules of a run of details that follow one another without a gap, one per column.
+    void closeRun()
+    {
+        if (!m_run)
+            return;
+        m_run = false;
+        const Section &detail = m_report.m_layout.section(SectionKind::Detail);
+        const auto &spans = m_report.m_spansSection[size_t(SectionKind::Detail)];
+        for (int i = 0; i < detail.controls.size(); ++i) {
+            if (!spans[i])
+                continue;
+            const Control &c = detail.controls[i];
+            DocItem item = itemOf(c, QRect(m_report.m_left + c.left, m_runTop, 0, m_runBottom - m_runTop));
+            item.kind = DocItem::Kind::Line;
+            m_page.items.append(std::move(item));
+        }
+    }
+
     void place(SectionKind kind, int row, int group)
     {
-        const Section &section = m_layout.section(kind);
+        const Section &section = m_report.m_layout.section(kind);
         if (section.height <= 0 && section.controls.isEmpty())
             return;
-        DocPage &page = m_doc.pages.last();
         const int top = m_y;
-        page.bands.append(DocBand{kind, top, section.height, row, group});
+        if (kind == SectionKind::Detail) {
+            if (m_run && top != m_runBottom)
+                closeRun();
+            if (!m_run) {
+                m_run = true;
+                m_runTop = top;
+            }
+            m_runBottom = top + section.height;
+        } else {
+            closeRun();
+        }
+        m_page.bands.append(DocBand{kind, top, section.height, row, group});
         const bool groupSection = kind == SectionKind::GroupHeader || kind == SectionKind::GroupFooter;
-        const auto &columns = m_columns[size_t(kind)];
-        const auto &fonts = m_fonts[size_t(kind)];
+        const auto &columns = m_report.m_columns[size_t(kind)];
+        const auto &fonts = m_report.m_fonts[size_t(kind)];
+        const auto &spans = m_report.m_spansSection[size_t(kind)];
+        const bool mergeRules = kind == SectionKind::Detail;
+        const int left = m_report.m_left;
         for (int i = 0; i < section.controls.size(); ++i) {
+            if (mergeRules && spans[i])
+                continue;
             const Control &c = section.controls[i];
-            DocItem item;
-            item.name = c.name;
-            item.rect = QRect(m_left + c.left, top + c.top, c.width, c.height);
-            item.foreColor = c.foreColor.rgba();
-            item.backColor = c.backColor.isValid() ? c.backColor.rgba() : 0;
-            item.lineWidth = c.lineWidth;
+            DocItem item = itemOf(c, QRect(left + c.left, top + c.top, c.width, c.height));
             switch (c.kind) {
             case ControlKind::Line:
                 item.kind = DocItem::Kind::Line;
@@ -200,43 +183,184 @@ private:
             case ControlKind::Box:
                 item.kind = DocItem::Kind::Box;
                 break;
-            default: {
+            default:
                 item.kind = DocItem::Kind::Text;
                 item.font = fonts[i];
                 item.alignment = int(c.alignment);
                 item.wrap = c.Wraps();
-                bool pageCount = false;
                 // Functions in group sections total their group, elsewhere the report.
-                item.text = textOf(c, columns[i], row, groupSection ? group : -1, &pageCount);
-                if (pageCount)
-                    m_pageCounts.append({int(m_doc.pages.size()) - 1, int(page.items.size())});
+                item.text = textOf(c, columns[i], row, groupSection ? group : -1);
                 break;
             }
-            }
-            page.items.append(std::move(item));
+            m_page.items.append(std::move(item));
         }
         m_y = top + section.height;
     }
 
-    const ReportLayout &m_layout;
-    const ReportRecordSet *m_rows;
-    const RenderContext &m_context;
-    ReportDocument m_doc;
-    std::array<QVector<int>, SectionCount> m_columns;
-    std::array<QVector<quint16>, SectionCount> m_fonts;
-    QVector<std::pair<int, int>> m_pageCounts;
-    int m_left = 0;
-    int m_footerTop = 0;
+    const PagedReport &m_report;
+    const int m_pageIndex;
+    DocPage m_page;
     int m_y = 0;
-    int m_bodyStart = 0;
+    bool m_run = false;
+    int m_runTop = 0;
+    int m_runBottom = 0;
 };
 
-} // namespace
+PagedReport::PagedReport(ReportLayout layout, std::shared_ptr<const ReportRecordSet> rows, RenderContext context,
+                         const PageSetup &setup)
+    : m_layout(std::move(layout)), m_rows(std::move(rows)), m_context(std::move(context))
+{
+    m_frame.name = m_layout.name;
+    m_frame.caption = m_context.caption;
+    m_frame.pageSize = setup.pageSize;
+    m_frame.orientation = setup.orientation;
+    m_frame.pageTwips = setup.PageTwips();
+    m_left = qMax(0, (m_frame.pageTwips.width() - m_layout.reportWidth) / 2);
+    m_frame.body = QRect(m_left, setup.marginTop, m_layout.reportWidth,
+                         m_frame.pageTwips.height() - setup.marginTop - setup.marginBottom);
+    m_footerTop = m_frame.body.bottom() + 1 - m_layout.section(SectionKind::PageFooter).height;
+    m_todayText = Format::LongDate(m_context.today, m_context.locale);
+    resolveControls();
+    plan();
+    m_pageCountText = Format::Number(PageCount(), QStringLiteral("0"), m_context.locale);
+}
+
+// Columns and fonts are looked up once per control, not once per row.
+void PagedReport::resolveControls()
+{
+    for (int s = 0; s < SectionCount; ++s) {
+        const Section &section = m_layout.sections[size_t(s)];
+        for (const Control &c : section.controls) {
+            int column = -1;
+            if (m_rows && !c.field.isEmpty())
+                column = m_rows->Column(c.field);
+            m_columns[size_t(s)].append(column);
+            int font = int(m_frame.fonts.indexOf(c.font));
+            if (font < 0) {
+                font = int(m_frame.fonts.size());
+                m_frame.fonts.append(c.font);
+            }
+            m_fonts[size_t(s)].append(quint16(font));
+            m_spansSection[size_t(s)].append(Spans(c, section));
+        }
+    }
+}
+
+bool PagedReport::grouped() const
+{
+    return m_rows && m_rows->IsGrouped() && !m_layout.groupField.isEmpty();
+}
+
+PagedReport::Step PagedReport::stepAt(const Position &position) const
+{
+    switch (position.part) {
+    case ReportHeaderPart:
+        return {SectionKind::ReportHeader, -1, -1};
+    case BodyPart:
+        if (grouped()) {
+            const ReportGroup &group = m_rows->groups[position.group];
+            const int first = group.rows.isEmpty() ? -1 : group.rows.first();
+            if (position.index < 0)
+                return {SectionKind::GroupHeader, first, position.group};
+            if (position.index < group.rows.size())
+                return {SectionKind::Detail, group.rows[position.index], position.group};
+            return {SectionKind::GroupFooter, first, position.group};
+        }
+        return {SectionKind::Detail, position.index, -1};
+    default:
+        return {SectionKind::ReportFooter, -1, -1};
+    }
+}
+
+void PagedReport::advance(Position &position) const
+{
+    switch (position.part) {
+    case ReportHeaderPart:
+        position = Position{BodyPart, 0, grouped() ? -1 : 0};
+        if (grouped() ? m_rows->groups.isEmpty() : (!m_rows || m_rows->RowCount() == 0))
+            position = Position{ReportFooterPart, 0, 0};
+        break;
+    case BodyPart:
+        ++position.index;
+        if (grouped()) {
+            if (position.index > m_rows->groups[position.group].rows.size()) {
+                position.index = -1;
+                if (++position.group >= m_rows->groups.size())
+                    position = Position{ReportFooterPart, 0, 0};
+            }
+        } else if (position.index >= m_rows->RowCount()) {
+            position = Position{ReportFooterPart, 0, 0};
+        }
+        break;
+    default:
+        position = Position{EndPart, 0, 0};
+        break;
+    }
+}
+
+int PagedReport::roomFor(const Step &step) const
+{
+    const auto height = [this](SectionKind kind) { return m_layout.section(kind).height; };
+    switch (step.kind) {
+    case SectionKind::ReportHeader:
+        return 0;
+    case SectionKind::GroupHeader:
+        // A group header never stands alone at the foot of a page.
+        return height(SectionKind::GroupHeader) + (step.row >= 0 ? height(SectionKind::Detail) : 0);
+    default:
+        return height(step.kind);
+    }
+}
+
+int PagedReport::advanceOf(SectionKind kind) const
+{
+    const Section &section = m_layout.section(kind);
+    return section.height <= 0 && section.controls.isEmpty() ? 0 : section.height;
+}
+
+// The first pass: where each page starts, from the heights alone. A section that does
+// not fit starts a new page, unless the page is still empty (a section taller than a
+// page is placed all the same rather than looping).
+void PagedReport::plan()
+{
+    const int pageTop = m_frame.body.top() + advanceOf(SectionKind::PageHeader);
+    int y = pageTop;
+    Position position;
+    m_pageStarts = {position};
+    while (position.part != EndPart) {
+        const Step step = stepAt(position);
+        const int needed = roomFor(step);
+        if (needed > 0 && y + needed > m_footerTop && y != pageTop) {
+            m_pageStarts.append(position);
+            y = pageTop;
+        }
+        y += advanceOf(step.kind);
+        advance(position);
+    }
+}
+
+DocPage PagedReport::Page(int page) const
+{
+    if (page < 0 || page >= PageCount())
+        return DocPage();
+    return PageBuilder(*this, page).Build();
+}
+
+ReportDocument PagedReport::Document() const
+{
+    ReportDocument document = m_frame;
+    document.pages.reserve(PageCount());
+    for (int page = 0; page < PageCount(); ++page)
+        document.pages.append(Page(page));
+    return document;
+}
 
 ReportDocument Paginate(const ReportLayout &layout, const ReportRecordSet *rows, const RenderContext &context,
                         const PageSetup &setup)
 {
-    return Paginator(layout, rows, context, setup).Run();
+    // The rows stay the caller's: shared without being owned.
+    std::shared_ptr<const ReportRecordSet> borrowed(std::shared_ptr<const ReportRecordSet>(), rows);
+    return PagedReport(layout, std::move(borrowed), context, setup).Document();
 }
 
 } // namespace Reports

@@ -3,11 +3,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRawFont>
+#include <QTextLayout>
 
-#include <optional>
+#include <functional>
+#include <vector>
 
 namespace Reports {
 
@@ -25,78 +30,434 @@ QFont MakeFont(const FontSpec &spec)
     return font;
 }
 
-struct FontCache {
-    explicit FontCache(const ReportDocument &document)
-    {
-        for (const FontSpec &spec : document.fonts)
-            fonts.append(MakeFont(spec));
+int TextFlags(const DocItem &item)
+{
+    return (item.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop
+         | (item.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+}
+
+// A text QPainter::drawText lays out as one plain line, left to right: texts with line
+// breaks, tabs or length variants, and texts with any right-to-left writing or
+// direction marks, take QPainter's own way.
+bool PlainLine(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x9c || u == QChar::LineSeparator || u == QChar::ParagraphSeparator)
+            return false;
+        if (u >= 0x0590) {
+            switch (c.direction()) {
+            case QChar::DirR: case QChar::DirAL: case QChar::DirAN:
+            case QChar::DirLRE: case QChar::DirLRO: case QChar::DirRLE: case QChar::DirRLO: case QChar::DirPDF:
+            case QChar::DirLRI: case QChar::DirRLI: case QChar::DirFSI: case QChar::DirPDI:
+                return false;
+            default:
+                break;
+            }
+        }
     }
-    QVector<QFont> fonts;
+    return true;
+}
+
+// One line of text laid out as QPainter::drawText lays it out in a box: in the painter's
+// direction, aligned by the caller, never wrapped; glyph positions from the layout's top
+// left corner.
+struct LineLayout {
+    struct Run {
+        QRawFont font;
+        QVector<quint32> glyphs;
+        QVector<QPointF> positions;
+    };
+    QVector<Run> runs;
+    qreal advance = 0;                 // what alignment centres or pushes right
+    qreal width = 0;                   // the inked width, for the fit in the box
+    qreal height = 0;
 };
 
-void PaintText(QPainter &painter, const DocItem &item, const FontCache &cache, int &currentFont)
+LineLayout LayOutLine(const QFont &font, const QString &text, Qt::LayoutDirection direction)
 {
-    if (item.text.isEmpty())
-        return;
-    if (item.font != currentFont) {
-        painter.setFont(cache.fonts[item.font]);
-        currentFont = item.font;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setAlignment(Qt::AlignLeft);
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    LineLayout result;
+    if (line.isValid()) {
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
     }
-    if (painter.pen().color().rgba() != item.foreColor || painter.pen().style() != Qt::SolidLine)
-        painter.setPen(QColor::fromRgba(item.foreColor));
-    // Aligned in its box (a notes box wraps its lines), and cut at the box's edges only
-    // when it is too long for it, as a text box does.
-    const QRectF rect(item.rect.x(), item.rect.y(), item.rect.width(), item.rect.height());
-    painter.drawText(rect, (item.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop
-                               | (item.wrap ? Qt::TextWordWrap : Qt::TextSingleLine),
-                     item.text);
+    layout.endLayout();
+    if (line.isValid()) {
+        result.advance = line.horizontalAdvance();
+        result.width = line.naturalTextWidth();
+        result.height = line.height();
+        for (const QGlyphRun &run : line.glyphRuns())
+            result.runs.append(LineLayout::Run{run.rawFont(), run.glyphIndexes(), run.positions()});
+    }
+    return result;
 }
+
+// The printable ASCII characters, which nearly every text of a report is made of.
+constexpr char16_t FirstPlain = 0x20;
+constexpr char16_t LastPlain = 0x7e;
+constexpr int PlainCount = LastPlain - FirstPlain + 1;
+
+// Every pair of the printable ASCII characters, each exactly once (a de Bruijn sequence).
+QString EveryPair()
+{
+    QString pairs;
+    pairs.reserve(PlainCount * PlainCount + 1);
+    int a[3] = {0, 0, 0};
+    const std::function<void(int, int)> walk = [&](int t, int p) {
+        if (t > 2) {
+            if (2 % p == 0) {
+                for (int j = 1; j <= p; ++j)
+                    pairs += QChar(char16_t(FirstPlain + a[j]));
+            }
+            return;
+        }
+        a[t] = a[t - p];
+        walk(t + 1, p);
+        for (int j = a[t - p] + 1; j < PlainCount; ++j) {
+            a[t] = j;
+            walk(t + 1, t);
+        }
+    };
+    walk(1, 1);
+    pairs += pairs.front();
+    return pairs;
+}
+
+// A font's layout of plain ASCII text, learned pair by pair: where the font places each
+// character after each other one (its advance with the kerning of the pair), from the
+// layout of a text holding every pair. A text of those characters is then placed from
+// the table alone, exactly where a layout of its own would place it. A font whose
+// layout is not pair by pair (ligatures, contextual forms) is found out when the table
+// is made, and its texts keep being laid out.
+class PairMetrics
+{
+public:
+    PairMetrics(const QFont &font, Qt::LayoutDirection direction)
+    {
+        // Laid out in pieces that overlap by a character, each short enough to stay one
+        // item of the layout (a layout breaks longer runs of text, and no pair is kerned
+        // across a break).
+        const QString pairs = EveryPair();
+        constexpr int Piece = 1024;
+        m_step.resize(PlainCount * PlainCount);
+        QVector<bool> seen(PlainCount, false);
+        for (int start = 0; start + 1 < pairs.size(); start += Piece) {
+            const QString piece = pairs.mid(start, Piece + 1);
+            const LineLayout line = LayOutLine(font, piece, direction);
+            if (line.runs.size() != 1 || line.runs[0].glyphs.size() != piece.size())
+                return;
+            const LineLayout::Run &run = line.runs[0];
+            if (start == 0) {
+                m_font = run.font;
+                m_baseline = run.positions[0].y();
+                m_height = line.height;
+            } else if (run.font != m_font) {
+                return;
+            }
+            for (int i = 0; i < piece.size(); ++i) {
+                const int c = piece[i].unicode() - FirstPlain;
+                if (run.positions[i].y() != m_baseline || (seen[c] && m_glyph[c] != run.glyphs[i]))
+                    return;
+                seen[c] = true;
+                m_glyph[c] = run.glyphs[i];
+                if (i + 1 < piece.size())
+                    m_step[c * PlainCount + piece[i + 1].unicode() - FirstPlain] = run.positions[i + 1].x() - run.positions[i].x();
+            }
+        }
+        // A text's last character takes its own advance, with nothing after it to kern.
+        for (int c = 0; c < PlainCount; ++c)
+            m_advance[c] = LayOutLine(font, QString(QChar(char16_t(FirstPlain + c))), direction).advance;
+        m_usable = Matches(font, direction);
+    }
+
+    bool Usable() const { return m_usable; }
+    const QRawFont &Font() const { return m_font; }
+    qreal Height() const { return m_height; }
+
+    static bool Covers(const QString &text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() < FirstPlain || c.unicode() > LastPlain)
+                return false;
+        }
+        return !text.isEmpty();
+    }
+
+    qreal Advance(const QString &text) const
+    {
+        qreal x = 0;
+        const char16_t *u = reinterpret_cast<const char16_t *>(text.utf16());
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i + 1 < n; ++i)
+            x += m_step[(u[i] - FirstPlain) * PlainCount + u[i + 1] - FirstPlain];
+        return x + m_advance[u[n - 1] - FirstPlain];
+    }
+
+    void Place(const QString &text, const QPointF &origin, QVector<quint32> &glyphs, QVector<QPointF> &positions,
+               bool wholeTwips) const
+    {
+        const char16_t *u = reinterpret_cast<const char16_t *>(text.utf16());
+        const qsizetype n = text.size();
+        qreal x = 0;
+        const qreal y = origin.y() + m_baseline;
+        for (qsizetype i = 0; i < n; ++i) {
+            const int c = u[i] - FirstPlain;
+            glyphs.append(m_glyph[c]);
+            positions.append(wholeTwips ? QPointF(qRound(origin.x() + x), qRound(y)) : QPointF(origin.x() + x, y));
+            if (i + 1 < n)
+                x += m_step[c * PlainCount + u[i + 1] - FirstPlain];
+        }
+    }
+
+private:
+    // The table places some texts exactly as their own layouts do, or it is not used.
+    bool Matches(const QFont &font, Qt::LayoutDirection direction) const
+    {
+        static const QStringList samples = {
+            QStringLiteral("Customer / Company"), QStringLiteral("Acct Balance"), QStringLiteral("(1,234.50)"),
+            QStringLiteral("AVAST Ty. To Yo, Wa. LT \"fj\" ffi fl"), QStringLiteral("12/31/2008 C-10 EQ-7"),
+            QStringLiteral("  {Mulch & Edge} "), QStringLiteral("WAVE-Tom's yard; r. y, v. P.O. Box 9"),
+        };
+        for (const QString &sample : samples) {
+            const LineLayout line = LayOutLine(font, sample, direction);
+            if (line.runs.size() != 1 || line.advance != Advance(sample) || line.height != m_height)
+                return false;
+            QVector<quint32> glyphs;
+            QVector<QPointF> positions;
+            Place(sample, QPointF(0, 0), glyphs, positions, false);
+            if (glyphs != line.runs[0].glyphs || positions != line.runs[0].positions)
+                return false;
+        }
+        return true;
+    }
+
+    QRawFont m_font;
+    bool m_usable = false;
+    qreal m_baseline = 0;
+    qreal m_height = 0;
+    quint32 m_glyph[PlainCount] = {};
+    qreal m_advance[PlainCount] = {};
+    QVector<qreal> m_step;             // by pair: from one character to the next
+};
 
 } // namespace
 
-void PaintPage(QPainter &painter, const ReportDocument &document, int page, const QRectF &target)
+// One-line texts as QPainter::drawText would lay them out in a box aligned at its top,
+// learned by font, and the glyphs of the page being painted, gathered by font and colour.
+struct PagePainter::Texts {
+    struct Font {
+        QFont font;                    // for the device painted on
+        QHash<QString, LineLayout> laidOut;
+        int layouts = 0;               // texts laid out so far
+        std::unique_ptr<PairMetrics> pairs;
+    };
+    struct Batch {
+        QRawFont font;
+        QRgb color;
+        QVector<quint32> glyphs;
+        QVector<QPointF> positions;
+    };
+
+    // Enough for the texts that repeat (headings, schedules, cities, amounts) without
+    // letting the memory grow with the rows: a font's texts are forgotten when it is full.
+    static constexpr int MaxLaidOut = 4096;
+    // A font learns its pairs once it has laid out this many texts: a long report gains,
+    // a one-page sheet does not pay for it.
+    static constexpr int LayoutsBeforePairs = 64;
+
+    explicit Texts(bool wholeTwips_) : wholeTwips(wholeTwips_) {}
+
+    const bool wholeTwips;
+    std::vector<Font> fonts;           // by the document's font index
+    // What the fonts and layouts were made for: the device's resolution and the
+    // painter's direction.
+    QSize dotsPerInch;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    QVector<Batch> batches;
+
+    void Prepare(const QPainter &painter, const ReportDocument &frame)
+    {
+        const QPaintDevice *device = painter.device();
+        const QSize dpi(device->logicalDpiX(), device->logicalDpiY());
+        if (dpi == dotsPerInch && painter.layoutDirection() == direction && !fonts.empty())
+            return;
+        dotsPerInch = dpi;
+        direction = painter.layoutDirection();
+        fonts.clear();
+        fonts.resize(size_t(frame.fonts.size()));
+        for (int i = 0; i < frame.fonts.size(); ++i)
+            fonts[size_t(i)].font = QFont(MakeFont(frame.fonts[i]), device);
+    }
+
+    const LineLayout &LaidOut(Font &font, const QString &text)
+    {
+        const auto found = font.laidOut.constFind(text);
+        if (found != font.laidOut.constEnd())
+            return *found;
+        if (font.laidOut.size() >= MaxLaidOut)
+            font.laidOut.clear();
+        ++font.layouts;
+        return *font.laidOut.emplace(text, LayOutLine(font.font, text, direction));
+    }
+
+    Batch &BatchFor(const QRawFont &font, QRgb color)
+    {
+        for (Batch &b : batches) {
+            if (b.color == color && b.font == font)
+                return b;
+        }
+        batches.append(Batch{font, color, {}, {}});
+        return batches.last();
+    }
+
+    QPointF Placed(const QPointF &point) const
+    {
+        return wholeTwips ? QPointF(qRound(point.x()), qRound(point.y())) : point;
+    }
+
+    // Adds a text to the page's glyphs when it fits its box on one line; false when it
+    // must be drawn by QPainter (it wraps, is cut at the box's edges, or is special).
+    bool Add(const DocItem &item, QRgb color)
+    {
+        if (item.wrap || direction == Qt::RightToLeft || item.font >= fonts.size() || !PlainLine(item.text))
+            return false;
+        const int horizontal = item.alignment & Qt::AlignHorizontal_Mask;
+        if (horizontal != Qt::AlignLeft && horizontal != Qt::AlignHCenter && horizontal != Qt::AlignRight)
+            return false;
+        Font &font = fonts[item.font];
+        if (!font.pairs && font.layouts >= LayoutsBeforePairs)
+            font.pairs = std::make_unique<PairMetrics>(font.font, direction);
+        const PairMetrics *pairs = font.pairs && font.pairs->Usable() && PairMetrics::Covers(item.text)
+                                       ? font.pairs.get() : nullptr;
+        const LineLayout *line = pairs ? nullptr : &LaidOut(font, item.text);
+        const qreal advance = pairs ? pairs->Advance(item.text) : line->advance;
+        const qreal width = pairs ? advance : line->width;
+        const qreal height = pairs ? pairs->Height() : line->height;
+
+        const QRectF box(item.rect.x(), item.rect.y(), item.rect.width(), item.rect.height());
+        qreal inkOffset = 0;
+        qreal drawOffset = 0;
+        if (horizontal == Qt::AlignRight) {
+            inkOffset = box.width() - width;
+            drawOffset = box.width() - advance;
+        } else if (horizontal == Qt::AlignHCenter) {
+            inkOffset = (box.width() - width) / 2;
+            drawOffset = (box.width() - advance) / 2;
+        }
+        // QPainter cuts a text at its box only when it does not fit; such a text keeps
+        // that way.
+        if (!box.contains(QRectF(box.x() + inkOffset, box.y(), width, height)))
+            return false;
+        const QPointF origin(box.x() + drawOffset, box.y());
+        if (pairs) {
+            Batch &batch = BatchFor(pairs->Font(), color);
+            pairs->Place(item.text, origin, batch.glyphs, batch.positions, wholeTwips);
+            return true;
+        }
+        for (const LineLayout::Run &run : line->runs) {
+            Batch &batch = BatchFor(run.font, color);
+            batch.glyphs += run.glyphs;
+            for (const QPointF &position : run.positions)
+                batch.positions.append(Placed(origin + position));
+        }
+        return true;
+    }
+
+    void Flush(QPainter &painter)
+    {
+        for (Batch &batch : batches) {
+            if (batch.glyphs.isEmpty())
+                continue;
+            painter.setPen(QColor::fromRgba(batch.color));
+            QGlyphRun run;
+            run.setRawFont(batch.font);
+            run.setGlyphIndexes(batch.glyphs);
+            run.setPositions(batch.positions);
+            painter.drawGlyphRun(QPointF(0, 0), run);
+        }
+        batches.clear();
+    }
+};
+
+PagePainter::PagePainter(const ReportDocument &frame, Placement placement)
+    : m_frame(frame), m_texts(std::make_unique<Texts>(placement == Placement::WholeTwips))
 {
-    if (page < 0 || page >= document.pages.size() || document.pageTwips.isEmpty())
+}
+
+PagePainter::~PagePainter() = default;
+
+void PagePainter::Paint(QPainter &painter, const DocPage &page, const QRectF &target)
+{
+    const QSize pageTwips = m_frame.pageTwips;
+    if (pageTwips.isEmpty())
         return;
-    const qreal scale = qMin(target.width() / document.pageTwips.width(),
-                             target.height() / document.pageTwips.height());
+    const qreal scale = qMin(target.width() / pageTwips.width(), target.height() / pageTwips.height());
     painter.save();
-    painter.translate(target.x() + (target.width() - scale * document.pageTwips.width()) / 2,
-                      target.y() + (target.height() - scale * document.pageTwips.height()) / 2);
+    painter.translate(target.x() + (target.width() - scale * pageTwips.width()) / 2,
+                      target.y() + (target.height() - scale * pageTwips.height()) / 2);
     painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setBrush(Qt::NoBrush);
+    m_texts->Prepare(painter, m_frame);
 
-    const FontCache cache(document);
-    int currentFont = -1;
-    for (const DocItem &item : document.pages[page].items) {
+    // Backgrounds first, then rules and boxes, then the text: everything is drawn in
+    // one ink on white, so the order does not change the page, and the page's glyphs
+    // can go out together.
+    for (const DocItem &item : page.items) {
         if (qAlpha(item.backColor) != 0 && item.kind != DocItem::Kind::Line)
             painter.fillRect(item.rect, QColor::fromRgba(item.backColor));
-        switch (item.kind) {
-        case DocItem::Kind::Text:
-            PaintText(painter, item, cache, currentFont);
-            break;
-        case DocItem::Kind::Line: {
+    }
+    for (const DocItem &item : page.items) {
+        if (item.kind == DocItem::Kind::Line) {
             const QPen pen(QColor::fromRgba(item.foreColor), item.lineWidth, Qt::SolidLine, Qt::FlatCap);
             if (painter.pen() != pen)
                 painter.setPen(pen);
             const QRect &r = item.rect;
             painter.drawLine(QLineF(r.x(), r.y(), r.x() + r.width(), r.y() + r.height()));
-            break;
-        }
-        case DocItem::Kind::Box: {
+        } else if (item.kind == DocItem::Kind::Box) {
             const QPen pen(QColor::fromRgba(item.foreColor), item.lineWidth, Qt::SolidLine, Qt::SquareCap,
                            Qt::MiterJoin);
             if (painter.pen() != pen)
                 painter.setPen(pen);
             const QRect &r = item.rect;
             painter.drawRect(QRectF(r.x(), r.y(), r.width(), r.height()));
-            break;
-        }
         }
     }
+    int currentFont = -1;
+    for (const DocItem &item : page.items) {
+        if (item.kind != DocItem::Kind::Text || item.text.isEmpty())
+            continue;
+        if (m_texts->Add(item, item.foreColor))
+            continue;
+        // Aligned in its box (a notes box wraps its lines), and cut at the box's edges
+        // only when it is too long for it, as a text box does.
+        if (item.font != currentFont) {
+            painter.setFont(item.font < m_texts->fonts.size() ? m_texts->fonts[item.font].font : MakeFont(FontSpec()));
+            currentFont = item.font;
+        }
+        if (painter.pen().color().rgba() != item.foreColor || painter.pen().style() != Qt::SolidLine)
+            painter.setPen(QColor::fromRgba(item.foreColor));
+        painter.drawText(QRectF(item.rect.x(), item.rect.y(), item.rect.width(), item.rect.height()),
+                         TextFlags(item), item.text);
+    }
+    m_texts->Flush(painter);
     painter.restore();
+}
+
+void PaintPage(QPainter &painter, const ReportDocument &document, int page, const QRectF &target)
+{
+    if (page < 0 || page >= document.pages.size())
+        return;
+    PagePainter(document).Paint(painter, document.pages[page], target);
 }
 
 QPageLayout PageLayoutOf(const ReportDocument &document)
@@ -104,7 +465,11 @@ QPageLayout PageLayoutOf(const ReportDocument &document)
     return QPageLayout(document.pageSize, document.orientation, QMarginsF(0, 0, 0, 0));
 }
 
-bool WritePdf(const ReportDocument &document, const QString &file, QString *error)
+namespace {
+
+// Writes pages to a PDF file as they are laid out, one at a time.
+bool WritePdfPages(const ReportDocument &frame, int count, const std::function<DocPage(int)> &pageAt,
+                   const QString &file, QString *error)
 {
     // QPdfWriter says nothing when its file cannot be opened: try it first.
     {
@@ -120,8 +485,8 @@ bool WritePdf(const ReportDocument &document, const QString &file, QString *erro
             probe.remove();
     }
     QPdfWriter writer(file);
-    writer.setPageLayout(PageLayoutOf(document));
-    writer.setTitle(document.caption);
+    writer.setPageLayout(PageLayoutOf(frame));
+    writer.setTitle(frame.caption);
     writer.setCreator(QStringLiteral("Turfwise"));
     QPainter painter;
     if (!painter.begin(&writer)) {
@@ -130,10 +495,11 @@ bool WritePdf(const ReportDocument &document, const QString &file, QString *erro
         return false;
     }
     const QRectF full = writer.pageLayout().fullRectPixels(writer.resolution());
-    for (int page = 0; page < document.PageCount(); ++page) {
+    PagePainter pages(frame, PagePainter::Placement::WholeTwips);
+    for (int page = 0; page < count; ++page) {
         if (page > 0)
             writer.newPage();
-        PaintPage(painter, document, page, QRectF(0, 0, full.width(), full.height()));
+        pages.Paint(painter, pageAt(page), QRectF(0, 0, full.width(), full.height()));
     }
     if (!painter.end()) {
         if (error)
@@ -141,6 +507,20 @@ bool WritePdf(const ReportDocument &document, const QString &file, QString *erro
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool WritePdf(const PagedReport &report, const QString &file, QString *error)
+{
+    return WritePdfPages(report.Frame(), report.PageCount(), [&report](int page) { return report.Page(page); }, file,
+                         error);
+}
+
+bool WritePdf(const ReportDocument &document, const QString &file, QString *error)
+{
+    return WritePdfPages(document, document.PageCount(), [&document](int page) { return document.pages[page]; },
+                         file, error);
 }
 
 QImage RenderPage(const ReportDocument &document, int page, double dotsPerInch)
@@ -157,10 +537,10 @@ QImage RenderPage(const ReportDocument &document, int page, double dotsPerInch)
     return image;
 }
 
-bool PrintDocument(const ReportDocument &document, QPrinter &printer)
+bool PrintReport(const PagedReport &report, QPrinter &printer)
 {
     int first = 1;
-    int last = document.PageCount();
+    int last = report.PageCount();
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         first = qMax(1, printer.fromPage());
         last = qMin(last, printer.toPage() > 0 ? printer.toPage() : last);
@@ -169,13 +549,14 @@ bool PrintDocument(const ReportDocument &document, QPrinter &printer)
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
+    PagePainter pages(report.Frame());
     for (int page = first; page <= last; ++page) {
         if (page > first && !printer.newPage()) {
             painter.end();
             return false;
         }
         const QRectF full = printer.pageLayout().fullRectPixels(printer.resolution());
-        PaintPage(painter, document, page - 1, QRectF(0, 0, full.width(), full.height()));
+        pages.Paint(painter, report.Page(page - 1), QRectF(0, 0, full.width(), full.height()));
     }
     return painter.end();
 }

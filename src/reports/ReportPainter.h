@@ -1,32 +1,61 @@
 #pragma once
 
 #include "reports/ReportDocument.h"
+#include "reports/ReportPaginator.h"
 
 #include <QImage>
 #include <QPageLayout>
 #include <QRectF>
 #include <QString>
 
+#include <memory>
+
 class QPainter;
 class QPrinter;
 
 namespace Reports {
 
-// Paints one page of a document into the target rectangle of any painter (a widget,
-// a printer, a PDF writer, an image), scaled to fit and centred, keeping its shape.
+// Paints the pages of one report, one page at a time, on any painter (a widget, a
+// printer, a PDF writer, an image), each scaled to fit its target and centred, keeping
+// its shape. A one-line text is laid out once and its glyphs kept, so that a text met
+// again (a schedule, a city, an amount, a heading on every page) is not laid out again;
+// a page's glyphs are drawn together, one run per font and colour.
+class PagePainter
+{
+public:
+    // Where glyphs go: exactly where the text's layout puts them, or on the nearest whole
+    // twip (1/1440 inch, finer than any printer's dot), which keeps a PDF's numbers short.
+    enum class Placement { Exact, WholeTwips };
+
+    explicit PagePainter(const ReportDocument &frame, Placement placement = Placement::Exact);
+    ~PagePainter();
+    PagePainter(const PagePainter &) = delete;
+    PagePainter &operator=(const PagePainter &) = delete;
+
+    void Paint(QPainter &painter, const DocPage &page, const QRectF &target);
+
+private:
+    struct Texts;
+    const ReportDocument &m_frame;
+    std::unique_ptr<Texts> m_texts;
+};
+
+// Paints one page of a document into the target rectangle of any painter.
 void PaintPage(QPainter &painter, const ReportDocument &document, int page, const QRectF &target);
 
 // The document's paper without margins: pages are painted edge to edge.
 QPageLayout PageLayoutOf(const ReportDocument &document);
 
-// Writes every page to a PDF file. False with *error when the file cannot be written.
+// Writes every page to a PDF file, laying out and painting one page at a time. False
+// with *error when the file cannot be written.
+bool WritePdf(const PagedReport &report, const QString &file, QString *error = nullptr);
 bool WritePdf(const ReportDocument &document, const QString &file, QString *error = nullptr);
 
 // One page as an image at the given resolution, on white paper.
 QImage RenderPage(const ReportDocument &document, int page, double dotsPerInch = 96);
 
-// Prints the pages the printer's range selects (all by default). False when the
-// printer cannot start.
-bool PrintDocument(const ReportDocument &document, QPrinter &printer);
+// Prints the pages the printer's range selects (all by default), one at a time. False
+// when the printer cannot start.
+bool PrintReport(const PagedReport &report, QPrinter &printer);
 
 } // namespace Reports

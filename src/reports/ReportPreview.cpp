@@ -21,23 +21,23 @@ ReportPreview::ReportPreview(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
-void ReportPreview::SetDocument(const ReportDocument *document)
+void ReportPreview::SetReport(const PagedReport *report)
 {
-    m_document = document;
+    m_report = report;
     m_page = 0;
     applyZoom(m_fit == Fit::None ? m_zoom : fitZoom());
 }
 
 int ReportPreview::PageCount() const
 {
-    return m_document ? m_document->PageCount() : 0;
+    return m_report ? m_report->PageCount() : 0;
 }
 
 void ReportPreview::SetPage(int page)
 {
-    if (!m_document || m_document->PageCount() == 0)
+    if (!m_report || m_report->PageCount() == 0)
         return;
-    page = qBound(0, page, m_document->PageCount() - 1);
+    page = qBound(0, page, m_report->PageCount() - 1);
     if (page == m_page)
         return;
     m_page = page;
@@ -72,12 +72,13 @@ double ReportPreview::twipsToPixels() const
 
 double ReportPreview::fitZoom() const
 {
-    if (!m_document || m_document->pageTwips.isEmpty())
+    if (!m_report || m_report->Frame().pageTwips.isEmpty())
         return 1.0;
+    const QSize pageTwips = m_report->Frame().pageTwips;
     const double width = viewport()->width() - 2 * PageView::Margin;
     const double height = viewport()->height() - 2 * PageView::Margin;
-    const double byWidth = width / (m_document->pageTwips.width() * twipsToPixels());
-    const double byHeight = height / (m_document->pageTwips.height() * twipsToPixels());
+    const double byWidth = width / (pageTwips.width() * twipsToPixels());
+    const double byHeight = height / (pageTwips.height() * twipsToPixels());
     return qBound(MinZoom, m_fit == Fit::Width ? byWidth : qMin(byWidth, byHeight), MaxZoom);
 }
 
@@ -87,11 +88,12 @@ void ReportPreview::applyZoom(double zoom)
     const bool changed = !qFuzzyCompare(zoom, m_zoom);
     m_zoom = zoom;
     QSize pixels;
-    if (m_document && !m_document->pageTwips.isEmpty()) {
-        pixels = QSize(qRound(m_document->pageTwips.width() * twipsToPixels() * zoom),
-                       qRound(m_document->pageTwips.height() * twipsToPixels() * zoom));
+    if (m_report && !m_report->Frame().pageTwips.isEmpty()) {
+        const QSize pageTwips = m_report->Frame().pageTwips;
+        pixels = QSize(qRound(pageTwips.width() * twipsToPixels() * zoom),
+                       qRound(pageTwips.height() * twipsToPixels() * zoom));
     }
-    m_view->Show(m_document, m_page, pixels);
+    m_view->Show(m_report, m_page, pixels);
     if (changed)
         emit ZoomChanged(m_zoom);
 }
@@ -102,11 +104,15 @@ PageView::PageView(QWidget *parent)
     setObjectName(QStringLiteral("pageView"));
 }
 
-void PageView::Show(const ReportDocument *document, int page, QSize pagePixels)
+PageView::~PageView() = default;
+
+void PageView::Show(const PagedReport *report, int page, QSize pagePixels)
 {
-    if (document != m_document || page != m_page || pagePixels != m_pagePixels)
+    if (report != m_report || page != m_page || pagePixels != m_pagePixels)
         m_cache = QImage();
-    m_document = document;
+    if (report != m_report)
+        m_painter.reset();
+    m_report = report;
     m_page = page;
     m_pagePixels = pagePixels;
     resize(sizeHint());
@@ -122,7 +128,7 @@ void PageView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Dark));
-    if (!m_document || m_pagePixels.isEmpty())
+    if (!m_report || m_pagePixels.isEmpty())
         return;
     const QRect pageRect(QPoint(Margin, Margin), m_pagePixels);
     painter.fillRect(pageRect.translated(3, 3), QColor(0, 0, 0, 90));
@@ -131,8 +137,10 @@ void PageView::paintEvent(QPaintEvent *)
         m_cache = QImage(m_pagePixels * ratio, QImage::Format_RGB32);
         m_cache.setDevicePixelRatio(ratio);
         m_cache.fill(Qt::white);
+        if (!m_painter)
+            m_painter = std::make_unique<PagePainter>(m_report->Frame());
         QPainter pagePainter(&m_cache);
-        PaintPage(pagePainter, *m_document, m_page, QRectF(QPointF(0, 0), QSizeF(m_pagePixels)));
+        m_painter->Paint(pagePainter, m_report->Page(m_page), QRectF(QPointF(0, 0), QSizeF(m_pagePixels)));
     }
     painter.drawImage(pageRect.topLeft(), m_cache);
 }

@@ -20,12 +20,12 @@
 
 namespace Reports {
 
-ReportWindow::ReportWindow(ReportId id, ReportDocument document, QWidget *parent)
-    : QMainWindow(parent), m_id(id), m_document(std::move(document))
+ReportWindow::ReportWindow(ReportId id, PagedReport report, QWidget *parent)
+    : QMainWindow(parent), m_id(id), m_report(std::move(report))
 {
     setObjectName(QString::fromLatin1(SetupOf(id).name));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(m_document.caption);
+    setWindowTitle(m_report.Frame().caption);
     const Environment &environment = CurrentEnvironment();
     if (!environment.iconFile.isEmpty())
         setWindowIcon(QIcon(environment.iconFile));
@@ -96,10 +96,17 @@ ReportWindow::ReportWindow(ReportId id, ReportDocument document, QWidget *parent
     resize(size);
 
     // A list is read across its width; a one-page sheet is best seen whole.
-    m_preview->SetFit(m_document.orientation == QPageLayout::Landscape ? ReportPreview::Fit::Width
-                                                                         : ReportPreview::Fit::Page);
-    m_preview->SetDocument(&m_document);
+    m_preview->SetFit(m_report.Frame().orientation == QPageLayout::Landscape ? ReportPreview::Fit::Width
+                                                                               : ReportPreview::Fit::Page);
+    m_preview->SetReport(&m_report);
     updatePaging();
+}
+
+const ReportDocument &ReportWindow::Document() const
+{
+    if (!m_document)
+        m_document = m_report.Document();
+    return *m_document;
 }
 
 QAction *ReportWindow::addButton(QToolBar *bar, const QString &name, const QIcon &icon, const QString &text,
@@ -130,13 +137,14 @@ void ReportWindow::Print()
 {
     const Environment &environment = CurrentEnvironment();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(PageLayoutOf(m_document));
+    const ReportDocument &frame = m_report.Frame();
+    printer.setPageLayout(PageLayoutOf(frame));
     printer.setFullPage(true);
-    printer.setDocName(m_document.caption);
+    printer.setDocName(frame.caption);
     printer.setCreator(QStringLiteral("Turfwise"));
     if (!environment.choosePrinter(printer, this))
         return;
-    if (!PrintDocument(m_document, printer))
+    if (!PrintReport(m_report, printer))
         environment.printerError(QStringLiteral("Make sure your printer is ON and has paper! "),
                                  QStringLiteral("Printer Error"));
 }
@@ -144,16 +152,17 @@ void ReportWindow::Print()
 void ReportWindow::SaveAsPdf()
 {
     const Environment &environment = CurrentEnvironment();
-    QString suggestion = m_document.caption.section(QStringLiteral("  -  "), 1).trimmed();
+    const ReportDocument &frame = m_report.Frame();
+    QString suggestion = frame.caption.section(QStringLiteral("  -  "), 1).trimmed();
     if (suggestion.isEmpty())
-        suggestion = m_document.name;
+        suggestion = frame.name;
     QString file = environment.choosePdfFile(this, suggestion + QStringLiteral(".pdf"));
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
         file += QStringLiteral(".pdf");
     QString error;
-    if (!WritePdf(m_document, file, &error)) {
+    if (!WritePdf(m_report, file, &error)) {
         environment.printerError(QStringLiteral("The report could not be saved as %1.\n\n%2")
                                      .arg(QDir::toNativeSeparators(file), error),
                                  QStringLiteral("Turfwise"));

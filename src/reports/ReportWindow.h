@@ -1,9 +1,12 @@
 #pragma once
 
 #include "reports/ReportDocument.h"
+#include "reports/ReportPaginator.h"
 #include "reports/Reports.h"
 
 #include <QMainWindow>
+
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -19,10 +22,13 @@ class ReportWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    ReportWindow(ReportId id, ReportDocument document, QWidget *parent = nullptr);
+    ReportWindow(ReportId id, PagedReport report, QWidget *parent = nullptr);
 
     ReportId Id() const { return m_id; }
-    const ReportDocument &Document() const { return m_document; }
+    const PagedReport &Report() const { return m_report; }
+    // The whole report laid out, for reading its texts; laid out when first asked for.
+    // The window itself shows, prints and saves a page at a time.
+    const ReportDocument &Document() const;
     ReportPreview *Preview() const { return m_preview; }
 
     void Print();
@@ -41,7 +47,8 @@ private:
     void updatePaging();
 
     ReportId m_id;
-    ReportDocument m_document;
+    PagedReport m_report;
+    mutable std::optional<ReportDocument> m_document;
     ReportPreview *m_preview = nullptr;
     QLabel *m_pageLabel = nullptr;
     QLabel *m_zoomLabel = nullptr;

@@ -2,6 +2,7 @@
 
 #include "reports/ReportBuilder.h"
 #include "reports/ReportLayouts.h"
+#include "reports/ReportPainter.h"
 #include "reports/ReportWindow.h"
 
 #include <QDir>
@@ -117,20 +118,48 @@ RenderContext ContextFor(ReportId id)
     return context;
 }
 
+PagedReport PageReport(ReportId id, std::shared_ptr<const ReportRecordSet> rows)
+{
+    ReportLayout layout = LayoutOf(id);
+    const PageSetup setup = PageSetup::ForLocale(layout.orientation);
+    return PagedReport(std::move(layout), std::move(rows), ContextFor(id), setup);
+}
+
 ReportDocument LayOutReport(ReportId id, const ReportRecordSet *rows)
 {
     const ReportLayout layout = LayoutOf(id);
     return Paginate(layout, rows, ContextFor(id), PageSetup::ForLocale(layout.orientation));
 }
 
-std::optional<ReportDocument> BuildReport(ReportId id, const QString &parameter, QString *error)
+namespace {
+
+// The rows of a report's command, read on a connection of the caller's own.
+std::shared_ptr<const ReportRecordSet> FetchRows(ReportId id, const QString &parameter, QString *error)
 {
     static std::atomic<int> serial{0};
     DataReport data(QStringLiteral("conReportBuild%1").arg(++serial));
     const QString command = CommandOf(id);
     if (!data.Run(command, parameter, error))
+        return nullptr;
+    return data.SharedRecordSet(command);
+}
+
+} // namespace
+
+std::optional<ReportDocument> BuildReport(ReportId id, const QString &parameter, QString *error)
+{
+    const std::shared_ptr<const ReportRecordSet> rows = FetchRows(id, parameter, error);
+    if (!rows)
         return std::nullopt;
-    return LayOutReport(id, data.RecordSet(command));
+    return PageReport(id, rows).Document();
+}
+
+bool ExportPdf(ReportId id, const QString &parameter, const QString &file, QString *error)
+{
+    std::shared_ptr<const ReportRecordSet> rows = FetchRows(id, parameter, error);
+    if (!rows)
+        return false;
+    return WritePdf(PageReport(id, std::move(rows)), file, error);
 }
 
 bool OpenReport(ReportId id, const QString &parameter, QString *error)
@@ -148,7 +177,7 @@ bool OpenReport(ReportId id, const QString &parameter, QString *error)
         return false;
 
     // 3. Show the preview, outside the main frame.
-    auto *window = new ReportWindow(id, LayOutReport(id, data.RecordSet(command)));
+    auto *window = new ReportWindow(id, PageReport(id, data.SharedRecordSet(command)));
     Windows()[id] = window;
     QObject::connect(window, &ReportWindow::Unloaded, window, [window](ReportId which) {
         QPointer<ReportWindow> &slot = Windows()[which];

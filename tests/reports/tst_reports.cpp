@@ -3,6 +3,8 @@
 
 #include "format/Format.h"
 #include "reports/DataReport.h"
+#include "reports/LayoutBuilder.h"
+#include "reports/PackedRows.h"
 #include "reports/ReportBuilder.h"
 #include "reports/ReportLayouts.h"
 #include "reports/ReportPainter.h"
@@ -15,6 +17,7 @@
 
 #include <QDir>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QLabel>
 #include <QPointer>
 #include <QPrinter>
@@ -65,6 +68,33 @@ bool HavePdfToText()
     return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }
 
+// Accounts or equipment enough for a long report: companies and schedules that vary.
+void SeedRows(RecordStore &store, ReportId id, int rows)
+{
+    const QStringList schedules = {"Weekly", "Monthly", "Bi-Weekly", "Daily"};
+    for (int i = 1; i <= rows; ++i) {
+        const QString schedule = schedules[i % schedules.size()];
+        if (id == ReportId::Accounts || id == ReportId::Schedule) {
+            Seed::Account account{QStringLiteral("C-%1").arg(i)};
+            account.company = QStringLiteral("Company %1").arg(i, 3, 10, QLatin1Char('0'));
+            account.schedule = schedule;
+            Seed::AddAccount(store, account);
+        } else {
+            Seed::AddEquipment(store, QStringLiteral("EQ-%1").arg(i), schedule, 100);
+        }
+    }
+}
+
+// The rows of a report's command, read on a connection of the test's own.
+std::shared_ptr<const ReportRecordSet> RowsOf(ReportId id)
+{
+    DataReport data(QStringLiteral("conRowsOf"));
+    const QString command = QString::fromLatin1(SetupOf(id).command);
+    if (!data.Run(command))
+        return nullptr;
+    return data.SharedRecordSet(command);
+}
+
 // The band of a page's page footer.
 int FooterTop(const DocPage &page)
 {
@@ -111,6 +141,15 @@ private slots:
     void labelsFitTheirBoxes_data();
     void labelsFitTheirBoxes();
 
+    void pagesLaidOutAloneAreThePagesOfTheWholeReport_data();
+    void pagesLaidOutAloneAreThePagesOfTheWholeReport();
+    void columnRulesDrawnOncePerRunOfRows_data();
+    void columnRulesDrawnOncePerRunOfRows();
+    void textsPaintAsDrawTextPaintsThem();
+    void packedRowsKeepValuesAndTypes_data();
+    void packedRowsKeepValuesAndTypes();
+    void packedRowsSpanManyBlocks();
+
     void openingAgainShowsCurrentDataInOneWindow();
     void closingTheWindowUnloadsTheReport();
     void previewPagesAndZooms();
@@ -118,6 +157,7 @@ private slots:
     void printerThatCannotStartIsReported();
     void saveAsPdfWritesTheFile();
     void invoicePdfReadsBack();
+    void longPdfHoldsEveryRow();
     void pagesRenderToImages();
     void overlongTextsStayInTheirBoxes();
 
@@ -728,6 +768,259 @@ void TestReports::labelsFitTheirBoxes()
     }
 }
 
+// ---- the engine -----------------------------------------------------------------------
+
+void TestReports::pagesLaidOutAloneAreThePagesOfTheWholeReport_data()
+{
+    QTest::addColumn<ReportId>("id");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("accounts") << ReportId::Accounts << 75;
+    QTest::newRow("schedules, grouped") << ReportId::Schedule << 60;
+    QTest::newRow("maintenance schedules, grouped") << ReportId::ScheduleMaint << 45;
+}
+
+// Pages are counted first and laid out one at a time: each row comes out once, in the
+// report's order, and a page asked for alone (in any order) is the page of the whole.
+void TestReports::pagesLaidOutAloneAreThePagesOfTheWholeReport()
+{
+    QFETCH(ReportId, id);
+    QFETCH(int, rows);
+    SeedRows(store(), id, rows);
+    const auto set = RowsOf(id);
+    QVERIFY(set);
+    const ReportDocument whole = PageReport(id, set).Document();
+    QVERIFY(whole.PageCount() > 2);
+
+    QVector<int> printed;
+    for (const DocPage &page : whole.pages) {
+        for (const DocBand &band : page.bands) {
+            if (band.kind == SectionKind::Detail)
+                printed << band.row;
+        }
+    }
+    QVector<int> expected;
+    if (set->IsGrouped()) {
+        for (const ReportGroup &group : set->groups)
+            expected << group.rows;
+    } else {
+        for (int row = 0; row < set->RowCount(); ++row)
+            expected << row;
+    }
+    QCOMPARE(printed, expected);
+
+    for (int p = whole.PageCount() - 1; p >= 0; --p) {
+        const DocPage alone = PageReport(id, set).Page(p);
+        const DocPage &inWhole = whole.pages[p];
+        QCOMPARE(alone.bands.size(), inWhole.bands.size());
+        QCOMPARE(alone.items.size(), inWhole.items.size());
+        for (int i = 0; i < alone.items.size(); ++i) {
+            QCOMPARE(alone.items[i].name, inWhole.items[i].name);
+            QCOMPARE(alone.items[i].rect, inWhole.items[i].rect);
+            QCOMPARE(alone.items[i].text, inWhole.items[i].text);
+        }
+    }
+}
+
+void TestReports::columnRulesDrawnOncePerRunOfRows_data()
+{
+    QTest::addColumn<ReportId>("id");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("accounts, a full page and a short one") << ReportId::Accounts << 20;
+    QTest::newRow("schedules, a run per group") << ReportId::Schedule << 9;
+    QTest::newRow("equipment inventory") << ReportId::EquipInventory << 40;
+}
+
+// A grid's vertical rules run the whole height of each detail: drawn once per column
+// for each run of rows on a page, from the run's first row to its last, not once a row.
+void TestReports::columnRulesDrawnOncePerRunOfRows()
+{
+    QFETCH(ReportId, id);
+    QFETCH(int, rows);
+    SeedRows(store(), id, rows);
+    const auto document = BuildReport(id);
+    QVERIFY(document);
+    const ReportLayout layout = LayoutOf(id);
+    const Section &detail = layout.section(SectionKind::Detail);
+    QMap<QString, int> edges;   // rule name -> its left edge in the layout
+    for (const Control &c : detail.controls) {
+        if (c.kind == ControlKind::Line && c.width == 0 && c.height == detail.height)
+            edges.insert(c.name, c.left);
+    }
+    QVERIFY(edges.size() >= 7);
+
+    int runsSeen = 0;
+    for (int p = 0; p < document->PageCount(); ++p) {
+        const DocPage &page = document->pages[p];
+        QVector<QPair<int, int>> runs;   // top, bottom
+        for (const DocBand &band : page.bands) {
+            if (band.kind != SectionKind::Detail)
+                continue;
+            if (!runs.isEmpty() && runs.last().second == band.top)
+                runs.last().second = band.top + band.height;
+            else
+                runs.append({band.top, band.top + band.height});
+        }
+        QMap<QString, QVector<QPair<int, int>>> drawn;
+        for (const DocItem &item : page.items) {
+            if (!edges.contains(item.name))
+                continue;
+            QCOMPARE(item.kind, DocItem::Kind::Line);
+            QCOMPARE(item.Left(), document->body.left() + edges.value(item.name));
+            QCOMPARE(item.Width(), 0);
+            drawn[item.name].append({item.Top(), item.Top() + item.Height()});
+        }
+        for (auto it = edges.cbegin(); it != edges.cend(); ++it)
+            QCOMPARE(drawn.value(it.key()), runs);
+        runsSeen += int(runs.size());
+    }
+    // The grouped report breaks its rows into a run per group.
+    QVERIFY(runsSeen >= (id == ReportId::Schedule ? 4 : document->PageCount()));
+}
+
+// Texts go out as glyphs learned once (per text, or per pair of plain characters once a
+// font has laid out many), yet every one lands where QPainter::drawText puts it in its
+// box: aligned, cut at the box when too long, wrapped, or laid out right to left.
+void TestReports::textsPaintAsDrawTextPaintsThem()
+{
+    ReportDocument document;
+    document.pageTwips = QSize(12240, 15840);
+    document.fonts = {Font(8.25), Font(9.75, false), Font(14.25)};
+    DocPage page;
+    const auto add = [&](const QString &text, int left, int top, int width, Qt::Alignment alignment, quint16 font,
+                         int height = 0) {
+        DocItem item;
+        item.kind = DocItem::Kind::Text;
+        item.text = text;
+        item.font = font;
+        item.alignment = int(alignment);
+        item.rect = QRect(left, top, width, height ? height : TextHeight(document.fonts[font]));
+        item.wrap = height > 0;
+        page.items.append(item);
+    };
+    const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    // Enough different texts in one font that it learns its pairs.
+    for (int i = 0; i < 120; ++i) {
+        const QString texts[] = {QStringLiteral("C-%1").arg(i * 37), QStringLiteral("First%1 Last%2").arg(i).arg(i * 7),
+                                 QStringLiteral("(%1.%2)").arg(i * 113).arg(i % 100, 2, 10, QLatin1Char('0'))};
+        for (int c = 0; c < 3; ++c)
+            add(texts[c], 720 + c * 2600 + (i / 60) * 1300, 720 + (i % 60) * 200, 1200, alignments[(i + c) % 3], 0);
+        if (i < 60)
+            add(QStringLiteral("AVATAR Ty. To, Wa. %1").arg(i), 8600, 720 + i * 200, 2900, alignments[i % 3], 0);
+    }
+    const QString specials[] = {
+        QStringLiteral("A name far too long for the narrow box it has been given here"),
+        QStringLiteral("trailing blanks   "), QStringLiteral("   leading blanks"), QStringLiteral("Zo\u00eb \u00c5ngstr\u00f6m"),
+        QStringLiteral("tab\there"), QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd"), QString()};
+    for (int i = 0; i < int(std::size(specials)); ++i) {
+        for (int a = 0; a < 3; ++a)
+            add(specials[i], 720 + a * 3000, 14800 - i * 300, i == 0 ? 1200 : 2800, alignments[a], quint16(1 + i % 2));
+    }
+    add(QStringLiteral("Mulch the beds along the north fence. ").repeated(6), 9700, 13000, 2000, Qt::AlignLeft, 1, 1500);
+    document.pages = {page};
+
+    const QSize size(1275, 1650);   // 150 dots to the inch
+    QImage painted(size, QImage::Format_RGB32);
+    painted.fill(Qt::white);
+    {
+        QPainter painter(&painted);
+        PaintPage(painter, document, 0, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    // The same page drawn text by text with QPainter::drawText.
+    QImage drawn(size, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        const qreal scale = qMin(qreal(size.width()) / document.pageTwips.width(),
+                                 qreal(size.height()) / document.pageTwips.height());
+        painter.translate((size.width() - scale * document.pageTwips.width()) / 2,
+                          (size.height() - scale * document.pageTwips.height()) / 2);
+        painter.scale(scale, scale);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        for (const DocItem &item : page.items) {
+            const FontSpec &face = document.fonts[item.font];
+            QFont font(face.family);
+            font.setPixelSize(qRound(face.points * 20));
+            font.setBold(face.bold);
+            font.setItalic(face.italic);
+            font.setHintingPreference(QFont::PreferNoHinting);
+            painter.setFont(font);
+            painter.setPen(QColor::fromRgba(item.foreColor));
+            painter.drawText(QRectF(item.rect), (item.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop
+                                                    | (item.wrap ? Qt::TextWordWrap : Qt::TextSingleLine),
+                             item.text);
+        }
+    }
+    int differing = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            differing += painted.pixel(x, y) != drawn.pixel(x, y);
+    }
+    QCOMPARE(differing, 0);
+}
+
+void TestReports::packedRowsKeepValuesAndTypes_data()
+{
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("null text") << QVariant(QMetaType::fromType<QString>());
+    QTest::newRow("null real") << QVariant(QMetaType::fromType<double>());
+    QTest::newRow("null of no type") << QVariant();
+    QTest::newRow("empty text") << QVariant(QString(""));
+    QTest::newRow("text") << QVariant(QStringLiteral("Zo\u00eb's \"yard\", 12 Elm \u05e9\u05dc\u05d5\u05dd \U0001F33F"));
+    QTest::newRow("whole number") << QVariant(qlonglong(9007199254740993LL));
+    QTest::newRow("negative int") << QVariant(-7);
+    QTest::newRow("real") << QVariant(1234.5);
+    QTest::newRow("small negative real") << QVariant(-0.1);
+    QTest::newRow("date") << QVariant(QDate(2008, 6, 2));
+    QTest::newRow("invalid date") << QVariant(QDate());
+    QTest::newRow("bytes") << QVariant(QByteArray("\x00\x01\xff", 3));
+    QTest::newRow("yes or no") << QVariant(true);
+    QTest::newRow("date and time") << QVariant(QDateTime(QDate(2008, 6, 2), QTime(14, 30)));
+}
+
+void TestReports::packedRowsKeepValuesAndTypes()
+{
+    QFETCH(QVariant, value);
+    PackedRows rows;
+    rows.Append({QVariant(QStringLiteral("before")), value, QVariant(qlonglong(42))});
+    rows.Append({value});
+    QCOMPARE(rows.Count(), 2);
+    for (const QVariant &back : {rows.At(0, 1), rows.At(1, 0), rows.Row(0).value(1)}) {
+        QCOMPARE(back.metaType(), value.metaType());
+        QCOMPARE(back.isNull(), value.isNull());
+        if (!value.isNull())
+            QCOMPARE(back, value);
+    }
+    QCOMPARE(rows.At(0, 0), QVariant(QStringLiteral("before")));
+    QCOMPARE(rows.At(0, 2), QVariant(qlonglong(42)));
+    QVERIFY(!rows.At(1, 1).isValid());
+    QVERIFY(!rows.At(2, 0).isValid());
+    QCOMPARE(rows.Row(0).size(), 3);
+}
+
+// Rows go into blocks as they come; a row larger than a block has a block of its own.
+void TestReports::packedRowsSpanManyBlocks()
+{
+    PackedRows rows;
+    const auto text = [](int row) { return QStringLiteral("row %1 ").arg(row).repeated(60); };
+    for (int row = 0; row < 3000; ++row) {
+        if (row == 1500)
+            rows.Append({QVariant(QString(3 << 20, QLatin1Char('x'))), QVariant(-1.5)});
+        else
+            rows.Append({QVariant(text(row)), QVariant(row * 0.25)});
+    }
+    QCOMPARE(rows.Count(), 3000);
+    for (int row : {0, 1, 1499, 1501, 2999}) {
+        QCOMPARE(rows.At(row, 0).toString(), text(row));
+        QCOMPARE(rows.At(row, 1).toDouble(), row * 0.25);
+    }
+    QCOMPARE(rows.At(1500, 0).toString().size(), 3 << 20);
+    QCOMPARE(rows.At(1500, 1).toDouble(), -1.5);
+}
+
 // ---- the window -----------------------------------------------------------------------
 
 void TestReports::openingAgainShowsCurrentDataInOneWindow()
@@ -914,6 +1207,41 @@ void TestReports::invoicePdfReadsBack()
           QStringLiteral("Thank you for your business"), QStringLiteral("Riverton, OH 44101"),
           QStringLiteral("(555) 123-4567"), QStringLiteral("Turfwise")}) {
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
+    }
+}
+
+// A report of several pages saved as PDF, from the window and straight to a file, a page
+// at a time: the text of every row can be read back from the file.
+void TestReports::longPdfHoldsEveryRow()
+{
+    if (!HavePdfToText())
+        QSKIP("pdftotext is not installed");
+    for (int i = 1; i <= 40; ++i) {
+        Seed::Account account{QStringLiteral("C-%1").arg(i)};
+        account.company = i % 5 ? QStringLiteral("Company %1").arg(i) : QStringLiteral("WAVE Tree%1 AV Yard").arg(i);
+        account.fee = 20 + i;
+        Seed::AddAccount(store(), account);
+    }
+    QVERIFY(OpenReport(ReportId::Accounts));
+    m_pdfFile = m_install->Path(QStringLiteral("from window.pdf"));
+    windowOf(ReportId::Accounts)->SaveAsPdf();
+    QVERIFY(m_errors.isEmpty());
+    const QString exported = m_install->Path(QStringLiteral("exported.pdf"));
+    QString error;
+    QVERIFY2(ExportPdf(ReportId::Accounts, QString(), exported, &error), qPrintable(error));
+
+    for (const QString &file : {m_pdfFile, exported}) {
+        const QString text = PdfText(file);
+        const QStringList words = text.split(QLatin1Char(' '));
+        for (int i = 1; i <= 40; ++i) {
+            QVERIFY2(words.contains(QStringLiteral("C-%1").arg(i)), qPrintable(QStringLiteral("C-%1 in %2").arg(i).arg(file)));
+            const QString company = i % 5 ? QStringLiteral("Company %1").arg(i) : QStringLiteral("WAVE Tree%1 AV Yard").arg(i);
+            QVERIFY2(text.contains(company), qPrintable(company));
+            QVERIFY2(words.contains(QStringLiteral("%1.00").arg(20 + i)), qPrintable(QString::number(20 + i)));
+        }
+        for (int page = 1; page <= 3; ++page)
+            QVERIFY(text.contains(QStringLiteral("Page %1 of 3").arg(page)));
+        QVERIFY(text.contains(QStringLiteral("Total Accounts 40")));
     }
 }
 
