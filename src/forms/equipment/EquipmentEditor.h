@@ -85,7 +85,8 @@ protected:
 private:
     void build();
     bool isBlank(int picker) const;
-    void limitNotes(int position, int added);
+    void selectType();
+    QRadioButton *scheduleEntry() const;
     static void setCaptionLook(QWidget *caption, const QColor &colour, bool bold);
 
     void unchooseSchedule();
@@ -93,4 +94,5 @@ private:
     std::array<QDate, 2> m_designedMinimum;
     QButtonGroup *m_schedule = nullptr;
     QString m_shownSchedule;
+    bool m_movingInSchedule = false;
 };
