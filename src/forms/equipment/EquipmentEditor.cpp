@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -73,6 +74,79 @@ public:
 
 protected:
     bool focusNextPrevChild(bool next) override { return QAbstractSpinBox::focusNextPrevChild(next); }
+};
+
+// The chosen option of a group, or its first when none is chosen: where the group is
+// entered.
+template <size_t N>
+QRadioButton *CheckedOrFirst(const std::array<QRadioButton *, N> &options)
+{
+    for (QRadioButton *option : options) {
+        if (option->isChecked())
+            return option;
+    }
+    return options[0];
+}
+
+// A group of options is one stop of the Tab order: entered at its chosen option, left by
+// Tab and Shift+Tab from whichever option has the focus; the arrow keys move within it.
+template <size_t N>
+class OptionStop : public QObject
+{
+public:
+    OptionStop(QObject *owner, const std::array<QRadioButton *, N> &options, QWidget *before, QWidget *after)
+        : QObject(owner), m_options(options), m_before(before), m_after(after)
+    {
+        for (QRadioButton *option : m_options)
+            option->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                break;
+            QWidget *next = key->key() == Qt::Key_Tab ? m_after.data()
+                          : key->key() == Qt::Key_Backtab ? m_before.data() : nullptr;
+            if (next) {
+                next->setFocus(key->key() == Qt::Key_Tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+            break;
+        }
+        case QEvent::FocusOut:
+            // The arrow keys move within the group with the Tab reason as well.
+            m_moving = isOption(QApplication::focusWidget());
+            break;
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            const bool fromOutside = !m_moving;
+            m_moving = false;
+            QRadioButton *entry = CheckedOrFirst(m_options);
+            if (fromOutside && watched != entry
+                && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+                entry->setFocus(reason);
+            break;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool isOption(const QObject *object) const
+    {
+        return object && std::find(m_options.begin(), m_options.end(), object) != m_options.end();
+    }
+
+    std::array<QRadioButton *, N> m_options;
+    QPointer<QWidget> m_before;
+    QPointer<QWidget> m_after;
+    bool m_moving = false;
 };
 
 } // namespace
@@ -247,15 +321,14 @@ void EquipmentEditor::build()
     // schedule (see eventFilter) and from any option to the notes, where it breaks a line.
     EnterNavigation::Install(this, {cboBox, txtBox[0], txtBox[1], txtBox[2], txtBox[3], datBox[0], txtBox[4], datBox[1]},
                              false);
-    for (QRadioButton *option : optBox) {
+    for (QRadioButton *option : optBox)
         EnterNavigation::Step(option, rtBox, false);
-        option->installEventFilter(this);
-    }
 
     QWidget *const tabOrder[] = {cboBox, txtBox[0], txtBox[1], txtBox[2], txtBox[3], datBox[0], txtBox[4],
                                  datBox[1], optBox[0], optBox[1], optBox[2], optBox[3], optBox[4], optBox[5], rtBox};
     for (size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    new OptionStop<6>(this, optBox, datBox[1], rtBox);
 }
 
 void EquipmentEditor::TrimFields(QWidget *window)
@@ -376,39 +449,11 @@ QDate EquipmentEditor::PickedDate(int picker) const
 
 bool EquipmentEditor::eventFilter(QObject *watched, QEvent *event)
 {
-    // The schedule is entered at its chosen option, or at the first when none is chosen,
-    // with Enter from the next-maintenance picker as with Tab; entering chooses nothing.
+    // Enter in the next-maintenance picker enters the schedule as Tab does; it chooses
+    // nothing.
     if (watched == datBox[1] && IsEnter(event)) {
-        scheduleEntry()->setFocus(Qt::OtherFocusReason);
+        CheckedOrFirst(optBox)->setFocus(Qt::OtherFocusReason);
         return true;
-    }
-    const auto isOption = [this](const QObject *object) {
-        return object && std::find(optBox.begin(), optBox.end(), object) != optBox.end();
-    };
-    if (event->type() == QEvent::KeyPress && isOption(watched)) {
-        // The schedule is one stop: Tab and Shift+Tab leave it whichever option has the focus.
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            rtBox->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        if (key->key() == Qt::Key_Backtab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            datBox[1]->setFocus(Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    if (event->type() == QEvent::FocusOut && isOption(watched)) {
-        // The arrow keys move within the schedule with the Tab reason as well.
-        m_movingInSchedule = isOption(QApplication::focusWidget());
-    } else if (event->type() == QEvent::FocusIn && isOption(watched)) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        const bool fromOutside = !m_movingInSchedule;
-        m_movingInSchedule = false;
-        QRadioButton *entry = scheduleEntry();
-        if (fromOutside && watched != entry && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
-            entry->setFocus(reason);
-            return false;
-        }
     }
     // A blank picker shows no parts to type into: the first typed character turns it
     // into today's date with its first part selected, which the character replaces.
@@ -448,15 +493,6 @@ void EquipmentEditor::ClearFields()
     cboBox->setEditText(EquipmentTypes().first());
     cboBox->setFocus(Qt::OtherFocusReason);
     selectType();
-}
-
-QRadioButton *EquipmentEditor::scheduleEntry() const
-{
-    for (QRadioButton *option : optBox) {
-        if (option->isChecked())
-            return option;
-    }
-    return optBox[0];
 }
 
 void EquipmentEditor::selectType()

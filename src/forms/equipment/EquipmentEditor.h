@@ -86,7 +86,6 @@ private:
     void build();
     bool isBlank(int picker) const;
     void selectType();
-    QRadioButton *scheduleEntry() const;
     static void setCaptionLook(QWidget *caption, const QColor &colour, bool bold);
 
     void unchooseSchedule();
@@ -94,5 +93,4 @@ private:
     std::array<QDate, 2> m_designedMinimum;
     QButtonGroup *m_schedule = nullptr;
     QString m_shownSchedule;
-    bool m_movingInSchedule = false;
 };
