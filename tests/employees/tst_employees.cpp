@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextCursor>
 
+#include <algorithm>
 #include <memory>
 
 #include "support/TestInstall.h"
@@ -216,6 +218,36 @@ frmUpdateEmployee *ShownUpdate()
     return window;
 }
 
+// A window as the main window's menu opens it, in front, past the moment it puts the
+// focus in its first field.
+template <class Window>
+Window *Opened(QWidget *(*create)())
+{
+    auto *window = qobject_cast<Window *>(create());
+    if (!window)
+        return nullptr;
+    Show(window);
+    QCoreApplication::processEvents();
+    return window;
+}
+
+QString FocusName()
+{
+    QWidget *focused = QApplication::focusWidget();
+    return focused ? focused->objectName() : QString();
+}
+
+// What the owner does at the keyboard, always into whatever has the focus.
+void Type(const QString &text)
+{
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+void Press(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+
 QString FocusName(QWidget *window)
 {
     return window->focusWidget() ? window->focusWidget()->objectName() : QString();
@@ -337,6 +369,21 @@ private slots:
     void deleteEmployee();
     void deleteRefusedClears();
     void factoriesOpenTheWindows();
+
+    // The keyboard
+    void windowsOpenWithTheFocusInTheirFirstField_data();
+    void windowsOpenWithTheFocusInTheirFirstField();
+    void addedWithTheKeyboardAlone();
+    void notesEnterSelectsTheCaretLine_data();
+    void notesEnterSelectsTheCaretLine();
+    void tabFollowsTheLayout_data();
+    void tabFollowsTheLayout();
+    void enteringABoxWithTabOrClickSelectsNothing_data();
+    void enteringABoxWithTabOrClickSelectsNothing();
+    void refusedDateStaysSelectedWhenTheWindowComesBack();
+    void focusedButtonsPressOnEnterAndSpace_data();
+    void focusedButtonsPressOnEnterAndSpace();
+    void storedNotesBeyondTheLimitStayWhole();
 
 private:
     std::unique_ptr<TestInstall> m_install;
@@ -568,10 +615,11 @@ void TestEmployees::enterOrder_data()
     QTest::newRow("first to middle name") << false << "txtBox0" << "txtBox1";
     QTest::newRow("city to state") << false << "txtBox5" << "txtBox6";
     QTest::newRow("social security to date") << false << "txtBox10" << "mskBox";
-    QTest::newRow("date stays") << false << "mskBox" << "mskBox";
+    QTest::newRow("date to contact") << false << "mskBox" << "txtBox11";
     QTest::newRow("contact to contact phone") << false << "txtBox11" << "txtBox12";
     QTest::newRow("contact phone to pay rate") << false << "txtBox12" << "txtBox13";
     QTest::newRow("pay rate to notes") << false << "txtBox13" << "txtBox14";
+    QTest::newRow("pay basis to notes") << false << "optBox2" << "txtBox14";
     QTest::newRow("notes stay") << false << "txtBox14" << "txtBox14";
     QTest::newRow("update: social security to date") << true << "txtBox10" << "txtBox15";
     QTest::newRow("update: date to contact") << true << "txtBox15" << "txtBox11";
@@ -1005,6 +1053,313 @@ void TestEmployees::factoriesOpenTheWindows()
     QCOMPARE(static_cast<frmUpdateEmployee *>(update.get())->lvEmployees->topLevelItemCount(), 1);
     QVERIFY(add->testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(m_messages->Count(), 0);
+}
+
+// ---- the keyboard -----------------------------------------------------------------------
+
+void TestEmployees::windowsOpenWithTheFocusInTheirFirstField_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("add: the first name") << false << "txtBox0";
+    QTest::newRow("update: the list") << true << "lvEmployees";
+}
+
+void TestEmployees::windowsOpenWithTheFocusInTheirFirstField()
+{
+    QFETCH(bool, update);
+    QFETCH(QString, first);
+    QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
+    QWidget *window = update ? static_cast<QWidget *>(Opened<frmUpdateEmployee>(&TaskWindows::CreateUpdateEmployee))
+                             : Opened<frmAddEmployee>(&TaskWindows::CreateAddEmployee);
+    QVERIFY(window);
+    QCOMPARE(FocusName(), first);
+    QVERIFY(window->isAncestorOf(QApplication::focusWidget()));
+}
+
+void TestEmployees::addedWithTheKeyboardAlone()
+{
+    // Typed from the moment the window opens, Enter from field to field (the date of
+    // birth included), an arrow key for the pay basis, Tab to Save and Enter on it.
+    QPointer<QWidget> window = Opened<frmAddEmployee>(&TaskWindows::CreateAddEmployee);
+    QVERIFY(window);
+    const QStringList upToTheDate = {"Ann", "B", "Lee", "12 Oak Lane", "Apt 4", "Baton Rouge", "la", "k1a 0b1",
+                                     "225-555-0101", "225-555-0102", "123-45-6789"};
+    for (const QString &text : upToTheDate) {
+        Type(text);
+        Press(Qt::Key_Return);
+    }
+    QCOMPARE(FocusName(), QStringLiteral("mskBox"));
+    Type(QStringLiteral("07041974"));
+    Press(Qt::Key_Return);
+    // What is typed next lands in the contact's name, not in the date.
+    Type(QStringLiteral("Joe Lee"));
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("225-555-0199"));
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("12.50"));
+    Press(Qt::Key_Tab);
+    QCOMPARE(FocusName(), QStringLiteral("optBox0"));
+    Press(Qt::Key_Right);            // Job
+    Press(Qt::Key_Return);
+    QCOMPARE(FocusName(), QStringLiteral("txtBox14"));
+    Type(QStringLiteral("Mows on Tuesdays"));
+    Press(Qt::Key_Tab);
+    QCOMPARE(FocusName(), QStringLiteral("cmdSave"));
+    m_messages->Answer({MsgAnswer::No, MsgAnswer::No});
+    Press(Qt::Key_Return);
+
+    QCOMPARE(Described(*m_messages), (QStringList{SavedAnother, DatasheetOffer}));
+    const Row row = StoredEmployee(QStringLiteral("E-1"));
+    const QVector<QPair<QString, QVariant>> expected = {
+        {"FName", "Ann"}, {"MName", "B"}, {"LName", "Lee"}, {"Add1", "12 Oak Lane"}, {"Add2", "Apt 4"},
+        {"City", "Baton Rouge"}, {"State", "LA"}, {"Zip", "K1A 0B1"}, {"Phone1", "225-555-0101"},
+        {"Phone2", "225-555-0102"}, {"SSN", "123-45-6789"}, {"Contact", "Joe Lee"},
+        {"ContactPhone", "225-555-0199"}, {"PayType", "Job"}, {"Notes", "Mows on Tuesdays"},
+        {"PayRate", 12.5}};
+    for (const auto &[column, value] : expected)
+        QCOMPARE(row.value(column).toString(), value.toString());
+    QCOMPARE(row.value(QStringLiteral("DOB")).toDate(), QDate(1974, 7, 4));
+    QVERIFY(Gone(window));
+}
+
+void TestEmployees::notesEnterSelectsTheCaretLine_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("caret");       // a position in the notes
+    QTest::addColumn<QString>("selected");
+    // "Gate code 4411" starts at 17, "Dog in yard" at 32.
+    QTest::newRow("first line") << false << "txtBox13" << 3 << "Mows on Tuesdays";
+    QTest::newRow("middle line") << false << "txtBox13" << 20 << "Gate code 4411";
+    QTest::newRow("last line, from the pay basis") << false << "optBox1" << 40 << "Dog in yard";
+    QTest::newRow("update, middle line") << true << "txtBox13" << 17 << "Gate code 4411";
+}
+
+void TestEmployees::notesEnterSelectsTheCaretLine()
+{
+    QFETCH(bool, update);
+    QFETCH(QString, from);
+    QFETCH(int, caret);
+    QFETCH(QString, selected);
+    const QString notes = QStringLiteral("Mows on Tuesdays\nGate code 4411\nDog in yard");
+    QWidget *window = nullptr;
+    EmployeeEditor *editor = nullptr;
+    if (update) {
+        QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
+        auto *updateWindow = Opened<frmUpdateEmployee>(&TaskWindows::CreateUpdateEmployee);
+        QVERIFY(updateWindow);
+        ClickRow(updateWindow->lvEmployees, QStringLiteral("E-1"));
+        window = updateWindow;
+        editor = updateWindow->Editor();
+    } else {
+        auto *addWindow = Opened<frmAddEmployee>(&TaskWindows::CreateAddEmployee);
+        QVERIFY(addWindow);
+        window = addWindow;
+        editor = addWindow->Editor();
+    }
+    TypeInto(editor->txtBox14, notes);
+    QTextCursor cursor = editor->txtBox14->textCursor();
+    cursor.setPosition(caret);
+    editor->txtBox14->setTextCursor(cursor);
+
+    Child<QWidget>(window, from)->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Return);
+    QCOMPARE(FocusName(), QStringLiteral("txtBox14"));
+    QCOMPARE(editor->txtBox14->textCursor().selectedText(), selected);
+    // Enter in the notes then changes nothing and goes nowhere.
+    Press(Qt::Key_Return);
+    QCOMPARE(FocusName(), QStringLiteral("txtBox14"));
+    QCOMPARE(editor->txtBox14->toPlainText(), notes);
+}
+
+void TestEmployees::tabFollowsTheLayout_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<QString>("basis");   // the pay basis chosen first
+    QTest::addColumn<QStringList>("order");
+    // The left column down, then the right one: the social security number, the date of
+    // birth, the contact, the pay rate with its basis as one stop, the notes; then the
+    // buttons from left to right, and round to the first field again.
+    const auto fields = [](const QString &dateBox, const QString &basis) {
+        QStringList names;
+        for (int i = 0; i <= 10; ++i)
+            names << QStringLiteral("txtBox%1").arg(i);
+        return names + QStringList{dateBox, "txtBox11", "txtBox12", "txtBox13", basis, "txtBox14"};
+    };
+    QTest::newRow("add") << false << "optBox0"
+                         << fields("mskBox", "optBox0") + QStringList{"cmdSave", "cmdClear", "cmdExit", "txtBox0"};
+    QTest::newRow("add, Week chosen") << false << "optBox2"
+                                      << fields("mskBox", "optBox2")
+                                             + QStringList{"cmdSave", "cmdClear", "cmdExit", "txtBox0"};
+    QTest::newRow("update") << true << "optBox0"
+                            << QStringList{"lvEmployees"} + fields("txtBox15", "optBox0")
+                                   + QStringList{"cmdSave", "cmdDelete", "cmdClear", "cmdExit", "lvEmployees"};
+}
+
+void TestEmployees::tabFollowsTheLayout()
+{
+    QFETCH(bool, update);
+    QFETCH(QString, basis);
+    QFETCH(QStringList, order);
+    QWidget *window = update ? static_cast<QWidget *>(Opened<frmUpdateEmployee>(&TaskWindows::CreateUpdateEmployee))
+                             : Opened<frmAddEmployee>(&TaskWindows::CreateAddEmployee);
+    QVERIFY(window);
+    Child<QRadioButton>(window, basis)->setChecked(true);
+
+    QStringList walked{FocusName()};
+    for (qsizetype step = 1; step < order.size(); ++step) {
+        Press(Qt::Key_Tab);
+        walked << FocusName();
+    }
+    QCOMPARE(walked, order);
+
+    // Shift+Tab walks the same way back.
+    QStringList back{FocusName()};
+    for (qsizetype step = 1; step < order.size(); ++step) {
+        Press(Qt::Key_Backtab);
+        back << FocusName();
+    }
+    std::reverse(back.begin(), back.end());
+    QCOMPARE(back, order);
+}
+
+void TestEmployees::enteringABoxWithTabOrClickSelectsNothing_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("tab") << false << "txtBox1" << "tab";
+    QTest::newRow("back tab") << false << "txtBox1" << "backtab";
+    QTest::newRow("click") << false << "txtBox1" << "click";
+    QTest::newRow("update: tab into the date") << true << "txtBox15" << "tab";
+    QTest::newRow("update: tab into the pay rate") << true << "txtBox13" << "tab";
+}
+
+void TestEmployees::enteringABoxWithTabOrClickSelectsNothing()
+{
+    QFETCH(bool, update);
+    QFETCH(QString, box);
+    QFETCH(QString, how);
+    QWidget *window = nullptr;
+    if (update) {
+        QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
+        auto *updateWindow = Opened<frmUpdateEmployee>(&TaskWindows::CreateUpdateEmployee);
+        QVERIFY(updateWindow);
+        ClickRow(updateWindow->lvEmployees, QStringLiteral("E-1"));
+        window = updateWindow;
+    } else {
+        auto *addWindow = Opened<frmAddEmployee>(&TaskWindows::CreateAddEmployee);
+        QVERIFY(addWindow);
+        Fill(addWindow->Editor(), Complete(QStringLiteral("07041974")));
+        window = addWindow;
+    }
+    auto *target = Child<QLineEdit>(window, box);
+    QVERIFY(target && !target->text().isEmpty());
+    if (how == QLatin1String("click")) {
+        QTest::mouseClick(target, Qt::LeftButton);
+    } else {
+        target->previousInFocusChain()->setFocus();
+        if (how == QLatin1String("tab")) {
+            Press(Qt::Key_Tab);
+        } else {
+            target->nextInFocusChain()->setFocus();
+            Press(Qt::Key_Backtab);
+        }
+    }
+    QCOMPARE(QApplication::focusWidget(), target);
+    QCOMPARE(target->selectedText(), QString());
+}
+
+void TestEmployees::refusedDateStaysSelectedWhenTheWindowComesBack()
+{
+    // The refusal's box takes the front from the window (here another window does); the
+    // date is selected for the owner to type over, and stays so when the window is back.
+    QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
+    auto *window = Opened<frmUpdateEmployee>(&TaskWindows::CreateUpdateEmployee);
+    QVERIFY(window);
+    ClickRow(window->lvEmployees, QStringLiteral("E-1"));
+    TypeInto(window->Editor()->DateBox(), QStringLiteral("soon"));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+    QCOMPARE(m_messages->Count(), 1);
+
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QCOMPARE(QApplication::focusWidget(), window->Editor()->DateBox());
+    QCOMPARE(window->Editor()->DateBox()->selectedText(), QStringLiteral("soon"));
+}
+
+void TestEmployees::focusedButtonsPressOnEnterAndSpace_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void TestEmployees::focusedButtonsPressOnEnterAndSpace()
+{
+    QFETCH(int, key);
+    QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
+
+    auto *add = Opened<frmAddEmployee>(&TaskWindows::CreateAddEmployee);
+    QVERIFY(add);
+    const QPointer<QWidget> addGuard = add;
+    Fill(add->Editor(), Complete(QStringLiteral("07041974")));
+    add->cmdClear->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key(key));
+    QCOMPARE(add->Editor()->txtBox[0]->text(), QString());
+    QCOMPARE(FocusName(), QStringLiteral("txtBox0"));
+
+    auto *update = Opened<frmUpdateEmployee>(&TaskWindows::CreateUpdateEmployee);
+    QVERIFY(update);
+    const QPointer<QWidget> updateGuard = update;
+    ClickRow(update->lvEmployees, QStringLiteral("E-1"));
+    // Delete asks first; No keeps the employee.
+    update->cmdDelete->setFocus(Qt::TabFocusReason);
+    m_messages->Answer(MsgAnswer::No);
+    Press(Qt::Key(key));
+    QCOMPARE(Described(*m_messages), QStringList{DeleteQuestion(QStringLiteral("E-1, Ann Lee"))});
+    QCOMPARE(StoredIds(), QStringList{QStringLiteral("E-1")});
+    // Save stores the change.
+    TypeInto(update->Editor()->txtBox[2], QStringLiteral("Moss"));
+    update->cmdSave->setFocus(Qt::TabFocusReason);
+    m_messages->Clear();
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
+    Press(Qt::Key(key));
+    QCOMPARE(Described(*m_messages), (QStringList{UpdatedAnother, DatasheetOffer}));
+    QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("LName")).toString(), QStringLiteral("Moss"));
+
+    update->cmdExit->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key(key));
+    QVERIFY(Gone(updateGuard));
+    QVERIFY(!Gone(addGuard));
+}
+
+void TestEmployees::storedNotesBeyondTheLimitStayWhole()
+{
+    // Notes longer than the box takes, written by an earlier program: shown whole, saved
+    // whole; only what is typed beyond the limit is dropped.
+    const QString longNotes = QString(200, QLatin1Char('a')) + QString(100, QLatin1Char('b'));
+    QVERIFY(AddStored(QStringLiteral("E-1"), QStringLiteral("Ann"), QStringLiteral("Lee")));
+    QVERIFY(ExecSql(modGlobal::DatabaseFile(),
+                    QStringLiteral("UPDATE tblEmployees SET Notes = '%1' WHERE EmpID = 'E-1'").arg(longNotes)));
+    auto *window = Opened<frmUpdateEmployee>(&TaskWindows::CreateUpdateEmployee);
+    QVERIFY(window);
+    ClickRow(window->lvEmployees, QStringLiteral("E-1"));
+    QPlainTextEdit *notes = window->Editor()->txtBox14;
+    QCOMPARE(notes->toPlainText(), longNotes);
+    notes->setFocus();
+    notes->moveCursor(QTextCursor::End);
+    QTest::keyClicks(notes, QStringLiteral("cc"));
+    QCOMPARE(notes->toPlainText(), longNotes);
+    m_messages->Answer({MsgAnswer::No, MsgAnswer::No});
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+    QCOMPARE(StoredEmployee(QStringLiteral("E-1")).value(QStringLiteral("Notes")).toString(), longNotes);
 }
 
 TURFWISE_TEST_MAIN(TestEmployees)

@@ -69,6 +69,39 @@ Window *Shown()
     return window;
 }
 
+// A window as the main window's menu opens it (TaskWindows::Create...), shown, in front,
+// and past the moment it puts the focus in its first field.
+template <class Window>
+Window *Opened(QWidget *(*create)())
+{
+    auto *window = qobject_cast<Window *>(create());
+    if (!window)
+        return nullptr;
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        qWarning("%s never came to the front", qPrintable(window->objectName()));
+    QCoreApplication::processEvents();
+    return window;
+}
+
+QString FocusName()
+{
+    QWidget *focused = QApplication::focusWidget();
+    return focused ? focused->objectName() : QString();
+}
+
+// What the owner does at the keyboard, always into whatever has the focus.
+void Type(const QString &text)
+{
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+void Press(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+
 void ClickRadio(QRadioButton *option)
 {
     // On the indicator, which is always part of the button's clickable area.
@@ -113,6 +146,22 @@ private slots:
     void missingValuesShowAsMissing();
     void updateDeletesAndReloads();
     void listWindowsOpenLoadedOrNotAtAll();
+
+    void windowsOpenWithTheFocusInTheirFirstField_data();
+    void windowsOpenWithTheFocusInTheirFirstField();
+    void addedWithTheKeyboardAlone();
+    void enterWalksEveryField_data();
+    void enterWalksEveryField();
+    void tabFollowsTheLayout_data();
+    void tabFollowsTheLayout();
+    void enteringABoxLeavesItsTextUnselected_data();
+    void enteringABoxLeavesItsTextUnselected();
+    void refusedCostStaysSelectedWhenTheWindowComesBack();
+    void focusedButtonsPressOnEnterAndSpace_data();
+    void focusedButtonsPressOnEnterAndSpace();
+    void rowsAreChosenByAClickOnly_data();
+    void rowsAreChosenByAClickOnly();
+    void storedNotesBeyondTheLimitStayWhole();
 
     void deleteWindowShowsTheChosenRecord();
     void deleteWindowDeletes_data();
@@ -1086,6 +1135,366 @@ void TestEquipment::listWindowsOpenLoadedOrNotAtAll()
     QCOMPARE(KeysOf(deleteWindow->lvEquip), QStringList{piece.id});
     QVERIFY(modGlobal::Store());
     QCOMPARE(m_messages->Count(), 0);
+}
+
+// ---- the keyboard ----------------------------------------------------------------------
+
+namespace {
+
+enum class Kind { Add, Update, Delete };
+
+QWidget *OpenKind(Kind kind)
+{
+    switch (kind) {
+    case Kind::Add: return Opened<frmAddEquipment>(&TaskWindows::CreateAddEquipment);
+    case Kind::Update: return Opened<frmUpdateEquipment>(&TaskWindows::CreateUpdateEquipment);
+    case Kind::Delete: return Opened<frmDeleteEquipment>(&TaskWindows::CreateDeleteEquipment);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TestEquipment::windowsOpenWithTheFocusInTheirFirstField_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("add: the type") << int(Kind::Add) << "cboBox";
+    QTest::newRow("update: the list") << int(Kind::Update) << "lvEquip";
+    QTest::newRow("delete: the list") << int(Kind::Delete) << "lvEquip";
+}
+
+void TestEquipment::windowsOpenWithTheFocusInTheirFirstField()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, first);
+    Piece piece;
+    piece.id = QStringLiteral("EQ-1");
+    seed(piece);
+    QWidget *window = OpenKind(Kind(kind));
+    QVERIFY(window);
+    QCOMPARE(FocusName(), first);
+    QVERIFY(window->isAncestorOf(QApplication::focusWidget()));
+}
+
+void TestEquipment::addedWithTheKeyboardAlone()
+{
+    // Typed from the moment the window opens, Enter from field to field, Space for the
+    // schedule, Tab to Save and Enter on it: no mouse.
+    QPointer<frmAddEquipment> window = Opened<frmAddEquipment>(&TaskWindows::CreateAddEquipment);
+    QVERIFY(window);
+    Type(QStringLiteral("Stump Grinder"));
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("Echo"));
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("CS-590"));
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("S-1"));
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("Orange"));
+    Press(Qt::Key_Return);
+    QCOMPARE(FocusName(), QStringLiteral("datBox0"));
+    Press(Qt::Key_Return);           // acquired today
+    Type(QStringLiteral("1,250.00"));
+    Press(Qt::Key_Return);
+    QCOMPARE(FocusName(), QStringLiteral("datBox1"));
+    Press(Qt::Key_Return);           // next maintenance today
+    QCOMPARE(FocusName(), QStringLiteral("optBox0"));
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Space);            // Weekly
+    Press(Qt::Key_Return);
+    Type(QStringLiteral("Chain oiled"));
+    Press(Qt::Key_Tab);
+    QCOMPARE(FocusName(), QStringLiteral("cmdSave"));
+    m_messages->Answer({MsgAnswer::No, MsgAnswer::No});
+    Press(Qt::Key_Return);
+
+    QCOMPARE(m_messages->Count(), 2);
+    QCOMPARE(m_messages->Shown().at(0).title, QStringLiteral("Record Saved Successfully"));
+    const std::optional<Stored> row = stored(QStringLiteral("EQ-1"));
+    QVERIFY(row);
+    QCOMPARE(row->type, QStringLiteral("Stump Grinder"));
+    QCOMPARE(row->brand, QStringLiteral("Echo"));
+    QCOMPARE(row->model, QStringLiteral("CS-590"));
+    QCOMPARE(row->serial, QStringLiteral("S-1"));
+    QCOMPARE(row->color, QStringLiteral("Orange"));
+    QCOMPARE(row->acquired, Today);
+    QCOMPARE(row->nextMaint, Today);
+    QCOMPARE(row->cost, 1250.0);
+    QCOMPARE(row->schedule, QStringLiteral("Weekly"));
+    QCOMPARE(row->notes, QStringLiteral("Chain oiled"));
+    QTRY_VERIFY(window.isNull());
+}
+
+void TestEquipment::enterWalksEveryField_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<QStringList>("walk");
+    const QStringList upToTheSchedule = {"txtBox0", "txtBox1", "txtBox2", "txtBox3", "datBox0", "txtBox4", "datBox1"};
+    // With no schedule chosen Enter reaches the first option; with one chosen, that one.
+    QTest::newRow("add") << false << upToTheSchedule + QStringList{"optBox0", "rtBox"};
+    QTest::newRow("update, Monthly") << true << upToTheSchedule + QStringList{"optBox2", "rtBox"};
+}
+
+void TestEquipment::enterWalksEveryField()
+{
+    QFETCH(bool, update);
+    QFETCH(QStringList, walk);
+    Piece piece;
+    piece.id = QStringLiteral("EQ-1");
+    piece.schedule = QStringLiteral("Monthly");
+    seed(piece);
+    EquipmentEditor *editor = nullptr;
+    if (update) {
+        auto *window = Opened<frmUpdateEquipment>(&TaskWindows::CreateUpdateEquipment);
+        QVERIFY(window);
+        ClickRow(window->lvEquip, piece.id);
+        editor = window->Editor();
+    } else {
+        auto *window = Opened<frmAddEquipment>(&TaskWindows::CreateAddEquipment);
+        QVERIFY(window);
+        editor = window->Editor();
+    }
+    const EquipmentEditor::PackedEquipment before = editor->Pack(piece.id);
+    editor->cboBox->setFocus(Qt::TabFocusReason);
+
+    QStringList walked;
+    for (qsizetype step = 0; step < walk.size(); ++step) {
+        Press(Qt::Key_Return);
+        walked << FocusName();
+    }
+    QCOMPARE(walked, walk);
+    // Enter moved the focus and changed nothing: no option chosen by it, no text typed.
+    const EquipmentEditor::PackedEquipment after = editor->Pack(piece.id);
+    QCOMPARE(after.fields, before.fields);
+    QCOMPARE(after.dates, before.dates);
+    QCOMPARE(m_messages->Count(), 0);
+}
+
+void TestEquipment::tabFollowsTheLayout_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("chosen");   // the record (its schedule Weekly) chosen first
+    QTest::addColumn<QStringList>("order");
+    // The fields down the left, the schedule and the notes on the right, then the
+    // buttons from left to right; then round to the first field again.
+    const QStringList fields = {"cboBox", "txtBox0", "txtBox1", "txtBox2", "txtBox3", "datBox0", "txtBox4",
+                                "datBox1", "optBox0", "rtBox"};
+    const QStringList updateButtons = {"cmdDelete", "cmdSave", "cmdClear", "cmdExit", "lvEquip"};
+    QTest::newRow("add") << int(Kind::Add) << false
+                         << fields + QStringList{"cmdSave", "cmdClear", "cmdExit", "cboBox"};
+    QTest::newRow("update") << int(Kind::Update) << false << QStringList{"lvEquip"} + fields + updateButtons;
+    // The schedule is entered at its chosen option.
+    QStringList weekly = fields;
+    weekly.replace(weekly.indexOf(QStringLiteral("optBox0")), QStringLiteral("optBox1"));
+    QTest::newRow("update, Weekly chosen") << int(Kind::Update) << true << QStringList{"lvEquip"} + weekly + updateButtons;
+    QTest::newRow("delete") << int(Kind::Delete) << false
+                            << QStringList{"lvEquip", "cmdDelete", "cmdClear", "cmdExit", "lvEquip"};
+}
+
+void TestEquipment::tabFollowsTheLayout()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, chosen);
+    QFETCH(QStringList, order);
+    Piece piece;
+    piece.id = QStringLiteral("EQ-1");
+    seed(piece);
+    QWidget *window = OpenKind(Kind(kind));
+    QVERIFY(window);
+    if (chosen)
+        ClickRow(Child<KeyedList>(window, QStringLiteral("lvEquip")), piece.id);
+
+    QStringList walked{FocusName()};
+    for (qsizetype step = 1; step < order.size(); ++step) {
+        Press(Qt::Key_Tab);
+        walked << FocusName();
+    }
+    QCOMPARE(walked, order);
+
+    // Shift+Tab walks the same way back.
+    QStringList back{FocusName()};
+    for (qsizetype step = 1; step < order.size(); ++step) {
+        Press(Qt::Key_Backtab);
+        back << FocusName();
+    }
+    std::reverse(back.begin(), back.end());
+    QCOMPARE(back, order);
+}
+
+void TestEquipment::enteringABoxLeavesItsTextUnselected_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("tab") << "tab";
+    QTest::newRow("back tab") << "backtab";
+    QTest::newRow("click") << "click";
+    QTest::newRow("enter") << "enter";
+}
+
+void TestEquipment::enteringABoxLeavesItsTextUnselected()
+{
+    QFETCH(QString, how);
+    auto *window = Opened<frmAddEquipment>(&TaskWindows::CreateAddEquipment);
+    QVERIFY(window);
+    EquipmentEditor *editor = window->Editor();
+    for (QLineEdit *box : editor->txtBox)
+        TypeInto(box, QStringLiteral("Text"));
+    QLineEdit *target = editor->txtBox[1];
+    if (how == QLatin1String("tab")) {
+        editor->txtBox[0]->setFocus();
+        Press(Qt::Key_Tab);
+    } else if (how == QLatin1String("backtab")) {
+        editor->txtBox[2]->setFocus();
+        Press(Qt::Key_Backtab);
+    } else if (how == QLatin1String("click")) {
+        QTest::mouseClick(target, Qt::LeftButton);
+    } else {
+        editor->txtBox[0]->setFocus();
+        Press(Qt::Key_Return);
+    }
+    QCOMPARE(QApplication::focusWidget(), target);
+    QCOMPARE(target->selectedText(), QString());
+    // Typing goes in beside the text, never over it.
+    Type(QStringLiteral("X"));
+    QCOMPARE(target->text().size(), 5);
+}
+
+void TestEquipment::refusedCostStaysSelectedWhenTheWindowComesBack()
+{
+    // The refusal's box takes the front from the window (here another window does); the
+    // cost is selected for the owner to type over, and stays so when the window is back.
+    auto *window = Opened<frmAddEquipment>(&TaskWindows::CreateAddEquipment);
+    QVERIFY(window);
+    fillAdd(window, Piece{}, 1);
+    TypeInto(window->Editor()->txtBox[4], QStringLiteral("12O.50"));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("Incorrect data in the Original Cost box! ")});
+
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QCOMPARE(QApplication::focusWidget(), window->Editor()->txtBox[4]);
+    QCOMPARE(window->Editor()->txtBox[4]->selectedText(), QStringLiteral("12O.50"));
+}
+
+void TestEquipment::focusedButtonsPressOnEnterAndSpace_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void TestEquipment::focusedButtonsPressOnEnterAndSpace()
+{
+    QFETCH(int, key);
+    Piece piece;
+    piece.id = QStringLiteral("EQ-1");
+    seed(piece);
+
+    // Clear in the add window, in the delete window, then eXit.
+    QPointer<frmAddEquipment> add = Opened<frmAddEquipment>(&TaskWindows::CreateAddEquipment);
+    QVERIFY(add);
+    TypeInto(add->Editor()->txtBox[0], QStringLiteral("Echo"));
+    add->cmdClear->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key(key));
+    QCOMPARE(add->Editor()->txtBox[0]->text(), QString());
+    QCOMPARE(FocusName(), QStringLiteral("cboBox"));
+
+    QPointer<frmDeleteEquipment> remove = Opened<frmDeleteEquipment>(&TaskWindows::CreateDeleteEquipment);
+    QVERIFY(remove);
+    ClickRow(remove->lvEquip, piece.id);
+    QCOMPARE(remove->lblData[0]->text(), piece.id);
+    remove->cmdClear->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key(key));
+    QCOMPARE(remove->lblData[0]->text(), QString());
+
+    // Delete asks first; No keeps the record.
+    ClickRow(remove->lvEquip, piece.id);
+    remove->cmdDelete->setFocus(Qt::TabFocusReason);
+    m_messages->Answer(MsgAnswer::No);
+    Press(Qt::Key(key));
+    QCOMPARE(m_messages->Texts(), QStringList{QStringLiteral("Delete equipment EQ-1, Mower, Toro TimeCutter 42?")});
+    QVERIFY(stored(piece.id));
+
+    remove->cmdExit->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key(key));
+    QTRY_VERIFY(remove.isNull());
+    QVERIFY(add);
+}
+
+void TestEquipment::rowsAreChosenByAClickOnly_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::newRow("update") << true;
+    QTest::newRow("delete") << false;
+}
+
+void TestEquipment::rowsAreChosenByAClickOnly()
+{
+    QFETCH(bool, update);
+    for (const char *id : {"EQ-1", "EQ-2"}) {
+        Piece piece;
+        piece.id = QString::fromLatin1(id);
+        piece.brand = QStringLiteral("Brand ") + piece.id;
+        seed(piece);
+    }
+    QWidget *window = OpenKind(update ? Kind::Update : Kind::Delete);
+    QVERIFY(window);
+    KeyedList *list = Child<KeyedList>(window, QStringLiteral("lvEquip"));
+    // The record chosen: the update window's hidden identifier, the delete window's label.
+    QLabel *chosen = Child<QLabel>(window, update ? QStringLiteral("lblData10") : QStringLiteral("lblData0"));
+    QVERIFY(list && chosen);
+    QCOMPARE(QApplication::focusWidget(), list);
+
+    // The keys move the highlight and choose nothing.
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Down);
+    QCOMPARE(list->KeyOf(list->currentItem()), QStringLiteral("EQ-2"));
+    QCOMPARE(list->SelectedKey(), QStringLiteral("EQ-2"));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        Press(key);
+        QCOMPARE(chosen->text(), QString());
+    }
+    if (update)
+        QCOMPARE(static_cast<frmUpdateEquipment *>(window)->Editor()->txtBox[0]->text(), QString());
+    QCOMPARE(m_messages->Count(), 0);
+
+    // A click chooses.
+    ClickRow(list, QStringLiteral("EQ-2"));
+    QCOMPARE(chosen->text(), QStringLiteral("EQ-2"));
+    if (update)
+        QCOMPARE(static_cast<frmUpdateEquipment *>(window)->Editor()->txtBox[0]->text(), QStringLiteral("Brand EQ-2"));
+    // And the keys then leave the chosen record as it is.
+    Press(Qt::Key_Up);
+    Press(Qt::Key_Return);
+    QCOMPARE(chosen->text(), QStringLiteral("EQ-2"));
+}
+
+void TestEquipment::storedNotesBeyondTheLimitStayWhole()
+{
+    // Notes longer than the box takes, written by an earlier program: shown whole, saved
+    // whole; only what is typed beyond the limit is dropped.
+    const QString longNotes = QString(200, QLatin1Char('a')) + QString(100, QLatin1Char('b'));
+    Piece piece;
+    piece.id = QStringLiteral("EQ-1");
+    piece.notes = longNotes;
+    seed(piece);
+    auto *window = Opened<frmUpdateEquipment>(&TaskWindows::CreateUpdateEquipment);
+    QVERIFY(window);
+    ClickRow(window->lvEquip, piece.id);
+    QTextEdit *notes = window->Editor()->rtBox;
+    QCOMPARE(notes->toPlainText(), longNotes);
+    notes->setFocus();
+    notes->moveCursor(QTextCursor::End);
+    QTest::keyClicks(notes, QStringLiteral("cc"));
+    QCOMPARE(notes->toPlainText(), longNotes);
+    m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
+    QTest::mouseClick(window->cmdSave, Qt::LeftButton);
+    QCOMPARE(stored(piece.id)->notes, longNotes);
 }
 
 // ---- frmDeleteEquipment ----------------------------------------------------------------

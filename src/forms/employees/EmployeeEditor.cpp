@@ -1,22 +1,28 @@
 #include "forms/employees/EmployeeEditor.h"
 
+#include <algorithm>
 #include <optional>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTextCursor>
 
 #include "app/conventions/EnterNavigation.h"
 #include "app/conventions/FieldRefusal.h"
+#include "app/conventions/KeyboardHabits.h"
 #include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
@@ -62,22 +68,107 @@ int CaptionOfBox(int box)
     return box <= 10 ? box : box + 1;
 }
 
-// The notes take at most so many characters, however they arrive (typed or pasted).
-void LimitLength(QPlainTextEdit *box, int length)
+// The caret simply enters a box: a box reached with Tab does not select its text (only
+// Enter does, see InstallEnterOrder). A text the window selects itself (a refused date
+// or pay rate) stays selected when the window comes back to the front.
+class EntryBox : public QLineEdit
 {
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, length] {
-        const QString text = box->toPlainText();
-        if (text.size() <= length)
-            return;
-        QTextCursor cursor = box->textCursor();
-        const int position = qMin(cursor.position(), length);
-        QSignalBlocker quiet(box);
-        box->setPlainText(text.left(length));
-        cursor = box->textCursor();
-        cursor.setPosition(position);
-        box->setTextCursor(cursor);
-    });
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        const bool selected = hasSelectedText();
+        QLineEdit::focusInEvent(event);
+        const Qt::FocusReason reason = event->reason();
+        if (!selected && hasSelectedText()
+            && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason))
+            deselect();
+    }
+};
+
+bool IsEnter(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        && (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
 }
+
+// The chosen option of a group, or its first when none is chosen: where the group is
+// entered.
+template <size_t N>
+QRadioButton *CheckedOrFirst(const std::array<QRadioButton *, N> &options)
+{
+    for (QRadioButton *option : options) {
+        if (option->isChecked())
+            return option;
+    }
+    return options[0];
+}
+
+// A group of options is one stop of the Tab order: entered at its chosen option, left by
+// Tab and Shift+Tab from whichever option has the focus; the arrow keys move within it.
+template <size_t N>
+class OptionStop : public QObject
+{
+public:
+    OptionStop(QObject *owner, const std::array<QRadioButton *, N> &options, QWidget *before, QWidget *after)
+        : QObject(owner), m_options(options), m_before(before), m_after(after)
+    {
+        for (QRadioButton *option : m_options)
+            option->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                break;
+            QWidget *next = key->key() == Qt::Key_Tab ? m_after.data()
+                          : key->key() == Qt::Key_Backtab ? m_before.data() : nullptr;
+            if (next) {
+                next->setFocus(key->key() == Qt::Key_Tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+            break;
+        }
+        case QEvent::FocusOut:
+            // The arrow keys move within the group with the Tab reason as well.
+            m_moving = isOption(QApplication::focusWidget());
+            break;
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            const bool fromOutside = !m_moving;
+            m_moving = false;
+            QRadioButton *entry = CheckedOrFirst(m_options);
+            if (fromOutside && watched != entry
+                && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+                entry->setFocus(reason);
+            break;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool isOption(const QObject *object) const
+    {
+        return object && std::find(m_options.begin(), m_options.end(), object) != m_options.end();
+    }
+
+    std::array<QRadioButton *, N> m_options;
+    QPointer<QWidget> m_before;
+    QPointer<QWidget> m_after;
+    bool m_moving = false;
+};
 
 } // namespace
 
@@ -144,7 +235,8 @@ EmployeeEditor::EmployeeEditor(Mode mode, QWidget *parent)
 
 void EmployeeEditor::SetTabOrder()
 {
-    // Tab follows the fields as Enter does, then the options and the notes.
+    // Tab follows the fields as they stand: the left column down, then the right one,
+    // the pay basis one stop after the pay rate, then the notes.
     QVector<QWidget *> order;
     for (int i = 0; i <= 10; ++i)
         order << txtBox[i];
@@ -152,6 +244,7 @@ void EmployeeEditor::SetTabOrder()
           << txtBox14;
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order.at(i), order.at(i + 1));
+    new OptionStop<3>(this, optBox, txtBox[13], txtBox14);
 }
 
 QWidget *EmployeeEditor::BuildFields()
@@ -168,7 +261,7 @@ QWidget *EmployeeEditor::BuildFields()
         lblData[i]->setMinimumWidth(130);
     }
     for (int i = 0; i < int(txtBox.size()); ++i) {
-        txtBox[i] = new QLineEdit(fields);
+        txtBox[i] = new EntryBox(fields);
         txtBox[i]->setObjectName(QStringLiteral("txtBox%1").arg(i));
         txtBox[i]->setMaxLength(BoxLength);
         txtBox[i]->setMinimumWidth(220);
@@ -189,10 +282,10 @@ QWidget *EmployeeEditor::BuildFields()
     txtBox14->setTabChangesFocus(true);
     txtBox14->setToolTip(QStringLiteral(" Brief notes limited to 250 characters max! "));
     txtBox14->setFixedHeight(96);
-    LimitLength(txtBox14, NotesLength);
+    KeyboardHabits::LimitNotes(txtBox14, NotesLength);
     lblData[15]->setBuddy(txtBox14);
 
-    m_dateBox = new QLineEdit(fields);
+    m_dateBox = new EntryBox(fields);
     if (m_mode == Mode::Add) {
         m_dateBox->setObjectName(QStringLiteral("mskBox"));
         m_dateBox->setInputMask(DateMask(QLocale()));
@@ -243,21 +336,33 @@ QWidget *EmployeeEditor::BuildFields()
 
 void EmployeeEditor::InstallEnterOrder()
 {
-    // 0 ... 10, the date of birth, 11 ... 14. The masked box of the add window has no
-    // Enter handling of its own, so there the chain breaks after it.
-    QVector<QWidget *> toDate;
+    // 0 ... 10, the date of birth, 11 ... 13, each reached with its text selected so that
+    // typing replaces it; the date box of either window moves on like the others.
+    QVector<QWidget *> order;
     for (int i = 0; i <= 10; ++i)
-        toDate << txtBox[i];
-    toDate << m_dateBox;
-    const QVector<QWidget *> afterDate = {txtBox[11], txtBox[12], txtBox[13], txtBox14};
-    if (m_mode == Mode::Add) {
-        EnterNavigation::Install(this, toDate, true);
-        EnterNavigation::Install(this, afterDate, true);
-    } else {
-        EnterNavigation::Install(this, toDate + afterDate, true);
-    }
+        order << txtBox[i];
+    order << m_dateBox << txtBox[11] << txtBox[12] << txtBox[13];
+    EnterNavigation::Install(this, order, true);
+    // From the pay rate, and from a pay-basis option, Enter goes on to the notes, where it
+    // selects the line that holds the caret (see eventFilter).
+    txtBox[13]->installEventFilter(this);
+    for (QRadioButton *option : optBox)
+        option->installEventFilter(this);
     // Enter never breaks a line in the notes; it goes nowhere.
     EnterNavigation::Step(txtBox14, nullptr, true);
+}
+
+bool EmployeeEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (IsEnter(event)
+        && (watched == txtBox[13] || std::find(optBox.begin(), optBox.end(), watched) != optBox.end())) {
+        txtBox14->setFocus(Qt::OtherFocusReason);
+        // As the keys Home and Shift+End would: the line of the caret, not the whole notes.
+        txtBox14->moveCursor(QTextCursor::StartOfLine);
+        txtBox14->moveCursor(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString EmployeeEditor::DateText() const

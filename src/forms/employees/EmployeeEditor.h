@@ -70,6 +70,9 @@ public:
     // chooses an option.
     void ChoosePayBasis(const QString &basis);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *BuildFields();
     void InstallEnterOrder();

@@ -22,8 +22,6 @@ frmAddEmployee::frmAddEmployee(QWidget *parent)
     TaskWindowFrame::Prepare(this, QStringLiteral("Add New Employee Records"));
     lblHeader = TaskWindowFrame::BusinessHeading(this, EmployeeWindow::HeadingScale, EmployeeWindow::HeadingColour);
 
-    // The buttons come first in the window's focus chain: the window opens with the
-    // focus on Save.
     const auto button = [this](const QString &name, const QString &caption) {
         return TaskWindowFrame::Button(this, name, caption, EmployeeWindow::ButtonWidth);
     };
@@ -45,6 +43,11 @@ frmAddEmployee::frmAddEmployee(QWidget *parent)
     connect(cmdSave, &QPushButton::clicked, this, &frmAddEmployee::Save);
     connect(cmdClear, &QPushButton::clicked, this, &frmAddEmployee::Clear);
     connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
+}
+
+QWidget *frmAddEmployee::FirstField() const
+{
+    return m_editor->txtBox[0];
 }
 
 QString frmAddEmployee::NextEmployeeId()

@@ -28,6 +28,9 @@ public:
     QPushButton *cmdClear = nullptr;
     QPushButton *cmdExit = nullptr;
 
+protected:
+    QWidget *FirstField() const override;
+
 private:
     void Save();
     void Clear();

@@ -77,21 +77,6 @@ frmUpdateEmployee::frmUpdateEmployee(QWidget *parent)
     TaskWindowFrame::Prepare(this, QStringLiteral("Update Employee Records"));
     lblHeader = TaskWindowFrame::BusinessHeading(this, EmployeeWindow::HeadingScale, EmployeeWindow::HeadingColour);
 
-    // The buttons come first in the window's focus chain: the window opens with the
-    // focus on Save.
-    const auto button = [this](const QString &name, const QString &caption) {
-        return TaskWindowFrame::Button(this, name, caption, EmployeeWindow::ButtonWidth);
-    };
-    cmdSave = button(QStringLiteral("cmdSave"), QStringLiteral("&Save"));
-    cmdDelete = button(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
-    cmdClear = button(QStringLiteral("cmdClear"), QStringLiteral("&Clear"));
-    cmdExit = button(QStringLiteral("cmdExit"), QStringLiteral("e&Xit"));
-    m_editor = new EmployeeEditor(EmployeeEditor::Mode::Update, this);
-    setTabOrder(m_editor->txtBox14, cmdSave);
-    setTabOrder(cmdSave, cmdDelete);
-    setTabOrder(cmdDelete, cmdClear);
-    setTabOrder(cmdClear, cmdExit);
-
     lvEmployees = new KeyedList(this);
     lvEmployees->setObjectName(QStringLiteral("lvEmployees"));
     lvEmployees->SetColumns(ListHeadings(), {60, 90, 70, 90, 140, 90, 90, 70, 80, 100, 100, 90, 80,
@@ -101,6 +86,16 @@ frmUpdateEmployee::frmUpdateEmployee(QWidget *parent)
     lvEmployees->header()->setSectionsClickable(false);
     lvEmployees->setFixedHeight(180);
     lvEmployees->setMinimumWidth(900);
+
+    // Made in the order they stand, top to bottom, which is the order Tab takes them in.
+    m_editor = new EmployeeEditor(EmployeeEditor::Mode::Update, this);
+    const auto button = [this](const QString &name, const QString &caption) {
+        return TaskWindowFrame::Button(this, name, caption, EmployeeWindow::ButtonWidth);
+    };
+    cmdSave = button(QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdDelete = button(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
+    cmdClear = button(QStringLiteral("cmdClear"), QStringLiteral("&Clear"));
+    cmdExit = button(QStringLiteral("cmdExit"), QStringLiteral("e&Xit"));
 
     lblID = new QLabel(this);
     lblID->setTextFormat(Qt::PlainText);
@@ -115,6 +110,10 @@ frmUpdateEmployee::frmUpdateEmployee(QWidget *parent)
     TaskWindowFrame::FixSize(this);
 
     setTabOrder(lvEmployees, m_editor->txtBox[0]);
+    setTabOrder(m_editor->txtBox14, cmdSave);
+    setTabOrder(cmdSave, cmdDelete);
+    setTabOrder(cmdDelete, cmdClear);
+    setTabOrder(cmdClear, cmdExit);
 
     connect(lvEmployees, &KeyedList::RowChosen, this, &frmUpdateEmployee::ShowSelectedEmployee);
     connect(cmdSave, &QPushButton::clicked, this, &frmUpdateEmployee::Save);
@@ -132,6 +131,11 @@ bool frmUpdateEmployee::Load()
     }
     LoadEmployeeList();
     return true;
+}
+
+QWidget *frmUpdateEmployee::FirstField() const
+{
+    return lvEmployees;
 }
 
 void frmUpdateEmployee::LoadEmployeeList()

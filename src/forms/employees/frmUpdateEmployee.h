@@ -39,6 +39,10 @@ public:
     // The question Delete asks for the employee.
     QString DeleteQuestion(const QString &empId) const;
 
+protected:
+    // The list: nothing can be changed before an employee is chosen.
+    QWidget *FirstField() const override;
+
 private:
     void Save();
     // Asks first, naming the employee ("Delete employee E-2, Jane Smith?"), No the

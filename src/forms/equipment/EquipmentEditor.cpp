@@ -1,7 +1,9 @@
 #include "forms/equipment/EquipmentEditor.h"
 
+#include <algorithm>
 #include <optional>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
@@ -12,9 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QRadioButton>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -22,6 +23,7 @@
 #include "app/conventions/EnterNavigation.h"
 #include "app/conventions/FieldHighlight.h"
 #include "app/conventions/FieldRefusal.h"
+#include "app/conventions/KeyboardHabits.h"
 #include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
@@ -34,7 +36,18 @@ const QColor DesignedBlue(0, 0, 192);
 // special text would turn the blank off.
 const QString BlankDateText = QStringLiteral(" ");
 
+bool IsEnter(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        && (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
+}
+
 // The caret simply enters a text box: a box reached with Tab does not select its text.
+// Only the Tab kinds of entry are undone, so that a text the window selects itself (a
+// refused cost) stays selected when the window comes back to the front.
 class EntryBox : public QLineEdit
 {
 public:
@@ -43,10 +56,97 @@ public:
 protected:
     void focusInEvent(QFocusEvent *event) override
     {
+        const bool selected = hasSelectedText();
         QLineEdit::focusInEvent(event);
-        if (hasSelectedText())
+        const Qt::FocusReason reason = event->reason();
+        if (!selected && hasSelectedText()
+            && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason))
             deselect();
     }
+};
+
+// Tab leaves the picker at once, to the next field of the window, as it leaves every
+// other field; the parts of the date are reached by typing or with the arrow keys.
+class DatePicker : public QDateEdit
+{
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QAbstractSpinBox::focusNextPrevChild(next); }
+};
+
+// The chosen option of a group, or its first when none is chosen: where the group is
+// entered.
+template <size_t N>
+QRadioButton *CheckedOrFirst(const std::array<QRadioButton *, N> &options)
+{
+    for (QRadioButton *option : options) {
+        if (option->isChecked())
+            return option;
+    }
+    return options[0];
+}
+
+// A group of options is one stop of the Tab order: entered at its chosen option, left by
+// Tab and Shift+Tab from whichever option has the focus; the arrow keys move within it.
+template <size_t N>
+class OptionStop : public QObject
+{
+public:
+    OptionStop(QObject *owner, const std::array<QRadioButton *, N> &options, QWidget *before, QWidget *after)
+        : QObject(owner), m_options(options), m_before(before), m_after(after)
+    {
+        for (QRadioButton *option : m_options)
+            option->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                break;
+            QWidget *next = key->key() == Qt::Key_Tab ? m_after.data()
+                          : key->key() == Qt::Key_Backtab ? m_before.data() : nullptr;
+            if (next) {
+                next->setFocus(key->key() == Qt::Key_Tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+            break;
+        }
+        case QEvent::FocusOut:
+            // The arrow keys move within the group with the Tab reason as well.
+            m_moving = isOption(QApplication::focusWidget());
+            break;
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            const bool fromOutside = !m_moving;
+            m_moving = false;
+            QRadioButton *entry = CheckedOrFirst(m_options);
+            if (fromOutside && watched != entry
+                && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+                entry->setFocus(reason);
+            break;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool isOption(const QObject *object) const
+    {
+        return object && std::find(m_options.begin(), m_options.end(), object) != m_options.end();
+    }
+
+    std::array<QRadioButton *, N> m_options;
+    QPointer<QWidget> m_before;
+    QPointer<QWidget> m_after;
+    bool m_moving = false;
 };
 
 } // namespace
@@ -107,6 +207,7 @@ void EquipmentEditor::build()
     cboBox->addItems(EquipmentTypes());
     cboBox->setMaxVisibleItems(12);
     cboBox->setCurrentIndex(0);
+    selectType();
 
     static const int limits[5] = {35, 35, 35, 0, 10};
     for (int i = 0; i < 5; ++i) {
@@ -119,7 +220,7 @@ void EquipmentEditor::build()
 
     static const char *const tips[2] = {" Date the equipment was accquired ", " Next scheduled maintenance date "};
     for (int i = 0; i < 2; ++i) {
-        datBox[i] = new QDateEdit(this);
+        datBox[i] = new DatePicker(this);
         datBox[i]->setObjectName(QStringLiteral("datBox%1").arg(i));
         datBox[i]->setCalendarPopup(true);
         datBox[i]->setDisplayFormat(Format::ShortDatePattern());
@@ -143,8 +244,7 @@ void EquipmentEditor::build()
     rtBox->setTabChangesFocus(true);
     rtBox->setToolTip(QStringLiteral(" 250 characters max "));
     rtBox->setFixedHeight(110);
-    connect(rtBox->document(), &QTextDocument::contentsChange, this,
-            [this](int position, int, int added) { limitNotes(position, added); });
+    KeyboardHabits::LimitNotes(rtBox, NotesLimit);
 
     imgBox = new QLabel(this);
     imgBox->setObjectName(QStringLiteral("imgBox"));
@@ -217,28 +317,18 @@ void EquipmentEditor::build()
     for (QRadioButton *option : optBox)
         option->setMinimumWidth(option->sizeHint().width());
 
-    // Enter: brand, model, serial number, colour, date acquired; cost to next maintenance.
-    EnterNavigation::Install(this, {txtBox[0], txtBox[1], txtBox[2], txtBox[3], datBox[0]}, false);
-    EnterNavigation::Step(txtBox[4], datBox[1], false);
+    // Enter goes down the fields as they stand, the pickers included, then to the
+    // schedule (see eventFilter) and from any option to the notes, where it breaks a line.
+    EnterNavigation::Install(this, {cboBox, txtBox[0], txtBox[1], txtBox[2], txtBox[3], datBox[0], txtBox[4], datBox[1]},
+                             false);
+    for (QRadioButton *option : optBox)
+        EnterNavigation::Step(option, rtBox, false);
 
     QWidget *const tabOrder[] = {cboBox, txtBox[0], txtBox[1], txtBox[2], txtBox[3], datBox[0], txtBox[4],
                                  datBox[1], optBox[0], optBox[1], optBox[2], optBox[3], optBox[4], optBox[5], rtBox};
     for (size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
-}
-
-void EquipmentEditor::limitNotes(int position, int added)
-{
-    // Like a box with a maximum length: what does not fit of the newly typed or pasted
-    // text is dropped; nothing already there is lost.
-    const int excess = int(rtBox->toPlainText().size()) - NotesLimit;
-    if (excess <= 0 || added <= 0)
-        return;
-    const int drop = qMin(excess, added);
-    QTextCursor cursor(rtBox->document());
-    cursor.setPosition(position + added - drop);
-    cursor.setPosition(position + added, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
+    new OptionStop<6>(this, optBox, datBox[1], rtBox);
 }
 
 void EquipmentEditor::TrimFields(QWidget *window)
@@ -359,6 +449,12 @@ QDate EquipmentEditor::PickedDate(int picker) const
 
 bool EquipmentEditor::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter in the next-maintenance picker enters the schedule as Tab does; it chooses
+    // nothing.
+    if (watched == datBox[1] && IsEnter(event)) {
+        CheckedOrFirst(optBox)->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
     // A blank picker shows no parts to type into: the first typed character turns it
     // into today's date with its first part selected, which the character replaces.
     if (event->type() == QEvent::KeyPress) {
@@ -396,4 +492,13 @@ void EquipmentEditor::ClearFields()
     cboBox->setCurrentIndex(0);
     cboBox->setEditText(EquipmentTypes().first());
     cboBox->setFocus(Qt::OtherFocusReason);
+    selectType();
+}
+
+void EquipmentEditor::selectType()
+{
+    // The window opens, and Clear leaves it, with the focus in the type box and its text
+    // selected, so that the type typed next replaces "Aerator" instead of joining it.
+    if (QLineEdit *edit = cboBox->lineEdit())
+        edit->selectAll();
 }

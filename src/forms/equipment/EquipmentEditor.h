@@ -85,7 +85,7 @@ protected:
 private:
     void build();
     bool isBlank(int picker) const;
-    void limitNotes(int position, int added);
+    void selectType();
     static void setCaptionLook(QWidget *caption, const QColor &colour, bool bold);
 
     void unchooseSchedule();

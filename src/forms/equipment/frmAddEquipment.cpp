@@ -46,8 +46,11 @@ frmAddEquipment::frmAddEquipment(QWidget *parent)
     connect(cmdSave, &QPushButton::clicked, this, &frmAddEquipment::Save);
     connect(cmdClear, &QPushButton::clicked, this, &frmAddEquipment::Clear);
     connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
+}
 
-    m_editor->cboBox->setFocus(Qt::OtherFocusReason);
+QWidget *frmAddEquipment::FirstField() const
+{
+    return m_editor->cboBox;
 }
 
 QString frmAddEquipment::NextEquipmentId()

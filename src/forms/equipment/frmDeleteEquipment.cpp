@@ -76,6 +76,7 @@ frmDeleteEquipment::frmDeleteEquipment(QWidget *parent)
     layout->addLayout(TaskWindowFrame::ButtonRow({cmdDelete, cmdClear, cmdExit}));
     TaskWindowFrame::FixSize(this);
 
+    EquipmentList::ChooseByClickOnly(lvEquip);
     connect(lvEquip, &KeyedList::RowChosen, this, &frmDeleteEquipment::SelectRecord);
     connect(cmdDelete, &QPushButton::clicked, this, &frmDeleteEquipment::Delete);
     connect(cmdClear, &QPushButton::clicked, this, &frmDeleteEquipment::Clear);
@@ -94,6 +95,11 @@ bool frmDeleteEquipment::LoadEquipmentDeleteList()
     return EquipmentList::Fill(this, lvEquip, &RecordStore::ListEquipmentForDelete,
                                {QStringLiteral("EquipID"), QStringLiteral("EquipType"), QStringLiteral("EquipBrand"),
                                 QStringLiteral("EquipModel"), QStringLiteral("EquipSN"), QStringLiteral("Schedule")});
+}
+
+QWidget *frmDeleteEquipment::FirstField() const
+{
+    return lvEquip;
 }
 
 void frmDeleteEquipment::SelectRecord(const QString &key)

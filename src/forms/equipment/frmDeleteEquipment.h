@@ -28,6 +28,10 @@ public:
     QPushButton *cmdClear = nullptr;
     QPushButton *cmdExit = nullptr;
 
+protected:
+    // The list: nothing can be changed before a row is chosen.
+    QWidget *FirstField() const override;
+
 private:
     void SelectRecord(const QString &key);
     void Delete();

@@ -80,6 +80,7 @@ frmUpdateEquipment::frmUpdateEquipment(QWidget *parent)
     setTabOrder(cmdSave, cmdClear);
     setTabOrder(cmdClear, cmdExit);
 
+    EquipmentList::ChooseByClickOnly(lvEquip);
     connect(lvEquip, &KeyedList::RowChosen, this, &frmUpdateEquipment::SelectRecord);
     connect(cmdSave, &QPushButton::clicked, this, &frmUpdateEquipment::Save);
     connect(cmdDelete, &QPushButton::clicked, this, &frmUpdateEquipment::Delete);
@@ -101,6 +102,11 @@ bool frmUpdateEquipment::LoadEquipmentList()
                                 QStringLiteral("EquipModel"), QStringLiteral("EquipSN"), QStringLiteral("EquipColor"),
                                 QStringLiteral("Schedule"), QStringLiteral("DateAccquired"),
                                 QStringLiteral("DateNextMaint"), QStringLiteral("EquipCost"), QStringLiteral("Notes")});
+}
+
+QWidget *frmUpdateEquipment::FirstField() const
+{
+    return lvEquip;
 }
 
 void frmUpdateEquipment::SelectRecord(const QString &key)
