@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -77,6 +78,37 @@ int BoldWidth(const QWidget *widget, const QString &text)
     return QFontMetrics(bold).horizontalAdvance(text);
 }
 
+// A text box entered with Tab (or a shortcut) keeps the caret, as one entered with the
+// mouse does: typing goes after what is there and never replaces it unasked. A selection
+// the program made stays.
+class EntryBox : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        const bool selected = hasSelectedText();
+        QLineEdit::focusInEvent(event);
+        const Qt::FocusReason reason = event->reason();
+        if (!selected && hasSelectedText()
+            && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason))
+            deselect();
+    }
+};
+
+// Tab leaves the date box for the next field instead of walking its day, month and year:
+// those are reached with the arrow keys and the separators.
+class DateBox : public QDateEdit
+{
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
 // A key that begins a date in a blank date box: a digit, or a step up or down.
 bool StartsADate(const QKeyEvent *key)
 {
@@ -119,17 +151,24 @@ AccountEditor::AccountEditor(Mode mode, QWidget *window)
     row->addWidget(BuildServicesAndNotes(), 0, Qt::AlignTop);
 
     DressCaptions();
+    // A list box is entered with its text selected, as Tab enters it, so that typing
+    // replaces the choice instead of adding to it.
+    const bool update = m_mode == Mode::Update;
     for (int i = 0; i < int(txtBox.size()); ++i) {
         if (QWidget *target = EnterTarget(i))
-            EnterNavigation::Step(txtBox[i], target, m_mode == Mode::Update);
+            EnterNavigation::Step(txtBox[i], target, update || qobject_cast<QComboBox *>(target));
     }
+    // Past the telephone the chain goes on in the order the fields are shown.
+    EnterNavigation::Step(datBox, cboBox[0], true);
+    EnterNavigation::Step(cboBox[0], txtBox[8], update);
+    EnterNavigation::Step(cboBox[1], txtBox[9], update);
     ShowStartDate(Clock::Today());
 }
 
 void AccountEditor::BuildControls()
 {
     for (int i = 0; i < int(txtBox.size()); ++i) {
-        txtBox[i] = new QLineEdit(this);
+        txtBox[i] = new EntryBox(this);
         txtBox[i]->setObjectName(QStringLiteral("txtBox%1").arg(i));
         const int length = m_mode == Mode::Add ? TextBoxes[i].addLength : TextBoxes[i].updateLength;
         if (length > 0)
@@ -151,7 +190,7 @@ void AccountEditor::BuildControls()
     }
     cboBox[0]->addItems(ScheduleWords());
 
-    datBox = new QDateEdit(this);
+    datBox = new DateBox(this);
     datBox->setObjectName(QStringLiteral("datBox"));
     datBox->setCalendarPopup(true);
     datBox->setDisplayFormat(Format::ShortDatePattern());
@@ -277,6 +316,16 @@ void AccountEditor::DressCaptions()
         CaptionStyle::Apply(label, true, CaptionStyle::DesignedColour());
     for (QCheckBox *box : chkBox)
         CaptionStyle::Apply(box, true, CaptionStyle::DesignedColour());
+}
+
+QVector<QWidget *> AccountEditor::TabOrder() const
+{
+    QVector<QWidget *> order(txtBox.begin(), txtBox.begin() + 8);
+    order << datBox << cboBox[0] << txtBox[8] << cboBox[1] << txtBox[9];
+    for (int service : ServiceScreenOrder)
+        order << chkBox[service];
+    order << rtBox;
+    return order;
 }
 
 void AccountEditor::RestyleService(int index)
