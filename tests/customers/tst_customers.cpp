@@ -314,6 +314,8 @@ private slots:
     void enteringABoxKeepsTheCaret_data();
     void enteringABoxKeepsTheCaret();
     void keyboardOnlyAdd();
+    void buttonsPressedFromTheKeyboard_data();
+    void buttonsPressedFromTheKeyboard();
     void keyboardOnlyUpdate();
 
     void validation_data();
@@ -721,6 +723,38 @@ void TestCustomers::keyboardOnlyAdd()
     QCOMPARE(row.value(QStringLiteral("Mow")).toString(), QStringLiteral("NO"));
     QCOMPARE(row.value(QStringLiteral("Notes")).toString(), QStringLiteral("Side gate"));
     QVERIFY(opened.Gone());
+}
+
+void TestCustomers::buttonsPressedFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+}
+
+// Enter on a focused button presses it, as Space does: Clear empties the window, eXit
+// closes it.
+void TestCustomers::buttonsPressedFromTheKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Env env;
+    InFrame opened(TaskWindows::CreateAddCustomer());
+    auto *w = static_cast<frmAddCustomer *>(opened.window.data());
+    QTRY_COMPARE(FocusName(), QStringLiteral("txtBox0"));
+    Type(w, Input());
+    QVERIFY(TabTo(QStringLiteral("cmdClear")));
+    QTest::keyClick(w->cmdClear, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    for (QLineEdit *box : w->Editor()->txtBox)
+        QVERIFY(box->text().isEmpty());
+    QCOMPARE(FocusName(), QStringLiteral("txtBox0"));
+
+    QVERIFY(TabTo(QStringLiteral("cmdExit")));
+    QTest::keyClick(w->cmdExit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(opened.Gone());
+    QCOMPARE(env.messages.Count(), 0);
+    QVERIFY(StoredAccounts().isEmpty());
 }
 
 // An account chosen and changed with the keyboard alone: the arrow keys and Enter in the
