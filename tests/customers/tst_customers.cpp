@@ -309,6 +309,8 @@ private slots:
     void captionHighlight();
     void enterTable_data();
     void enterTable();
+    void typedDates_data();
+    void typedDates();
     void tabOrder_data();
     void tabOrder();
     void enteringABoxKeepsTheCaret_data();
@@ -579,6 +581,49 @@ void TestCustomers::enterTable()
     }
 }
 
+void TestCustomers::typedDates_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<bool>("blank");     // the account has no start date
+    QTest::addColumn<bool>("tab");       // the box entered with Tab, else with Enter
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("add, month and day moving on") << false << false << false << "5/20/2025" << QDate(2025, 5, 20);
+    QTest::newRow("add, two-digit month, one-digit day") << false << false << false << "12/1/2025" << QDate(2025, 12, 1);
+    QTest::newRow("add, leading zeros, after Tab") << false << false << true << "05/09/2024" << QDate(2024, 5, 9);
+    QTest::newRow("update") << true << false << false << "5/20/2025" << QDate(2025, 5, 20);
+    QTest::newRow("update, no date stored") << true << true << false << "7/4/2027" << QDate(2027, 7, 4);
+}
+
+// A start date typed as it is written, separators included, is the date stored: each
+// part lands in its place whether the box moved on by itself or not.
+void TestCustomers::typedDates()
+{
+    QFETCH(bool, update);
+    QFETCH(bool, blank);
+    QFETCH(bool, tab);
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    if (blank)
+        QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("UPDATE tblMain SET StartDate = NULL")));
+    AccountWindow *made = update ? static_cast<AccountWindow *>(new frmUpdateCustomer) : new frmAddCustomer;
+    Opened<AccountWindow> w(made);
+    if (update)
+        ClickRow(static_cast<frmUpdateCustomer *>(made)->lvLawns, QStringLiteral("C-1"));
+    else
+        Type(made, Input());
+    QCOMPARE(made->Editor()->StartDate().isValid(), !blank);
+    made->Editor()->txtBox[7]->setFocus(Qt::MouseFocusReason);
+    Press(tab ? Qt::Key_Tab : Qt::Key_Return);
+    QCOMPARE(FocusName(), QStringLiteral("datBox"));
+    TypeHere(typed);
+    Press(Qt::Key_Return);
+    QCOMPARE(FocusName(), QStringLiteral("cboBox0"));
+    QCOMPARE(made->Editor()->StartDate(), date);
+}
+
 void TestCustomers::tabOrder_data()
 {
     QTest::addColumn<int>("window");   // 0 add, 1 update, 2 delete
@@ -688,8 +733,7 @@ void TestCustomers::keyboardOnlyAdd()
     for (const char *text : {"Moss", "Ada", "", "4 Elm Street", "Denham Springs", "la", "70726", "225-555-0101"})
         TypeAndEnter(QString::fromLatin1(text));
     QCOMPARE(FocusName(), QStringLiteral("datBox"));
-    Press(Qt::Key_Down);                        // one month back from 6/15/2026
-    Press(Qt::Key_Return);
+    TypeAndEnter(QStringLiteral("5/20/2026"));
     QCOMPARE(FocusName(), QStringLiteral("cboBox0"));
     TypeAndEnter(QStringLiteral("Monthly"));
     QCOMPARE(FocusName(), QStringLiteral("txtBox8"));
@@ -714,7 +758,7 @@ void TestCustomers::keyboardOnlyAdd()
     QCOMPARE(row.value(QStringLiteral("Company")).toString(), QStringLiteral("Ada Moss"));
     QCOMPARE(row.value(QStringLiteral("State")).toString(), QStringLiteral("LA"));
     QCOMPARE(row.value(QStringLiteral("Phone1")).toString(), QStringLiteral("225-555-0101"));
-    QCOMPARE(row.value(QStringLiteral("StartDate")).toDate(), QDate(2026, 5, 15));
+    QCOMPARE(row.value(QStringLiteral("StartDate")).toDate(), QDate(2026, 5, 20));
     QCOMPARE(row.value(QStringLiteral("Schedule")).toString(), QStringLiteral("Monthly"));
     QCOMPARE(row.value(QStringLiteral("Fee")).toDouble(), 45.0);
     QCOMPARE(row.value(QStringLiteral("AssignedTo")).toString(), QStringLiteral("Rosa Vance"));

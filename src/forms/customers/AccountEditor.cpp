@@ -98,15 +98,55 @@ protected:
     }
 };
 
-// Tab leaves the date box for the next field instead of walking its day, month and year:
-// those are reached with the arrow keys and the separators.
+// The start date as a desktop date box takes it. Tab leaves the box for the next field
+// instead of walking its month, day and year (the arrow keys and the separators do that).
+// A date is typed as it is written, 5/20/2026: a part that can take no more digits moves
+// on to the next by itself, and the separator typed after it is then not taken as a
+// second move, which would skip the day.
 class DateBox : public QDateEdit
 {
 public:
     using QDateEdit::QDateEdit;
 
 protected:
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+                // The window's order, not the box's own walk through its parts.
+                if (QWidget::focusNextPrevChild(!back))
+                    return true;
+            }
+        }
+        return QDateEdit::event(event);
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        m_movedOn = false;
+        QDateEdit::focusInEvent(event);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QString typed = event->text();
+        const QChar single = typed.size() == 1 ? typed.at(0) : QChar();
+        const bool separator = single.isPrint() && !single.isSpace() && !single.isLetterOrNumber();
+        if (separator && m_movedOn) {
+            m_movedOn = false;
+            event->accept();
+            return;
+        }
+        const int part = currentSectionIndex();
+        QDateEdit::keyPressEvent(event);
+        m_movedOn = single.isDigit() && currentSectionIndex() != part;
+    }
+
+private:
+    bool m_movedOn = false;
 };
 
 // A key that begins a date in a blank date box: a digit, or a step up or down.
@@ -152,11 +192,13 @@ AccountEditor::AccountEditor(Mode mode, QWidget *window)
 
     DressCaptions();
     // A list box is entered with its text selected, as Tab enters it, so that typing
-    // replaces the choice instead of adding to it.
+    // replaces the choice instead of adding to it. The date box selects its first part
+    // itself, from which a date is typed.
     const bool update = m_mode == Mode::Update;
     for (int i = 0; i < int(txtBox.size()); ++i) {
         if (QWidget *target = EnterTarget(i))
-            EnterNavigation::Step(txtBox[i], target, update || qobject_cast<QComboBox *>(target));
+            EnterNavigation::Step(txtBox[i], target,
+                                  (update && target != datBox) || qobject_cast<QComboBox *>(target));
     }
     // Past the telephone the chain goes on in the order the fields are shown.
     EnterNavigation::Step(datBox, cboBox[0], true);
