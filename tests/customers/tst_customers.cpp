@@ -520,7 +520,8 @@ void TestCustomers::enterTable_data()
     for (const bool update : {false, true}) {
         const char *window = update ? "update" : "add";
         for (int i = 0; i <= 6; ++i)
-            QTest::addRow("%s %d", window, i) << update << QStringLiteral("txtBox%1").arg(i) << QStringLiteral("txtBox%1").arg(i + 1);
+            QTest::addRow("%s %d", window, i)
+                << update << QStringLiteral("txtBox%1").arg(i) << QStringLiteral("txtBox%1").arg(i + 1);
         QTest::addRow("%s telephone", window) << update << "txtBox7" << "datBox";
         // On from the start date in the order the fields are shown, so that what is typed
         // next never lands in the box left behind.
@@ -589,7 +590,8 @@ void TestCustomers::typedDates_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QDate>("date");
     QTest::newRow("add, month and day moving on") << false << false << false << "5/20/2025" << QDate(2025, 5, 20);
-    QTest::newRow("add, two-digit month, one-digit day") << false << false << false << "12/1/2025" << QDate(2025, 12, 1);
+    QTest::newRow("add, two-digit month, one-digit day")
+        << false << false << false << "12/1/2025" << QDate(2025, 12, 1);
     QTest::newRow("add, leading zeros, after Tab") << false << false << true << "05/09/2024" << QDate(2024, 5, 9);
     QTest::newRow("update") << true << false << false << "5/20/2025" << QDate(2025, 5, 20);
     QTest::newRow("update, no date stored") << true << true << false << "7/4/2027" << QDate(2027, 7, 4);
@@ -831,7 +833,8 @@ void TestCustomers::keyboardOnlyUpdate()
     QCOMPARE(stored.value(QStringLiteral("C-2")).value(QStringLiteral("LName")).toString(), QStringLiteral("Valen"));
     QCOMPARE(stored.value(QStringLiteral("C-2")).value(QStringLiteral("Schedule")).toString(), QStringLiteral("Daily"));
     QCOMPARE(stored.value(QStringLiteral("C-2")).value(QStringLiteral("Fee")).toDouble(), 55.0);
-    QCOMPARE(stored.value(QStringLiteral("C-2")).value(QStringLiteral("Company")).toString(), QStringLiteral("Vale Inc"));
+    QCOMPARE(stored.value(QStringLiteral("C-2")).value(QStringLiteral("Company")).toString(),
+             QStringLiteral("Vale Inc"));
     QCOMPARE(stored.value(QStringLiteral("C-1")).value(QStringLiteral("LName")).toString(), QStringLiteral("Moss"));
     QVERIFY(opened.Gone());
 }

@@ -494,7 +494,8 @@ void TestProfile::keyboardOnlySave()
 
     // Each box as it is arrived in: the update window shows the stored text selected, so
     // that typing replaces it; the first-run window's boxes are empty.
-    const QStringList stored = {"Jones", "Lee", "Old Name Lawns", "4 Oak Ave", "Dover", "DE", "19901", "555-0199", "15"};
+    const QStringList stored = {"Jones", "Lee",   "Old Name Lawns", "4 Oak Ave", "Dover",
+                                "DE",    "19901", "555-0199",       "15"};
     const auto typeAll = [&] {
         for (int i = 0; i < 9; ++i) {
             QCOMPARE(FocusName(), QStringLiteral("txtBox%1").arg(i));

@@ -88,7 +88,7 @@ frmDeleteLawn::frmDeleteLawn()
     connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
 }
 
-// The window opens in its list: nothing can be edited or deleted until a row is chosen.
+// The window opens in its list: nothing is deleted until a row is chosen.
 QWidget *frmDeleteLawn::FirstField() const
 {
     return lvLawns;

@@ -100,7 +100,7 @@ frmUpdateCustomer::frmUpdateCustomer()
     connect(cmdClear, &QPushButton::clicked, this, &frmUpdateCustomer::Clear);
 }
 
-// The window opens in its list: nothing can be edited or deleted until a row is chosen.
+// The window opens in its list: nothing is edited until a row is chosen.
 QWidget *frmUpdateCustomer::FirstField() const
 {
     return lvLawns;
