@@ -214,6 +214,80 @@ bool HasFocus(QWidget *widget)
 }
 
 
+// The control the keys go to, by its name: the named widget that holds the focus (a list's
+// or a date box's inner parts carry no name of their own).
+QString FocusName()
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+            return w->objectName();
+    }
+    return QString();
+}
+
+// Keys as the owner presses them: to whatever has the focus.
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+void TypeHere(const QString &text)
+{
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+// Types into the focused box and presses Enter.
+void TypeAndEnter(const QString &text)
+{
+    if (!text.isEmpty())
+        TypeHere(text);
+    Press(Qt::Key_Return);
+}
+
+// Presses Tab until the named control has the focus; false when a whole round never reaches it.
+bool TabTo(const QString &name)
+{
+    for (int guard = 0; guard < 60 && FocusName() != name; ++guard)
+        Press(Qt::Key_Tab);
+    return FocusName() == name;
+}
+
+// The account editor's fields in the order the window shows them: down the left column
+// (Schedule before the fee on their shared line), the services down the left column and
+// then down the right one, the notes.
+QStringList EditorTabOrder()
+{
+    QStringList order;
+    for (int i = 0; i <= 7; ++i)
+        order << QStringLiteral("txtBox%1").arg(i);
+    order << "datBox" << "cboBox0" << "txtBox8" << "cboBox1" << "txtBox9";
+    for (int service : {12, 11, 7, 1, 6, 0, 2, 3, 9, 5, 4, 8, 10, 13})
+        order << QStringLiteral("chkBox%1").arg(service);
+    return order << "rtBox";
+}
+
+// A window shown as the main window shows it: inside the frame, as its active child.
+struct InFrame {
+    QMdiArea frame;
+    QPointer<QWidget> window;
+    explicit InFrame(QWidget *w) : window(w)
+    {
+        QVERIFY(w);
+        frame.resize(1300, 950);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        auto *sub = new QMdiSubWindow;
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWidget(w);
+        frame.addSubWindow(sub);
+        sub->adjustSize();
+        sub->show();
+        sub->raise();
+        frame.setActiveSubWindow(sub);
+    }
+    bool Gone() const { return ::Gone(window.data()); }
+};
+
 void CheckLook(QWidget *w, bool bold, const QColor &colour)
 {
     QCOMPARE(CaptionStyle::IsBold(w), bold);
@@ -235,6 +309,16 @@ private slots:
     void captionHighlight();
     void enterTable_data();
     void enterTable();
+    void typedDates_data();
+    void typedDates();
+    void tabOrder_data();
+    void tabOrder();
+    void enteringABoxKeepsTheCaret_data();
+    void enteringABoxKeepsTheCaret();
+    void keyboardOnlyAdd();
+    void buttonsPressedFromTheKeyboard_data();
+    void buttonsPressedFromTheKeyboard();
+    void keyboardOnlyUpdate();
 
     void validation_data();
     void validation();
@@ -256,8 +340,8 @@ private slots:
     void listWindowsCloseWithoutAccounts_data();
     void listWindowsCloseWithoutAccounts();
     void menuOpensFilledWindows();
-    void listTakesTheFocusInTheFrame_data();
-    void listTakesTheFocusInTheFrame();
+    void opensInItsFirstField_data();
+    void opensInItsFirstField();
     void updateListShowsAccounts();
     void selectionFillsTheEditor();
     void enterLoadsArrowKeysAndSearchDoNot();
@@ -431,24 +515,28 @@ void TestCustomers::captionHighlight()
 void TestCustomers::enterTable_data()
 {
     QTest::addColumn<bool>("update");
-    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");   // empty: the focus stays
-    for (int i = 0; i <= 6; ++i) {
-        QTest::addRow("add %d", i) << false << i << QStringLiteral("txtBox%1").arg(i + 1);
-        QTest::addRow("update %d", i) << true << i << QStringLiteral("txtBox%1").arg(i + 1);
+    for (const bool update : {false, true}) {
+        const char *window = update ? "update" : "add";
+        for (int i = 0; i <= 6; ++i)
+            QTest::addRow("%s %d", window, i)
+                << update << QStringLiteral("txtBox%1").arg(i) << QStringLiteral("txtBox%1").arg(i + 1);
+        QTest::addRow("%s telephone", window) << update << "txtBox7" << "datBox";
+        // On from the start date in the order the fields are shown, so that what is typed
+        // next never lands in the box left behind.
+        QTest::addRow("%s start date", window) << update << "datBox" << "cboBox0";
+        QTest::addRow("%s schedule", window) << update << "cboBox0" << "txtBox8";
+        QTest::addRow("%s fee", window) << update << "txtBox8" << (update ? "" : "cboBox1");
+        QTest::addRow("%s assigned to", window) << update << "cboBox1" << "txtBox9";
+        QTest::addRow("%s start time", window) << update << "txtBox9" << "";
     }
-    QTest::newRow("add telephone") << false << 7 << "datBox";
-    QTest::newRow("update telephone") << true << 7 << "datBox";
-    QTest::newRow("add fee") << false << 8 << "cboBox1";
-    QTest::newRow("update fee") << true << 8 << "";
-    QTest::newRow("add start time") << false << 9 << "";
-    QTest::newRow("update start time") << true << 9 << "";
 }
 
 void TestCustomers::enterTable()
 {
     QFETCH(bool, update);
-    QFETCH(int, from);
+    QFETCH(QString, from);
     QFETCH(QString, to);
     Env env;
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), QStringLiteral("Moss Farms")});
@@ -462,20 +550,293 @@ void TestCustomers::enterTable()
     else
         Type(editor, in);
 
-    QLineEdit *box = editor->Editor()->txtBox[from];
-    const QString before = box->text();
-    box->setFocus(Qt::MouseFocusReason);
-    box->deselect();
-    QTest::keyClick(box, Qt::Key_Return);
-    QCOMPARE(box->text(), before);
+    auto *source = editor->findChild<QWidget *>(from);
+    QVERIFY(source);
+    auto shown = [editor] {
+        const AccountEditor *e = editor->Editor();
+        QStringList texts;
+        for (const QLineEdit *box : e->txtBox)
+            texts << box->text();
+        return texts << e->datBox->text() << e->cboBox[0]->currentText() << e->cboBox[1]->currentText();
+    };
+    const QStringList before = shown();
+    source->setFocus(Qt::MouseFocusReason);
+    if (auto *box = qobject_cast<QLineEdit *>(source))
+        box->deselect();
+    Press(Qt::Key_Return);
+    // Enter is swallowed: nothing typed, nothing chosen.
+    QCOMPARE(shown(), before);
 
-    QWidget *target = to.isEmpty() ? box : editor->findChild<QWidget *>(to);
+    QWidget *target = to.isEmpty() ? source : editor->findChild<QWidget *>(to);
     QVERIFY(target);
     QVERIFY(HasFocus(target));
-    if (auto *next = qobject_cast<QLineEdit *>(target); next && next != box) {
+    if (target == source)
+        return;
+    if (auto *next = qobject_cast<QLineEdit *>(target)) {
         // The update window selects the whole text of the box it moves to.
         QCOMPARE(next->selectedText(), update ? next->text() : QString());
+    } else if (auto *list = qobject_cast<QComboBox *>(target)) {
+        // A list box is entered with its choice selected, so that typing replaces it.
+        QVERIFY(!list->currentText().isEmpty());
+        QCOMPARE(list->lineEdit()->selectedText(), list->currentText());
     }
+}
+
+void TestCustomers::typedDates_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::addColumn<bool>("blank");     // the account has no start date
+    QTest::addColumn<bool>("tab");       // the box entered with Tab, else with Enter
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("add, month and day moving on") << false << false << false << "5/20/2025" << QDate(2025, 5, 20);
+    QTest::newRow("add, two-digit month, one-digit day")
+        << false << false << false << "12/1/2025" << QDate(2025, 12, 1);
+    QTest::newRow("add, leading zeros, after Tab") << false << false << true << "05/09/2024" << QDate(2024, 5, 9);
+    QTest::newRow("update") << true << false << false << "5/20/2025" << QDate(2025, 5, 20);
+    QTest::newRow("update, no date stored") << true << true << false << "7/4/2027" << QDate(2027, 7, 4);
+}
+
+// A start date typed as it is written, separators included, is the date stored: each
+// part lands in its place whether the box moved on by itself or not.
+void TestCustomers::typedDates()
+{
+    QFETCH(bool, update);
+    QFETCH(bool, blank);
+    QFETCH(bool, tab);
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    if (blank)
+        QVERIFY(ExecSql(modGlobal::DatabaseFile(), QStringLiteral("UPDATE tblMain SET StartDate = NULL")));
+    AccountWindow *made = update ? static_cast<AccountWindow *>(new frmUpdateCustomer) : new frmAddCustomer;
+    Opened<AccountWindow> w(made);
+    if (update)
+        ClickRow(static_cast<frmUpdateCustomer *>(made)->lvLawns, QStringLiteral("C-1"));
+    else
+        Type(made, Input());
+    QCOMPARE(made->Editor()->StartDate().isValid(), !blank);
+    made->Editor()->txtBox[7]->setFocus(Qt::MouseFocusReason);
+    Press(tab ? Qt::Key_Tab : Qt::Key_Return);
+    QCOMPARE(FocusName(), QStringLiteral("datBox"));
+    TypeHere(typed);
+    Press(Qt::Key_Return);
+    QCOMPARE(FocusName(), QStringLiteral("cboBox0"));
+    QCOMPARE(made->Editor()->StartDate(), date);
+}
+
+void TestCustomers::tabOrder_data()
+{
+    QTest::addColumn<int>("window");   // 0 add, 1 update, 2 delete
+    QTest::addColumn<QStringList>("order");
+    const QStringList editor = EditorTabOrder() + QStringList{"cmdSave", "cmdClear", "cmdExit"};
+    QTest::newRow("add") << 0 << editor;
+    QTest::newRow("update") << 1 << (QStringList{"lvLawns"} + editor);
+    QTest::newRow("delete") << 2 << QStringList{"lvLawns", "cmdDelete", "cmdClear", "cmdExit"};
+}
+
+// From the first field, Tab walks the window as it is laid out and comes round again.
+void TestCustomers::tabOrder()
+{
+    QFETCH(int, window);
+    QFETCH(QStringList, order);
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    QWidget *made = window == 0 ? static_cast<QWidget *>(new frmAddCustomer)
+                  : window == 1 ? static_cast<QWidget *>(new frmUpdateCustomer)
+                                : static_cast<QWidget *>(new frmDeleteLawn);
+    Opened<TaskWindow> w(static_cast<TaskWindow *>(made));
+    QTRY_COMPARE(FocusName(), order.first());
+    QStringList walked;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        walked << FocusName();
+        Press(Qt::Key_Tab);
+    }
+    QCOMPARE(walked, order);
+    QCOMPARE(FocusName(), order.first());
+    // Shift+Tab walks back the same way.
+    Press(Qt::Key_Backtab);
+    QCOMPARE(FocusName(), order.last());
+    QCOMPARE(env.messages.Count(), 0);
+}
+
+void TestCustomers::enteringABoxKeepsTheCaret_data()
+{
+    QTest::addColumn<bool>("update");
+    QTest::newRow("add") << false;
+    QTest::newRow("update") << true;
+}
+
+// A text box entered with Tab, Shift+Tab or the mouse keeps its text unselected, so that
+// typing adds to it; a list box is entered with its choice selected.
+void TestCustomers::enteringABoxKeepsTheCaret()
+{
+    QFETCH(bool, update);
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), QStringLiteral("Moss Farms")});
+    AccountWindow *made = update ? static_cast<AccountWindow *>(new frmUpdateCustomer) : new frmAddCustomer;
+    Opened<AccountWindow> w(made);
+    AccountEditor *e = made->Editor();
+    if (update) {
+        ClickRow(static_cast<frmUpdateCustomer *>(made)->lvLawns, QStringLiteral("C-1"));
+    } else {
+        Input in;
+        in.company = QStringLiteral("Moss Farms");
+        in.startTime = QStringLiteral("2:30 PM");
+        Type(made, in);
+    }
+    QVector<QWidget *> order;
+    for (const QString &name : EditorTabOrder())
+        order << made->findChild<QWidget *>(name);
+    for (QLineEdit *box : e->txtBox) {
+        const qsizetype at = order.indexOf(box);
+        QVERIFY(at >= 0 && at + 1 < order.size());
+        if (at > 0) {
+            order.at(at - 1)->setFocus(Qt::MouseFocusReason);
+            Press(Qt::Key_Tab);
+            QCOMPARE(FocusName(), box->objectName());
+            QCOMPARE(box->selectedText(), QString());
+        }
+
+        order.at(at + 1)->setFocus(Qt::MouseFocusReason);
+        Press(Qt::Key_Backtab);
+        QCOMPARE(FocusName(), box->objectName());
+        QCOMPARE(box->selectedText(), QString());
+
+        order.at(at + 1)->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(box->hasFocus());
+        QCOMPARE(box->selectedText(), QString());
+    }
+    // Typing after a Tab adds to what is there.
+    e->txtBox[3]->setFocus(Qt::MouseFocusReason);
+    Press(Qt::Key_Tab);
+    TypeHere(QStringLiteral(" West"));
+    QCOMPARE(e->txtBox[4]->text(), QStringLiteral("Denham Springs West"));
+
+    for (QComboBox *list : e->cboBox) {
+        const qsizetype at = order.indexOf(list);
+        order.at(at - 1)->setFocus(Qt::MouseFocusReason);
+        Press(Qt::Key_Tab);
+        QCOMPARE(FocusName(), list->objectName());
+        QCOMPARE(list->lineEdit()->selectedText(), list->currentText());
+    }
+}
+
+// The whole account typed from the moment the window opens, with the keyboard alone:
+// Enter from field to field, Space on a service, Tab to Save and Enter on it.
+void TestCustomers::keyboardOnlyAdd()
+{
+    Env env;
+    InFrame opened(TaskWindows::CreateAddCustomer());
+    QTRY_COMPARE(FocusName(), QStringLiteral("txtBox0"));
+
+    for (const char *text : {"Moss", "Ada", "", "4 Elm Street", "Denham Springs", "la", "70726", "225-555-0101"})
+        TypeAndEnter(QString::fromLatin1(text));
+    QCOMPARE(FocusName(), QStringLiteral("datBox"));
+    TypeAndEnter(QStringLiteral("5/20/2026"));
+    QCOMPARE(FocusName(), QStringLiteral("cboBox0"));
+    TypeAndEnter(QStringLiteral("Monthly"));
+    QCOMPARE(FocusName(), QStringLiteral("txtBox8"));
+    TypeAndEnter(QStringLiteral("45"));
+    QCOMPARE(FocusName(), QStringLiteral("cboBox1"));
+    TypeAndEnter(QStringLiteral("Rosa Vance"));
+    QCOMPARE(FocusName(), QStringLiteral("txtBox9"));
+    TypeHere(QStringLiteral("8:00 AM"));
+    Press(Qt::Key_Tab);
+    QCOMPARE(FocusName(), QStringLiteral("chkBox12"));
+    Press(Qt::Key_Space);                       // Aerate
+    QVERIFY(TabTo(QStringLiteral("rtBox")));
+    TypeHere(QStringLiteral("Side gate"));
+    QVERIFY(TabTo(QStringLiteral("cmdSave")));
+    env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    Press(Qt::Key_Return);
+
+    QCOMPARE(env.messages.Texts(), QStringList({SavedText, DatasheetQuestion}));
+    const Row row = StoredAccounts().value(QStringLiteral("C-1"));
+    QCOMPARE(row.value(QStringLiteral("LName")).toString(), QStringLiteral("Moss"));
+    QCOMPARE(row.value(QStringLiteral("FName")).toString(), QStringLiteral("Ada"));
+    QCOMPARE(row.value(QStringLiteral("Company")).toString(), QStringLiteral("Ada Moss"));
+    QCOMPARE(row.value(QStringLiteral("State")).toString(), QStringLiteral("LA"));
+    QCOMPARE(row.value(QStringLiteral("Phone1")).toString(), QStringLiteral("225-555-0101"));
+    QCOMPARE(row.value(QStringLiteral("StartDate")).toDate(), QDate(2026, 5, 20));
+    QCOMPARE(row.value(QStringLiteral("Schedule")).toString(), QStringLiteral("Monthly"));
+    QCOMPARE(row.value(QStringLiteral("Fee")).toDouble(), 45.0);
+    QCOMPARE(row.value(QStringLiteral("AssignedTo")).toString(), QStringLiteral("Rosa Vance"));
+    QCOMPARE(row.value(QStringLiteral("StartTime")).toString(), QStringLiteral("8:00 AM"));
+    QCOMPARE(row.value(QStringLiteral("Aerate")).toString(), QStringLiteral("YES"));
+    QCOMPARE(row.value(QStringLiteral("Mow")).toString(), QStringLiteral("NO"));
+    QCOMPARE(row.value(QStringLiteral("Notes")).toString(), QStringLiteral("Side gate"));
+    QVERIFY(opened.Gone());
+}
+
+void TestCustomers::buttonsPressedFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+}
+
+// Enter on a focused button presses it, as Space does: Clear empties the window, eXit
+// closes it.
+void TestCustomers::buttonsPressedFromTheKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Env env;
+    InFrame opened(TaskWindows::CreateAddCustomer());
+    auto *w = static_cast<frmAddCustomer *>(opened.window.data());
+    QTRY_COMPARE(FocusName(), QStringLiteral("txtBox0"));
+    Type(w, Input());
+    QVERIFY(TabTo(QStringLiteral("cmdClear")));
+    QTest::keyClick(w->cmdClear, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    for (QLineEdit *box : w->Editor()->txtBox)
+        QVERIFY(box->text().isEmpty());
+    QCOMPARE(FocusName(), QStringLiteral("txtBox0"));
+
+    QVERIFY(TabTo(QStringLiteral("cmdExit")));
+    QTest::keyClick(w->cmdExit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(opened.Gone());
+    QCOMPARE(env.messages.Count(), 0);
+    QVERIFY(StoredAccounts().isEmpty());
+}
+
+// An account chosen and changed with the keyboard alone: the arrow keys and Enter in the
+// list, typing over the selected texts, Tab to Save and Enter on it.
+void TestCustomers::keyboardOnlyUpdate()
+{
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    StoreAccount({QStringLiteral("C-2"), QStringLiteral("Bo"), QStringLiteral("Vale"), QStringLiteral("Vale Inc")});
+    InFrame opened(TaskWindows::CreateUpdateCustomer());
+    QTRY_COMPARE(FocusName(), QStringLiteral("lvLawns"));
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Return);
+    QCOMPARE(FocusName(), QStringLiteral("txtBox0"));
+    TypeAndEnter(QStringLiteral("Valen"));
+    for (int i = 1; i <= 7; ++i)
+        Press(Qt::Key_Return);
+    QCOMPARE(FocusName(), QStringLiteral("datBox"));
+    Press(Qt::Key_Return);
+    TypeAndEnter(QStringLiteral("Daily"));
+    QCOMPARE(FocusName(), QStringLiteral("txtBox8"));
+    TypeHere(QStringLiteral("55"));
+    QVERIFY(TabTo(QStringLiteral("cmdSave")));
+    env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    Press(Qt::Key_Return);
+
+    QCOMPARE(env.messages.Texts(), QStringList({UpdatedText, DatasheetQuestion}));
+    const QMap<QString, Row> stored = StoredAccounts();
+    QCOMPARE(stored.value(QStringLiteral("C-2")).value(QStringLiteral("LName")).toString(), QStringLiteral("Valen"));
+    QCOMPARE(stored.value(QStringLiteral("C-2")).value(QStringLiteral("Schedule")).toString(), QStringLiteral("Daily"));
+    QCOMPARE(stored.value(QStringLiteral("C-2")).value(QStringLiteral("Fee")).toDouble(), 55.0);
+    QCOMPARE(stored.value(QStringLiteral("C-2")).value(QStringLiteral("Company")).toString(),
+             QStringLiteral("Vale Inc"));
+    QCOMPARE(stored.value(QStringLiteral("C-1")).value(QStringLiteral("LName")).toString(), QStringLiteral("Moss"));
+    QVERIFY(opened.Gone());
 }
 
 void TestCustomers::validation_data()
@@ -900,35 +1261,27 @@ void TestCustomers::menuOpensFilledWindows()
     QCOMPARE(env.messages.Count(), 0);
 }
 
-void TestCustomers::listTakesTheFocusInTheFrame_data()
+void TestCustomers::opensInItsFirstField_data()
 {
-    listWindowsCloseWithoutAccounts_data();
+    QTest::addColumn<int>("window");   // 0 add, 1 update, 2 delete
+    QTest::addColumn<QString>("first");
+    QTest::newRow("add") << 0 << "txtBox0";
+    QTest::newRow("update") << 1 << "lvLawns";
+    QTest::newRow("delete") << 2 << "lvLawns";
 }
 
-// Shown inside the main window's frame, the list windows open with the focus in the list.
-void TestCustomers::listTakesTheFocusInTheFrame()
+// Shown inside the main window's frame, each window opens with the focus in its first
+// field: the add window's Last Name, the list of the others.
+void TestCustomers::opensInItsFirstField()
 {
-    QFETCH(bool, update);
+    QFETCH(int, window);
+    QFETCH(QString, first);
     Env env;
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
-    QMdiArea frame;
-    frame.resize(1200, 900);
-    frame.show();
-    QVERIFY(QTest::qWaitForWindowActive(&frame));
-    QWidget *window = update ? TaskWindows::CreateUpdateCustomer() : TaskWindows::CreateDeleteLawn();
-    QVERIFY(window);
-    // As the main window's frame shows a task window.
-    auto *sub = new QMdiSubWindow;
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWidget(window);
-    frame.addSubWindow(sub);
-    sub->adjustSize();
-    sub->show();
-    sub->raise();
-    frame.setActiveSubWindow(sub);
-    auto *list = window->findChild<KeyedList *>(QStringLiteral("lvLawns"));
-    QVERIFY(list);
-    QTRY_VERIFY(HasFocus(list));
+    InFrame opened(window == 0   ? TaskWindows::CreateAddCustomer()
+                   : window == 1 ? TaskWindows::CreateUpdateCustomer()
+                                 : TaskWindows::CreateDeleteLawn());
+    QTRY_COMPARE(FocusName(), first);
 }
 
 void TestCustomers::updateListShowsAccounts()
@@ -1033,6 +1386,8 @@ void TestCustomers::enterLoadsArrowKeysAndSearchDoNot()
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);
     QVERIFY(list->currentItem());
+    // Space only highlights: Enter and a click choose.
+    QTest::keyClick(list, Qt::Key_Space);
     QVERIFY(w->lblID->text().isEmpty());
     QVERIFY(w->Editor()->txtBox[0]->text().isEmpty());
 
@@ -1376,10 +1731,12 @@ void TestCustomers::deleteNeedsAClick()
              QStringList({"C-1", "Ada Moss", "4 Elm Street", "Denham Springs", "LA", "70726"}));
 
     Click(w->cmdDelete);
-    // The keyboard chooses nothing for deletion, Enter included.
+    // The keyboard chooses nothing for deletion, Enter and Space included.
     w->lvLawns->setFocus();
     QTest::keyClick(w->lvLawns, Qt::Key_Down);
     QTest::keyClick(w->lvLawns, Qt::Key_Return);
+    QTest::keyClick(w->lvLawns, Qt::Key_Space);
+    QTest::keyClick(w->lvLawns, Qt::Key_Enter, Qt::KeypadModifier);
     QVERIFY(w->lblData[0]->text().isEmpty());
     Click(w->cmdDelete);
 

@@ -1,9 +1,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "app/conventions/TaskWindows.h"
 #include "app/conventions/modGlobal.h"
@@ -69,6 +73,68 @@ void SeedProfile(TestInstall &install, const QString &business = QStringLiteral(
     QVERIFY(install.Store().AddBusinessProfile(fields, 15));
 }
 
+// The control the keys go to, by its name.
+QString FocusName()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QString();
+}
+
+// Keys as the owner presses them: to whatever has the focus.
+void Press(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+// The fields and buttons of both windows, top to bottom and left to right.
+const QStringList kTabOrder = {"txtBox0", "txtBox1", "txtBox2", "txtBox3", "txtBox4", "txtBox5",
+                               "txtBox6", "txtBox7", "txtBox8", "cmdSave", "cmdClear", "cmdExit"};
+
+// The update window as the main window shows it: inside the frame, as its active child.
+struct InFrame {
+    QMdiArea frame;
+    QPointer<QWidget> window;
+    explicit InFrame(QWidget *w) : window(w)
+    {
+        QVERIFY(w);
+        frame.resize(900, 700);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        auto *sub = new QMdiSubWindow;
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWidget(w);
+        frame.addSubWindow(sub);
+        sub->adjustSize();
+        sub->show();
+        sub->raise();
+        frame.setActiveSubWindow(sub);
+    }
+};
+
+// A profile window, first-run or update, opened and shown with its first field focused.
+struct ShownProfile {
+    std::unique_ptr<QWidget> window;
+    ProfileEditor *editor = nullptr;
+    explicit ShownProfile(bool update)
+    {
+        if (update) {
+            auto *w = new frmUpdateConfig;
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            w->Load();
+            editor = w->Editor();
+            window.reset(w);
+        } else {
+            auto *w = new frmAddConfig;
+            w->Load();
+            editor = w->Editor();
+            window.reset(w);
+        }
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTRY_COMPARE(FocusName(), QStringLiteral("txtBox0"));
+    }
+};
+
 } // namespace
 
 class TestProfile : public QObject
@@ -87,6 +153,12 @@ private slots:
     void firstRunCloseAsksToQuit();
     void enterNavigation_data();
     void enterNavigation();
+    void keyboardOnlySave_data();
+    void keyboardOnlySave();
+    void tabOrder_data();
+    void tabOrder();
+    void enteringABoxKeepsTheCaret_data();
+    void enteringABoxKeepsTheCaret();
     void labelsHighlight();
     void updateLoadsAndSaves();
     void updateFailedSaveKeepsTyping();
@@ -402,6 +474,134 @@ void TestProfile::enterNavigation()
     QCOMPARE(QApplication::focusWidget(), save);
     QCOMPARE(pressed.count(), 0);
     QVERIFY(messages.Shown().isEmpty());
+}
+
+void TestProfile::keyboardOnlySave_data()
+{
+    enterNavigation_data();
+}
+
+// Typed from the moment the window opens with the keyboard alone: Enter from box to box
+// and from Late Terms to Save, and a second Enter saves.
+void TestProfile::keyboardOnlySave()
+{
+    QFETCH(bool, update);
+    TestInstall install;
+    ScriptedMessages messages;
+    RecordedShutDown shutDown;
+    if (update)
+        SeedProfile(install);
+
+    // Each box as it is arrived in: the update window shows the stored text selected, so
+    // that typing replaces it; the first-run window's boxes are empty.
+    const QStringList stored = {"Jones", "Lee",   "Old Name Lawns", "4 Oak Ave", "Dover",
+                                "DE",    "19901", "555-0199",       "15"};
+    const auto typeAll = [&] {
+        for (int i = 0; i < 9; ++i) {
+            QCOMPARE(FocusName(), QStringLiteral("txtBox%1").arg(i));
+            auto *box = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            QVERIFY(box);
+            QCOMPARE(box->selectedText(), update ? stored[i] : QString());
+            QTest::keyClicks(box, kGood[i]);
+            Press(Qt::Key_Return);
+        }
+        QCOMPARE(FocusName(), QStringLiteral("cmdSave"));
+        QCOMPARE(messages.Count(), 0);
+        Press(Qt::Key_Return);
+    };
+
+    if (update) {
+        InFrame opened(TaskWindows::CreateUpdateConfig());
+        QTRY_COMPARE(FocusName(), QStringLiteral("txtBox0"));
+        typeAll();
+        QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Business Information Updated! ")});
+        QVERIFY(Gone(opened.window));
+    } else {
+        // As start-up shows it: modal, until it is saved.
+        frmAddConfig window;
+        window.Load();
+        QTimer::singleShot(0, &window, [&] {
+            QTRY_COMPARE(FocusName(), QStringLiteral("txtBox0"));
+            typeAll();
+        });
+        // Never left waiting on a window the keys did not save.
+        QTimer::singleShot(10000, &window, [&window] { window.done(QDialog::Rejected); });
+        window.exec();
+        QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Business Information Saved! ")});
+        QVERIFY(window.Saved());
+    }
+    const StoredProfile profile = ReadProfile(install.Path(QStringLiteral("lawn/turfwise.twd")));
+    QCOMPARE(profile.rows, 1);
+    QCOMPARE(profile.fields.value(QStringLiteral("LName")), QStringLiteral("Smith"));
+    QCOMPARE(profile.fields.value(QStringLiteral("Business")), QStringLiteral("Green Acres Lawn"));
+    QCOMPARE(profile.fields.value(QStringLiteral("State")), QStringLiteral("MS"));
+    QCOMPARE(profile.fields.value(QStringLiteral("Phone")), QStringLiteral("555-0101"));
+    QCOMPARE(profile.fields.value(QStringLiteral("Terms")).toInt(), 30);
+    QVERIFY(!shutDown.Ended());
+}
+
+void TestProfile::tabOrder_data()
+{
+    enterNavigation_data();
+}
+
+// From the first field, Tab walks the boxes top to bottom, then the buttons left to
+// right, and comes round again.
+void TestProfile::tabOrder()
+{
+    QFETCH(bool, update);
+    TestInstall install;
+    ScriptedMessages messages;
+    SeedProfile(install);
+    ShownProfile shown(update);
+    QStringList walked;
+    for (qsizetype i = 0; i < kTabOrder.size(); ++i) {
+        walked << FocusName();
+        Press(Qt::Key_Tab);
+    }
+    QCOMPARE(walked, kTabOrder);
+    QCOMPARE(FocusName(), kTabOrder.first());
+    QCOMPARE(messages.Count(), 0);
+}
+
+void TestProfile::enteringABoxKeepsTheCaret_data()
+{
+    enterNavigation_data();
+}
+
+// A box entered with Tab, Shift+Tab or the mouse keeps its text unselected in both
+// windows: only Enter in the update window selects.
+void TestProfile::enteringABoxKeepsTheCaret()
+{
+    QFETCH(bool, update);
+    TestInstall install;
+    ScriptedMessages messages;
+    SeedProfile(install);
+    ShownProfile shown(update);
+    if (!update)
+        Type(*static_cast<frmAddConfig *>(shown.window.get()), kGood);
+    const auto &boxes = shown.editor->txtBox;
+    for (int i = 0; i < 9; ++i) {
+        QLineEdit *box = boxes[size_t(i)];
+        QVERIFY(!box->text().isEmpty());
+        QWidget *after = i < 8 ? static_cast<QWidget *>(boxes[size_t(i + 1)])
+                               : shown.window->findChild<QWidget *>(QStringLiteral("cmdSave"));
+        if (i > 0) {
+            boxes[size_t(i - 1)]->setFocus(Qt::MouseFocusReason);
+            Press(Qt::Key_Tab);
+            QVERIFY(box->hasFocus());
+            QCOMPARE(box->selectedText(), QString());
+        }
+        after->setFocus(Qt::MouseFocusReason);
+        Press(Qt::Key_Backtab);
+        QVERIFY(box->hasFocus());
+        QCOMPARE(box->selectedText(), QString());
+
+        after->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(box->hasFocus());
+        QCOMPARE(box->selectedText(), QString());
+    }
 }
 
 void TestProfile::labelsHighlight()

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -77,6 +78,77 @@ int BoldWidth(const QWidget *widget, const QString &text)
     return QFontMetrics(bold).horizontalAdvance(text);
 }
 
+// A text box entered with Tab (or a shortcut) keeps the caret, as one entered with the
+// mouse does: typing goes after what is there and never replaces it unasked. A selection
+// the program made stays.
+class EntryBox : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        const bool selected = hasSelectedText();
+        QLineEdit::focusInEvent(event);
+        const Qt::FocusReason reason = event->reason();
+        if (!selected && hasSelectedText()
+            && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason))
+            deselect();
+    }
+};
+
+// The start date as a desktop date box takes it. Tab leaves the box for the next field
+// instead of walking its month, day and year (the arrow keys and the separators do that).
+// A date is typed as it is written, 5/20/2026: a part that can take no more digits moves
+// on to the next by itself, and the separator typed after it is then not taken as a
+// second move, which would skip the day.
+class DateBox : public QDateEdit
+{
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+                // The window's order, not the box's own walk through its parts.
+                if (QWidget::focusNextPrevChild(!back))
+                    return true;
+            }
+        }
+        return QDateEdit::event(event);
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        m_movedOn = false;
+        QDateEdit::focusInEvent(event);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QString typed = event->text();
+        const QChar single = typed.size() == 1 ? typed.at(0) : QChar();
+        const bool separator = single.isPrint() && !single.isSpace() && !single.isLetterOrNumber();
+        if (separator && m_movedOn) {
+            m_movedOn = false;
+            event->accept();
+            return;
+        }
+        const int part = currentSectionIndex();
+        QDateEdit::keyPressEvent(event);
+        m_movedOn = single.isDigit() && currentSectionIndex() != part;
+    }
+
+private:
+    bool m_movedOn = false;
+};
+
 // A key that begins a date in a blank date box: a digit, or a step up or down.
 bool StartsADate(const QKeyEvent *key)
 {
@@ -119,17 +191,26 @@ AccountEditor::AccountEditor(Mode mode, QWidget *window)
     row->addWidget(BuildServicesAndNotes(), 0, Qt::AlignTop);
 
     DressCaptions();
+    // A list box is entered with its text selected, as Tab enters it, so that typing
+    // replaces the choice instead of adding to it. The date box selects its first part
+    // itself, from which a date is typed.
+    const bool update = m_mode == Mode::Update;
     for (int i = 0; i < int(txtBox.size()); ++i) {
         if (QWidget *target = EnterTarget(i))
-            EnterNavigation::Step(txtBox[i], target, m_mode == Mode::Update);
+            EnterNavigation::Step(txtBox[i], target,
+                                  (update && target != datBox) || qobject_cast<QComboBox *>(target));
     }
+    // Past the telephone the chain goes on in the order the fields are shown.
+    EnterNavigation::Step(datBox, cboBox[0], true);
+    EnterNavigation::Step(cboBox[0], txtBox[8], update);
+    EnterNavigation::Step(cboBox[1], txtBox[9], update);
     ShowStartDate(Clock::Today());
 }
 
 void AccountEditor::BuildControls()
 {
     for (int i = 0; i < int(txtBox.size()); ++i) {
-        txtBox[i] = new QLineEdit(this);
+        txtBox[i] = new EntryBox(this);
         txtBox[i]->setObjectName(QStringLiteral("txtBox%1").arg(i));
         const int length = m_mode == Mode::Add ? TextBoxes[i].addLength : TextBoxes[i].updateLength;
         if (length > 0)
@@ -151,7 +232,7 @@ void AccountEditor::BuildControls()
     }
     cboBox[0]->addItems(ScheduleWords());
 
-    datBox = new QDateEdit(this);
+    datBox = new DateBox(this);
     datBox->setObjectName(QStringLiteral("datBox"));
     datBox->setCalendarPopup(true);
     datBox->setDisplayFormat(Format::ShortDatePattern());
@@ -277,6 +358,16 @@ void AccountEditor::DressCaptions()
         CaptionStyle::Apply(label, true, CaptionStyle::DesignedColour());
     for (QCheckBox *box : chkBox)
         CaptionStyle::Apply(box, true, CaptionStyle::DesignedColour());
+}
+
+QVector<QWidget *> AccountEditor::TabOrder() const
+{
+    QVector<QWidget *> order(txtBox.begin(), txtBox.begin() + 8);
+    order << datBox << cboBox[0] << txtBox[8] << cboBox[1] << txtBox[9];
+    for (int service : ServiceScreenOrder)
+        order << chkBox[service];
+    order << rtBox;
+    return order;
 }
 
 void AccountEditor::RestyleService(int index)

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVector>
 #include <QWidget>
 
 #include <array>
@@ -65,6 +66,10 @@ public:
     QDate StartDate() const;
     // Shows a stored start date; an invalid one (none stored) leaves the box blank.
     void ShowStartDate(const QDate &date);
+
+    // The inputs as the window shows them: down the left column (Schedule before the fee
+    // on their shared line), then the services down their columns, then the notes.
+    QVector<QWidget *> TabOrder() const;
 
     // Shows a service box's state in its caption: bold blue when checked.
     void RestyleService(int index);

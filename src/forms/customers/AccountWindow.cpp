@@ -31,12 +31,24 @@ AccountWindow::AccountWindow(AccountEditor::Mode mode, const QString &task)
     outer->addWidget(m_editor);
     outer->addLayout(CustomerFrame::ButtonRow({cmdSave, cmdClear, cmdExit}));
     TaskWindowFrame::FixSize(this);
+    OrderTabs(nullptr);
 }
 
 void AccountWindow::PlaceList(KeyedList *list)
 {
     static_cast<QVBoxLayout *>(layout())->insertWidget(1, list);
     TaskWindowFrame::FixSize(this);
+    OrderTabs(list);
+}
+
+void AccountWindow::OrderTabs(QWidget *list)
+{
+    QVector<QWidget *> order;
+    if (list)
+        order << list;
+    order << m_editor->TabOrder() << cmdSave << cmdClear << cmdExit;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
 }
 
 void AccountWindow::StoreAccount(const QString &lawnId, AccountWrite write, const Outcome &outcome,

@@ -31,7 +31,8 @@ public:
 protected:
     AccountWindow(AccountEditor::Mode mode, const QString &task);
 
-    // A window with a list shows it across the width, between the heading and the editor.
+    // A window with a list shows it across the width, between the heading and the editor,
+    // and first in the Tab order.
     void PlaceList(KeyedList *list);
 
     // What the window says once the store has answered: the box when it refused, and the
@@ -52,4 +53,9 @@ protected:
                       const std::function<void()> &again);
 
     AccountEditor *m_editor = nullptr;
+
+private:
+    // Tab follows the window from top to bottom: the list, the editor's fields as shown,
+    // then the buttons from left to right.
+    void OrderTabs(QWidget *list);
 };

@@ -1,10 +1,7 @@
 #include "forms/customers/CustomerFrame.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/TaskWindowFrame.h"
@@ -14,27 +11,6 @@ namespace CustomerFrame {
 namespace {
 
 constexpr int ButtonGap = 24;
-
-// Moves the focus into the list after the window's first show, once.
-class FirstShowFocus : public QObject
-{
-public:
-    FirstShowFocus(QWidget *window, KeyedList *list) : QObject(window), m_list(list) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && watched == parent()) {
-            watched->removeEventFilter(this);
-            if (m_list)
-                QTimer::singleShot(0, m_list, [list = m_list] { list->setFocus(Qt::OtherFocusReason); });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QPointer<KeyedList> m_list;
-};
 
 } // namespace
 
@@ -52,11 +28,6 @@ bool LoadCustomerList(QWidget *window, KeyedList *list, ListLoading::ListQuery q
     source.noRecordsText = QStringLiteral("No Customer records were found! ");
     source.unreadableText = QStringLiteral("The customer records could not be read.");
     return ListLoading::LoadKeyedList(window, list, source) != ListLoading::LoadResult::NoRows;
-}
-
-void FocusListWhenShown(QWidget *window, KeyedList *list)
-{
-    window->installEventFilter(new FirstShowFocus(window, list));
 }
 
 } // namespace CustomerFrame

@@ -27,8 +27,4 @@ QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons);
 bool LoadCustomerList(QWidget *window, KeyedList *list, ListLoading::ListQuery query,
                       const ListLoading::RowTexts &rowTexts);
 
-// Gives the list the focus once the window is first up: the frame gives the focus to the
-// first box when it activates the window, after the window's show event.
-void FocusListWhenShown(QWidget *window, KeyedList *list);
-
 } // namespace CustomerFrame

@@ -22,6 +22,11 @@ bool frmAddCustomer::Load()
     return true;
 }
 
+QWidget *frmAddCustomer::FirstField() const
+{
+    return m_editor->txtBox[0];
+}
+
 QString frmAddCustomer::NextAccountId()
 {
     // Without a known highest number, guessing could reuse an identifier; the save is

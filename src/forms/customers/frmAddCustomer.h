@@ -18,4 +18,7 @@ public:
 
     void Save();
     void Clear();
+
+protected:
+    QWidget *FirstField() const override;
 };

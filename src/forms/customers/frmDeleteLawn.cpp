@@ -88,7 +88,12 @@ frmDeleteLawn::frmDeleteLawn()
     connect(cmdDelete, &QPushButton::clicked, this, &frmDeleteLawn::Delete);
     connect(cmdClear, &QPushButton::clicked, this, &frmDeleteLawn::Clear);
     connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
-    CustomerFrame::FocusListWhenShown(this, lvLawns);
+}
+
+// The window opens in its list: nothing is deleted until a row is chosen.
+QWidget *frmDeleteLawn::FirstField() const
+{
+    return lvLawns;
 }
 
 bool frmDeleteLawn::Load()

@@ -39,6 +39,9 @@ public:
     void Delete();
     void Clear();
 
+protected:
+    QWidget *FirstField() const override;
+
 private:
     // The question before deleting the account; empty when the store no longer has the
     // account, nullopt when its balance or invoices could not be read.

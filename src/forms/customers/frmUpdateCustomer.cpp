@@ -99,7 +99,12 @@ frmUpdateCustomer::frmUpdateCustomer()
     connect(lvLawns, &KeyedList::RowChosen, this, &frmUpdateCustomer::ShowSelectedAccount);
     connect(cmdSave, &QPushButton::clicked, this, &frmUpdateCustomer::Save);
     connect(cmdClear, &QPushButton::clicked, this, &frmUpdateCustomer::Clear);
-    CustomerFrame::FocusListWhenShown(this, lvLawns);
+}
+
+// The window opens in its list: nothing is edited until a row is chosen.
+QWidget *frmUpdateCustomer::FirstField() const
+{
+    return lvLawns;
 }
 
 bool frmUpdateCustomer::Load()

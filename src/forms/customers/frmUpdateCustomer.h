@@ -26,6 +26,9 @@ public:
     void Save();
     void Clear();
 
+protected:
+    QWidget *FirstField() const override;
+
 private:
     // The stored start date of each listed account, by identifier.
     QHash<QString, QDate> m_startDates;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,6 +60,26 @@ const std::array<std::pair<int, const char *>, 8> kRequired = {{
     {Box::Terms, "Late Terms (days) is missing! "},
 }};
 
+// A box entered with Tab (or a shortcut) keeps the caret, as one entered with the mouse
+// does: only Enter in the update window selects the text of the box it arrives in. A
+// selection the program made stays.
+class EntryBox : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        const bool selected = hasSelectedText();
+        QLineEdit::focusInEvent(event);
+        const Qt::FocusReason reason = event->reason();
+        if (!selected && hasSelectedText()
+            && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason))
+            deselect();
+    }
+};
+
 // The leading fields both profile vectors share: the owner, the business and its address.
 template <std::size_t N>
 void PackOwner(const std::array<QLineEdit *, 9> &txtBox, std::array<QString, N> &fields)
@@ -101,7 +122,7 @@ ProfileEditor::ProfileEditor(Kind kind, QWidget *window)
     TaskWindowFrame::FormRows rows(grid, this);
     for (int i = 0; i < 9; ++i) {
         const FieldDesign &design = kFields[size_t(i)];
-        auto *box = new QLineEdit(this);
+        auto *box = new EntryBox(this);
         box->setObjectName(QStringLiteral("txtBox") + QString::number(i));
         box->setMaxLength(design.maxLength);
         const QString tip = QString::fromUtf8(firstRun ? design.firstRunTip : design.updateTip);

@@ -30,6 +30,11 @@ frmUpdateConfig::frmUpdateConfig()
     connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
 }
 
+QWidget *frmUpdateConfig::FirstField() const
+{
+    return m_editor->txtBox[0];
+}
+
 bool frmUpdateConfig::Load()
 {
     {

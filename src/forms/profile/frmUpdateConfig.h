@@ -23,6 +23,9 @@ public:
     QPushButton *cmdClear = nullptr;
     QPushButton *cmdExit = nullptr;
 
+protected:
+    QWidget *FirstField() const override;
+
 private:
     void Save();
 
