@@ -153,16 +153,22 @@ void ReportWindow::SaveAsPdf()
 {
     const Environment &environment = CurrentEnvironment();
     const ReportDocument &frame = m_report.Frame();
-    QString suggestion = frame.caption.section(QStringLiteral("  -  "), 1).trimmed();
-    if (suggestion.isEmpty())
-        suggestion = frame.name;
-    QString file = environment.choosePdfFile(this, suggestion + QStringLiteral(".pdf"));
+    QString name = m_pdfFileName;
+    if (name.isEmpty()) {
+        name = frame.caption.section(QStringLiteral("  -  "), 1).trimmed();
+        if (name.isEmpty())
+            name = frame.name;
+        name += QStringLiteral(".pdf");
+    }
+    QString file = environment.choosePdfFile(this, QDir(LastPdfFolder()).filePath(name));
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
         file += QStringLiteral(".pdf");
     QString error;
-    if (!WritePdf(m_report, file, &error)) {
+    if (WritePdf(m_report, file, &error)) {
+        RememberPdfFolder(QFileInfo(file).absolutePath());
+    } else {
         environment.printerError(QStringLiteral("The report could not be saved as %1.\n\n%2")
                                      .arg(QDir::toNativeSeparators(file), error),
                                  QStringLiteral("Turfwise"));

@@ -33,6 +33,8 @@ public:
 
     void Print();
     void SaveAsPdf();
+    // The name Save as PDF proposes (in the folder last saved to).
+    void SetPdfFileName(const QString &name) { m_pdfFileName = name; }
 
 signals:
     // The window is closing: its report is unloaded.
@@ -42,6 +44,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QString m_pdfFileName;
     QAction *addButton(QToolBar *bar, const QString &name, const QIcon &icon, const QString &text,
                        const QKeySequence &shortcut);
     void updatePaging();

@@ -12,6 +12,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QSettings>
+#include <QFileInfo>
 
 #include <map>
 #include <atomic>
@@ -42,12 +44,31 @@ Environment WithDefaults(Environment environment)
     }
     if (!environment.choosePdfFile) {
         environment.choosePdfFile = [](QWidget *parent, const QString &suggestion) {
-            return QFileDialog::getSaveFileName(parent, QObject::tr("Save as PDF"),
-                                                QDir::home().filePath(suggestion),
+            return QFileDialog::getSaveFileName(parent, QObject::tr("Save as PDF"), suggestion,
                                                 QObject::tr("PDF files (*.pdf)"));
         };
     }
     return environment;
+}
+
+// What names a datasheet's or an invoice's record in its PDF's name.
+QString RecordName(ReportId id, const ReportRecordSet *rows)
+{
+    if (!rows || rows->RowCount() == 0)
+        return QString();
+    const auto text = [rows](const char *column) { return rows->Value(0, QString::fromLatin1(column)).toString(); };
+    switch (id) {
+    case ReportId::Invoice:
+        return text("Company");
+    case ReportId::Profile:
+        return !text("Company").trimmed().isEmpty() ? text("Company") : text("LName");
+    case ReportId::Employee:
+        return text("LName");
+    case ReportId::Equipment:
+        return text("EquipType");
+    default:
+        return QString();
+    }
 }
 
 Environment &TheEnvironment()
@@ -177,7 +198,9 @@ bool OpenReport(ReportId id, const QString &parameter, QString *error)
         return false;
 
     // 3. Show the preview, outside the main frame.
-    auto *window = new ReportWindow(id, PageReport(id, data.SharedRecordSet(command)));
+    const std::shared_ptr<const ReportRecordSet> rows = data.SharedRecordSet(command);
+    auto *window = new ReportWindow(id, PageReport(id, rows));
+    window->SetPdfFileName(PdfFileName(id, parameter, RecordName(id, rows.get()), CurrentEnvironment().today()));
     Windows()[id] = window;
     QObject::connect(window, &ReportWindow::Unloaded, window, [window](ReportId which) {
         QPointer<ReportWindow> &slot = Windows()[which];
@@ -215,6 +238,38 @@ QWidget *ReportWindowOf(ReportId id)
 {
     const auto it = Windows().find(id);
     return it == Windows().end() ? nullptr : it->second.data();
+}
+
+QString PdfFileName(ReportId id, const QString &record, const QString &name, const QDate &today)
+{
+    const ReportSetup &setup = SetupOf(id);
+    QStringList parts{QString::fromLatin1(setup.captionSuffix).section(QStringLiteral("  -  "), 1).trimmed()};
+    if (setup.parameter) {
+        parts << record.trimmed() << name.simplified();
+    } else {
+        parts << today.toString(Qt::ISODate);
+    }
+    parts.removeAll(QString());
+    QString file = parts.join(QLatin1Char(' '));
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    for (const QChar c : forbidden)
+        file.remove(c);
+    for (QChar &c : file) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    }
+    return file.simplified() + QStringLiteral(".pdf");
+}
+
+QString LastPdfFolder()
+{
+    const QString folder = QSettings().value(QStringLiteral("reports/pdfFolder")).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
+void RememberPdfFolder(const QString &folder)
+{
+    QSettings().setValue(QStringLiteral("reports/pdfFolder"), folder);
 }
 
 QList<QWidget *> OpenReportWindows()

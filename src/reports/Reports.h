@@ -48,7 +48,8 @@ struct Environment {
     std::function<bool(QPrinter &printer, QWidget *parent)> choosePrinter;
 
     // Asks for the PDF file to save to; an empty text when cancelled. Empty: a file
-    // dialog. The suggestion is a file name without folder.
+    // dialog. The suggestion is the proposed file's full path: the report's name with its
+    // record, in the folder last saved to.
     std::function<QString(QWidget *parent, const QString &suggestion)> choosePdfFile;
 };
 void SetEnvironment(Environment environment);
@@ -60,6 +61,15 @@ bool OpenReport(ReportId id, const QString &parameter = QString(), QString *erro
 
 // The open preview window of a report, or nullptr.
 QWidget *ReportWindowOf(ReportId id);
+// The file name proposed for a report's PDF: its name with its record ("Invoice I-12
+// Thibodeaux.pdf") or, for a list, with the day ("Account List 2026-12-15.pdf"); characters
+// no file name may hold are left out.
+QString PdfFileName(ReportId id, const QString &record, const QString &name, const QDate &today);
+
+// The folder PDFs were last saved to (the home folder at first), kept between runs.
+QString LastPdfFolder();
+void RememberPdfFolder(const QString &folder);
+
 // Every open preview window, in the order of the report table (for the Window menu).
 QList<QWidget *> OpenReportWindows();
 

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPrinter>
+#include <QSettings>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -112,6 +113,9 @@ class TestReports : public QObject
     Q_OBJECT
 
 private slots:
+    void pdfFileNames_data();
+    void pdfFileNames();
+    void saveAsPdfProposesTheNameInTheLastFolder();
     void initTestCase();
     void init();
     void cleanup();
@@ -175,6 +179,61 @@ private:
 
 void TestReports::initTestCase()
 {
+    installEnvironment();
+}
+
+void TestReports::pdfFileNames_data()
+{
+    QTest::addColumn<int>("report");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");
+    const auto row = [](const char *label, ReportId id, const char *record, const char *name, const char *file) {
+        QTest::newRow(label) << int(id) << QString::fromUtf8(record) << QString::fromUtf8(name)
+                             << QString::fromUtf8(file);
+    };
+    row("invoice", ReportId::Invoice, "I-12", "Thibodeaux", "Invoice I-12 Thibodeaux.pdf");
+    row("list, with the day", ReportId::Accounts, "", "", "Account List 2026-12-15.pdf");
+    row("grouped list", ReportId::Schedule, "", "", "Service Schedules Report 2026-12-15.pdf");
+    row("customer sheet", ReportId::Profile, "C-6", "O'Brien", "Customer Profile C-6 O'Brien.pdf");
+    row("no name", ReportId::Employee, "E-2", "", "Employee Profile Datasheet E-2.pdf");
+    // A stored name never makes a path or an invalid file name.
+    row("slashes and such", ReportId::Equipment, "EQ-3", "Mower/Edger: \"big\" <1>", "Equipment Datasheet EQ-3 MowerEdger big 1.pdf");
+    row("line break", ReportId::Invoice, "I-1", "Acme\nLawns", "Invoice I-1 Acme Lawns.pdf");
+}
+
+void TestReports::pdfFileNames()
+{
+    QFETCH(int, report);
+    QFETCH(QString, record);
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    QCOMPARE(PdfFileName(ReportId(report), record, name, QDate(2026, 12, 15)), file);
+}
+
+void TestReports::saveAsPdfProposesTheNameInTheLastFolder()
+{
+    QSettings().remove(QStringLiteral("reports/pdfFolder"));
+    Seed::Account account{QStringLiteral("C-1")};
+    Seed::AddAccount(store(), account);
+    Seed::AddInvoice(store(), QStringLiteral("I-12"), QStringLiteral("C-1"), 55, 0, 55, kToday, QString());
+    QVERIFY(OpenReport(ReportId::Invoice, QStringLiteral("I-12")));
+    QStringList proposed;
+    Environment environment = CurrentEnvironment();
+    const QString folder = m_install->Path(QStringLiteral("statements"));
+    QVERIFY(QDir().mkpath(folder));
+    environment.choosePdfFile = [&](QWidget *, const QString &suggestion) {
+        proposed << suggestion;
+        return QDir(folder).filePath(QFileInfo(suggestion).fileName());
+    };
+    SetEnvironment(environment);
+    windowOf(ReportId::Invoice)->SaveAsPdf();
+    QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Invoice I-12 Baker Residence.pdf"))));
+    // The next one is proposed in the folder just used.
+    windowOf(ReportId::Invoice)->SaveAsPdf();
+    QCOMPARE(proposed, (QStringList{QDir(QDir::homePath()).filePath(QStringLiteral("Invoice I-12 Baker Residence.pdf")),
+                                    QDir(folder).filePath(QStringLiteral("Invoice I-12 Baker Residence.pdf"))}));
+    QSettings().remove(QStringLiteral("reports/pdfFolder"));
     installEnvironment();
 }
 

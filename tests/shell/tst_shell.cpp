@@ -38,6 +38,7 @@
 #include "app/HelpFile.h"
 #include "app/conventions/TaskWindowFrame.h"
 
+#include <QScreen>
 #include <QTextBrowser>
 #include "app/MdiFrame.h"
 #include "app/RecordChecks.h"
@@ -485,6 +486,7 @@ private slots:
     void openingFromTheMenuCascades();
     void arrangeIcons();
     void minimisedCaptionsTellWindowsApart();
+    void reportWindowsInTheWindowMenu();
     void windowList();
     void ctrlXCutsInTextField();
     void ctrlXElsewhereExits();
@@ -1567,6 +1569,39 @@ void TestShell::arrangeIcons()
     main.Action(QStringLiteral("mnuWindowH"))->trigger();
     QVERIFY(subs[1]->geometry().bottom() < subs[0]->y());
     QCOMPARE(subs[1]->width(), area.width());
+}
+
+void TestShell::reportWindowsInTheWindowMenu()
+{
+    TestInstall install;
+    SeedRecords(install.Store(), Customers);
+    frmMain main;
+    main.Load();
+    main.resize(1000, 760);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    main.Action(QStringLiteral("mnuReportsAccountReport"))->trigger();
+    QWidget *report = Reports::ReportWindowOf(ReportId::Accounts);
+    QVERIFY(report);
+    // It opens in front, whole on the screen.
+    QTRY_VERIFY(report->isActiveWindow());
+    QVERIFY(report->screen()->availableGeometry().contains(report->frameGeometry()));
+
+    // Behind the main window, it is found again through the Window menu.
+    main.activateWindow();
+    QTRY_VERIFY(main.isActiveWindow());
+    main.RefreshWindowList();
+    QAction *listed = nullptr;
+    for (QAction *action : main.findChild<QMenu *>(QStringLiteral("mnuWindow"))->actions()) {
+        if (action->text().endsWith(report->windowTitle()))
+            listed = action;
+    }
+    QVERIFY(listed);
+    listed->trigger();
+    QTRY_VERIFY(report->isActiveWindow());
+    Reports::ReleaseAll();
+    main.RefreshWindowList();
+    QCOMPARE(main.findChild<QMenu *>(QStringLiteral("mnuWindow"))->actions().size(), 7);
 }
 
 void TestShell::minimisedCaptionsTellWindowsApart()
