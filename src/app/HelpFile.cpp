@@ -81,7 +81,6 @@ frmHelp::frmHelp(const QString &file, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_browser, 1);
-    resize(760, 560);
 
     connect(m_search, &QLineEdit::returnPressed, this, [this] { Find(); });
     connect(next, &QPushButton::clicked, this, [this] { Find(); });

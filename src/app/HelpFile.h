@@ -28,6 +28,8 @@ public:
     // Finds the search box's text after (or before) the current place, from the top (or
     // bottom) again when it runs off the end; false when the page does not hold it.
     bool Find(bool backward = false);
+    // Room to read the page: the frame sizes its windows to their size hint.
+    QSize sizeHint() const override { return QSize(760, 560); }
 
 private:
     QTextBrowser *m_browser = nullptr;
