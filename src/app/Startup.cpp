@@ -151,6 +151,9 @@ Startup::Outcome Startup::Execute()
     if (const QScreen *screen = m_main->screen())
         m_main->setGeometry(screen->availableGeometry());
     m_main->showMaximized();
+    // The keyboard goes to the main window at once, so the owner's first keys reach the menu.
+    m_main->raise();
+    m_main->activateWindow();
     return Outcome::Running;
 }
 
