@@ -487,6 +487,8 @@ private slots:
     void arrangeIcons();
     void minimisedCaptionsTellWindowsApart();
     void reportWindowsInTheWindowMenu();
+    void windowsOpenedFromTheMenuStartInTheirFirstField_data();
+    void windowsOpenedFromTheMenuStartInTheirFirstField();
     void windowList();
     void ctrlXCutsInTextField();
     void ctrlXElsewhereExits();
@@ -1569,6 +1571,43 @@ void TestShell::arrangeIcons()
     main.Action(QStringLiteral("mnuWindowH"))->trigger();
     QVERIFY(subs[1]->geometry().bottom() < subs[0]->y());
     QCOMPARE(subs[1]->width(), area.width());
+}
+
+void TestShell::windowsOpenedFromTheMenuStartInTheirFirstField_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("add account") << "mnuAddLawn" << "txtBox0";
+    QTest::newRow("update account") << "mnuEditAccount" << "lvLawns";
+    QTest::newRow("invoice") << "mnuAddNewInvoice" << "lvLawns";
+    QTest::newRow("add employee") << "mnuFileAddEmployee" << "txtBox0";
+}
+
+void TestShell::windowsOpenedFromTheMenuStartInTheirFirstField()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, first);
+    TestInstall install;
+    SeedProfile(install.Store(), QStringLiteral("Focus Lawns"));
+    SeedRecords(install.Store(), Employees | Customers);
+    ScriptedMessages messages;
+    frmMain main;
+    main.Load();
+    main.resize(1000, 760);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    main.Action(command)->trigger();
+    // Inside the frame, after its activation and cascade, the first field has the keyboard.
+    QTRY_VERIFY(QApplication::focusWidget());
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), first);
+    if (command == QLatin1String("mnuEditAccount")) {
+        // By keyboard alone: the arrow moves to the account, Enter shows it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        auto *box = QApplication::focusWidget()->window()->findChild<QLineEdit *>(QStringLiteral("txtBox0"));
+        QVERIFY(box);
+        QVERIFY2(!box->text().isEmpty(), "Enter on the highlighted account shows it");
+    }
 }
 
 void TestShell::reportWindowsInTheWindowMenu()

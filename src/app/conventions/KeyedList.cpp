@@ -190,6 +190,9 @@ void KeyedList::keyboardSearch(const QString &search)
 void KeyedList::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        // The highlighted row is the one chosen, even where the arrow keys only moved the
+        // highlight (the first arrow in a list with no current row does not select).
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         emit RowChosen(KeyOf(currentItem()));
         event->accept();
         return;
