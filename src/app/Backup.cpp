@@ -41,11 +41,6 @@ QString BackupFile()
     return modGlobal::InstallPath(QStringLiteral("DataBackup/turfwise.twd"));
 }
 
-QString DatedBackupFile()
-{
-    return QDir(BackupFolder()).filePath(Backups::DatedName(Clock::Now()));
-}
-
 Check CheckDatabase(const QString &databaseFile)
 {
     return Backups::QuickCheck(databaseFile);

@@ -26,7 +26,6 @@ enum class Result {
 
 QString BackupFolder();              // DataBackup under the installation folder
 QString BackupFile();                // DataBackup/turfwise.twd
-QString DatedBackupFile();           // DataBackup/turfwise-YYYY-MM-DD-HHMMSS.twd for Clock::Now()
 
 // SQLite's quick check on a connection of its own, which waits for another copy's write
 // as the store does.

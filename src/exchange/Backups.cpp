@@ -114,6 +114,19 @@ bool CopyBytes(const QString &file, const QString &targetFile, QString *problem)
     return true;
 }
 
+// The dated name for the moment, moved on by a second while a copy of that name exists:
+// a copy made within the same second is never overwritten, least of all the one being
+// restored.
+QString FreeDatedFile(const QString &backupFolder, QDateTime when)
+{
+    QString file = QDir(backupFolder).filePath(DatedName(when));
+    while (QFileInfo::exists(file)) {
+        when = when.addSecs(1);
+        file = QDir(backupFolder).filePath(DatedName(when));
+    }
+    return file;
+}
+
 int Count(QSqlDatabase &db, const char *table)
 {
     QSqlQuery query(db);
@@ -224,7 +237,7 @@ Copy MakeDatedCopy(const QString &databaseFile, const QString &backupFolder, con
             *problem = QStringLiteral("the folder %1 could not be made").arg(QDir::toNativeSeparators(backupFolder));
         return Copy::Failed;
     }
-    const QString target = QDir(backupFolder).filePath(DatedName(when));
+    const QString target = FreeDatedFile(backupFolder, when);
     const Copy result = CopyDatabase(databaseFile, target, problem);
     if (result != Copy::Copied)
         return result;
@@ -263,24 +276,29 @@ Entry Examine(const QString &file)
     }
 
     const QString notTurfwise = QStringLiteral("%1 is not a Turfwise database").arg(info.fileName());
+    const QString damaged = QStringLiteral("%1 is damaged: ").arg(info.fileName());
+    // A file SQLite finds malformed is damaged; any other file it cannot read is not ours.
+    auto unreadable = [&](const QSqlError &error) {
+        const bool corrupt = (EngineNumber(error) & 0xff) == SqliteCorrupt;
+        return (corrupt ? damaged : notTurfwise + QStringLiteral(": ")) + EngineText(error) + QLatin1Char('.');
+    };
     WithConnection(file, [&](QSqlDatabase &db) {
         if (!db.isOpen()) {
-            entry.problem = notTurfwise + QStringLiteral(": ") + EngineText(db.lastError()) + QLatin1Char('.');
+            entry.problem = unreadable(db.lastError());
             return 0;
         }
         QSqlQuery query(db);
         // Reading the version is the first read of the file: a file that is not SQLite's
         // fails here.
         if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
-            entry.problem = notTurfwise + QStringLiteral(": ") + EngineText(query.lastError()) + QLatin1Char('.');
+            entry.problem = unreadable(query.lastError());
             return 0;
         }
         const int version = query.value(0).toInt();
         query.finish();
 
         if (!query.exec(QStringLiteral("PRAGMA integrity_check"))) {
-            entry.problem = QStringLiteral("%1 is damaged: ").arg(info.fileName()) + EngineText(query.lastError())
-                + QLatin1Char('.');
+            entry.problem = damaged + EngineText(query.lastError()) + QLatin1Char('.');
             return 0;
         }
         QStringList rows;
@@ -288,8 +306,8 @@ Entry Examine(const QString &file)
             rows << query.value(0).toString();
         query.finish();
         if (rows != QStringList{QStringLiteral("ok")}) {
-            entry.problem = QStringLiteral("%1 is damaged: it failed its integrity check (%2).")
-                                .arg(info.fileName(), rows.join(QStringLiteral("; ")));
+            entry.problem = damaged + QStringLiteral("it failed its integrity check (%1).")
+                                         .arg(rows.join(QStringLiteral("; ")));
             return 0;
         }
 
@@ -349,7 +367,7 @@ Restored Restore(const QString &backupFile, const QString &databaseFile, const Q
                                 .arg(QDir::toNativeSeparators(backupFolder));
             return result;
         }
-        const QString saved = QDir(backupFolder).filePath(DatedName(now));
+        const QString saved = FreeDatedFile(backupFolder, now);
         QString problem;
         const Copy copy = CopyDatabase(databaseFile, saved, &problem);
         if (copy == Copy::InUse) {

@@ -48,7 +48,8 @@ QString DatedName(const QDateTime &when);
 // The moment in a dated copy's name; invalid for any other name.
 QDateTime DateOfName(const QString &fileName);
 
-// Copies the database to a dated copy in the folder (made owner-only when missing) and,
+// Copies the database to a dated copy in the folder (made owner-only when missing; a
+// second later when a copy of that moment exists) and,
 // once that copy is checked, removes the oldest dated copies beyond DatedCopiesKept.
 // *made gets the new copy's path.
 Copy MakeDatedCopy(const QString &databaseFile, const QString &backupFolder, const QDateTime &when,
@@ -85,10 +86,11 @@ struct Restored {
 };
 
 // Puts a backup back as the database: refused, with the reason, for a file that is not a
-// Turfwise database, was written by a newer schema or fails its integrity check. Otherwise
-// the current database is first saved as a dated copy in backupFolder, then the backup is
-// copied through SQLite into a temporary file beside the database, checked, and renamed
-// over it. On any failure the current database stays as it was.
+// Turfwise database, was written by a newer schema or fails its integrity check.
+// Otherwise the current database is first saved as a dated copy in backupFolder (stamped
+// `now`, or the next free second), then the backup is copied through SQLite into a
+// temporary file beside the database, checked, and renamed over it. On any failure the
+// current database stays as it was.
 Restored Restore(const QString &backupFile, const QString &databaseFile, const QString &backupFolder,
                  const QDateTime &now);
 

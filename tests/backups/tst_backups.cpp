@@ -127,6 +127,7 @@ private slots:
     void restoreRefused();
     void restoreReplacesDatabase();
     void restoreOfDamagedCurrentKeepsItsBytes();
+    void restoreOfCopyMadeThisSecond();
 };
 
 void TestBackups::datedNames()
@@ -360,6 +361,26 @@ void TestBackups::restoreOfDamagedCurrentKeepsItsBytes()
     QVERIFY2(restored.done, qPrintable(restored.reason));
     QCOMPARE(ReadAll(restored.savedAs), damaged);
     QCOMPARE(Business(database), QStringLiteral("Whole"));
+}
+
+void TestBackups::restoreOfCopyMadeThisSecond()
+{
+    // The copy being put back bears the very name the current database would be saved
+    // under: it must not be overwritten before it is read.
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("lawn"))));
+    const QString folder = dir.filePath(QStringLiteral("DataBackup"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString database = MakeDatabase(dir.filePath(QStringLiteral("lawn/turfwise.twd")), QStringLiteral("Later"), 1);
+    const QString backup = MakeDatabase(QDir(folder).filePath(Backups::DatedName(kMorning)), QStringLiteral("Earlier"), 2);
+    QVERIFY(!database.isEmpty() && !backup.isEmpty());
+
+    const Backups::Restored restored = Backups::Restore(backup, database, folder, kMorning);
+    QVERIFY2(restored.done, qPrintable(restored.reason));
+    QCOMPARE(Business(database), QStringLiteral("Earlier"));
+    QCOMPARE(Business(backup), QStringLiteral("Earlier"));
+    QCOMPARE(restored.savedAs, QDir(folder).filePath(Backups::DatedName(kMorning.addSecs(1))));
+    QCOMPARE(Business(restored.savedAs), QStringLiteral("Later"));
 }
 
 TURFWISE_TEST_MAIN(TestBackups)
