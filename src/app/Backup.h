@@ -2,27 +2,22 @@
 
 #include <QString>
 
+#include "exchange/Backups.h"
+
 class QWidget;
 
 // The database check made at every start and the backup copy offered then:
-// DataBackup/turfwise.twd under the installation folder, one copy at a time.
+// DataBackup/turfwise.twd under the installation folder, and beside it a dated copy
+// (turfwise-YYYY-MM-DD-HHMMSS.twd) of which the newest twenty are kept.
 namespace Backup {
 
-enum class Health {
-    Sound,           // SQLite's quick check answered "ok"
-    InUse,           // another connection kept the file locked: it could not be checked
-    Damaged          // the check found a problem, or the file could not be read
-};
-
-struct Check {
-    Health health = Health::Damaged;
-    int number = 0;      // the engine's error number when not sound
-    QString problem;     // what the check or the engine reported
-};
+using Health = Backups::Health;
+using Check = Backups::Check;
 
 enum class Result {
     Declined,        // the owner answered No: nothing made
-    Copied,          // a fresh, checked copy replaced the earlier one
+    Copied,          // a fresh, checked copy replaced the earlier one, and a dated copy was kept
+    CopiedUndated,   // turfwise.twd was replaced, but the dated copy could not be made
     InUse,           // the database is in use: nothing copied, the earlier copy kept
     Damaged,         // the database failed its check: nothing copied, the earlier copy kept
     CopyDamaged,     // the copy failed its check: it was removed, the earlier copy kept
@@ -46,6 +41,8 @@ Result CopyDatabaseToBackup(const QString &databaseFile, const QString &backupFi
 
 // Asks whether to make a backup and, for a database whose start-up check found it sound,
 // makes it and tells the owner how it went. A database in use or damaged is not copied.
+// After turfwise.twd, a dated copy is made from it, stamped with Clock::Now(); only once
+// that copy is checked are the dated copies beyond the newest twenty removed.
 Result OfferBackup(Health databaseHealth, QWidget *parent = nullptr);
 
 } // namespace Backup

@@ -33,6 +33,7 @@
 #include "Installer.h"
 #include "InstallSettings.h"
 #include "app/Backup.h"
+#include "exchange/Backups.h"
 #include "app/StartupError.h"
 #include "app/conventions/ErrorLog.h"
 #include "app/HelpFile.h"
@@ -809,11 +810,21 @@ void TestShell::backupCopies()
         QCOMPARE(raw.Scalar(QStringLiteral("PRAGMA user_version")).toInt(), Database::SchemaVersion);
     }
     QVERIFY(RecordStore::Open(copy));
-    // One copy and nothing else in the folder; readable by its owner only.
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("turfwise.twd")});
-    QCOMPARE(QFile::permissions(install.Path(QStringLiteral("DataBackup/turfwise.twd")))
-                 & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
-             QFileDevice::Permissions());
+    // The copy and its dated twin, stamped with the clock, and nothing else in the folder;
+    // both readable by their owner only and holding the same data.
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(files.size(), 2);
+    QCOMPARE(files.at(1), QStringLiteral("turfwise.twd"));
+    const QDateTime stamped = Backups::DateOfName(files.at(0));
+    QVERIFY2(stamped.isValid(), qPrintable(files.at(0)));
+    QVERIFY(stamped >= QDateTime(QDate(2026, 6, 15), QTime(9, 0)) && stamped <= clock.Current());
+    for (const QString &name : files) {
+        QCOMPARE(QFile::permissions(QDir(folder).filePath(name))
+                     & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        RawDatabase raw(QDir(folder).filePath(name));
+        QCOMPARE(raw.Scalar(QStringLiteral("SELECT Business FROM tblConfig")).toString(), QStringLiteral("Copy Me Lawns"));
+    }
     QCOMPARE(messages.Shown().size(), 2);
     QCOMPARE(messages.Last().icon, MsgIcon::Information);
     QCOMPARE(messages.Last().text,
@@ -971,8 +982,12 @@ void TestShell::backupWhileAnotherCopySaves()
     QVERIFY2(second.Error().isEmpty(), qPrintable(second.Error()));
     // The copies caught the other copy's saves at different points.
     QVERIFY(statesCopied.size() > 1);
-    QCOMPARE(QDir(install.Path(QStringLiteral("DataBackup"))).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QStringLiteral("turfwise.twd")});
+    // turfwise.twd and one dated copy a round, no temporary file left behind.
+    const QStringList files = QDir(install.Path(QStringLiteral("DataBackup"))).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(files.size(), 13);
+    QVERIFY(files.contains(QStringLiteral("turfwise.twd")));
+    for (const QString &name : files)
+        QVERIFY2(name == QLatin1String("turfwise.twd") || Backups::DateOfName(name).isValid(), qPrintable(name));
     const CopyState live = ReadCopy(database);
     QVERIFY(live.sound);
     QCOMPARE(live.balance, live.invoiced);
