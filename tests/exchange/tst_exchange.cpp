@@ -1,10 +1,15 @@
 #include "exchange/Csv.h"
+#include "exchange/RecordExport.h"
+#include "store/RecordStore.h"
+#include "store/Schema.h"
 
 #include "support/TestInstall.h"
 
 #include <QDir>
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +36,10 @@ private slots:
     void parseRefused();
     void readRefused();
     void writeToUnwritableFolder();
+    void recordsCoverEveryColumn_data();
+    void recordsCoverEveryColumn();
+    void recordsExported();
+    void recordsOfMissingDatabase();
 };
 
 void TestExchange::quoteField_data()
@@ -284,6 +293,14 @@ void TestExchange::writeToUnwritableFolder()
     QVERIFY(!WriteCsv(nowhere, sheet, &error));
     QVERIFY2(error.startsWith(QStringLiteral("Cannot write %1: ").arg(nowhere)), qPrintable(error));
 
+    // A "folder" that is a file.
+    const QString plain = dir.filePath("plain");
+    QFile p(plain);
+    QVERIFY(p.open(QIODevice::WriteOnly));
+    p.close();
+    QVERIFY(!WriteCsv(plain + "/out.csv", sheet, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("Cannot write %1/out.csv: ").arg(plain)), qPrintable(error));
+
     if (geteuid() == 0)
         QSKIP("the superuser writes into any folder");
     // A folder without write permission, holding an earlier export that must stay whole.
@@ -303,6 +320,155 @@ void TestExchange::writeToUnwritableFolder()
     QFile check(file);
     QVERIFY(check.open(QIODevice::ReadOnly));
     QCOMPARE(check.readAll(), QByteArray("earlier"));
+}
+
+// The stored columns of a table, as the file has them.
+static QStringList storedColumns(const QString &file, const QString &table)
+{
+    QStringList columns;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "columns");
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        while (q.next())
+            columns << q.value(1).toString();
+    }
+    QSqlDatabase::removeDatabase("columns");
+    return columns;
+}
+
+void TestExchange::recordsCoverEveryColumn_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString &name : RecordKindNames())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestExchange::recordsCoverEveryColumn()
+{
+    QFETCH(QString, name);
+    TestInstall install;
+    const auto kind = RecordKindNamed(name);
+    QVERIFY(kind);
+    QStringList exported;
+    for (const RecordColumn &c : ColumnsOf(*kind))
+        exported << c.column;
+    QStringList stored = storedColumns(install.Path("lawn/turfwise.twd"), TableOf(*kind));
+    QVERIFY(!stored.isEmpty());
+    QCOMPARE(exported, stored);
+    // Captions are distinct, so the import can match them by name.
+    const QStringList captions = CaptionsOf(*kind);
+    QCOMPARE(QSet<QString>(captions.begin(), captions.end()).size(), captions.size());
+}
+
+void TestExchange::recordsExported()
+{
+    TestInstall install;
+    RecordStore &store = install.Store();
+    const QString hostile = QString::fromUtf8("=HYPERLINK(\"x\"), José 李\r\nline");
+    AccountFields a{};
+    a[Acct::LawnID] = "C-10";
+    a[Acct::LName] = hostile;
+    a[Acct::FName] = "Ann";
+    a[Acct::Schedule] = "Weekly";
+    a[Acct::AssignedTo] = "-Bob";
+    a[Acct::Mow] = "YES";
+    QVERIFY2(store.AddCustomer(a, 25.5, QDate(2026, 4, 1)), qPrintable(store.LastError()));
+    a[Acct::LawnID] = "C-2";
+    a[Acct::LName] = "Brown";
+    QVERIFY2(store.AddCustomer(a, 0, QDate()), qPrintable(store.LastError()));
+    InvoiceFields inv{};
+    inv[Inv::InvoiceID] = "I-1";
+    inv[Inv::LawnID] = "C-10";
+    inv[Inv::Company] = "@Acme";
+    QVERIFY2(store.AddInvoice(inv, {40, 0, 40, 0, 0}, QDate(2026, 5, 2)), qPrintable(store.LastError()));
+    QVERIFY2(store.AddPayment("C-10", 15.25, QDate(2026, 5, 9)), qPrintable(store.LastError()));
+    EmployeeFields e{};
+    e[Emp::EmpID] = "E-1";
+    e[Emp::FName] = "Li";
+    e[Emp::LName] = QString::fromUtf8("李");
+    e[Emp::FullName] = QString::fromUtf8("Li 李");
+    QVERIFY2(store.AddEmployee(e, 12.5, QDate(1984, 2, 8)), qPrintable(store.LastError()));
+    EquipmentFields q{};
+    q[Equip::EquipID] = "EQ-1";
+    q[Equip::EquipType] = "Mower";
+    QVERIFY2(store.AddEquipment(q, {QDate(2025, 1, 3), QDate(), QDate()}, 1999.99), qPrintable(store.LastError()));
+
+    const QString db = install.Path("lawn/turfwise.twd");
+    QTemporaryDir dir;
+    QString error;
+    auto readBack = [&](RecordKind kind, int expectedRows) -> CsvTable {
+        const QString file = dir.filePath(QString(TableOf(kind)) + ".csv");
+        int rows = -1;
+        if (!ExportRecords(db, kind, file, &error, &rows))
+            qWarning("%s", qPrintable(error));
+        auto table = ReadCsv(file, &error);
+        if (!table)
+            qWarning("%s", qPrintable(error));
+        [&] { QCOMPARE(rows, expectedRows); }();
+        return table.value_or(CsvTable{});
+    };
+    auto field = [](const CsvTable &t, int row, const char *caption) {
+        return t.rows.value(row).value(t.header.indexOf(caption));
+    };
+
+    const CsvTable customers = readBack(RecordKind::Customers, 2);
+    QCOMPARE(customers.header, CaptionsOf(RecordKind::Customers));
+    QCOMPARE(field(customers, 0, "Customer ID"), "C-2");   // by number, not by text
+    QCOMPARE(field(customers, 1, "Customer ID"), "C-10");
+    QCOMPARE(field(customers, 1, "Last Name"), "'" + hostile);
+    QCOMPARE(UnguardText(field(customers, 1, "Last Name")), hostile);
+    QCOMPARE(field(customers, 1, "Assigned To"), "'-Bob");
+    QCOMPARE(field(customers, 1, "Fee"), "25.50");
+    QCOMPARE(field(customers, 1, "Start Date"), "2026-04-01");
+    QCOMPARE(field(customers, 0, "Start Date"), "");
+    QCOMPARE(field(customers, 1, "Mow"), "YES");
+    QCOMPARE(field(customers, 1, "Past Due"), "24.75");
+    QCOMPARE(field(customers, 1, "Acct Balance"), "24.75");
+
+    const CsvTable invoices = readBack(RecordKind::Invoices, 1);
+    QCOMPARE(field(invoices, 0, "Invoice ID"), "I-1");
+    QCOMPARE(field(invoices, 0, "Company"), "'@Acme");
+    QCOMPARE(field(invoices, 0, "Invoice Amount"), "40.00");
+    QCOMPARE(field(invoices, 0, "Invoice Date"), "2026-05-02");
+
+    const CsvTable payments = readBack(RecordKind::Payments, 1);
+    QCOMPARE(payments.rows.value(0), (QStringList{"1", "C-10", "2026-05-09", "15.25", "24.75", "24.75"}));
+
+    const CsvTable employees = readBack(RecordKind::Employees, 1);
+    QCOMPARE(field(employees, 0, "Full Name"), QString::fromUtf8("Li 李"));
+    QCOMPARE(field(employees, 0, "Date Of Birth"), "1984-02-08");
+    QCOMPARE(field(employees, 0, "Pay Rate"), "12.50");
+
+    const CsvTable equipment = readBack(RecordKind::Equipment, 1);
+    QCOMPARE(field(equipment, 0, "Cost"), "1999.99");
+    QCOMPARE(field(equipment, 0, "Date Acquired"), "2025-01-03");
+    QCOMPARE(field(equipment, 0, "Next Maintenance"), "");
+
+    // A value that is not what its column holds is kept as the text it is.
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "raw");
+        raw.setDatabaseName(db);
+        raw.open();
+        QSqlQuery(raw).exec("UPDATE tblMain SET Fee = 'n/a', StartDate = 'soon' WHERE LawnID = 'C-2'");
+    }
+    QSqlDatabase::removeDatabase("raw");
+    const CsvTable tampered = readBack(RecordKind::Customers, 2);
+    QCOMPARE(field(tampered, 0, "Fee"), "n/a");
+    QCOMPARE(field(tampered, 0, "Start Date"), "soon");
+}
+
+void TestExchange::recordsOfMissingDatabase()
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath("none.twd");
+    QString error;
+    QVERIFY(!ExportRecords(db, RecordKind::Customers, dir.filePath("out.csv"), &error));
+    QCOMPARE(error, QStringLiteral("The database %1 does not exist.").arg(db));
+    QVERIFY(!QFile::exists(db));
+    QVERIFY(!QFile::exists(dir.filePath("out.csv")));
 }
 
 TURFWISE_TEST_MAIN(TestExchange)
