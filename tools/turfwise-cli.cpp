@@ -137,7 +137,9 @@ QString absolute(const QString &file)
     return QFileInfo(file).absoluteFilePath();
 }
 
-int runExport(const Command &c, const QString &database)
+// Each command's arguments are checked before anything is opened: wrong usage is told
+// as such whatever the state of the installation.
+int checkExport(const Command &c)
 {
     if (c.positional.size() != 1)
         return usage(QStringLiteral("export takes one name: %1").arg(Exchange::RecordKindNames().join(QLatin1Char('|'))));
@@ -149,6 +151,12 @@ int runExport(const Command &c, const QString &database)
         return usage(QStringLiteral("export needs --csv FILE"));
     if (!c.pdf.isEmpty() || c.hasId)
         return usage(QStringLiteral("export takes only --csv FILE"));
+    return Done;
+}
+
+int runExport(const Command &c, const QString &database)
+{
+    const auto kind = Exchange::RecordKindNamed(c.positional.first());
     QString error;
     int rows = 0;
     if (!Exchange::ExportRecords(database, *kind, c.csv, &error, &rows))
@@ -177,7 +185,7 @@ std::optional<RecordOfReport> recordOf(ReportId id)
     return std::nullopt;
 }
 
-int runReport(const Command &c, const QString &database, const QString &home)
+int checkReport(const Command &c)
 {
     if (c.positional.size() != 1)
         return usage(QStringLiteral("report takes one name: %1").arg(reportNames()));
@@ -193,7 +201,12 @@ int runReport(const Command &c, const QString &database, const QString &home)
         return usage(QStringLiteral("the %1 report needs --id ID").arg(QLatin1String(setup->shortName)));
     if (!needsId && c.hasId)
         return usage(QStringLiteral("the %1 report takes no --id").arg(QLatin1String(setup->shortName)));
+    return Done;
+}
 
+int runReport(const Command &c, const QString &database, const QString &home)
+{
+    const Reports::ReportSetup *setup = Reports::FindReport(c.positional.first());
     // A record that is not there is refused rather than written as an empty report.
     if (const auto record = recordOf(setup->id)) {
         QString error;
@@ -224,10 +237,15 @@ int runReport(const Command &c, const QString &database, const QString &home)
     return Done;
 }
 
-int runCheck(const Command &c, const QString &database)
+int checkCheck(const Command &c)
 {
     if (!c.positional.isEmpty() || !c.csv.isEmpty() || !c.pdf.isEmpty() || c.hasId)
         return usage(QStringLiteral("check takes no arguments"));
+    return Done;
+}
+
+int runCheck(const QString &database)
+{
     QString error;
     const auto problems = Exchange::CheckStore(database, &error);
     if (!problems)
@@ -266,8 +284,24 @@ int main(int argc, char *argv[])
     if (command->name.isEmpty())
         return usage(QStringLiteral("no command given"));
     const QString &name = command->name;
-    if (name != QLatin1String("export") && name != QLatin1String("report") && name != QLatin1String("check"))
-        return usage(QStringLiteral("unknown command '%1'").arg(name));
+    int checked = Done;
+    if (name == QLatin1String("export"))
+        checked = checkExport(*command);
+    else if (name == QLatin1String("report"))
+        checked = checkReport(*command);
+    else if (name == QLatin1String("check"))
+        checked = checkCheck(*command);
+    else
+        checked = usage(QStringLiteral("unknown command '%1'").arg(name));
+    if (checked != Done)
+        return checked;
+
+    // Standard error carries the command's own messages; Qt's notes about the platform
+    // (a missing runtime folder, fonts) are not for the user of a script.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            err() << "turfwise-cli: " << message << '\n' << Qt::flush;
+    });
 
     // A report is drawn, which needs a GUI application; without a display it draws offscreen.
     std::unique_ptr<QCoreApplication> app;
@@ -295,5 +329,5 @@ int main(int argc, char *argv[])
         return runExport(*command, database);
     if (name == QLatin1String("report"))
         return runReport(*command, database, home);
-    return runCheck(*command, database);
+    return runCheck(database);
 }
