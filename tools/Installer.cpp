@@ -121,5 +121,16 @@ bool Installer::Install(const QString &folderArgument)
     if (!copyFile(m_program, program, true))
         return false;
     m_log << QStringLiteral("Installed the program %1").arg(QDir::toNativeSeparators(program));
+    // The command line goes beside the program when the build made it.
+    const QFileInfo programInfo(m_program);
+    const QString cliName = QStringLiteral("turfwise-cli") + (programInfo.suffix().isEmpty() ? QString()
+                                                              : QLatin1Char('.') + programInfo.suffix());
+    const QString cliSource = programInfo.dir().filePath(cliName);
+    if (QFileInfo(cliSource).isFile()) {
+        const QString cli = QDir(folder).filePath(cliName);
+        if (!copyFile(cliSource, cli, true))
+            return false;
+        m_log << QStringLiteral("Installed the command line %1").arg(QDir::toNativeSeparators(cli));
+    }
     return copyAssets(folder) && prepareDatabase(folder);
 }

@@ -1,0 +1,340 @@
+#include "Installer.h"
+#include "exchange/Csv.h"
+#include "exchange/RecordExport.h"
+#include "store/RecordStore.h"
+#include "support/TestInstall.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the built command line with the arguments; the environment as given, without
+// any installation folder of the machine's own.
+Run runCli(const QStringList &args, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcessEnvironment env = environment;
+    if (env == QProcessEnvironment::systemEnvironment())
+        env.remove("TURFWISE_HOME");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TURFWISE_CLI_PROGRAM), args);
+    Run run;
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = p.exitCode();
+    run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return run;
+}
+
+void execRaw(const QString &file, const QString &sql)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "cli-raw");
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY2(q.exec(sql), qPrintable(sql));
+    }
+    QSqlDatabase::removeDatabase("cli-raw");
+}
+
+const QString kHostile = QString::fromUtf8("=SUM(1,2) \"José\" 李");
+
+// Two accounts, an invoice and the rest, one of each.
+void seed(RecordStore &store)
+{
+    ProfileAddFields profile{};
+    profile[0] = "Moss";
+    profile[1] = "Ida";
+    profile[2] = "Quillmoor Lawns";
+    profile[7] = "Ida Moss";
+    profile[8] = "TWF-1";
+    QVERIFY2(store.AddBusinessProfile(profile, 30), qPrintable(store.LastError()));
+    AccountFields a{};
+    a[Acct::LawnID] = "C-1";
+    a[Acct::LName] = kHostile;
+    a[Acct::FName] = "Ann";
+    a[Acct::Company] = "Greenway";
+    a[Acct::Schedule] = "Weekly";
+    a[Acct::AssignedTo] = "Bob";
+    QVERIFY2(store.AddCustomer(a, 30, QDate(2026, 3, 1)), qPrintable(store.LastError()));
+    a[Acct::LawnID] = "C-2";
+    a[Acct::LName] = "Okafor";
+    QVERIFY2(store.AddCustomer(a, 45.5, QDate(2026, 3, 2)), qPrintable(store.LastError()));
+    InvoiceFields inv{};
+    inv[Inv::InvoiceID] = "I-1";
+    inv[Inv::LawnID] = "C-1";
+    inv[Inv::Company] = "Greenway";
+    QVERIFY2(store.AddInvoice(inv, {30, 0, 30, 0, 0}, QDate(2026, 4, 1)), qPrintable(store.LastError()));
+    QVERIFY2(store.AddPayment("C-1", 10, QDate(2026, 4, 8)), qPrintable(store.LastError()));
+    EmployeeFields e{};
+    e[Emp::EmpID] = "E-1";
+    e[Emp::FName] = "Bob";
+    e[Emp::LName] = "Reyes";
+    e[Emp::FullName] = "Bob Reyes";
+    QVERIFY2(store.AddEmployee(e, 15, QDate(1990, 5, 6)), qPrintable(store.LastError()));
+    EquipmentFields q{};
+    q[Equip::EquipID] = "EQ-1";
+    q[Equip::EquipType] = "Mower";
+    QVERIFY2(store.AddEquipment(q, {QDate(2025, 2, 1), QDate(2026, 8, 1), QDate()}, 899), qPrintable(store.LastError()));
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void exitCodes_data();
+    void exitCodes();
+    void homeFromEnvironment();
+    void exportsReadBack_data();
+    void exportsReadBack();
+    void reportPdf_data();
+    void reportPdf();
+    void checkFindsProblems();
+    void checkRefusesAFileThatIsNotADatabase();
+    void installerCopiesTheCommandLine();
+};
+
+void TestCli::initTestCase()
+{
+#ifndef TURFWISE_CLI_PROGRAM
+    QSKIP("turfwise-cli is not built in this tree");
+#endif
+}
+
+void TestCli::exitCodes_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");   // on standard error (on standard output for 0)
+    QTest::newRow("nothing") << QStringList{} << 2 << "no command given";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "usage: turfwise-cli [--home DIR] COMMAND";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "turfwise-cli 4.";
+    QTest::newRow("unknown command") << QStringList{"frob"} << 2 << "unknown command 'frob'";
+    QTest::newRow("unknown option") << QStringList{"check", "--fast"} << 2 << "unknown option --fast";
+    QTest::newRow("home without folder") << QStringList{"check", "--home"} << 2 << "--home needs a value";
+    QTest::newRow("check") << QStringList{"check"} << 0 << "is sound.";
+    QTest::newRow("check with more") << QStringList{"check", "now"} << 2 << "check takes no arguments";
+    QTest::newRow("export without name") << QStringList{"export", "--csv", "{out}/a.csv"} << 2 << "export takes one name";
+    QTest::newRow("export unknown") << QStringList{"export", "lawns", "--csv", "{out}/a.csv"} << 2
+                                    << "cannot export 'lawns'; the names are customers, employees, equipment, invoices, payments";
+    QTest::newRow("export without file") << QStringList{"export", "customers"} << 2 << "export needs --csv FILE";
+    QTest::newRow("export with pdf") << QStringList{"export", "customers", "--csv", "{out}/a.csv", "--pdf", "{out}/a.pdf"}
+                                     << 2 << "export takes only --csv FILE";
+    QTest::newRow("export to missing folder") << QStringList{"export", "customers", "--csv", "{out}/gone/a.csv"} << 1
+                                              << "Cannot write ";
+    QTest::newRow("export") << QStringList{"export", "customers", "--csv", "{out}/a.csv"} << 0 << "Exported 2 customers to ";
+    QTest::newRow("report unknown") << QStringList{"report", "lawns", "--pdf", "{out}/a.pdf"} << 2
+                                    << "no report named 'lawns'; the names are invoice, accounts, schedules";
+    QTest::newRow("report without file") << QStringList{"report", "accounts"} << 2 << "report needs --pdf FILE";
+    QTest::newRow("report without id") << QStringList{"report", "invoice", "--pdf", "{out}/a.pdf"} << 2
+                                       << "the invoice report needs --id ID";
+    QTest::newRow("report with needless id") << QStringList{"report", "accounts", "--id", "C-1", "--pdf", "{out}/a.pdf"}
+                                             << 2 << "the accounts report takes no --id";
+    QTest::newRow("report of missing record") << QStringList{"report", "invoice", "--id", "I-9", "--pdf", "{out}/a.pdf"}
+                                              << 1 << "there is no invoice I-9";
+    QTest::newRow("report of missing account") << QStringList{"report", "customer", "--id", "C-9", "--pdf", "{out}/a.pdf"}
+                                               << 1 << "there is no customer account C-9";
+    QTest::newRow("report") << QStringList{"report", "schedules", "--pdf", "{out}/a.pdf"} << 0 << "Wrote the schedules report";
+    QTest::newRow("no installation") << QStringList{"--home", "{out}", "check"} << 1
+                                     << "no Turfwise database in";
+    QTest::newRow("usage before installation") << QStringList{"--home", "{out}", "export", "lawns", "--csv", "{out}/a.csv"}
+                                               << 2 << "cannot export 'lawns'";
+}
+
+void TestCli::exitCodes()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    TestInstall install;
+    seed(install.Store());
+    QTemporaryDir out;
+    QStringList resolved{"--home", install.Folder()};
+    for (QString a : args)
+        resolved << a.replace("{out}", out.path());
+    const Run run = runCli(resolved);
+    QCOMPARE(run.exitCode, exitCode);
+    const QString &shown = exitCode == 0 ? run.out : run.err;
+    QVERIFY2(shown.contains(message), qPrintable(shown));
+    if (exitCode != 0) {
+        QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
+        QVERIFY2(run.err.startsWith("turfwise-cli: "), qPrintable(run.err));
+        // Nothing half-written is left behind by a refusal.
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{});
+    }
+}
+
+void TestCli::homeFromEnvironment()
+{
+    TestInstall install;
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TURFWISE_HOME", install.Folder());
+    Run run = runCli({"check"}, env);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.contains(QDir::toNativeSeparators(install.Folder())));
+
+    // Without TURFWISE_HOME: ~/Turfwise.
+    env.remove("TURFWISE_HOME");
+    env.insert("HOME", home.path());
+    run = runCli({"check"}, env);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QDir::toNativeSeparators(home.path() + "/Turfwise")), qPrintable(run.err));
+}
+
+void TestCli::exportsReadBack_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("firstValue");
+    QTest::newRow("customers") << "customers" << 2 << "Last Name" << "'" + kHostile;
+    QTest::newRow("employees") << "employees" << 1 << "Date Of Birth" << "1990-05-06";
+    QTest::newRow("equipment") << "equipment" << 1 << "Cost" << "899.00";
+    QTest::newRow("invoices") << "invoices" << 1 << "Invoice Amount" << "30.00";
+    QTest::newRow("payments") << "payments" << 1 << "Acct Balance" << "20.00";
+}
+
+void TestCli::exportsReadBack()
+{
+    QFETCH(QString, name);
+    QFETCH(int, rows);
+    QFETCH(QString, caption);
+    QFETCH(QString, firstValue);
+    TestInstall install;
+    seed(install.Store());
+    QTemporaryDir out;
+    // A relative file name is taken from the folder the command was given in.
+    QDir::setCurrent(out.path());
+    const Run run = runCli({"--home", install.Folder(), "export", name, "--csv", name + ".csv"});
+    QCOMPARE(run.exitCode, 0);
+    QString error;
+    const auto table = Exchange::ReadCsv(QDir(out.path()).filePath(name + ".csv"), &error);
+    QVERIFY2(table, qPrintable(error));
+    QCOMPARE(table->header, Exchange::CaptionsOf(*Exchange::RecordKindNamed(name)));
+    QCOMPARE(table->rows.size(), rows);
+    QCOMPARE(table->rows.first().value(table->header.indexOf(caption)), firstValue);
+    if (name == "customers")
+        QCOMPARE(Exchange::UnguardText(table->rows.first().value(2)), kHostile);
+}
+
+void TestCli::reportPdf_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("text");   // found in the PDF's text
+    QTest::newRow("accounts, titled by the business") << QStringList{"report", "accounts"} << "Quillmoor Lawns";
+    QTest::newRow("accounts") << QStringList{"report", "accounts"} << "45.50";
+    QTest::newRow("invoice") << QStringList{"report", "invoice", "--id", "I-1"} << "Greenway";
+    QTest::newRow("customer") << QStringList{"report", "customer", "--id", "C-2"} << "March 02,2026";
+    QTest::newRow("employee") << QStringList{"report", "employee", "--id", "E-1"} << "Reyes";
+    QTest::newRow("equipment") << QStringList{"report", "equipment", "--id", "EQ-1"} << "Mower";
+    QTest::newRow("by report name") << QStringList{"report", "rptEquipInventory"} << "Mower";
+}
+
+void TestCli::reportPdf()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, text);
+    TestInstall install;
+    seed(install.Store());
+    QTemporaryDir out;
+    const QString pdf = QDir(out.path()).filePath("report.pdf");
+    // No display and no platform chosen: the command line draws offscreen by itself.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("TURFWISE_HOME");
+    const Run run = runCli(QStringList{"--home", install.Folder()} + args + QStringList{"--pdf", pdf}, env);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    QProcess p;
+    p.start(pdftotext, {pdf, "-"});
+    QVERIFY(p.waitForFinished(60000));
+    const QString content = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(content.contains(text), qPrintable(content));
+}
+
+void TestCli::checkFindsProblems()
+{
+    TestInstall install;
+    seed(install.Store());
+    const QString db = install.Path("lawn/turfwise.twd");
+    execRaw(db, "UPDATE tblInvoice SET LawnID = 'C-77' WHERE InvoiceID = 'I-1'");
+    execRaw(db, "UPDATE tblMain SET AcctBalance = 'lots' WHERE LawnID = 'C-2'");
+    const Run run = runCli({"--home", install.Folder(), "check"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("Invoice I-1 belongs to account C-77, which does not exist."), qPrintable(run.err));
+    QVERIFY2(run.err.contains("Account C-2: AcctBalance is not a number (lots)."), qPrintable(run.err));
+    QVERIFY2(run.err.contains("has 2 problems."), qPrintable(run.err));
+}
+
+void TestCli::checkRefusesAFileThatIsNotADatabase()
+{
+    QTemporaryDir other;
+    QDir().mkpath(other.path() + "/lawn");
+    QFile junk(other.path() + "/lawn/turfwise.twd");
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    const Run run = runCli({"--home", other.path(), "check"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("cannot"), qPrintable(run.err));
+    // Nor is it changed.
+    QVERIFY(junk.open(QIODevice::ReadOnly));
+    QCOMPARE(junk.readAll(), QByteArray(4096, 'x'));
+}
+
+void TestCli::installerCopiesTheCommandLine()
+{
+    QTemporaryDir build;
+    auto writeFile = [](const QString &path, const QByteArray &content) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+    };
+    const QString program = build.path() + "/turfwise";
+    writeFile(program, "program");
+    writeFile(build.path() + "/assets/images/turfwise.png", "icon");
+
+    // Without a command line built, the setup installs the program alone.
+    QTemporaryDir target;
+    Installer installer(program, build.path() + "/assets");
+    QVERIFY2(installer.Install(target.path()), qPrintable(installer.Error()));
+    QVERIFY(!QFile::exists(target.path() + "/turfwise-cli"));
+
+    writeFile(build.path() + "/turfwise-cli", "command line");
+    QVERIFY2(installer.Install(target.path()), qPrintable(installer.Error()));
+    QFile cli(target.path() + "/turfwise-cli");
+    QVERIFY(cli.open(QIODevice::ReadOnly));
+    QCOMPARE(cli.readAll(), QByteArray("command line"));
+    QVERIFY(cli.permissions().testFlag(QFileDevice::ExeOwner));
+    QVERIFY(installer.Log().join('\n').contains("Installed the command line"));
+}
+
+TURFWISE_TEST_MAIN(TestCli)
+#include "tst_cli.moc"

@@ -1,0 +1,333 @@
+// turfwise-cli: the store's exports, reports and checks for scripts and the terminal.
+// It shares the store, report, exchange and format libraries with the program.
+
+#include "exchange/RecordExport.h"
+#include "exchange/StoreCheck.h"
+#include "format/Format.h"
+#include "reports/ReportBuilder.h"
+#include "reports/ReportLayouts.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+
+enum Exit { Done = 0, Failed = 1, WrongUsage = 2 };
+
+const char *const kUsage =
+    "usage: turfwise-cli [--home DIR] COMMAND\n"
+    "\n"
+    "Commands:\n"
+    "  export customers|employees|equipment|invoices|payments --csv FILE\n"
+    "      every record with every stored field, as a CSV file (UTF-8)\n"
+    "  report NAME [--id ID] --pdf FILE\n"
+    "      a report as a PDF file; NAME is one of: %1\n"
+    "      (invoice, customer, employee and equipment take the record's --id)\n"
+    "  check\n"
+    "      the database's integrity check and the store's own consistency\n"
+    "\n"
+    "Options:\n"
+    "  --home DIR   the installation folder (default: $TURFWISE_HOME, else ~/Turfwise)\n"
+    "  --help       this text\n"
+    "  --version    the version\n"
+    "\n"
+    "Exit status: 0 done, 1 refused or failed, 2 wrong usage.\n";
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+QString reportNames()
+{
+    QStringList names;
+    for (const Reports::ReportSetup &r : Reports::AllReports())
+        names << QString::fromLatin1(r.shortName);
+    return names.join(QLatin1String(", "));
+}
+
+int usage(const QString &why)
+{
+    err() << "turfwise-cli: " << why << "\n"
+          << "Try 'turfwise-cli --help' for more information.\n";
+    err().flush();
+    return WrongUsage;
+}
+
+int failure(const QString &why)
+{
+    err() << "turfwise-cli: " << why << "\n";
+    err().flush();
+    return Failed;
+}
+
+// The command line, read before any application object exists (a report needs a GUI
+// one, the other commands do not).
+struct Command {
+    QString home;
+    QString name;               // export, report, check
+    QStringList positional;     // after the command
+    QString csv, pdf, id;
+    bool hasId = false;
+    bool help = false;
+    bool version = false;
+};
+
+// nullopt after saying what is wrong.
+std::optional<Command> parse(const QStringList &args)
+{
+    Command c;
+    auto value = [&](int &i, QString *target) -> bool {
+        const QString option = args.at(i);
+        if (i + 1 >= args.size() || args.at(i + 1).isEmpty()) {
+            usage(QStringLiteral("%1 needs a value").arg(option));
+            return false;
+        }
+        *target = args.at(++i);
+        return true;
+    };
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            c.help = true;
+        } else if (a == QLatin1String("--version")) {
+            c.version = true;
+        } else if (a == QLatin1String("--home")) {
+            if (!value(i, &c.home))
+                return std::nullopt;
+        } else if (a == QLatin1String("--csv")) {
+            if (!value(i, &c.csv))
+                return std::nullopt;
+        } else if (a == QLatin1String("--pdf")) {
+            if (!value(i, &c.pdf))
+                return std::nullopt;
+        } else if (a == QLatin1String("--id")) {
+            if (!value(i, &c.id))
+                return std::nullopt;
+            c.hasId = true;
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            usage(QStringLiteral("unknown option %1").arg(a));
+            return std::nullopt;
+        } else if (c.name.isEmpty()) {
+            c.name = a;
+        } else {
+            c.positional << a;
+        }
+    }
+    return c;
+}
+
+QString absolute(const QString &file)
+{
+    return QFileInfo(file).absoluteFilePath();
+}
+
+// Each command's arguments are checked before anything is opened: wrong usage is told
+// as such whatever the state of the installation.
+int checkExport(const Command &c)
+{
+    if (c.positional.size() != 1)
+        return usage(QStringLiteral("export takes one name: %1").arg(Exchange::RecordKindNames().join(QLatin1Char('|'))));
+    const auto kind = Exchange::RecordKindNamed(c.positional.first());
+    if (!kind)
+        return usage(QStringLiteral("cannot export '%1'; the names are %2")
+                         .arg(c.positional.first(), Exchange::RecordKindNames().join(QLatin1String(", "))));
+    if (c.csv.isEmpty())
+        return usage(QStringLiteral("export needs --csv FILE"));
+    if (!c.pdf.isEmpty() || c.hasId)
+        return usage(QStringLiteral("export takes only --csv FILE"));
+    return Done;
+}
+
+int runExport(const Command &c, const QString &database)
+{
+    const auto kind = Exchange::RecordKindNamed(c.positional.first());
+    QString error;
+    int rows = 0;
+    if (!Exchange::ExportRecords(database, *kind, c.csv, &error, &rows))
+        return failure(error);
+    out() << "Exported " << rows << ' ' << c.positional.first() << " to "
+          << QDir::toNativeSeparators(absolute(c.csv)) << '\n';
+    return Done;
+}
+
+// The table and key that a report's parameter names a record of.
+struct RecordOfReport {
+    const char *table;
+    const char *key;
+    const char *what;
+};
+
+std::optional<RecordOfReport> recordOf(ReportId id)
+{
+    switch (id) {
+    case ReportId::Invoice: return RecordOfReport{"tblInvoice", "InvoiceID", "invoice"};
+    case ReportId::Profile: return RecordOfReport{"tblMain", "LawnID", "customer account"};
+    case ReportId::Employee: return RecordOfReport{"tblEmployees", "EmpID", "employee"};
+    case ReportId::Equipment: return RecordOfReport{"tblEquip", "EquipID", "equipment"};
+    default: break;
+    }
+    return std::nullopt;
+}
+
+int checkReport(const Command &c)
+{
+    if (c.positional.size() != 1)
+        return usage(QStringLiteral("report takes one name: %1").arg(reportNames()));
+    const Reports::ReportSetup *setup = Reports::FindReport(c.positional.first());
+    if (!setup)
+        return usage(QStringLiteral("no report named '%1'; the names are %2").arg(c.positional.first(), reportNames()));
+    if (c.pdf.isEmpty())
+        return usage(QStringLiteral("report needs --pdf FILE"));
+    if (!c.csv.isEmpty())
+        return usage(QStringLiteral("report takes --pdf FILE, not --csv"));
+    const bool needsId = setup->parameter != nullptr;
+    if (needsId && !c.hasId)
+        return usage(QStringLiteral("the %1 report needs --id ID").arg(QLatin1String(setup->shortName)));
+    if (!needsId && c.hasId)
+        return usage(QStringLiteral("the %1 report takes no --id").arg(QLatin1String(setup->shortName)));
+    return Done;
+}
+
+int runReport(const Command &c, const QString &database, const QString &home)
+{
+    const Reports::ReportSetup *setup = Reports::FindReport(c.positional.first());
+    // A record that is not there is refused rather than written as an empty report.
+    if (const auto record = recordOf(setup->id)) {
+        QString error;
+        if (!Exchange::RecordExists(database, QLatin1String(record->table), QLatin1String(record->key), c.id, &error))
+            return failure(error.isEmpty() ? QStringLiteral("there is no %1 %2").arg(QLatin1String(record->what), c.id)
+                                           : error);
+    }
+
+    const QString pdf = absolute(c.pdf);
+    Reports::Environment environment;
+    const QString business = Exchange::BusinessName(database);
+    environment.title = [business] { return business; };
+    environment.printerError = [](const QString &text, const QString &) { err() << "turfwise-cli: " << text << '\n'; };
+    environment.today = [] { return QDate::currentDate(); };
+    environment.choosePrinter = [](QPrinter &, QWidget *) { return false; };
+    environment.choosePdfFile = [](QWidget *, const QString &) { return QString(); };
+    Reports::SetEnvironment(environment);
+
+    // The reports read lawn/turfwise.twd from the current folder, as the program does.
+    if (!QDir::setCurrent(home))
+        return failure(QStringLiteral("cannot enter the installation folder %1").arg(QDir::toNativeSeparators(home)));
+    QString error;
+    const bool written = Reports::ExportPdf(setup->id, c.id, pdf, &error);
+    Reports::ReleaseAll();
+    if (!written)
+        return failure(error.isEmpty() ? QStringLiteral("the report could not be written") : error);
+    out() << "Wrote the " << setup->shortName << " report to " << QDir::toNativeSeparators(pdf) << '\n';
+    return Done;
+}
+
+int checkCheck(const Command &c)
+{
+    if (!c.positional.isEmpty() || !c.csv.isEmpty() || !c.pdf.isEmpty() || c.hasId)
+        return usage(QStringLiteral("check takes no arguments"));
+    return Done;
+}
+
+int runCheck(const QString &database)
+{
+    QString error;
+    const auto problems = Exchange::CheckStore(database, &error);
+    if (!problems)
+        return failure(error);
+    if (!problems->isEmpty()) {
+        for (const QString &p : *problems)
+            err() << "turfwise-cli: " << p << '\n';
+        err() << "turfwise-cli: " << QDir::toNativeSeparators(database) << " has " << problems->size()
+              << (problems->size() == 1 ? " problem.\n" : " problems.\n");
+        err().flush();
+        return Failed;
+    }
+    out() << QDir::toNativeSeparators(database) << " is sound.\n";
+    return Done;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    Format::InstallUserLocale();
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const auto command = parse(args);
+    if (!command)
+        return WrongUsage;
+    if (command->help) {
+        out() << QString::fromLatin1(kUsage).arg(reportNames());
+        return Done;
+    }
+    if (command->version) {
+        out() << "turfwise-cli " << TURFWISE_VERSION << '\n';
+        return Done;
+    }
+    if (command->name.isEmpty())
+        return usage(QStringLiteral("no command given"));
+    const QString &name = command->name;
+    int checked = Done;
+    if (name == QLatin1String("export"))
+        checked = checkExport(*command);
+    else if (name == QLatin1String("report"))
+        checked = checkReport(*command);
+    else if (name == QLatin1String("check"))
+        checked = checkCheck(*command);
+    else
+        checked = usage(QStringLiteral("unknown command '%1'").arg(name));
+    if (checked != Done)
+        return checked;
+
+    // Standard error carries the command's own messages; Qt's notes about the platform
+    // (a missing runtime folder, fonts) are not for the user of a script.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            err() << "turfwise-cli: " << message << '\n' << Qt::flush;
+    });
+
+    // A report is drawn, which needs a GUI application; without a display it draws offscreen.
+    std::unique_ptr<QCoreApplication> app;
+    if (name == QLatin1String("report")) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+            && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+
+    QString home = command->home;
+    if (home.isEmpty())
+        home = qEnvironmentVariable("TURFWISE_HOME");
+    if (home.isEmpty())
+        home = QDir::home().filePath(QStringLiteral("Turfwise"));
+    home = QDir(home).absolutePath();
+    const QString database = QDir(home).filePath(QStringLiteral("lawn/turfwise.twd"));
+    if (!QFileInfo(database).isFile())
+        return failure(QStringLiteral("no Turfwise database in %1 (lawn/turfwise.twd is missing)")
+                           .arg(QDir::toNativeSeparators(home)));
+
+    if (name == QLatin1String("export"))
+        return runExport(*command, database);
+    if (name == QLatin1String("report"))
+        return runReport(*command, database, home);
+    return runCheck(database);
+}
