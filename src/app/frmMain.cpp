@@ -20,6 +20,7 @@
 #include "app/HelpFile.h"
 #include "app/MdiFrame.h"
 #include "app/frmAboutTurfwise.h"
+#include "app/frmRestore.h"
 #include "app/conventions/AppIdentity.h"
 #include "app/conventions/Clock.h"
 #include "app/conventions/MessageBox.h"
@@ -241,6 +242,8 @@ const QList<MenuDefinition> &MenuTable()
                      QStringLiteral("Delete Equipment and Maintenance Records"),
                      {Gate(&S::CheckEquipmentExists, QStringLiteral("No Maintenance records were found to delete! "))},
                      CreateDeleteEquipment),
+                Task(C::RestoreBackup, "mnuUtilsRestoreBackup", QStringLiteral("Restore From Backup..."), {},
+                     OpenTaskWindow<frmRestore>),
             }},
             {"mnuReportS", QStringLiteral("&Reports"), {
                 Report(C::AccountReport, "mnuReportsAccountReport", QStringLiteral("Customer Account Report"),

@@ -37,10 +37,14 @@
 #include "app/StartupError.h"
 #include "app/conventions/ErrorLog.h"
 #include "app/HelpFile.h"
+#include "app/frmRestore.h"
+#include "exchange/Backups.h"
+#include "support/WidgetDriving.h"
 #include "app/conventions/TaskWindowFrame.h"
 
 #include <QScreen>
 #include <QTextBrowser>
+#include <QTreeWidget>
 #include "app/MdiFrame.h"
 #include "app/RecordChecks.h"
 #include "app/RtfReader.h"
@@ -488,6 +492,7 @@ private slots:
     void arrangeIcons();
     void minimisedCaptionsTellWindowsApart();
     void reportWindowsInTheWindowMenu();
+    void restoreFromBackup();
     void windowsOpenedFromTheMenuStartInTheirFirstField_data();
     void windowsOpenedFromTheMenuStartInTheirFirstField();
     void windowList();
@@ -1260,12 +1265,12 @@ void TestShell::menu_data()
     QTest::newRow("Utilities") << "mnuEdit" << "&Utilities"
                                << QStringList{"mnuEditAccount", "mnuEditEquipment", "mnuUtilsUpdateEmployees",
                                               "mnuEditOwner", "mnuUtilsDeleteAccount", "mnuUtilsDeleteInvoice",
-                                              "mnuUtilsDeleteMaintenance"}
+                                              "mnuUtilsDeleteMaintenance", "mnuUtilsRestoreBackup"}
                                << QStringList{"Update Customer Accounts", "Update Equipment Records",
                                               "Update Employee Records", "Update Business Information",
                                               "Delete Customer Accounts", "Delete Invoices",
-                                              "Delete Equipment and Maintenance Records"}
-                               << QStringList{"", "", "", "", "", "", ""};
+                                              "Delete Equipment and Maintenance Records", "Restore From Backup..."}
+                               << QStringList{"", "", "", "", "", "", "", ""};
     QTest::newRow("Reports") << "mnuReportS" << "&Reports"
                              << QStringList{"mnuReportsAccountReport", "mnuReportSchedule", "mnuReportMaintenance",
                                             "mnuReportMaintenanceSchedules"}
@@ -1623,6 +1628,51 @@ void TestShell::windowsOpenedFromTheMenuStartInTheirFirstField()
         QVERIFY(box);
         QVERIFY2(!box->text().isEmpty(), "Enter on the highlighted account shows it");
     }
+}
+
+void TestShell::restoreFromBackup()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock(QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
+    SeedProfile(install.Store(), QStringLiteral("Restore Lawns"));
+    SeedRecords(install.Store(), Employees | Customers);
+    const QString folder = install.Path(QStringLiteral("DataBackup"));
+    const QString database = install.Path(QStringLiteral("lawn/turfwise.twd"));
+    QString yesterday;
+    QCOMPARE(Backups::MakeDatedCopy(database, folder, QDateTime(QDate(2026, 12, 14), QTime(8, 0)), &yesterday),
+             Backups::Copy::Copied);
+    // A damaged copy beside it cannot be chosen.
+    WriteAll(QDir(folder).filePath(QStringLiteral("turfwise-2026-12-13-080000.twd")), "not a database at all");
+    // Today's work, after the backup.
+    QVERIFY(ExecSql(database, QStringLiteral("DELETE FROM tblMain")));
+    QCOMPARE(SqlValue(database, QStringLiteral("SELECT COUNT(*) FROM tblMain")).toInt(), 0);
+
+    frmRestore window;
+    QVERIFY(window.Load());
+    window.show();
+    QCOMPARE(window.lvBackups->topLevelItemCount(), 2);
+    QTreeWidgetItem *good = window.lvBackups->topLevelItem(0);
+    QTreeWidgetItem *damaged = window.lvBackups->topLevelItem(1);
+    QCOMPARE(good->text(7), QStringLiteral("Sound"));
+    QVERIFY(!(damaged->flags() & Qt::ItemIsSelectable));
+    const int accounts = good->text(2).toInt();
+    QVERIFY(accounts > 0);
+
+    // No keeps today's database; Yes puts yesterday's back and keeps today's as a dated copy.
+    window.lvBackups->setCurrentItem(good);
+    messages.Answer(MsgAnswer::No);
+    QVERIFY(!window.RestoreChosen());
+    QCOMPARE(messages.Last().defaultButton, MsgAnswer::No);
+    QCOMPARE(SqlValue(database, QStringLiteral("SELECT COUNT(*) FROM tblMain")).toInt(), 0);
+    window.lvBackups->setCurrentItem(window.lvBackups->topLevelItem(0));
+    messages.Answer(MsgAnswer::Yes);
+    QVERIFY(window.RestoreChosen());
+    QVERIFY(messages.Last().text.startsWith(QStringLiteral("The backup copy has been restored.")));
+    QCOMPARE(SqlValue(database, QStringLiteral("SELECT COUNT(*) FROM tblMain")).toInt(), accounts);
+    // The shared store works on the restored file.
+    QCOMPARE(modGlobal::Store()->ListCustomers().RowCount(), accounts);
+    QCOMPARE(window.lvBackups->topLevelItemCount(), 3);
 }
 
 void TestShell::reportWindowsInTheWindowMenu()
