@@ -285,6 +285,8 @@ void TestCli::checkFindsProblems()
     const QString db = install.Path("lawn/turfwise.twd");
     execRaw(db, "UPDATE tblInvoice SET LawnID = 'C-77' WHERE InvoiceID = 'I-1'");
     execRaw(db, "UPDATE tblMain SET AcctBalance = 'lots' WHERE LawnID = 'C-2'");
+    // A balance never set counts as 0, not as a problem.
+    execRaw(db, "UPDATE tblMain SET PastDueAmount = NULL WHERE LawnID = 'C-1'");
     const Run run = runCli({"--home", install.Folder(), "check"});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains("Invoice I-1 belongs to account C-77, which does not exist."), qPrintable(run.err));
