@@ -19,7 +19,6 @@
 #include <QSettings>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <map>
 #include <atomic>
 
@@ -322,8 +321,11 @@ QString CaptionOf(const ReportLayout &layout, ReportId id, const Control &box)
 // A column's kind by the format it is printed with, else by the stored column it reads.
 Schema::Kind KindOfBox(const Control &box)
 {
-    if (!box.format.isEmpty())
-        return IsDatePattern(box.format) ? Schema::Kind::Date : Schema::Kind::Amount;
+    if (IsDatePattern(box.format))
+        return Schema::Kind::Date;
+    // Amounts print with cents; a whole number (the invoice's terms) stays as stored.
+    if (box.format.contains(QLatin1Char('.')))
+        return Schema::Kind::Amount;
     const Schema::Kind kind = Schema::KindOf(box.field.section(QLatin1Char('.'), -1));
     return kind == Schema::Kind::Whole ? Schema::Kind::Text : kind;
 }
@@ -334,25 +336,32 @@ QVector<SheetColumn> SheetColumns(ReportId id)
     const ReportSetup &setup = SetupOf(id);
     QVector<SheetColumn> columns;
     QStringList fields;
+    QStringList captions;
     if (setup.groupColumn) {
         const QString group = QString::fromLatin1(setup.groupColumn);
         columns.push_back({group, group, Schema::KindOf(group)});
         fields << group.toLower();
+        captions << group;
     }
     QVector<const Control *> boxes;
     for (const Control &control : layout.section(SectionKind::Detail).controls) {
         if (control.kind == ControlKind::TextBox && !control.field.isEmpty())
             boxes << &control;
     }
-    // In reading order: row by row, left to right.
-    std::stable_sort(boxes.begin(), boxes.end(), [](const Control *a, const Control *b) {
-        return a->top != b->top ? a->top < b->top : a->left < b->left;
-    });
+    // In the order the layout lists them: a list's columns left to right, a datasheet's
+    // fields as its table gives them.
     for (const Control *box : boxes) {
         if (fields.contains(box->field.toLower()))
             continue;
         fields << box->field.toLower();
-        columns.push_back({box->field, CaptionOf(layout, id, *box), KindOfBox(*box)});
+        // A caption printed twice (two telephone lines) is numbered the second time, so
+        // that a spreadsheet's columns keep apart.
+        const QString printed = CaptionOf(layout, id, *box);
+        QString caption = printed;
+        for (int n = 2; captions.contains(caption, Qt::CaseInsensitive); ++n)
+            caption = QStringLiteral("%1 %2").arg(printed).arg(n);
+        captions << caption;
+        columns.push_back({box->field, caption, KindOfBox(*box)});
     }
     return columns;
 }

@@ -322,8 +322,12 @@ void TestCli::reportCsv_data()
                                            << "Invoice Date" << 0 << "2026-04-01";
     QTest::newRow("invoice: amounts") << QStringList{"invoice", "--id", "I-1"} << "Invoice No." << 1 << "Invoice Amount"
                                       << 0 << "30.00";
-    QTest::newRow("customer") << QStringList{"customer", "--id", "C-2"} << QString() << 1 << "Start Date" << 0
-                              << "2026-03-02";
+    QTest::newRow("invoice: whole numbers as they are") << QStringList{"invoice", "--id", "I-1"} << "Invoice No." << 1
+                                                        << "Terms (days)" << 0 << "30";
+    QTest::newRow("customer: in the datasheet's order") << QStringList{"customer", "--id", "C-2"} << "Customer" << 1
+                                                        << "Start Date" << 0 << "2026-03-02";
+    QTest::newRow("customer: a caption printed twice kept apart") << QStringList{"customer", "--id", "C-2"}
+                                                                  << "Customer" << 1 << "Telephone 2" << 0 << "";
     QTest::newRow("employee") << QStringList{"employee", "--id", "E-1"} << QString() << 1 << "Birth Date" << 0
                               << "1990-05-06";
     QTest::newRow("equipment datasheet") << QStringList{"equipment", "--id", "EQ-1"} << QString() << 1
