@@ -1,14 +1,18 @@
 // turfwise-cli: the store's exports, reports and checks for scripts and the terminal.
 // It shares the store, report, exchange and format libraries with the program.
 
+#include "exchange/Backups.h"
 #include "exchange/RecordExport.h"
 #include "exchange/StoreCheck.h"
 #include "format/Format.h"
 #include "reports/ReportBuilder.h"
 #include "reports/ReportLayouts.h"
+#include "store/Database.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
+#include <QLocale>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -28,9 +32,19 @@ const char *const kUsage =
     "Commands:\n"
     "  export customers|employees|equipment|invoices|payments --csv FILE\n"
     "      every record with every stored field, as a CSV file (UTF-8)\n"
+    "  export NAME [--id ID] --csv FILE\n"
+    "      a report's rows as a CSV file; NAME is a report's name as for report\n"
+    "      (equipment without --id is the full records, with --id its datasheet)\n"
     "  report NAME [--id ID] --pdf FILE\n"
     "      a report as a PDF file; NAME is one of: %1\n"
     "      (invoice, customer, employee and equipment take the record's --id)\n"
+    "  backup\n"
+    "      copies the database to DataBackup/turfwise.twd and a dated copy beside it\n"
+    "  backups\n"
+    "      lists the backups with their dates, sizes, counts and check results\n"
+    "  restore FILE\n"
+    "      puts a backup back as the database, after saving the current one as a\n"
+    "      dated copy in DataBackup\n"
     "  check\n"
     "      the database's integrity check and the store's own consistency\n"
     "\n"
@@ -137,28 +151,64 @@ QString absolute(const QString &file)
     return QFileInfo(file).absoluteFilePath();
 }
 
+// The report an export names: a report by any of its names, except that a name of the
+// full records without --id ("equipment") means the records.
+const Reports::ReportSetup *reportToExport(const Command &c)
+{
+    const QString &name = c.positional.first();
+    if (Exchange::RecordKindNamed(name) && !c.hasId)
+        return nullptr;
+    return Reports::FindReport(name);
+}
+
 // Each command's arguments are checked before anything is opened: wrong usage is told
 // as such whatever the state of the installation.
 int checkExport(const Command &c)
 {
     if (c.positional.size() != 1)
         return usage(QStringLiteral("export takes one name: %1").arg(Exchange::RecordKindNames().join(QLatin1Char('|'))));
+    const Reports::ReportSetup *report = reportToExport(c);
     const auto kind = Exchange::RecordKindNamed(c.positional.first());
-    if (!kind)
-        return usage(QStringLiteral("cannot export '%1'; the names are %2")
-                         .arg(c.positional.first(), Exchange::RecordKindNames().join(QLatin1String(", "))));
+    if (!kind && !report)
+        return usage(QStringLiteral("cannot export '%1'; the names are %2, and the reports %3")
+                         .arg(c.positional.first(), Exchange::RecordKindNames().join(QLatin1String(", ")),
+                              reportNames()));
     if (c.csv.isEmpty())
         return usage(QStringLiteral("export needs --csv FILE"));
-    if (!c.pdf.isEmpty() || c.hasId)
+    if (!c.pdf.isEmpty())
         return usage(QStringLiteral("export takes only --csv FILE"));
+    if (report) {
+        const bool needsId = report->parameter != nullptr;
+        if (needsId && !c.hasId)
+            return usage(QStringLiteral("the %1 report needs --id ID").arg(QLatin1String(report->shortName)));
+        if (!needsId && c.hasId)
+            return usage(QStringLiteral("the %1 report takes no --id").arg(QLatin1String(report->shortName)));
+    } else if (c.hasId) {
+        return usage(QStringLiteral("export takes only --csv FILE"));
+    }
     return Done;
 }
 
-int runExport(const Command &c, const QString &database)
+std::optional<int> refuseMissingRecord(ReportId id, const Command &c, const QString &database);
+
+int runExport(const Command &c, const QString &database, const QString &home)
 {
-    const auto kind = Exchange::RecordKindNamed(c.positional.first());
     QString error;
     int rows = 0;
+    if (const Reports::ReportSetup *report = reportToExport(c)) {
+        if (const auto refused = refuseMissingRecord(report->id, c, database))
+            return *refused;
+        const QString csv = absolute(c.csv);
+        // The reports read lawn/turfwise.twd from the current folder, as the program does.
+        if (!QDir::setCurrent(home))
+            return failure(QStringLiteral("cannot enter the installation folder %1").arg(QDir::toNativeSeparators(home)));
+        if (!Reports::ExportCsv(report->id, c.id, csv, &error, &rows))
+            return failure(error.isEmpty() ? QStringLiteral("the report could not be exported") : error);
+        out() << "Exported " << rows << (rows == 1 ? " row" : " rows") << " of the " << report->shortName
+              << " report to " << QDir::toNativeSeparators(csv) << '\n';
+        return Done;
+    }
+    const auto kind = Exchange::RecordKindNamed(c.positional.first());
     if (!Exchange::ExportRecords(database, *kind, c.csv, &error, &rows))
         return failure(error);
     out() << "Exported " << rows << ' ' << c.positional.first() << " to "
@@ -204,16 +254,23 @@ int checkReport(const Command &c)
     return Done;
 }
 
-int runReport(const Command &c, const QString &database, const QString &home)
+// A record that is not there is refused rather than written as an empty report.
+std::optional<int> refuseMissingRecord(ReportId id, const Command &c, const QString &database)
 {
-    const Reports::ReportSetup *setup = Reports::FindReport(c.positional.first());
-    // A record that is not there is refused rather than written as an empty report.
-    if (const auto record = recordOf(setup->id)) {
+    if (const auto record = recordOf(id)) {
         QString error;
         if (!Exchange::RecordExists(database, QLatin1String(record->table), QLatin1String(record->key), c.id, &error))
             return failure(error.isEmpty() ? QStringLiteral("there is no %1 %2").arg(QLatin1String(record->what), c.id)
                                            : error);
     }
+    return std::nullopt;
+}
+
+int runReport(const Command &c, const QString &database, const QString &home)
+{
+    const Reports::ReportSetup *setup = Reports::FindReport(c.positional.first());
+    if (const auto refused = refuseMissingRecord(setup->id, c, database))
+        return *refused;
 
     const QString pdf = absolute(c.pdf);
     Reports::Environment environment;
@@ -234,6 +291,98 @@ int runReport(const Command &c, const QString &database, const QString &home)
     if (!written)
         return failure(error.isEmpty() ? QStringLiteral("the report could not be written") : error);
     out() << "Wrote the " << setup->shortName << " report to " << QDir::toNativeSeparators(pdf) << '\n';
+    return Done;
+}
+
+bool onlyPositional(const Command &c, int count)
+{
+    return c.positional.size() == count && c.csv.isEmpty() && c.pdf.isEmpty() && !c.hasId;
+}
+
+int checkBackup(const Command &c)
+{
+    return onlyPositional(c, 0) ? Done : usage(QStringLiteral("%1 takes no arguments").arg(c.name));
+}
+
+int checkRestore(const Command &c)
+{
+    return onlyPositional(c, 1) ? Done : usage(QStringLiteral("restore takes one FILE"));
+}
+
+QString backupFolder(const QString &home)
+{
+    return QDir(home).filePath(QStringLiteral("DataBackup"));
+}
+
+// The start-up backup's copy: turfwise.twd in DataBackup, checked, and a dated copy of it.
+int runBackup(const QString &database, const QString &home)
+{
+    const Backups::Check health = Backups::QuickCheck(database);
+    if (health.health == Backups::Health::InUse)
+        return failure(QStringLiteral("the database is in use: nothing was copied (%1)").arg(health.problem));
+    if (health.health == Backups::Health::Damaged)
+        return failure(QStringLiteral("the database failed its check: nothing was copied (%1)").arg(health.problem));
+    const QString folder = backupFolder(home);
+    if (!Database::MakeOwnerOnlyFolder(folder))
+        return failure(QStringLiteral("cannot make the folder %1").arg(QDir::toNativeSeparators(folder)));
+    const QString copy = QDir(folder).filePath(QStringLiteral("turfwise.twd"));
+    QString problem;
+    switch (Backups::CopyDatabase(database, copy, &problem)) {
+    case Backups::Copy::Copied:
+        break;
+    case Backups::Copy::InUse:
+        return failure(QStringLiteral("the database is in use: nothing was copied (%1)").arg(problem));
+    case Backups::Copy::CopyDamaged:
+        return failure(QStringLiteral("the copy failed its check and was removed; the earlier backup was kept (%1)")
+                           .arg(problem));
+    case Backups::Copy::Failed:
+        return failure(QStringLiteral("the copy could not be made; the earlier backup was kept (%1)").arg(problem));
+    }
+    out() << "Copied the database to " << QDir::toNativeSeparators(copy) << '\n';
+    // The dated copy is taken from the checked turfwise.twd, so both hold the same state.
+    QString dated;
+    if (Backups::MakeDatedCopy(copy, folder, QDateTime::currentDateTime(), &dated, &problem) != Backups::Copy::Copied) {
+        out().flush();
+        return failure(QStringLiteral("the dated copy could not be made; the earlier dated copies were kept (%1)")
+                           .arg(problem));
+    }
+    out() << "Kept a dated copy as " << QDir::toNativeSeparators(dated) << '\n';
+    return Done;
+}
+
+int runBackups(const QString &home)
+{
+    const QString folder = backupFolder(home);
+    const QList<Backups::Entry> entries = Backups::List(folder);
+    if (entries.isEmpty()) {
+        out() << "No backups in " << QDir::toNativeSeparators(folder) << '\n';
+        return Done;
+    }
+    const QLocale c = QLocale::c();
+    for (const Backups::Entry &e : entries) {
+        out() << QFileInfo(e.file).fileName() << '\t' << e.date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t'
+              << c.formattedDataSize(e.size, 1, QLocale::DataSizeTraditionalFormat) << '\t';
+        if (e.restorable) {
+            out() << e.accounts << " accounts, " << e.invoices << " invoices, " << e.payments << " payments, "
+                  << e.equipment << " equipment, " << e.employees << " employees\tsound";
+        } else {
+            out() << "-\tcannot be restored: " << e.problem;
+        }
+        out() << '\n';
+    }
+    return Done;
+}
+
+int runRestore(const Command &c, const QString &database, const QString &home)
+{
+    const QString file = absolute(c.positional.first());
+    if (!QFileInfo(file).isFile())
+        return failure(QStringLiteral("there is no file %1").arg(QDir::toNativeSeparators(file)));
+    const Backups::Restored restored = Backups::Restore(file, database, backupFolder(home), QDateTime::currentDateTime());
+    if (!restored.done)
+        return failure(QStringLiteral("%1 was not restored: %2").arg(QDir::toNativeSeparators(file), restored.reason));
+    out() << "Saved the database as " << QDir::toNativeSeparators(restored.savedAs) << '\n'
+          << "Restored " << QDir::toNativeSeparators(file) << '\n';
     return Done;
 }
 
@@ -291,6 +440,10 @@ int main(int argc, char *argv[])
         checked = checkReport(*command);
     else if (name == QLatin1String("check"))
         checked = checkCheck(*command);
+    else if (name == QLatin1String("backup") || name == QLatin1String("backups"))
+        checked = checkBackup(*command);
+    else if (name == QLatin1String("restore"))
+        checked = checkRestore(*command);
     else
         checked = usage(QStringLiteral("unknown command '%1'").arg(name));
     if (checked != Done)
@@ -305,7 +458,7 @@ int main(int argc, char *argv[])
 
     // A report is drawn, which needs a GUI application; without a display it draws offscreen.
     std::unique_ptr<QCoreApplication> app;
-    if (name == QLatin1String("report")) {
+    if (name == QLatin1String("report") || name == QLatin1String("export")) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
             && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -326,7 +479,13 @@ int main(int argc, char *argv[])
                            .arg(QDir::toNativeSeparators(home)));
 
     if (name == QLatin1String("export"))
-        return runExport(*command, database);
+        return runExport(*command, database, home);
+    if (name == QLatin1String("backup"))
+        return runBackup(database, home);
+    if (name == QLatin1String("backups"))
+        return runBackups(home);
+    if (name == QLatin1String("restore"))
+        return runRestore(*command, database, home);
     if (name == QLatin1String("report"))
         return runReport(*command, database, home);
     return runCheck(database);

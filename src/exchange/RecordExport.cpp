@@ -135,6 +135,11 @@ private:
 
 } // namespace
 
+CsvCell StoredCell(const QVariant &value, Schema::Kind kind)
+{
+    return cellOf(value, kind);
+}
+
 QStringList RecordKindNames()
 {
     QStringList names;

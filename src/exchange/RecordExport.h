@@ -1,9 +1,11 @@
 #pragma once
 
 #include "exchange/Csv.h"
+#include "store/Schema.h"
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 #include <span>
@@ -28,6 +30,10 @@ std::optional<RecordKind> RecordKindNamed(const QString &name);
 const char *TableOf(RecordKind kind);                  // tblMain, ..., twPayments
 std::span<const RecordColumn> ColumnsOf(RecordKind kind);
 QStringList CaptionsOf(RecordKind kind);
+
+// A stored value as a typed cell; a value that is not what its column should hold is
+// written as the text it is.
+CsvCell StoredCell(const QVariant &value, Schema::Kind kind);
 
 // Every record of the kind, in the order of its identifier's number (payments in the
 // order they were taken), read on a read-only connection of its own to the database

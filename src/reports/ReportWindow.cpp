@@ -20,8 +20,9 @@
 
 namespace Reports {
 
-ReportWindow::ReportWindow(ReportId id, PagedReport report, QWidget *parent)
-    : QMainWindow(parent), m_id(id), m_report(std::move(report))
+ReportWindow::ReportWindow(ReportId id, PagedReport report, std::shared_ptr<const ReportRecordSet> rows,
+                           QWidget *parent)
+    : QMainWindow(parent), m_id(id), m_report(std::move(report)), m_rows(std::move(rows))
 {
     setObjectName(QString::fromLatin1(SetupOf(id).name));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -45,6 +46,10 @@ ReportWindow::ReportWindow(ReportId id, PagedReport report, QWidget *parent)
     QAction *pdf = addButton(bar, QStringLiteral("cmdSavePdf"), style()->standardIcon(QStyle::SP_DialogSaveButton),
                              tr("Save as P&DF..."), QKeySequence::Save);
     connect(pdf, &QAction::triggered, this, &ReportWindow::SaveAsPdf);
+    QAction *csv = addButton(bar, QStringLiteral("cmdExportCsv"),
+                             style()->standardIcon(QStyle::SP_FileDialogDetailedView), tr("Export CSV"),
+                             QKeySequence());
+    connect(csv, &QAction::triggered, this, &ReportWindow::ExportCsv);
     bar->addSeparator();
 
     m_first = addButton(bar, QStringLiteral("cmdFirstPage"), style()->standardIcon(QStyle::SP_MediaSkipBackward),
@@ -170,6 +175,33 @@ void ReportWindow::SaveAsPdf()
         RememberPdfFolder(QFileInfo(file).absolutePath());
     } else {
         environment.printerError(QStringLiteral("The report could not be saved as %1.\n\n%2")
+                                     .arg(QDir::toNativeSeparators(file), error),
+                                 QStringLiteral("Turfwise"));
+    }
+}
+
+void ReportWindow::ExportCsv()
+{
+    const Environment &environment = CurrentEnvironment();
+    QString name = m_pdfFileName;
+    if (name.isEmpty()) {
+        name = m_report.Frame().caption.section(QStringLiteral("  -  "), 1).trimmed();
+        if (name.isEmpty())
+            name = m_report.Frame().name;
+    } else if (name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        name.chop(4);
+    }
+    name += QStringLiteral(".csv");
+    QString file = environment.chooseCsvFile(this, QDir(LastPdfFolder()).filePath(name));
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0)
+        file += QStringLiteral(".csv");
+    QString error;
+    if (Exchange::WriteCsv(file, ReportSheet(m_id, m_rows.get()), &error)) {
+        RememberPdfFolder(QFileInfo(file).absolutePath());
+    } else {
+        environment.printerError(QStringLiteral("The report could not be exported to %1.\n\n%2")
                                      .arg(QDir::toNativeSeparators(file), error),
                                  QStringLiteral("Turfwise"));
     }

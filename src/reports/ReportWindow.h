@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -22,7 +23,9 @@ class ReportWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    ReportWindow(ReportId id, PagedReport report, QWidget *parent = nullptr);
+    // rows: the data the report was laid out from (null: none), for Export CSV.
+    ReportWindow(ReportId id, PagedReport report, std::shared_ptr<const ReportRecordSet> rows,
+                 QWidget *parent = nullptr);
 
     ReportId Id() const { return m_id; }
     const PagedReport &Report() const { return m_report; }
@@ -33,6 +36,8 @@ public:
 
     void Print();
     void SaveAsPdf();
+    // Writes the report's rows (not its pages) to a CSV file the user chooses.
+    void ExportCsv();
     // The name Save as PDF proposes (in the folder last saved to).
     void SetPdfFileName(const QString &name) { m_pdfFileName = name; }
 
@@ -51,6 +56,7 @@ private:
 
     ReportId m_id;
     PagedReport m_report;
+    std::shared_ptr<const ReportRecordSet> m_rows;
     mutable std::optional<ReportDocument> m_document;
     ReportPreview *m_preview = nullptr;
     QLabel *m_pageLabel = nullptr;

@@ -1,9 +1,13 @@
 #include "reports/Reports.h"
 
 #include "reports/ReportBuilder.h"
+#include "reports/ReportFormat.h"
 #include "reports/ReportLayouts.h"
 #include "reports/ReportPainter.h"
 #include "reports/ReportWindow.h"
+
+#include "exchange/RecordExport.h"
+#include "store/Schema.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -46,6 +50,12 @@ Environment WithDefaults(Environment environment)
         environment.choosePdfFile = [](QWidget *parent, const QString &suggestion) {
             return QFileDialog::getSaveFileName(parent, QObject::tr("Save as PDF"), suggestion,
                                                 QObject::tr("PDF files (*.pdf)"));
+        };
+    }
+    if (!environment.chooseCsvFile) {
+        environment.chooseCsvFile = [](QWidget *parent, const QString &suggestion) {
+            return QFileDialog::getSaveFileName(parent, QObject::tr("Export CSV"), suggestion,
+                                                QObject::tr("CSV files (*.csv)"));
         };
     }
     return environment;
@@ -199,7 +209,7 @@ bool OpenReport(ReportId id, const QString &parameter, QString *error)
 
     // 3. Show the preview, outside the main frame.
     const std::shared_ptr<const ReportRecordSet> rows = data.SharedRecordSet(command);
-    auto *window = new ReportWindow(id, PageReport(id, rows));
+    auto *window = new ReportWindow(id, PageReport(id, rows), rows);
     window->SetPdfFileName(PdfFileName(id, parameter, RecordName(id, rows.get()), CurrentEnvironment().today()));
     Windows()[id] = window;
     QObject::connect(window, &ReportWindow::Unloaded, window, [window](ReportId which) {
@@ -259,6 +269,143 @@ QString PdfFileName(ReportId id, const QString &record, const QString &name, con
             c = QLatin1Char(' ');
     }
     return file.simplified() + QStringLiteral(".pdf");
+}
+
+QString CsvFileName(ReportId id, const QString &record, const QString &name, const QDate &today)
+{
+    QString file = PdfFileName(id, record, name, today);
+    file.chop(4);
+    return file + QStringLiteral(".csv");
+}
+
+namespace {
+
+struct SheetColumn {
+    QString field;
+    QString caption;
+    Schema::Kind kind;
+};
+
+// The invoice prints the business's own lines without labels; these name them.
+QString InvoiceCaption(const QString &field)
+{
+    static const std::map<QString, QString> captions = {
+        {QStringLiteral("Terms"), QStringLiteral("Terms (days)")},
+        {QStringLiteral("Business"), QStringLiteral("Business")},
+        {QStringLiteral("tblConfig.Address"), QStringLiteral("Business Address")},
+        {QStringLiteral("CompanyAddress"), QStringLiteral("Business City, State, Postal Code")},
+        {QStringLiteral("Phone"), QStringLiteral("Business Phone")},
+    };
+    const auto it = captions.find(field);
+    return it == captions.end() ? QString() : it->second;
+}
+
+// The caption printed for a text box: the label named after it or after its field.
+QString CaptionOf(const ReportLayout &layout, ReportId id, const Control &box)
+{
+    if (id == ReportId::Invoice) {
+        const QString caption = InvoiceCaption(box.field);
+        if (!caption.isEmpty())
+            return caption;
+    }
+    const QStringList names{QStringLiteral("lbl") + box.name.mid(3), QStringLiteral("lbl") + box.field};
+    for (const QString &name : names) {
+        for (const Control *control : layout.AllControls()) {
+            if (control->kind == ControlKind::Label && control->name == name && !control->text.trimmed().isEmpty())
+                return control->text.simplified();
+        }
+    }
+    return box.field.section(QLatin1Char('.'), -1);
+}
+
+// A column's kind by the format it is printed with, else by the stored column it reads.
+Schema::Kind KindOfBox(const Control &box)
+{
+    if (IsDatePattern(box.format))
+        return Schema::Kind::Date;
+    // Amounts print with cents; a whole number (the invoice's terms) stays as stored.
+    if (box.format.contains(QLatin1Char('.')))
+        return Schema::Kind::Amount;
+    const Schema::Kind kind = Schema::KindOf(box.field.section(QLatin1Char('.'), -1));
+    return kind == Schema::Kind::Whole ? Schema::Kind::Text : kind;
+}
+
+QVector<SheetColumn> SheetColumns(ReportId id)
+{
+    const ReportLayout layout = LayoutOf(id);
+    const ReportSetup &setup = SetupOf(id);
+    QVector<SheetColumn> columns;
+    QStringList fields;
+    QStringList captions;
+    if (setup.groupColumn) {
+        const QString group = QString::fromLatin1(setup.groupColumn);
+        columns.push_back({group, group, Schema::KindOf(group)});
+        fields << group.toLower();
+        captions << group;
+    }
+    QVector<const Control *> boxes;
+    for (const Control &control : layout.section(SectionKind::Detail).controls) {
+        if (control.kind == ControlKind::TextBox && !control.field.isEmpty())
+            boxes << &control;
+    }
+    // In the order the layout lists them: a list's columns left to right, a datasheet's
+    // fields as its table gives them.
+    for (const Control *box : boxes) {
+        if (fields.contains(box->field.toLower()))
+            continue;
+        fields << box->field.toLower();
+        // A caption printed twice (two telephone lines) is numbered the second time, so
+        // that a spreadsheet's columns keep apart.
+        const QString printed = CaptionOf(layout, id, *box);
+        QString caption = printed;
+        for (int n = 2; captions.contains(caption, Qt::CaseInsensitive); ++n)
+            caption = QStringLiteral("%1 %2").arg(printed).arg(n);
+        captions << caption;
+        columns.push_back({box->field, caption, KindOfBox(*box)});
+    }
+    return columns;
+}
+
+} // namespace
+
+Exchange::CsvSheet ReportSheet(ReportId id, const ReportRecordSet *rows)
+{
+    const QVector<SheetColumn> columns = SheetColumns(id);
+    Exchange::CsvSheet sheet;
+    for (const SheetColumn &column : columns)
+        sheet.header << column.caption;
+    if (!rows)
+        return sheet;
+    const auto addRow = [&](int row) {
+        Exchange::CsvRow cells;
+        cells.reserve(size_t(columns.size()));
+        for (const SheetColumn &column : columns)
+            cells.push_back(Exchange::StoredCell(rows->Value(row, column.field), column.kind));
+        sheet.rows.push_back(std::move(cells));
+    };
+    if (rows->IsGrouped()) {
+        for (const ReportGroup &group : rows->groups) {
+            for (int row : group.rows)
+                addRow(row);
+        }
+    } else {
+        for (int row = 0; row < rows->RowCount(); ++row)
+            addRow(row);
+    }
+    return sheet;
+}
+
+bool ExportCsv(ReportId id, const QString &parameter, const QString &file, QString *error, int *count)
+{
+    const std::shared_ptr<const ReportRecordSet> rows = FetchRows(id, parameter, error);
+    if (!rows)
+        return false;
+    const Exchange::CsvSheet sheet = ReportSheet(id, rows.get());
+    if (!Exchange::WriteCsv(file, sheet, error))
+        return false;
+    if (count)
+        *count = int(sheet.rows.size());
+    return true;
 }
 
 QString LastPdfFolder()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/Csv.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -51,6 +53,9 @@ struct Environment {
     // dialog. The suggestion is the proposed file's full path: the report's name with its
     // record, in the folder last saved to.
     std::function<QString(QWidget *parent, const QString &suggestion)> choosePdfFile;
+
+    // Asks for the CSV file a report's rows are exported to, as choosePdfFile does.
+    std::function<QString(QWidget *parent, const QString &suggestion)> chooseCsvFile;
 };
 void SetEnvironment(Environment environment);
 
@@ -65,6 +70,23 @@ QWidget *ReportWindowOf(ReportId id);
 // Thibodeaux.pdf") or, for a list, with the day ("Account List 2026-12-15.pdf"); characters
 // no file name may hold are left out.
 QString PdfFileName(ReportId id, const QString &record, const QString &name, const QDate &today);
+
+// The same name for the report's rows as a CSV file ("Account List 2026-12-15.csv").
+QString CsvFileName(ReportId id, const QString &record, const QString &name, const QDate &today);
+
+class ReportRecordSet;
+
+// The rows of a report's data as a sheet, not its pages: one column per field its detail
+// shows, under the caption printed beside or above it (a grouped report's group value
+// first), amounts and dates typed by the column they come from; totals are not rows.
+// A grouped report's rows come in the order of its groups. rows may be null (no rows).
+Exchange::CsvSheet ReportSheet(ReportId id, const ReportRecordSet *rows);
+
+// Runs the report's command on a connection of its own and writes its rows to a CSV file
+// (temporary file and rename). False with *error when the command could not run or the
+// file could not be written; *count, when given, receives the number of rows.
+bool ExportCsv(ReportId id, const QString &parameter, const QString &file, QString *error = nullptr,
+               int *count = nullptr);
 
 // The folder PDFs were last saved to (the home folder at first), kept between runs.
 QString LastPdfFolder();

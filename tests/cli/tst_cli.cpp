@@ -107,6 +107,10 @@ private slots:
     void exportsReadBack();
     void reportPdf_data();
     void reportPdf();
+    void reportCsv_data();
+    void reportCsv();
+    void backupListAndRestore();
+    void restoreRefusesWhatIsNotADatabase();
     void checkFindsProblems();
     void checkRefusesAFileThatIsNotADatabase();
     void installerCopiesTheCommandLine();
@@ -141,6 +145,26 @@ void TestCli::exitCodes_data()
     QTest::newRow("export to missing folder") << QStringList{"export", "customers", "--csv", "{out}/gone/a.csv"} << 1
                                               << "Cannot write ";
     QTest::newRow("export") << QStringList{"export", "customers", "--csv", "{out}/a.csv"} << 0 << "Exported 2 customers to ";
+    QTest::newRow("export report") << QStringList{"export", "accounts", "--csv", "{out}/a.csv"} << 0
+                                   << "Exported 2 rows of the accounts report to ";
+    QTest::newRow("export report without id") << QStringList{"export", "invoice", "--csv", "{out}/a.csv"} << 2
+                                              << "the invoice report needs --id ID";
+    QTest::newRow("export report with needless id")
+        << QStringList{"export", "schedules", "--id", "C-1", "--csv", "{out}/a.csv"} << 2
+        << "the schedules report takes no --id";
+    QTest::newRow("export records with id") << QStringList{"export", "customers", "--id", "C-1", "--csv", "{out}/a.csv"}
+                                            << 2 << "export takes only --csv FILE";
+    QTest::newRow("export report of missing record")
+        << QStringList{"export", "customer", "--id", "C-9", "--csv", "{out}/a.csv"} << 1
+        << "there is no customer account C-9";
+    QTest::newRow("export report to missing folder")
+        << QStringList{"export", "inventory", "--csv", "{out}/gone/a.csv"} << 1 << "Cannot write ";
+    QTest::newRow("backup with more") << QStringList{"backup", "now"} << 2 << "backup takes no arguments";
+    QTest::newRow("backups with more") << QStringList{"backups", "--csv", "{out}/a.csv"} << 2
+                                       << "backups takes no arguments";
+    QTest::newRow("restore without file") << QStringList{"restore"} << 2 << "restore takes one FILE";
+    QTest::newRow("restore of missing file") << QStringList{"restore", "{out}/gone.twd"} << 1 << "there is no file ";
+    QTest::newRow("backup") << QStringList{"backup"} << 0 << "Kept a dated copy as ";
     QTest::newRow("report unknown") << QStringList{"report", "lawns", "--pdf", "{out}/a.pdf"} << 2
                                     << "no report named 'lawns'; the names are invoice, accounts, schedules";
     QTest::newRow("report without file") << QStringList{"report", "accounts"} << 2 << "report needs --pdf FILE";
@@ -276,6 +300,121 @@ void TestCli::reportPdf()
     QVERIFY(p.waitForFinished(60000));
     const QString content = QString::fromUtf8(p.readAllStandardOutput());
     QVERIFY2(content.contains(text), qPrintable(content));
+}
+
+void TestCli::reportCsv_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("firstCaption");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("value");     // as written in the file
+    QTest::newRow("accounts: amounts as numbers") << QStringList{"accounts"} << "Acct ID" << 2 << "Fee" << 1 << "45.50";
+    QTest::newRow("accounts: texts guarded") << QStringList{"accounts"} << "Acct ID" << 2 << "Customer / Company" << 0
+                                             << "Greenway";
+    QTest::newRow("schedules: the group a column") << QStringList{"schedules"} << "Schedule" << 2 << "Schedule" << 1
+                                                   << "Weekly";
+    QTest::newRow("inventory") << QStringList{"inventory"} << "Equip ID" << 1 << "Cost" << 0 << "899.00";
+    QTest::newRow("maintenance: the group a column") << QStringList{"maintenance"} << "Schedule" << 1 << "Cost" << 0
+                                                     << "899.00";
+    QTest::newRow("invoice: dates as ISO") << QStringList{"invoice", "--id", "I-1"} << "Invoice No." << 1
+                                           << "Invoice Date" << 0 << "2026-04-01";
+    QTest::newRow("invoice: amounts") << QStringList{"invoice", "--id", "I-1"} << "Invoice No." << 1 << "Invoice Amount"
+                                      << 0 << "30.00";
+    QTest::newRow("invoice: whole numbers as they are") << QStringList{"invoice", "--id", "I-1"} << "Invoice No." << 1
+                                                        << "Terms (days)" << 0 << "30";
+    QTest::newRow("customer: in the datasheet's order") << QStringList{"customer", "--id", "C-2"} << "Customer" << 1
+                                                        << "Start Date" << 0 << "2026-03-02";
+    QTest::newRow("customer: a caption printed twice kept apart") << QStringList{"customer", "--id", "C-2"}
+                                                                  << "Customer" << 1 << "Telephone 2" << 0 << "";
+    QTest::newRow("employee") << QStringList{"employee", "--id", "E-1"} << QString() << 1 << "Birth Date" << 0
+                              << "1990-05-06";
+    QTest::newRow("equipment datasheet") << QStringList{"equipment", "--id", "EQ-1"} << QString() << 1
+                                         << "Date Accquired" << 0 << "2025-02-01";
+}
+
+void TestCli::reportCsv()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, firstCaption);
+    QFETCH(int, rows);
+    QFETCH(QString, caption);
+    QFETCH(int, row);
+    QFETCH(QString, value);
+    TestInstall install;
+    seed(install.Store());
+    QTemporaryDir out;
+    const QString csv = QDir(out.path()).filePath("report.csv");
+    const Run run = runCli(QStringList{"--home", install.Folder(), "export"} + args + QStringList{"--csv", csv});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QString error;
+    const auto table = Exchange::ReadCsv(csv, &error);
+    QVERIFY2(table, qPrintable(error));
+    if (!firstCaption.isEmpty())
+        QCOMPARE(table->header.first(), firstCaption);
+    // The rows of the data: no totals, no page furniture.
+    QCOMPARE(table->rows.size(), rows);
+    const int column = int(table->header.indexOf(caption));
+    QVERIFY2(column >= 0, qPrintable(table->header.join(" | ")));
+    QCOMPARE(table->rows.at(row).value(column), value);
+    QVERIFY(!table->header.contains("Total"));
+}
+
+void TestCli::backupListAndRestore()
+{
+    TestInstall install;
+    seed(install.Store());
+    const QString db = install.Path("lawn/turfwise.twd");
+    Run run = runCli({"--home", install.Folder(), "backup"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QDir backups(install.Path("DataBackup"));
+    QVERIFY(backups.exists("turfwise.twd"));
+    const QStringList dated = backups.entryList({"turfwise-*.twd"}, QDir::Files);
+    QCOMPARE(dated.size(), 1);
+
+    run = runCli({"--home", install.Folder(), "backups"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains(dated.first()), qPrintable(run.out));
+    QVERIFY2(run.out.contains("2 accounts, 1 invoices, 1 payments, 1 equipment, 1 employees\tsound"), qPrintable(run.out));
+
+    // A mistake after the backup, undone by restoring it.
+    execRaw(db, "DELETE FROM tblMain WHERE LawnID = 'C-2'");
+    run = runCli({"--home", install.Folder(), "restore", backups.filePath(dated.first())});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains("Restored "), qPrintable(run.out));
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "cli-count");
+        c.setDatabaseName(db);
+        QVERIFY(c.open());
+        QSqlQuery q("SELECT COUNT(*) FROM tblMain", c);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 2);
+    }
+    QSqlDatabase::removeDatabase("cli-count");
+    // The database that was replaced was kept as a dated copy first.
+    QCOMPARE(backups.entryList({"turfwise-*.twd"}, QDir::Files).size(), 2);
+}
+
+void TestCli::restoreRefusesWhatIsNotADatabase()
+{
+    TestInstall install;
+    seed(install.Store());
+    const QString db = install.Path("lawn/turfwise.twd");
+    QFile before(db);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+    QTemporaryDir out;
+    QFile junk(out.path() + "/junk.twd");
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    const Run run = runCli({"--home", install.Folder(), "restore", junk.fileName()});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith("turfwise-cli: ") && run.err.contains("was not restored: "), qPrintable(run.err));
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    QCOMPARE(before.readAll(), bytes);
 }
 
 void TestCli::checkFindsProblems()

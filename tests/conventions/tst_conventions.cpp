@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -36,6 +37,7 @@
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
+#include "exchange/Csv.h"
 #include "store/RecordStore.h"
 #include "support/TestInstall.h"
 #include "support/WidgetDriving.h"
@@ -154,6 +156,7 @@ private slots:
     void cellsShowByKind();
     void rowAddedAfterSortStaysLast();
     void duplicateKeysRefused();
+    void listExportsItsRowsAsShown();
     void recordsSharedUpToRepeatedKey();
     void columnLookupOnce();
     void loadFromStoreFields();
@@ -1061,6 +1064,73 @@ void TestConventions::rowAddedAfterSortStaysLast()
     QVERIFY(list.AddRow(QStringLiteral("C-11"), {QStringLiteral("C-11"), QStringLiteral("Zimmer"), QStringLiteral("1.00"), QStringLiteral("01/01/2010")}));
     QVERIFY(list.AddRow(QStringLiteral("C-12"), {QStringLiteral("C-12"), QStringLiteral("Aaron"), QStringLiteral("1.00"), QStringLiteral("01/01/2010")}));
     QCOMPARE(KeysInOrder(list), (QStringList{"C-1", "C-10", "C-3", "C-2", "C-11", "C-12"}));
+}
+
+// "Export to CSV..." on the context menu writes the rows in their order on screen under
+// the visible captions: amounts as plain numbers and dates as ISO whether held as values
+// or as ready-made texts, other texts as shown and guarded against formulas.
+void TestConventions::listExportsItsRowsAsShown()
+{
+    ScriptedMessages messages;
+    QTemporaryDir folder;
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Turfwise  -  Customer Accounts"));
+    auto *list = new KeyedList(&window);
+    list->SetColumns({QStringLiteral("Id"), QStringLiteral("Fee"), QStringLiteral("Start"), QStringLiteral("Name"),
+                      QStringLiteral("Hidden")},
+                     {}, {Kind::Identifier, Kind::Amount, Kind::Date, Kind::Text, Kind::Text});
+    list->setColumnHidden(4, true);
+    const QString formula = QStringLiteral("=cmd|' /C calc'!A0");
+    const QString accents = QString::fromUtf8("José, \"李\"");
+    QVERIFY(list->AddValues(QStringLiteral("C-1"), {QStringLiteral("C-1"), 1234.5, QDate(2026, 3, 1), formula, 1}));
+    QVERIFY(list->AddValues(QStringLiteral("C-2"), {QStringLiteral("C-2"), -12.0, QStringLiteral("N/A"), accents, 2}));
+    QVERIFY(list->AddRow(QStringLiteral("C-3"), {QStringLiteral("C-3"), QStringLiteral("(45.00)"), QStringLiteral("3/4/2026")}));
+    list->SortByColumn(0);   // the first click sorts descending
+    window.resize(400, 200);
+    window.show();
+
+    QStringList proposed;
+    QString chosen = folder.filePath(QStringLiteral("accounts"));
+    const KeyedList::CsvFileChooser previous = KeyedList::SetCsvFileChooser([&](QWidget *, const QString &suggestion) {
+        proposed << QFileInfo(suggestion).fileName();
+        return chosen;
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), list->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(list->viewport(), &event);
+    QMenu *menu = list->findChild<QMenu *>(QStringLiteral("mnuListContext"));
+    QVERIFY(menu);
+    QAction *exportCsv = menu->findChild<QAction *>(QStringLiteral("actExportCsv"));
+    QVERIFY(exportCsv);
+    QCOMPARE(exportCsv->text(), QStringLiteral("Export to CSV..."));
+    exportCsv->trigger();
+    menu->close();
+
+    QCOMPARE(messages.Count(), 0);
+    QCOMPARE(proposed, QStringList{"Customer Accounts.csv"});
+    QString error;
+    const auto table = Exchange::ReadCsv(chosen + QStringLiteral(".csv"), &error);
+    QVERIFY2(table, qPrintable(error));
+    QCOMPARE(table->header, (QStringList{"Id", "Fee", "Start", "Name"}));
+    QCOMPARE(table->rows.size(), 3);
+    QCOMPARE(table->rows[0], (QStringList{"C-3", "-45.00", "2026-03-04", ""}));
+    QCOMPARE(table->rows[1], (QStringList{"C-2", "-12.00", "N/A", accents}));
+    QCOMPARE(table->rows[2], (QStringList{"C-1", "1234.50", "2026-03-01", "'" + formula}));
+
+    // Cancelled: nothing written, nothing said.
+    chosen.clear();
+    QVERIFY(!list->ExportToCsv());
+    QCOMPARE(messages.Count(), 0);
+
+    // A folder that cannot be written: one clear message, no file left.
+    chosen = folder.filePath(QStringLiteral("no such folder/accounts.csv"));
+    QVERIFY(!list->ExportToCsv());
+    QCOMPARE(messages.Count(), 1);
+    QCOMPARE(messages.Last().icon, MsgIcon::Critical);
+    QVERIFY2(messages.Last().text.startsWith(QStringLiteral("The list could not be exported.")),
+             qPrintable(messages.Last().text));
+    QVERIFY(messages.Last().text.contains(QDir::toNativeSeparators(chosen)));
+    QVERIFY(!QFileInfo::exists(chosen));
+    KeyedList::SetCsvFileChooser(previous);
 }
 
 void TestConventions::duplicateKeysRefused()

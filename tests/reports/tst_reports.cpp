@@ -1,6 +1,7 @@
 #include "ReportSeed.h"
 #include "support/TestInstall.h"
 
+#include "exchange/Csv.h"
 #include "format/Format.h"
 #include "reports/DataReport.h"
 #include "reports/LayoutBuilder.h"
@@ -160,6 +161,7 @@ private slots:
     void printButtonPrintsEveryPage();
     void printerThatCannotStartIsReported();
     void saveAsPdfWritesTheFile();
+    void exportCsvWritesTheRowsOfTheGroups();
     void invoicePdfReadsBack();
     void longPdfHoldsEveryRow();
     void pagesRenderToImages();
@@ -1243,6 +1245,53 @@ void TestReports::saveAsPdfWritesTheFile()
     windowOf(ReportId::Equipment)->SaveAsPdf();
     QCOMPARE(m_errors.size(), 1);
     QVERIFY(m_errors[0].text.contains(QDir::toNativeSeparators(m_pdfFile)));
+}
+
+// The rows of the data, not the pages: the group as a column, no totals, amounts as
+// numbers and a formula-like text guarded; proposed under the PDF's name.
+void TestReports::exportCsvWritesTheRowsOfTheGroups()
+{
+    Seed::AddAccount(store(), {QStringLiteral("C-1"), "Ann", "Baker", "", "=HYPERLINK(1)", "Springfield", "Weekly", 25});
+    Seed::AddAccount(store(), {QStringLiteral("C-2"), "Bob", "Cole", "", "2 B St", "Springfield", "Monthly", 1234.5});
+    Seed::AddAccount(store(), {QStringLiteral("C-3"), "Cy", "Dunn", "", "3 C St", "Riverton", "Weekly", 40});
+    QVERIFY(OpenReport(ReportId::Schedule));
+    QStringList proposed;
+    QString chosen = m_install->Path(QStringLiteral("schedules"));
+    Environment environment = CurrentEnvironment();
+    environment.chooseCsvFile = [&](QWidget *, const QString &suggestion) {
+        proposed << QFileInfo(suggestion).fileName();
+        return chosen;
+    };
+    SetEnvironment(environment);
+    QTest::mouseClick(windowOf(ReportId::Schedule)->findChild<QToolButton *>(QStringLiteral("cmdExportCsv")),
+                      Qt::LeftButton);
+    QVERIFY(m_errors.isEmpty());
+    QCOMPARE(proposed, QStringList{"Service Schedules Report " + kToday.toString(Qt::ISODate) + ".csv"});
+    QString error;
+    const auto table = Exchange::ReadCsv(chosen + QStringLiteral(".csv"), &error);
+    QVERIFY2(table, qPrintable(error));
+    QCOMPARE(table->header,
+             (QStringList{"Schedule", "Acct ID", "Customer / Company", "Address", "City", "Contact", "Fee"}));
+    const QList<QStringList> rows{
+        {"Monthly", "C-2", "Bob Cole", "2 B St", "Springfield", "Bob Cole", "1234.50"},
+        {"Weekly", "C-1", "Ann Baker", "'=HYPERLINK(1)", "Springfield", "Ann Baker", "25.00"},
+        {"Weekly", "C-3", "Cy Dunn", "3 C St", "Riverton", "Cy Dunn", "40.00"},
+    };
+    QCOMPARE(table->rows.size(), rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        QCOMPARE(table->rows[i].value(0), rows[i][0]);
+        QCOMPARE(table->rows[i].value(1), rows[i][1]);
+        QCOMPARE(table->rows[i].value(3), rows[i][3]);
+        QCOMPARE(table->rows[i].value(6), rows[i][6]);
+    }
+
+    // A folder that cannot be written: said so, and nothing left behind.
+    chosen = m_install->Path(QStringLiteral("no such folder/schedules.csv"));
+    windowOf(ReportId::Schedule)->ExportCsv();
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY(m_errors[0].text.contains(QDir::toNativeSeparators(chosen)));
+    QVERIFY(!QFileInfo::exists(chosen));
+    installEnvironment();
 }
 
 void TestReports::invoicePdfReadsBack()

@@ -1,10 +1,84 @@
 #include "app/conventions/KeyedList.h"
 
+#include <QContextMenuEvent>
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QMenu>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 
+#include "app/conventions/MessageBox.h"
 #include "app/conventions/WaitCursor.h"
+#include "format/Format.h"
+#include "reports/Reports.h"
+
+namespace {
+
+KeyedList::CsvFileChooser &Chooser()
+{
+    static KeyedList::CsvFileChooser chooser;
+    return chooser;
+}
+
+// A cell as written: numbers and dates typed by their column, whether the list holds them
+// as values or as ready-made texts in the owner's forms.
+Exchange::CsvCell CellOf(const QVariant &value, const QString &shown, KeyedList::ColumnKind kind)
+{
+    if (value.isNull() || shown.isEmpty())
+        return Exchange::CsvCell::Empty();
+    switch (kind) {
+    case KeyedList::ColumnKind::Amount: {
+        bool ok = false;
+        const int type = value.typeId();
+        if (type != QMetaType::QString) {
+            const double number = value.toDouble(&ok);
+            if (ok)
+                return Exchange::CsvCell::Amount(number);
+        }
+        QString text = shown.trimmed();
+        const bool negative = text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')'));
+        if (negative)
+            text = text.mid(1, text.size() - 2);
+        if (const auto number = Format::ReadNumber(text))
+            return Exchange::CsvCell::Amount(negative ? -*number : *number);
+        break;
+    }
+    case KeyedList::ColumnKind::Date: {
+        if (value.typeId() == QMetaType::QDate && value.toDate().isValid())
+            return Exchange::CsvCell::Date(value.toDate());
+        const QDate iso = QDate::fromString(shown.trimmed(), Qt::ISODate);
+        if (iso.isValid())
+            return Exchange::CsvCell::Date(iso);
+        if (const auto date = Format::ReadDate(shown.trimmed()))
+            return Exchange::CsvCell::Date(*date);
+        break;
+    }
+    case KeyedList::ColumnKind::Text:
+    case KeyedList::ColumnKind::Identifier:
+        break;
+    }
+    return Exchange::CsvCell::Text(shown);
+}
+
+// The proposed file: the window's name, without what no file name may hold.
+QString ProposedName(const QWidget *list)
+{
+    QString name = list->window()->windowTitle();
+    if (name.contains(QLatin1String("  -  ")))
+        name = name.section(QStringLiteral("  -  "), 1);
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    for (const QChar c : forbidden)
+        name.remove(c);
+    name = name.simplified();
+    if (name.isEmpty())
+        name = QStringLiteral("List");
+    return name + QStringLiteral(".csv");
+}
+
+} // namespace
 
 QString KeyedList::Row::text(int column) const
 {
@@ -198,4 +272,73 @@ void KeyedList::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTreeView::keyPressEvent(event);
+}
+
+Exchange::CsvSheet KeyedList::Sheet() const
+{
+    Exchange::CsvSheet sheet;
+    QVector<int> columns;
+    for (int visual = 0; visual < m_model->columnCount(); ++visual) {
+        const int column = header()->logicalIndex(visual);
+        if (column < 0 || isColumnHidden(column))
+            continue;
+        columns << column;
+        sheet.header << m_model->headerData(column, Qt::Horizontal).toString();
+    }
+    const int count = m_model->rowCount();
+    sheet.rows.reserve(size_t(count));
+    for (int position = 0; position < count; ++position) {
+        const int handle = m_model->HandleAt(position);
+        Exchange::CsvRow row;
+        row.reserve(size_t(columns.size()));
+        for (int column : columns)
+            row.push_back(CellOf(m_model->Value(handle, column), m_model->Text(handle, column),
+                                 m_model->KindOf(column)));
+        sheet.rows.push_back(std::move(row));
+    }
+    return sheet;
+}
+
+KeyedList::CsvFileChooser KeyedList::SetCsvFileChooser(CsvFileChooser chooser)
+{
+    CsvFileChooser previous = std::move(Chooser());
+    Chooser() = std::move(chooser);
+    return previous;
+}
+
+bool KeyedList::ExportToCsv()
+{
+    const QString suggestion = QDir(Reports::LastPdfFolder()).filePath(ProposedName(this));
+    QString file = Chooser() ? Chooser()(this, suggestion)
+                             : QFileDialog::getSaveFileName(this, tr("Export to CSV"), suggestion,
+                                                            tr("CSV files (*.csv)"));
+    if (file.isEmpty())
+        return false;
+    if (QFileInfo(file).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0)
+        file += QStringLiteral(".csv");
+    QString error;
+    bool written = false;
+    {
+        WaitCursor wait;
+        written = Exchange::WriteCsv(file, Sheet(), &error);
+    }
+    if (!written) {
+        ShowMessage(this, QStringLiteral("The list could not be exported.\n\n%1").arg(error), MsgIcon::Critical);
+        return false;
+    }
+    Reports::RememberPdfFolder(QFileInfo(file).absolutePath());
+    return true;
+}
+
+void KeyedList::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Shown without waiting, so the menu is one more widget of the list's own.
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("mnuListContext"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *exportCsv = menu->addAction(tr("Export to CSV..."));
+    exportCsv->setObjectName(QStringLiteral("actExportCsv"));
+    connect(exportCsv, &QAction::triggered, this, [this] { ExportToCsv(); });
+    menu->popup(event->globalPos());
+    event->accept();
 }

@@ -7,6 +7,9 @@
 #include <QVector>
 
 #include "app/conventions/KeyedListModel.h"
+#include "exchange/Csv.h"
+
+#include <functional>
 
 // A list view in report view: rows keyed by a text, columns sorted by a click on the
 // header. The sort direction flips on every click whatever the column (the first click
@@ -102,6 +105,17 @@ public:
     Qt::SortOrder Direction() const { return m_direction; }
     // Sorts as a header click does (flips the direction first).
     void SortByColumn(int column);
+    // The rows as shown, in their order on screen, under the visible columns' captions:
+    // Amount columns as plain numbers, Date columns as dates, the rest as shown.
+    Exchange::CsvSheet Sheet() const;
+    // "Export to CSV..." on the context menu: asks for a file and writes Sheet() to it;
+    // a file that cannot be written is said so. False when nothing was written.
+    bool ExportToCsv();
+    // Asks for the CSV file a list is exported to (empty: cancelled). Empty chooser: a
+    // file dialog in the folder last saved to. Returns the previous one.
+    using CsvFileChooser = std::function<QString(QWidget *parent, const QString &suggestion)>;
+    static CsvFileChooser SetCsvFileChooser(CsvFileChooser chooser);
+
     // Typing jumps to the next row whose first column starts with the typed letters.
     void keyboardSearch(const QString &search) override;
 
@@ -111,6 +125,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     QModelIndex indexOf(const Row &row, int column = 0) const;

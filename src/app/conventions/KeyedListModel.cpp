@@ -364,6 +364,13 @@ QString KeyedListModel::Text(int handle, int column) const
     return textOf(value(handle, column), m_columns.at(column));
 }
 
+QVariant KeyedListModel::Value(int handle, int column) const
+{
+    if (column < 0 || column >= m_width)
+        return QVariant();
+    return value(handle, column);
+}
+
 int KeyedListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_order.size());

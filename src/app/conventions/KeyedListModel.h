@@ -59,6 +59,8 @@ public:
     QString KeyOf(int handle) const;
     // The cell as shown.
     QString Text(int handle, int column) const;
+    // The cell's value as held: a number, a date or a ready-made text (null: empty).
+    QVariant Value(int handle, int column) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
