@@ -63,7 +63,7 @@ frmRestore::frmRestore(QWidget *parent)
     lvBackups->setMinimumSize(760, 260);
     layout->addWidget(lvBackups);
 
-    cmdRestore = TaskWindowFrame::Button(this, QStringLiteral("cmdRestore"), QStringLiteral("&Restore"), 130);
+    cmdRestore = TaskWindowFrame::Button(this, QStringLiteral("cmdRestore"), QStringLiteral("Res&tore"), 130);
     cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), 130);
     layout->addLayout(TaskWindowFrame::ButtonRow({cmdRestore, cmdExit}));
     TaskWindowFrame::FixSize(this);
@@ -128,11 +128,13 @@ bool frmRestore::RestoreChosen()
                     MsgIcon::Exclamation);
         return false;
     }
-    const QString question = QStringLiteral("Put back the backup copy of ") + lvBackups->currentItem()->text(0) +
-                             QStringLiteral("? It holds %1 accounts and %2 invoices. Your database as it is now "
-                                            "is kept as a dated copy first.")
-                                 .arg(entry.accounts)
-                                 .arg(entry.invoices);
+    const auto counted = [](int n, const char *one, const char *many) {
+        return QString::number(n) + QLatin1Char(' ') + QString::fromLatin1(n == 1 ? one : many);
+    };
+    const QString question = QStringLiteral("Put back the backup copy of ") + lvBackups->currentItem()->text(0)
+                             + QStringLiteral("? It holds ") + counted(entry.accounts, "account", "accounts")
+                             + QStringLiteral(" and ") + counted(entry.invoices, "invoice", "invoices")
+                             + QStringLiteral(". Your database as it is now is kept as a dated copy first.");
     if (!ConfirmDelete(this, question))
         return false;
 
