@@ -1116,6 +1116,13 @@ void TestConventions::listExportsItsRowsAsShown()
     QCOMPARE(table->rows[1], (QStringList{"C-2", "-12.00", "N/A", accents}));
     QCOMPARE(table->rows[2], (QStringList{"C-1", "1234.50", "2026-03-01", "'" + formula}));
 
+    // In a task window (inside the frame, whose caption is the frame's), the task and the day.
+    window.setProperty(TaskWindowFrame::TaskProperty, QStringLiteral("Update Customer Account"));
+    proposed.clear();
+    QVERIFY(list->ExportToCsv());
+    QCOMPARE(proposed, QStringList{QStringLiteral("Update Customer Account %1.csv")
+                                       .arg(Clock::Today().toString(Qt::ISODate))});
+
     // Cancelled: nothing written, nothing said.
     chosen.clear();
     QVERIFY(!list->ExportToCsv());

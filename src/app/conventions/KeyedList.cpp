@@ -1,5 +1,8 @@
 #include "app/conventions/KeyedList.h"
 
+#include "app/conventions/Clock.h"
+#include "app/conventions/TaskWindowFrame.h"
+
 #include <QContextMenuEvent>
 #include <QDate>
 #include <QDir>
@@ -66,9 +69,18 @@ Exchange::CsvCell CellOf(const QVariant &value, const QString &shown, KeyedList:
 // The proposed file: the window's name, without what no file name may hold.
 QString ProposedName(const QWidget *list)
 {
-    QString name = list->window()->windowTitle();
-    if (name.contains(QLatin1String("  -  ")))
-        name = name.section(QStringLiteral("  -  "), 1);
+    // The task of the window the list sits in ("Update Customer Account"), with the day; a
+    // list in a frame's child window must not take the frame's caption.
+    QString name;
+    for (const QWidget *w = list; w && name.isEmpty(); w = w->parentWidget())
+        name = w->property(TaskWindowFrame::TaskProperty).toString();
+    if (name.isEmpty()) {
+        name = list->window()->windowTitle();
+        if (name.contains(QLatin1String("  -  ")))
+            name = name.section(QStringLiteral("  -  "), 1);
+    } else {
+        name += QLatin1Char(' ') + Clock::Today().toString(Qt::ISODate);
+    }
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
     for (const QChar c : forbidden)
         name.remove(c);
