@@ -241,6 +241,10 @@ const QList<MenuDefinition> &MenuTable()
                      QStringLiteral("Delete Equipment and Maintenance Records"),
                      {Gate(&S::CheckEquipmentExists, QStringLiteral("No Maintenance records were found to delete! "))},
                      CreateDeleteEquipment),
+                Task(C::ImportCustomers, "mnuUtilsImportCustomers", QStringLiteral("Import Customer Accounts..."), {},
+                     CreateImportCustomers),
+                Task(C::ImportEmployees, "mnuUtilsImportEmployees", QStringLiteral("Import Employees..."), {},
+                     CreateImportEmployees),
             }},
             {"mnuReportS", QStringLiteral("&Reports"), {
                 Report(C::AccountReport, "mnuReportsAccountReport", QStringLiteral("Customer Account Report"),

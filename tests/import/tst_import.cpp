@@ -1,4 +1,6 @@
+#include "app/conventions/TaskWindows.h"
 #include "exchange/CsvImport.h"
+#include "forms/utilities/frmImport.h"
 #include "exchange/RecordExport.h"
 #include "store/RecordRules.h"
 #include "store/RecordStore.h"
@@ -6,6 +8,10 @@
 #include "support/TestInstall.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -61,6 +67,26 @@ private slots:
     void cancelWritesNothing();
     void roundTrip();
     void employeesRoundTrip();
+    void windowPreviewAndValidRows();
+    void windowImportsAll();
+    void windowRefusesBadFile();
+    void windowNotOpenedWithoutFile();
+    void commandLine_data();
+    void commandLine();
+};
+
+// Answers the window's file question with a fixed file while it lives.
+class ChosenFile
+{
+public:
+    explicit ChosenFile(const QString &file)
+        : m_previous(frmImport::SetFileChooser([file](QWidget *, const QString &) { return file; }))
+    {
+    }
+    ~ChosenFile() { frmImport::SetFileChooser(m_previous); }
+
+private:
+    frmImport::FileChooser m_previous;
 };
 
 void TestImport::accountRules_data()
@@ -353,6 +379,119 @@ void TestImport::employeesRoundTrip()
     QVERIFY(RunImport(target.Store(), *plan, false).ok);
     QCOMPARE(QString::fromUtf8(EncodeCsv(*RecordSheet(target.Store().DatabaseFile(), RecordKind::Employees))),
              QString::fromUtf8(expected));
+}
+
+void TestImport::windowPreviewAndValidRows()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    QTemporaryDir dir;
+    ChosenFile chosen(writeFile(dir, "Last Name,First Name,Shoe Size,Address,City,State,Zip,Phone,Fee,Schedule,Assigned To\r\n"
+                                     "Smith,Ann,9,1 Oak,Springfield,IL,62701,555,25,Weekly,Bob\r\n"
+                                     "Brown,Bea,7,2 Elm,Springfield,IL,62701,555,,Weekly,Bob\r\n"
+                                     "Green,Gil,8,3 Ash,Springfield,IL,62701,555,12.5,Weekly,Bob\r\n"));
+    frmImport window(frmImport::Mode::Customers);
+    QVERIFY(window.Load());
+    window.show();
+    QCOMPARE(window.tblPreview->rowCount(), 3);
+    QCOMPARE(window.tblPreview->item(1, 0)->text(), QStringLiteral("3"));
+    QCOMPARE(window.tblPreview->item(1, 1)->text(), QStringLiteral("Fee amount is missing!"));
+    QCOMPARE(window.tblPreview->item(0, 1)->text(), QStringLiteral("OK"));
+    QVERIFY(window.lblSummary->text().contains("Shoe Size"));
+    QVERIFY(!window.cmdImport->isEnabled());
+    QVERIFY(window.cmdImportValid->isEnabled());
+    QTest::mouseClick(window.cmdImportValid, Qt::LeftButton);
+    QCOMPARE(messages.Last().text, QStringLiteral("2 customer accounts were added."));
+    QCOMPARE(messages.Count(), 1);
+    QCOMPARE(countRows(install.Store(), "tblMain"), 2);
+}
+
+void TestImport::windowImportsAll()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    QTemporaryDir dir;
+    ChosenFile chosen(writeFile(dir, "First Name;Last Name;Address;City;State;Phone;Emergency Contact;Contact Phone;"
+                                     "Date Of Birth;Pay Rate\r\n"
+                                     "Bob;Lee;2 Elm;Springfield;il;555;Amy;556;7/4/1974;12.50\r\n"));
+    frmImport window(frmImport::Mode::Employees);
+    QVERIFY(window.Load());
+    window.show();
+    QVERIFY(window.cmdImport->isEnabled());
+    QVERIFY(!window.cmdImportValid->isEnabled());
+    QTest::mouseClick(window.cmdImport, Qt::LeftButton);
+    QCOMPARE(messages.Last().text, QStringLiteral("1 employee was added."));
+    RecordSet rows = install.Store().ListEmployees();
+    QCOMPARE(rows.RowCount(), 1);
+    rows.MoveFirst();
+    QCOMPARE(rows.Text("EmpID"), QStringLiteral("E-1"));
+    QCOMPARE(rows.Text("State"), QStringLiteral("IL"));
+}
+
+void TestImport::windowRefusesBadFile()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    QTemporaryDir dir;
+    ChosenFile chosen(writeFile(dir, "Colour,Size\r\nblue,3\r\n"));
+    frmImport window(frmImport::Mode::Customers);
+    QVERIFY(!window.Load());
+    QCOMPARE(messages.Count(), 1);
+    QVERIFY(messages.Last().text.startsWith("Nothing was imported. The file has none of the known columns."));
+    QCOMPARE(countRows(install.Store(), "tblMain"), 0);
+}
+
+void TestImport::windowNotOpenedWithoutFile()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    ChosenFile chosen{QString()};
+    QCOMPARE(TaskWindows::CreateImportCustomers(), nullptr);
+    QCOMPARE(messages.Count(), 0);
+}
+
+void TestImport::commandLine_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("stored");
+    const QByteArray mixed = kAccountHeader + "Smith,Ann,1 Oak,Springfield,IL,62701,555,25,Weekly,Bob,\r\n"
+        + "Brown,,2 Elm,Springfield,IL,62701,555,25,Weekly,Bob,\r\n";
+    QTest::newRow("refused row") << QStringList{} << "customers" << mixed << 1 << 0;
+    QTest::newRow("valid only") << QStringList{"--valid-only"} << "customers" << mixed << 0 << 1;
+    QTest::newRow("dry run") << QStringList{"--valid-only", "--dry-run"} << "customers" << mixed << 0 << 0;
+    QTest::newRow("empty file") << QStringList{} << "customers" << QByteArray() << 1 << 0;
+    QTest::newRow("not importable") << QStringList{} << "invoices" << mixed << 2 << 0;
+    QTest::newRow("unknown option") << QStringList{"--all"} << "customers" << mixed << 2 << 0;
+}
+
+void TestImport::commandLine()
+{
+#ifndef TURFWISE_CLI_PROGRAM
+    QSKIP("turfwise-cli is not built in this tree");
+#else
+    QFETCH(QStringList, options);
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, exitCode);
+    QFETCH(int, stored);
+    TestInstall install;
+    QTemporaryDir dir;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("TURFWISE_HOME");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TURFWISE_CLI_PROGRAM),
+            QStringList{"--home", install.Folder(), "import", kind, writeFile(dir, bytes)} + options);
+    QVERIFY(p.waitForFinished(120000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2(p.exitCode() == exitCode, qPrintable(err));
+    if (exitCode != 0)
+        QVERIFY2(err.startsWith("turfwise-cli: "), qPrintable(err));
+    QCOMPARE(countRows(install.Store(), "tblMain"), stored);
+#endif
 }
 
 TURFWISE_TEST_MAIN(TestImport)

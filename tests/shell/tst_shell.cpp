@@ -1260,12 +1260,14 @@ void TestShell::menu_data()
     QTest::newRow("Utilities") << "mnuEdit" << "&Utilities"
                                << QStringList{"mnuEditAccount", "mnuEditEquipment", "mnuUtilsUpdateEmployees",
                                               "mnuEditOwner", "mnuUtilsDeleteAccount", "mnuUtilsDeleteInvoice",
-                                              "mnuUtilsDeleteMaintenance"}
+                                              "mnuUtilsDeleteMaintenance", "mnuUtilsImportCustomers",
+                                              "mnuUtilsImportEmployees"}
                                << QStringList{"Update Customer Accounts", "Update Equipment Records",
                                               "Update Employee Records", "Update Business Information",
                                               "Delete Customer Accounts", "Delete Invoices",
-                                              "Delete Equipment and Maintenance Records"}
-                               << QStringList{"", "", "", "", "", "", ""};
+                                              "Delete Equipment and Maintenance Records",
+                                              "Import Customer Accounts...", "Import Employees..."}
+                               << QStringList{"", "", "", "", "", "", "", "", ""};
     QTest::newRow("Reports") << "mnuReportS" << "&Reports"
                              << QStringList{"mnuReportsAccountReport", "mnuReportSchedule", "mnuReportMaintenance",
                                             "mnuReportMaintenanceSchedules"}
