@@ -51,6 +51,63 @@ private:
     const QStringList &m_cells;
 };
 
+// Every problem of a row, not only the first the window would stop at: each refused
+// field is given a passing value and the row checked again.
+QString accountProblems(RecordRules::AccountInput in)
+{
+    using namespace RecordRules;
+    QStringList problems;
+    while (const auto refusal = CheckAccount(in, Forms::Exchanged)) {
+        problems << refusal->message.trimmed();
+        QString *field = nullptr;
+        QString passing = QStringLiteral("-");
+        switch (refusal->field) {
+        case AccountLastName: field = &in.lastName; break;
+        case AccountFirstName: field = &in.firstName; break;
+        case AccountAddress: field = &in.address; break;
+        case AccountCity: field = &in.city; break;
+        case AccountState: field = &in.state; break;
+        case AccountZip: field = &in.zip; break;
+        case AccountPhone: field = &in.phone; break;
+        case AccountFee: field = &in.fee; passing = QStringLiteral("0"); break;
+        case AccountSchedule: field = &in.schedule; break;
+        case AccountAssignedTo: field = &in.assignedTo; break;
+        case AccountStartDate: field = &in.startDate; passing.clear(); break;
+        }
+        if (!field || *field == passing)
+            break;
+        *field = passing;
+    }
+    return problems.join(QLatin1String(" "));
+}
+
+QString employeeProblems(RecordRules::EmployeeInput in)
+{
+    using namespace RecordRules;
+    QStringList problems;
+    while (const auto refusal = CheckEmployee(in, Window::Add, Forms::Exchanged)) {
+        problems << refusal->message.trimmed();
+        QString *field = nullptr;
+        QString passing = QStringLiteral("-");
+        switch (refusal->field) {
+        case EmployeeFirstName: field = &in.firstName; break;
+        case EmployeeLastName: field = &in.lastName; break;
+        case EmployeeAddress: field = &in.address; break;
+        case EmployeeCity: field = &in.city; break;
+        case EmployeeState: field = &in.state; break;
+        case EmployeeHomePhone: field = &in.homePhone; break;
+        case EmployeeContact: field = &in.contact; break;
+        case EmployeeContactPhone: field = &in.contactPhone; break;
+        case EmployeeDateOfBirth: field = &in.dateOfBirth; passing = QStringLiteral("2000-01-01"); break;
+        case EmployeePayRate: field = &in.payRate; passing.clear(); break;
+        }
+        if (!field || *field == passing)
+            break;
+        *field = passing;
+    }
+    return problems.join(QLatin1String(" "));
+}
+
 void readAccount(const RowReader &r, ImportRow &row)
 {
     using namespace RecordRules;
@@ -66,10 +123,9 @@ void readAccount(const RowReader &r, ImportRow &row)
     in.schedule = r.Text("Schedule");
     in.assignedTo = r.Text("Assigned To");
     in.startDate = r.Raw("Start Date").trimmed();
-    if (const auto refusal = CheckAccount(in, Forms::Exchanged)) {
-        row.problem = refusal->message.trimmed();
+    row.problem = accountProblems(in);
+    if (!row.problem.isEmpty())
         return;
-    }
     AccountFields &f = row.account.fields;
     f[Acct::LName] = in.lastName;
     f[Acct::FName] = in.firstName;
@@ -111,10 +167,9 @@ void readEmployee(const RowReader &r, ImportRow &row)
     in.contactPhone = r.Text("Contact Phone");
     in.dateOfBirth = r.Raw("Date Of Birth").trimmed();
     in.payRate = r.Raw("Pay Rate").trimmed();
-    if (const auto refusal = CheckEmployee(in, Window::Add, Forms::Exchanged)) {
-        row.problem = refusal->message.trimmed();
+    row.problem = employeeProblems(in);
+    if (!row.problem.isEmpty())
         return;
-    }
     EmployeeFields &f = row.employee.fields;
     f[Emp::FName] = in.firstName;
     f[Emp::MName] = r.Text("Middle Name");

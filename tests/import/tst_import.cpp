@@ -174,6 +174,13 @@ void TestImport::refusedRowStopsImport()
     QCOMPARE(plan->RefusedCount(), 1);
     QCOMPARE(plan->rows[1].problem, QStringLiteral("First Name is missing!"));
     QCOMPARE(plan->rows[1].line, 3);
+    // A row tells all its problems, in the window's order.
+    const auto several = PrepareImport(RecordKind::Customers, writeFile(dir, kAccountHeader
+        + ",Ann,1 Oak,Springfield,IL,62701,,ten,Weekly,,someday\r\n", "several.csv"));
+    QVERIFY(several);
+    QCOMPARE(several->rows[0].problem, QStringLiteral("Last Name is missing! Telephone is missing! "
+                                                      "Incorrect data in the Fee amount box! Assigned To is missing! "
+                                                      "Incorrect data in the Start Date box!"));
     const ImportOutcome outcome = RunImport(install.Store(), *plan, false);
     QVERIFY(!outcome.ok);
     QVERIFY(outcome.error.contains("nothing was imported"));
