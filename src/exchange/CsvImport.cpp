@@ -252,7 +252,7 @@ std::optional<ImportPlan> PrepareImport(RecordKind kind, const CsvTable &table, 
         const QString key = captionKey(table.header.at(i));
         if (known.contains(key) && !columns.contains(key))
             columns.insert(key, i);
-        else
+        else if (!key.isEmpty())   // a blank heading (a trailing separator) names nothing
             plan.skippedColumns << table.header.at(i);
     }
     if (columns.isEmpty()) {

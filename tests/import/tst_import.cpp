@@ -244,8 +244,8 @@ void TestImport::columnsByCaption()
 {
     QTemporaryDir dir;
     const auto plan = PrepareImport(RecordKind::Customers, writeFile(dir,
-        "  PHONE ;lastname;First Name;Favourite Colour;Address;City;State;Zip;Fee;Schedule;ASSIGNED TO\r\n"
-        "555;Smith;Ann;blue;1 Oak;Springfield;IL;62701;25;Weekly;Bob\r\n"));
+        "  PHONE ;lastname;First Name;Favourite Colour;Address;City;State;Zip;Fee;Schedule;ASSIGNED TO;\r\n"
+        "555;Smith;Ann;blue;1 Oak;Springfield;IL;62701;25;Weekly;Bob;\r\n"));
     QVERIFY(plan);
     QCOMPARE(plan->skippedColumns, QStringList{"Favourite Colour"});
     QCOMPARE(plan->RefusedCount(), 0);
