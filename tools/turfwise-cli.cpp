@@ -2,6 +2,7 @@
 // It shares the store, report, exchange and format libraries with the program.
 
 #include "exchange/Backups.h"
+#include "exchange/CsvImport.h"
 #include "exchange/RecordExport.h"
 #include "exchange/StoreCheck.h"
 #include "format/Format.h"
@@ -45,6 +46,9 @@ const char *const kUsage =
     "  restore FILE\n"
     "      puts a backup back as the database, after saving the current one as a\n"
     "      dated copy in DataBackup\n"
+    "  import customers|employees FILE [--valid-only] [--dry-run]\n"
+    "      accounts or employees from a CSV file, checked as the add windows check them;\n"
+    "      nothing is stored while a row is refused, unless --valid-only\n"
     "  check\n"
     "      the database's integrity check and the store's own consistency\n"
     "\n"
@@ -411,6 +415,89 @@ int runCheck(const QString &database)
     return Done;
 }
 
+
+// import customers|employees FILE [--valid-only] [--dry-run], read and run on its own;
+// nullopt when the command line is not an import.
+std::optional<int> runImport(int argc, char *argv[], const QStringList &args)
+{
+    QString home, kindName, file;
+    bool validOnly = false, dryRun = false, isImport = false;
+    QStringList extra;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--help") || a == QLatin1String("-h") || a == QLatin1String("--version"))
+            return std::nullopt;
+        if (a == QLatin1String("--home")) {
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            home = args.at(++i);
+        } else if (!isImport) {
+            if (a != QLatin1String("import"))
+                return std::nullopt;
+            isImport = true;
+        } else if (a == QLatin1String("--valid-only")) {
+            validOnly = true;
+        } else if (a == QLatin1String("--dry-run")) {
+            dryRun = true;
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            return usage(QStringLiteral("unknown option %1").arg(a));
+        } else if (kindName.isEmpty()) {
+            kindName = a;
+        } else if (file.isEmpty()) {
+            file = a;
+        } else {
+            extra << a;
+        }
+    }
+    if (!isImport)
+        return std::nullopt;
+    const auto kind = Exchange::RecordKindNamed(kindName);
+    if (!kind || !Exchange::CanImport(*kind))
+        return usage(QStringLiteral("import takes customers or employees, then FILE"));
+    if (file.isEmpty() || !extra.isEmpty())
+        return usage(QStringLiteral("import takes one FILE"));
+
+    QCoreApplication app(argc, argv);
+    if (home.isEmpty())
+        home = qEnvironmentVariable("TURFWISE_HOME");
+    if (home.isEmpty())
+        home = QDir::home().filePath(QStringLiteral("Turfwise"));
+    home = QDir(home).absolutePath();
+    const QString database = QDir(home).filePath(QStringLiteral("lawn/turfwise.twd"));
+    if (!QFileInfo(database).isFile())
+        return failure(QStringLiteral("no Turfwise database in %1 (lawn/turfwise.twd is missing)")
+                           .arg(QDir::toNativeSeparators(home)));
+
+    QString error;
+    const auto plan = Exchange::PrepareImport(*kind, file, &error);
+    if (!plan)
+        return failure(error);
+    for (const QString &skipped : plan->skippedColumns)
+        err() << "turfwise-cli: column '" << skipped << "' is not known; skipped\n";
+    for (const Exchange::ImportRow &row : plan->rows) {
+        if (!row.problem.isEmpty())
+            err() << "turfwise-cli: row " << row.line << ": " << row.problem << '\n';
+    }
+    err().flush();
+    const int refused = plan->RefusedCount();
+    const int valid = int(plan->rows.size()) - refused;
+    if (refused > 0 && !validOnly)
+        return failure(QStringLiteral("%1 of the %2 rows are refused; nothing was imported (--valid-only imports the rest)")
+                           .arg(refused).arg(plan->rows.size()));
+    if (dryRun) {
+        out() << valid << ' ' << kindName << " would be added; nothing was written.\n";
+        return Done;
+    }
+    RecordStore::OpenError openError;
+    const auto store = RecordStore::Open(database, &openError);
+    if (!store)
+        return failure(openError.description);
+    const Exchange::ImportOutcome outcome = Exchange::RunImport(*store, *plan, validOnly);
+    if (!outcome.ok)
+        return failure(outcome.error);
+    out() << "Added " << outcome.added << ' ' << kindName << " from " << QDir::toNativeSeparators(absolute(file)) << '\n';
+    return Done;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -419,6 +506,8 @@ int main(int argc, char *argv[])
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+    if (const auto imported = runImport(argc, argv, args))
+        return *imported;
     const auto command = parse(args);
     if (!command)
         return WrongUsage;

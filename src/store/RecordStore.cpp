@@ -324,6 +324,23 @@ struct RecordStore::Impl {
                     {prefix, number});
     }
 
+    // The inserts of AddCustomer and AddEmployee, inside the caller's transaction.
+    bool addCustomer(const AccountFields &f, double fee, const QDate &startDate)
+    {
+        static const QString sql = insertSql("tblMain", kAccountColumns + QStringList{"Fee", "StartDate", "PastDueAmount", "AcctBalance"});
+        QVariantList v = texts(f, 0, int(kAccountColumns.size()));
+        v << amount(fee) << date(startDate) << 0.0 << 0.0;
+        return finite({fee}) && exec(sql, v) && noteIssued("C-", f[Acct::LawnID]);
+    }
+
+    bool addEmployee(const EmployeeFields &f, double payRate, const QDate &dob)
+    {
+        static const QString sql = insertSql("tblEmployees", kEmployeeColumns + QStringList{"PayRate", "DOB"});
+        QVariantList v = texts(f, 0, int(kEmployeeColumns.size()));
+        v << amount(payRate) << date(dob);
+        return finite({payRate}) && exec(sql, v) && noteIssued("E-", f[Emp::EmpID]);
+    }
+
     void begin()
     {
         reason.clear();
@@ -447,11 +464,19 @@ std::unique_ptr<RecordStore> RecordStore::Open(const QString &databaseFile, Open
 
 bool RecordStore::AddCustomer(const AccountFields &f, double fee, const QDate &startDate)
 {
-    static const QString sql = insertSql("tblMain", kAccountColumns + QStringList{"Fee", "StartDate", "PastDueAmount", "AcctBalance"});
-    return d->write("AddCustomer", [&] {
-        QVariantList v = texts(f, 0, int(kAccountColumns.size()));
-        v << amount(fee) << date(startDate) << 0.0 << 0.0;
-        return d->finite({fee}) && d->exec(sql, v) && d->noteIssued("C-", f[Acct::LawnID]);
+    return d->write("AddCustomer", [&] { return d->addCustomer(f, fee, startDate); });
+}
+
+bool RecordStore::AddCustomers(const std::vector<NewAccount> &accounts, const std::function<bool(int)> &progress)
+{
+    return d->write("AddCustomers", [&] {
+        for (std::size_t i = 0; i < accounts.size(); ++i) {
+            if (!d->addCustomer(accounts[i].fields, accounts[i].fee, accounts[i].startDate))
+                return false;
+            if (progress && !progress(int(i) + 1))
+                return d->failed(QStringLiteral("cancelled"));
+        }
+        return true;
     });
 }
 
@@ -548,11 +573,19 @@ bool RecordStore::AddPayment(const QString &lawnId, double received, const QDate
 
 bool RecordStore::AddEmployee(const EmployeeFields &f, double payRate, const QDate &dob)
 {
-    static const QString sql = insertSql("tblEmployees", kEmployeeColumns + QStringList{"PayRate", "DOB"});
-    return d->write("AddEmployee", [&] {
-        QVariantList v = texts(f, 0, int(kEmployeeColumns.size()));
-        v << amount(payRate) << date(dob);
-        return d->finite({payRate}) && d->exec(sql, v) && d->noteIssued("E-", f[Emp::EmpID]);
+    return d->write("AddEmployee", [&] { return d->addEmployee(f, payRate, dob); });
+}
+
+bool RecordStore::AddEmployees(const std::vector<NewEmployee> &employees, const std::function<bool(int)> &progress)
+{
+    return d->write("AddEmployees", [&] {
+        for (std::size_t i = 0; i < employees.size(); ++i) {
+            if (!d->addEmployee(employees[i].fields, employees[i].payRate, employees[i].dob))
+                return false;
+            if (progress && !progress(int(i) + 1))
+                return d->failed(QStringLiteral("cancelled"));
+        }
+        return true;
     });
 }
 

@@ -7,7 +7,9 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 // The one path by which windows read and write the five tables. Each instance holds
 // its own connection. Every statement binds its values; each write is one transaction
@@ -59,6 +61,21 @@ public:
     // when given, receives the account's new amounts.
     bool AddPayment(const QString &lawnId, double received, const QDate &paymentDate,
                     PaymentRule::Outcome *saved = nullptr);
+
+    // Many new records in one transaction: all are stored, or none. progress, when given,
+    // hears the count stored so far and may answer false to take everything back.
+    struct NewAccount {
+        AccountFields fields;
+        double fee = 0;
+        QDate startDate;
+    };
+    struct NewEmployee {
+        EmployeeFields fields;
+        double payRate = 0;
+        QDate dob;
+    };
+    bool AddCustomers(const std::vector<NewAccount> &accounts, const std::function<bool(int)> &progress = {});
+    bool AddEmployees(const std::vector<NewEmployee> &employees, const std::function<bool(int)> &progress = {});
 
     // Employees (tblEmployees)
     bool AddEmployee(const EmployeeFields &fields, double payRate, const QDate &dob);

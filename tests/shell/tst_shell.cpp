@@ -1265,12 +1265,15 @@ void TestShell::menu_data()
     QTest::newRow("Utilities") << "mnuEdit" << "&Utilities"
                                << QStringList{"mnuEditAccount", "mnuEditEquipment", "mnuUtilsUpdateEmployees",
                                               "mnuEditOwner", "mnuUtilsDeleteAccount", "mnuUtilsDeleteInvoice",
-                                              "mnuUtilsDeleteMaintenance", "mnuUtilsRestoreBackup"}
+                                              "mnuUtilsDeleteMaintenance", "mnuUtilsImportCustomers",
+                                              "mnuUtilsImportEmployees", "mnuUtilsRestoreBackup"}
                                << QStringList{"Update Customer Accounts", "Update Equipment Records",
                                               "Update Employee Records", "Update Business Information",
                                               "Delete Customer Accounts", "Delete Invoices",
-                                              "Delete Equipment and Maintenance Records", "Restore From Backup..."}
-                               << QStringList{"", "", "", "", "", "", "", ""};
+                                              "Delete Equipment and Maintenance Records",
+                                              "Import Customer Accounts...", "Import Employees...",
+                                              "Restore From Backup..."}
+                               << QStringList{"", "", "", "", "", "", "", "", "", ""};
     QTest::newRow("Reports") << "mnuReportS" << "&Reports"
                              << QStringList{"mnuReportsAccountReport", "mnuReportSchedule", "mnuReportMaintenance",
                                             "mnuReportMaintenanceSchedules"}

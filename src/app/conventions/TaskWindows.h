@@ -19,4 +19,6 @@ QWidget *CreateUpdateEmployee();   // frmUpdateEmployee
 QWidget *CreateAddEquipment();     // frmAddEquipment
 QWidget *CreateUpdateEquipment();  // frmUpdateEquipment
 QWidget *CreateDeleteEquipment();  // frmDeleteEquipment
+QWidget *CreateImportCustomers();  // frmImport, customer accounts
+QWidget *CreateImportEmployees();  // frmImport, employees
 } // namespace TaskWindows

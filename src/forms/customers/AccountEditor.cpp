@@ -28,6 +28,7 @@
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
 #include "forms/customers/CaptionStyle.h"
+#include "store/RecordRules.h"
 #include "store/RecordStore.h"
 
 namespace {
@@ -412,34 +413,35 @@ void AccountEditor::Clear()
 
 bool AccountEditor::ValidateAccount()
 {
-    struct Required {
-        QLineEdit *box;
-        const char *message;
-    };
-    const std::array<Required, 8> required = {{
-        {txtBox[0], "Last Name is missing! "},
-        {txtBox[1], "First Name is missing! "},
-        {txtBox[3], "Address is missing! "},
-        {txtBox[4], "City Name is missing! "},
-        {txtBox[5], "State/Province is missing! "},
-        {txtBox[6], "Postal Code is missing! "},
-        {txtBox[7], "Telephone is missing! "},
-        {txtBox[8], "Fee amount is missing! "},
-    }};
-    for (const Required &field : required) {
-        if (field.box->text().isEmpty())
-            return RefuseField(m_window, field.box, QString::fromLatin1(field.message));
+    RecordRules::AccountInput input;
+    input.lastName = txtBox[0]->text();
+    input.firstName = txtBox[1]->text();
+    input.address = txtBox[3]->text();
+    input.city = txtBox[4]->text();
+    input.state = txtBox[5]->text();
+    input.zip = txtBox[6]->text();
+    input.phone = txtBox[7]->text();
+    input.fee = txtBox[8]->text();
+    input.schedule = cboBox[0]->currentText();
+    input.assignedTo = cboBox[1]->currentText();
+    const std::optional<RecordRules::Refusal> refusal = RecordRules::CheckAccount(input);
+    if (!refusal)
+        return true;
+    QWidget *field = nullptr;
+    switch (refusal->field) {
+    case RecordRules::AccountLastName: field = txtBox[0]; break;
+    case RecordRules::AccountFirstName: field = txtBox[1]; break;
+    case RecordRules::AccountAddress: field = txtBox[3]; break;
+    case RecordRules::AccountCity: field = txtBox[4]; break;
+    case RecordRules::AccountState: field = txtBox[5]; break;
+    case RecordRules::AccountZip: field = txtBox[6]; break;
+    case RecordRules::AccountPhone: field = txtBox[7]; break;
+    case RecordRules::AccountFee: field = txtBox[8]; break;
+    case RecordRules::AccountSchedule: field = cboBox[0]; break;
+    case RecordRules::AccountAssignedTo: field = cboBox[1]; break;
+    default: field = datBox; break;
     }
-    // A fee is what the customer is charged: never below nothing, never more than the
-    // store keeps to the cent.
-    const std::optional<double> fee = Format::ReadNumber(txtBox[8]->text());
-    if (!fee || *fee < 0 || !Format::IsStorableAmount(*fee))
-        return RefuseField(m_window, txtBox[8], QStringLiteral("Incorrect data in the Fee amount box! "), true);
-    if (cboBox[0]->currentText().isEmpty())
-        return RefuseField(m_window, cboBox[0], QStringLiteral("Schedule is missing! "));
-    if (cboBox[1]->currentText().isEmpty())
-        return RefuseField(m_window, cboBox[1], QStringLiteral("Assigned To is missing! "));
-    return true;
+    return RefuseField(m_window, field, refusal->message, refusal->select);
 }
 
 void AccountEditor::LoadEmployees(RecordStore *store)

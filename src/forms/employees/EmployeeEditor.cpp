@@ -26,6 +26,7 @@
 #include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
+#include "store/RecordRules.h"
 
 namespace {
 
@@ -374,44 +375,35 @@ QString EmployeeEditor::DateText() const
 
 bool EmployeeEditor::ValidateEmployee(QWidget *window)
 {
-    struct Required {
-        int box;
-        const char *message;
-    };
-    static constexpr std::array<Required, 8> required = {{
-        {0, "Employee's First Name is missing! "},
-        {2, "Employee's Last Name is missing! "},
-        {3, "Employee's main Address is missing! "},
-        {5, "Employee's City Name is missing! "},
-        {6, "Employee's State/Province Name is missing! "},
-        {8, "Employee's Home Phone is missing! "},
-        {11, "Employee's emergency Contact Name is missing! "},
-        {12, "Employee's emergency Contact Phone number is missing! "},
-    }};
-    for (const Required &check : required) {
-        if (txtBox[check.box]->text().isEmpty())
-            return RefuseField(window, txtBox[check.box], QString::fromLatin1(check.message));
+    RecordRules::EmployeeInput input;
+    input.firstName = txtBox[0]->text();
+    input.lastName = txtBox[2]->text();
+    input.address = txtBox[3]->text();
+    input.city = txtBox[5]->text();
+    input.state = txtBox[6]->text();
+    input.homePhone = txtBox[8]->text();
+    input.contact = txtBox[11]->text();
+    input.contactPhone = txtBox[12]->text();
+    input.dateOfBirth = DateText();
+    input.payRate = txtBox[13]->text();
+    const std::optional<RecordRules::Refusal> refusal = RecordRules::CheckEmployee(
+        input, m_mode == Mode::Add ? RecordRules::Window::Add : RecordRules::Window::Update);
+    if (!refusal)
+        return true;
+    QWidget *field = nullptr;
+    switch (refusal->field) {
+    case RecordRules::EmployeeFirstName: field = txtBox[0]; break;
+    case RecordRules::EmployeeLastName: field = txtBox[2]; break;
+    case RecordRules::EmployeeAddress: field = txtBox[3]; break;
+    case RecordRules::EmployeeCity: field = txtBox[5]; break;
+    case RecordRules::EmployeeState: field = txtBox[6]; break;
+    case RecordRules::EmployeeHomePhone: field = txtBox[8]; break;
+    case RecordRules::EmployeeContact: field = txtBox[11]; break;
+    case RecordRules::EmployeeContactPhone: field = txtBox[12]; break;
+    case RecordRules::EmployeeDateOfBirth: field = m_dateBox; break;
+    default: field = txtBox[13]; break;
     }
-
-    if (!Format::IsDate(DateText())) {
-        const QString hint = m_mode == Mode::Add ? QStringLiteral(" Enter the date like 07/04/1974")
-                                                 : QStringLiteral("Enter the date like 02/08/1984");
-        return RefuseField(window, m_dateBox, QStringLiteral("Employee's Date Of Birth is missing or invalid! ") + hint,
-                           true);
-    }
-
-    // A rate below zero or beyond what the store keeps to the cent is no rate.
-    const QString rate = txtBox[13]->text();
-    const std::optional<double> number = Format::ReadNumber(rate);
-    if (!rate.isEmpty() && (!number || *number < 0 || !Format::IsStorableAmount(*number))) {
-        const QString message = m_mode == Mode::Add
-            ? QStringLiteral("Employee's Pay Rate field must either be empty of contain ")
-                  + QStringLiteral("numbers! For example 12.50")
-            : QStringLiteral("Employee's Pay Rate field must either be empty of contain numbers! ")
-                  + QStringLiteral("For example 7.50 ");
-        return RefuseField(window, txtBox[13], message, true);
-    }
-    return true;
+    return RefuseField(window, field, refusal->message, refusal->select);
 }
 
 EmployeeEditor::PackedEmployee EmployeeEditor::PackEmployee(const QString &empId) const
