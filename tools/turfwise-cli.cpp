@@ -20,6 +20,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <unistd.h>
 #include <memory>
 #include <optional>
 
@@ -492,7 +493,14 @@ std::optional<int> runImport(int argc, char *argv[], const QStringList &args)
     const auto store = RecordStore::Open(database, &openError);
     if (!store)
         return failure(openError.description);
-    const Exchange::ImportOutcome outcome = Exchange::RunImport(*store, *plan, validOnly);
+    // Long work tells how far it is, on a terminal only: a script's error stream stays clean.
+    const bool terminal = isatty(fileno(stderr)) != 0;
+    const int total = int(plan->rows.size());
+    const Exchange::ImportOutcome outcome = Exchange::RunImport(*store, *plan, validOnly, [terminal, total](int done) {
+        if (terminal && total >= 1000 && (done % 500 == 0 || done == total))
+            std::fprintf(stderr, "\rStoring %d of %d...%s", done, total, done == total ? "\n" : "");
+        return true;
+    });
     if (!outcome.ok)
         return failure(outcome.error);
     out() << "Added " << outcome.added << ' ' << kindName << " from " << QDir::toNativeSeparators(absolute(file)) << '\n';
