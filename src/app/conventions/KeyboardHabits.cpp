@@ -1,6 +1,11 @@
 #include "app/conventions/KeyboardHabits.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QRadioButton>
+
+#include <algorithm>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -58,7 +63,81 @@ void Limit(QTextDocument *document, int limit)
                      });
 }
 
+// A group of options is one stop of the Tab order: entered at its chosen option, left by
+// Tab and Shift+Tab from whichever option has the focus; the arrow keys move within it.
+class OptionStop : public QObject
+{
+public:
+    OptionStop(QObject *owner, const QList<QRadioButton *> &options, QWidget *before, QWidget *after)
+        : QObject(owner), m_options(options), m_before(before), m_after(after)
+    {
+        for (QRadioButton *option : m_options)
+            option->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                break;
+            QWidget *next = key->key() == Qt::Key_Tab ? m_after.data()
+                          : key->key() == Qt::Key_Backtab ? m_before.data() : nullptr;
+            if (next) {
+                next->setFocus(key->key() == Qt::Key_Tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+            break;
+        }
+        case QEvent::FocusOut:
+            // The arrow keys move within the group with the Tab reason as well.
+            m_moving = isOption(QApplication::focusWidget());
+            break;
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            const bool fromOutside = !m_moving;
+            m_moving = false;
+            QRadioButton *entry = CheckedOrFirst(m_options);
+            if (fromOutside && watched != entry
+                && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+                entry->setFocus(reason);
+            break;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool isOption(const QObject *object) const
+    {
+        return object && std::find(m_options.begin(), m_options.end(), object) != m_options.end();
+    }
+
+    QList<QRadioButton *> m_options;
+    QPointer<QWidget> m_before;
+    QPointer<QWidget> m_after;
+    bool m_moving = false;
+};
+
 } // namespace
+
+QRadioButton *CheckedOrFirst(const QList<QRadioButton *> &options)
+{
+    for (QRadioButton *option : options) {
+        if (option->isChecked())
+            return option;
+    }
+    return options.isEmpty() ? nullptr : options.first();
+}
+
+void MakeOptionStop(QObject *owner, const QList<QRadioButton *> &options, QWidget *before, QWidget *after)
+{
+    new OptionStop(owner, options, before, after);
+}
 
 void PressOnEnter(QAbstractButton *button)
 {

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QList>
+
 class QAbstractButton;
+class QObject;
+class QRadioButton;
+class QWidget;
 class QTextEdit;
 class QPlainTextEdit;
 
@@ -15,5 +20,14 @@ void PressOnEnter(QAbstractButton *button);
 // note longer than the limit stays whole).
 void LimitNotes(QTextEdit *box, int limit);
 void LimitNotes(QPlainTextEdit *box, int limit);
+
+// The chosen option of a group, or its first when none is chosen: where the group is
+// entered.
+QRadioButton *CheckedOrFirst(const QList<QRadioButton *> &options);
+
+// A group of options is one stop of the Tab order: entered at its chosen option, left by
+// Tab and Shift+Tab (to `before` and `after`) from whichever option has the focus; the
+// arrow keys move within it. The filter lives as long as owner.
+void MakeOptionStop(QObject *owner, const QList<QRadioButton *> &options, QWidget *before, QWidget *after);
 
 } // namespace KeyboardHabits

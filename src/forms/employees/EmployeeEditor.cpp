@@ -98,79 +98,6 @@ bool IsEnter(const QEvent *event)
         && (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
 }
 
-// The chosen option of a group, or its first when none is chosen: where the group is
-// entered.
-template <size_t N>
-QRadioButton *CheckedOrFirst(const std::array<QRadioButton *, N> &options)
-{
-    for (QRadioButton *option : options) {
-        if (option->isChecked())
-            return option;
-    }
-    return options[0];
-}
-
-// A group of options is one stop of the Tab order: entered at its chosen option, left by
-// Tab and Shift+Tab from whichever option has the focus; the arrow keys move within it.
-template <size_t N>
-class OptionStop : public QObject
-{
-public:
-    OptionStop(QObject *owner, const std::array<QRadioButton *, N> &options, QWidget *before, QWidget *after)
-        : QObject(owner), m_options(options), m_before(before), m_after(after)
-    {
-        for (QRadioButton *option : m_options)
-            option->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::KeyPress: {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-                break;
-            QWidget *next = key->key() == Qt::Key_Tab ? m_after.data()
-                          : key->key() == Qt::Key_Backtab ? m_before.data() : nullptr;
-            if (next) {
-                next->setFocus(key->key() == Qt::Key_Tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-                return true;
-            }
-            break;
-        }
-        case QEvent::FocusOut:
-            // The arrow keys move within the group with the Tab reason as well.
-            m_moving = isOption(QApplication::focusWidget());
-            break;
-        case QEvent::FocusIn: {
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            const bool fromOutside = !m_moving;
-            m_moving = false;
-            QRadioButton *entry = CheckedOrFirst(m_options);
-            if (fromOutside && watched != entry
-                && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
-                entry->setFocus(reason);
-            break;
-        }
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool isOption(const QObject *object) const
-    {
-        return object && std::find(m_options.begin(), m_options.end(), object) != m_options.end();
-    }
-
-    std::array<QRadioButton *, N> m_options;
-    QPointer<QWidget> m_before;
-    QPointer<QWidget> m_after;
-    bool m_moving = false;
-};
-
 } // namespace
 
 const std::array<QString, 3> &EmployeeEditor::PayBasisCaptions()
@@ -245,7 +172,7 @@ void EmployeeEditor::SetTabOrder()
           << txtBox14;
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order.at(i), order.at(i + 1));
-    new OptionStop<3>(this, optBox, txtBox[13], txtBox14);
+    KeyboardHabits::MakeOptionStop(this, {optBox.begin(), optBox.end()}, txtBox[13], txtBox14);
 }
 
 QWidget *EmployeeEditor::BuildFields()

@@ -76,79 +76,6 @@ protected:
     bool focusNextPrevChild(bool next) override { return QAbstractSpinBox::focusNextPrevChild(next); }
 };
 
-// The chosen option of a group, or its first when none is chosen: where the group is
-// entered.
-template <size_t N>
-QRadioButton *CheckedOrFirst(const std::array<QRadioButton *, N> &options)
-{
-    for (QRadioButton *option : options) {
-        if (option->isChecked())
-            return option;
-    }
-    return options[0];
-}
-
-// A group of options is one stop of the Tab order: entered at its chosen option, left by
-// Tab and Shift+Tab from whichever option has the focus; the arrow keys move within it.
-template <size_t N>
-class OptionStop : public QObject
-{
-public:
-    OptionStop(QObject *owner, const std::array<QRadioButton *, N> &options, QWidget *before, QWidget *after)
-        : QObject(owner), m_options(options), m_before(before), m_after(after)
-    {
-        for (QRadioButton *option : m_options)
-            option->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::KeyPress: {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-                break;
-            QWidget *next = key->key() == Qt::Key_Tab ? m_after.data()
-                          : key->key() == Qt::Key_Backtab ? m_before.data() : nullptr;
-            if (next) {
-                next->setFocus(key->key() == Qt::Key_Tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-                return true;
-            }
-            break;
-        }
-        case QEvent::FocusOut:
-            // The arrow keys move within the group with the Tab reason as well.
-            m_moving = isOption(QApplication::focusWidget());
-            break;
-        case QEvent::FocusIn: {
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            const bool fromOutside = !m_moving;
-            m_moving = false;
-            QRadioButton *entry = CheckedOrFirst(m_options);
-            if (fromOutside && watched != entry
-                && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
-                entry->setFocus(reason);
-            break;
-        }
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool isOption(const QObject *object) const
-    {
-        return object && std::find(m_options.begin(), m_options.end(), object) != m_options.end();
-    }
-
-    std::array<QRadioButton *, N> m_options;
-    QPointer<QWidget> m_before;
-    QPointer<QWidget> m_after;
-    bool m_moving = false;
-};
-
 } // namespace
 
 EquipmentEditor::EquipmentEditor(const QDate &acquiredMinimum, const QDate &nextMaintMinimum, QWidget *parent)
@@ -328,7 +255,7 @@ void EquipmentEditor::build()
                                  datBox[1], optBox[0], optBox[1], optBox[2], optBox[3], optBox[4], optBox[5], rtBox};
     for (size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
-    new OptionStop<6>(this, optBox, datBox[1], rtBox);
+    KeyboardHabits::MakeOptionStop(this, {optBox.begin(), optBox.end()}, datBox[1], rtBox);
 }
 
 void EquipmentEditor::TrimFields(QWidget *window)
@@ -452,7 +379,7 @@ bool EquipmentEditor::eventFilter(QObject *watched, QEvent *event)
     // Enter in the next-maintenance picker enters the schedule as Tab does; it chooses
     // nothing.
     if (watched == datBox[1] && IsEnter(event)) {
-        CheckedOrFirst(optBox)->setFocus(Qt::OtherFocusReason);
+        KeyboardHabits::CheckedOrFirst({optBox.begin(), optBox.end()})->setFocus(Qt::OtherFocusReason);
         return true;
     }
     // A blank picker shows no parts to type into: the first typed character turns it
