@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "app/conventions/EntryBox.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/TaskWindowFrame.h"
 #include "format/Format.h"
@@ -17,23 +18,6 @@
 namespace BillingUi {
 
 namespace {
-
-// Qt selects a line edit's text when Tab brings the focus in; in these windows the caret
-// simply enters the box.
-class EntryBox : public QLineEdit
-{
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusInEvent(QFocusEvent *event) override
-    {
-        const bool hadSelection = hasSelectedText();
-        QLineEdit::focusInEvent(event);
-        if (!hadSelection && hasSelectedText())
-            deselect();
-    }
-};
 
 // Qt's date edit takes Tab to step through its own sections first, so that Tab would
 // need four presses to leave it.

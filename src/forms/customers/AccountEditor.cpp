@@ -19,6 +19,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "app/conventions/EntryBox.h"
 #include "app/conventions/Clock.h"
 #include "app/conventions/EnterNavigation.h"
 #include "app/conventions/FieldHighlight.h"
@@ -78,26 +79,6 @@ int BoldWidth(const QWidget *widget, const QString &text)
     bold.setBold(true);
     return QFontMetrics(bold).horizontalAdvance(text);
 }
-
-// A text box entered with Tab (or a shortcut) keeps the caret, as one entered with the
-// mouse does: typing goes after what is there and never replaces it unasked. A selection
-// the program made stays.
-class EntryBox : public QLineEdit
-{
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusInEvent(QFocusEvent *event) override
-    {
-        const bool selected = hasSelectedText();
-        QLineEdit::focusInEvent(event);
-        const Qt::FocusReason reason = event->reason();
-        if (!selected && hasSelectedText()
-            && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason))
-            deselect();
-    }
-};
 
 // The start date as a desktop date box takes it. Tab leaves the box for the next field
 // instead of walking its month, day and year (the arrow keys and the separators do that).

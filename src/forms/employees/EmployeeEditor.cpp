@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTextCursor>
 
+#include "app/conventions/EntryBox.h"
 #include "app/conventions/EnterNavigation.h"
 #include "app/conventions/FieldRefusal.h"
 #include "app/conventions/KeyboardHabits.h"
@@ -68,26 +69,6 @@ int CaptionOfBox(int box)
 {
     return box <= 10 ? box : box + 1;
 }
-
-// The caret simply enters a box: a box reached with Tab does not select its text (only
-// Enter does, see InstallEnterOrder). A text the window selects itself (a refused date
-// or pay rate) stays selected when the window comes back to the front.
-class EntryBox : public QLineEdit
-{
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusInEvent(QFocusEvent *event) override
-    {
-        const bool selected = hasSelectedText();
-        QLineEdit::focusInEvent(event);
-        const Qt::FocusReason reason = event->reason();
-        if (!selected && hasSelectedText()
-            && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason))
-            deselect();
-    }
-};
 
 bool IsEnter(const QEvent *event)
 {

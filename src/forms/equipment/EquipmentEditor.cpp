@@ -19,6 +19,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "app/conventions/EntryBox.h"
 #include "app/conventions/Clock.h"
 #include "app/conventions/EnterNavigation.h"
 #include "app/conventions/FieldHighlight.h"
@@ -44,26 +45,6 @@ bool IsEnter(const QEvent *event)
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
         && (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
 }
-
-// The caret simply enters a text box: a box reached with Tab does not select its text.
-// Only the Tab kinds of entry are undone, so that a text the window selects itself (a
-// refused cost) stays selected when the window comes back to the front.
-class EntryBox : public QLineEdit
-{
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusInEvent(QFocusEvent *event) override
-    {
-        const bool selected = hasSelectedText();
-        QLineEdit::focusInEvent(event);
-        const Qt::FocusReason reason = event->reason();
-        if (!selected && hasSelectedText()
-            && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason))
-            deselect();
-    }
-};
 
 // Tab leaves the picker at once, to the next field of the window, as it leaves every
 // other field; the parts of the date are reached by typing or with the arrow keys.

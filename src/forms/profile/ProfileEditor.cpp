@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 
+#include "app/conventions/EntryBox.h"
 #include "app/conventions/EnterNavigation.h"
 #include "app/conventions/FieldRefusal.h"
 #include "app/conventions/MessageBox.h"
@@ -59,26 +60,6 @@ const std::array<std::pair<int, const char *>, 8> kRequired = {{
     {Box::Zip, "Postal Code is missing! "},
     {Box::Terms, "Late Terms (days) is missing! "},
 }};
-
-// A box entered with Tab (or a shortcut) keeps the caret, as one entered with the mouse
-// does: only Enter in the update window selects the text of the box it arrives in. A
-// selection the program made stays.
-class EntryBox : public QLineEdit
-{
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusInEvent(QFocusEvent *event) override
-    {
-        const bool selected = hasSelectedText();
-        QLineEdit::focusInEvent(event);
-        const Qt::FocusReason reason = event->reason();
-        if (!selected && hasSelectedText()
-            && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason))
-            deselect();
-    }
-};
 
 // The leading fields both profile vectors share: the owner, the business and its address.
 template <std::size_t N>
