@@ -240,17 +240,6 @@ struct OpenedByName {
     operator QWidget *() const { return window.data(); }
 };
 
-// The control that has the keyboard, by its own name: a date box's inner editor counts
-// as the date box.
-QString FocusName()
-{
-    for (QWidget *widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
-        if (!widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_")))
-            return widget->objectName();
-    }
-    return QString();
-}
-
 // The controls the focus visits from where it is, pressing key (Tab or Backtab) steps
 // times; the first entry is where it started.
 QStringList FocusWalk(Qt::Key key, int steps)

@@ -214,23 +214,6 @@ bool HasFocus(QWidget *widget)
 }
 
 
-// The control the keys go to, by its name: the named widget that holds the focus (a list's
-// or a date box's inner parts carry no name of their own).
-QString FocusName()
-{
-    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
-        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
-            return w->objectName();
-    }
-    return QString();
-}
-
-// Keys as the owner presses them: to whatever has the focus.
-void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-}
-
 void TypeHere(const QString &text)
 {
     QTest::keyClicks(QApplication::focusWidget(), text);
@@ -265,28 +248,6 @@ QStringList EditorTabOrder()
         order << QStringLiteral("chkBox%1").arg(service);
     return order << "rtBox";
 }
-
-// A window shown as the main window shows it: inside the frame, as its active child.
-struct InFrame {
-    QMdiArea frame;
-    QPointer<QWidget> window;
-    explicit InFrame(QWidget *w) : window(w)
-    {
-        QVERIFY(w);
-        frame.resize(1300, 950);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowActive(&frame));
-        auto *sub = new QMdiSubWindow;
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->setWidget(w);
-        frame.addSubWindow(sub);
-        sub->adjustSize();
-        sub->show();
-        sub->raise();
-        frame.setActiveSubWindow(sub);
-    }
-    bool Gone() const { return ::Gone(window.data()); }
-};
 
 void CheckLook(QWidget *w, bool bold, const QColor &colour)
 {

@@ -231,23 +231,6 @@ Window *Opened(QWidget *(*create)())
     return window;
 }
 
-QString FocusName()
-{
-    QWidget *focused = QApplication::focusWidget();
-    return focused ? focused->objectName() : QString();
-}
-
-// What the owner does at the keyboard, always into whatever has the focus.
-void Type(const QString &text)
-{
-    QTest::keyClicks(QApplication::focusWidget(), text);
-}
-
-void Press(Qt::Key key)
-{
-    QTest::keyClick(QApplication::focusWidget(), key);
-}
-
 QString FocusName(QWidget *window)
 {
     return window->focusWidget() ? window->focusWidget()->objectName() : QString();

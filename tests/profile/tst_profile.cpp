@@ -73,43 +73,9 @@ void SeedProfile(TestInstall &install, const QString &business = QStringLiteral(
     QVERIFY(install.Store().AddBusinessProfile(fields, 15));
 }
 
-// The control the keys go to, by its name.
-QString FocusName()
-{
-    const QWidget *focus = QApplication::focusWidget();
-    return focus ? focus->objectName() : QString();
-}
-
-// Keys as the owner presses them: to whatever has the focus.
-void Press(Qt::Key key)
-{
-    QTest::keyClick(QApplication::focusWidget(), key);
-}
-
 // The fields and buttons of both windows, top to bottom and left to right.
 const QStringList kTabOrder = {"txtBox0", "txtBox1", "txtBox2", "txtBox3", "txtBox4", "txtBox5",
                                "txtBox6", "txtBox7", "txtBox8", "cmdSave", "cmdClear", "cmdExit"};
-
-// The update window as the main window shows it: inside the frame, as its active child.
-struct InFrame {
-    QMdiArea frame;
-    QPointer<QWidget> window;
-    explicit InFrame(QWidget *w) : window(w)
-    {
-        QVERIFY(w);
-        frame.resize(900, 700);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowActive(&frame));
-        auto *sub = new QMdiSubWindow;
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->setWidget(w);
-        frame.addSubWindow(sub);
-        sub->adjustSize();
-        sub->show();
-        sub->raise();
-        frame.setActiveSubWindow(sub);
-    }
-};
 
 // A profile window, first-run or update, opened and shown with its first field focused.
 struct ShownProfile {
@@ -511,7 +477,7 @@ void TestProfile::keyboardOnlySave()
     };
 
     if (update) {
-        InFrame opened(TaskWindows::CreateUpdateConfig());
+        InFrame opened(TaskWindows::CreateUpdateConfig(), QSize(900, 700));
         QTRY_COMPARE(FocusName(), QStringLiteral("txtBox0"));
         typeAll();
         QCOMPARE(messages.Texts(), QStringList{QStringLiteral("Business Information Updated! ")});

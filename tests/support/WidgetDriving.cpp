@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -128,6 +129,42 @@ void CheckStoreFailureExplained(const Message &shown, const QString &windowName,
     QCOMPARE(lines.at(lines.size() - 5), windowName);
     QCOMPARE(lines.at(lines.size() - 4), QStringLiteral("---"));
     QCOMPARE(lines.at(lines.size() - 3), shown.detail);
+}
+
+void Type(const QString &text)
+{
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+QString FocusName()
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+            return w->objectName();
+    }
+    return QString();
+}
+
+InFrame::InFrame(QWidget *w, QSize frameSize)
+    : window(w)
+{
+    QVERIFY(w);
+    frame.resize(frameSize);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    auto *sub = new QMdiSubWindow;
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWidget(w);
+    frame.addSubWindow(sub);
+    sub->adjustSize();
+    sub->show();
+    sub->raise();
+    frame.setActiveSubWindow(sub);
 }
 
 namespace {

@@ -3,7 +3,9 @@
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
 
+#include <QMdiArea>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -44,6 +46,21 @@ QStringList HeadingsOf(KeyedList *list);
 
 // True once the window has been deleted (deferred deletes are run first).
 bool Gone(const QPointer<QWidget> &window);
+
+// The keyboard as the owner uses it: into whatever has the focus.
+void Type(const QString &text);
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// The name of the control that has the focus: the focused widget's, or its nearest named
+// parent's where the focus sits in a part of a control (a date box's text).
+QString FocusName();
+
+// A window shown as the main window shows it: inside a frame, as its active child.
+struct InFrame {
+    QMdiArea frame;
+    QPointer<QWidget> window;
+    explicit InFrame(QWidget *w, QSize frameSize = QSize(1300, 950));
+    bool Gone() const { return ::Gone(window); }
+};
 
 // A box as shown: text, icon, buttons, title (an empty title is the application's) and
 // default button.
