@@ -8,7 +8,9 @@ namespace {
 
 // Every report in one row: adding a report is one row here and its layout function.
 // Query texts keep the columns, names and order the reports have always printed from.
-// Text is joined with || and a missing part counts as empty. Invoice columns that also
+// The texts are in SQL that both engines (the file and the server) read alike: text is
+// joined with || and a missing part counts as empty (COALESCE); an order without regard to
+// case is by lower(). Invoice columns that also
 // exist in tblConfig are aliased here and renamed to their qualified names when read
 // (the driver would drop a table prefix from a column name).
 constexpr ReportSetup kReports[] = {
@@ -23,20 +25,20 @@ constexpr ReportSetup kReports[] = {
      "tblConfig.Terms AS Terms, tblConfig.Business AS Business, "
      "tblConfig.Address AS ConfigAddress_, tblConfig.City AS ConfigCity_, "
      "tblConfig.State AS ConfigState_, tblConfig.Zip AS ConfigZip_, tblConfig.Phone AS Phone, "
-     "(IFNULL(tblConfig.City, '') || ', ' || IFNULL(tblConfig.State, '') || ' ' || "
-     "IFNULL(tblConfig.Zip, '')) AS CompanyAddress "
+     "(COALESCE(tblConfig.City, '') || ', ' || COALESCE(tblConfig.State, '') || ' ' || "
+     "COALESCE(tblConfig.Zip, '')) AS CompanyAddress "
      "FROM tblInvoice, tblConfig WHERE tblInvoice.InvoiceID = ?",
      InvoiceLayout},
     {ReportId::Accounts, "rptAccounts", "accounts", "  -  Account List", 14595, QPageLayout::Landscape,
      "cmdAccounts", nullptr, nullptr,
      "SELECT LawnID, Company, LName, FName, Address, City, AcctBalance, "
-     "(IFNULL(FName, '') || ' ' || IFNULL(LName, '')) AS Contact, Fee, Schedule FROM tblMain",
+     "(COALESCE(FName, '') || ' ' || COALESCE(LName, '')) AS Contact, Fee, Schedule FROM tblMain",
      AccountsLayout},
     {ReportId::Schedule, "rptSchedule", "schedules", "  -  Service Schedules Report", 14595,
      QPageLayout::Landscape, "cmdSchedule_Grouping", nullptr, "Schedule",
      "SELECT LawnID, Company, FName, LName, Address, City, Fee, Schedule, "
-     "(IFNULL(FName, '') || ' ' || IFNULL(LName, '')) AS Contact FROM tblMain "
-     "ORDER BY Company COLLATE NOCASE",
+     "(COALESCE(FName, '') || ' ' || COALESCE(LName, '')) AS Contact FROM tblMain "
+     "ORDER BY lower(Company)",
      ScheduleLayout},
     {ReportId::EquipInventory, "rptEquipInventory", "inventory", "  -  Equipment Inventory List", 14595,
      QPageLayout::Landscape, "cmdEquipInventory", nullptr, nullptr, "SELECT * FROM tblEquip ORDER BY EquipID",

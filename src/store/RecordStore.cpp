@@ -1,12 +1,14 @@
 #include "store/RecordStore.h"
 
 #include "format/Format.h"
+#include "store/Dialect.h"
 #include "store/Schema.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <cmath>
 #include <functional>
@@ -65,19 +67,21 @@ QString allColumns(const char *table)
 
 // Rows in the order of their identifier's number (C-2 before C-10); the text breaks ties
 // among identifiers that are not of the usual form.
-QString byNumber(const char *key, int prefixLength)
+QString byNumber(const Dialect &d, const char *key, int prefixLength)
 {
-    return QStringLiteral("ORDER BY CAST(substr(%1, %2) AS INTEGER), %1").arg(QLatin1String(key)).arg(prefixLength + 1);
+    return QStringLiteral("ORDER BY %1, %2").arg(d.IdentifierNumber(QLatin1String(key), prefixLength), QLatin1String(key));
 }
 
-QString listSql(const char *table, const char *key, int prefixLength)
+QString listSql(const Dialect &d, const char *table, const char *key, int prefixLength)
 {
-    return sqlFor(table, allColumns(table), byNumber(key, prefixLength));
+    return sqlFor(table, allColumns(table), byNumber(d, key, prefixLength));
 }
 
+// The first row by key, so that both engines hand out the same one.
 QString checkSql(const char *table)
 {
-    return sqlFor(table, allColumns(table), QStringLiteral("LIMIT 1"));
+    return sqlFor(table, allColumns(table),
+                  QStringLiteral("ORDER BY %1 LIMIT 1").arg(QLatin1String(Schema::TableNamed(QLatin1String(table)).key)));
 }
 
 // "INSERT INTO t (a, b) VALUES (?, ?)"
@@ -107,13 +111,45 @@ QString deleteSql(const char *table, const char *key)
 // The highest number in use for one kind of identifier: the larger of the highest ever
 // issued (kept by the store, so it survives deletes) and the highest among the rows (so a
 // file whose rows were written by other means still yields a free number).
-QString lastNumberSql(const char *kind, const char *table, const char *key, int prefixLength, const char *field)
+QString lastNumberSql(const Dialect &d, const char *kind, const char *table, const char *key, int prefixLength, const char *field)
 {
-    return QStringLiteral("SELECT max(0, coalesce((SELECT HighestNumber FROM twIdentifiers WHERE Kind = '%1'), 0), "
-                          "coalesce((SELECT max(CAST(substr(%2, %3) AS INTEGER)) FROM %4), 0)) AS %5")
-        .arg(QLatin1String(kind), QLatin1String(key))
-        .arg(prefixLength + 1)
-        .arg(QLatin1String(table), QLatin1String(field));
+    return QStringLiteral("SELECT %1(0, coalesce((SELECT HighestNumber FROM twIdentifiers WHERE Kind = '%2'), 0), "
+                          "coalesce((SELECT max(%3) FROM %4), 0)) AS %5")
+        .arg(d.Greatest(), QLatin1String(kind), d.IdentifierNumber(QLatin1String(key), prefixLength),
+             QLatin1String(table), QLatin1String(field));
+}
+
+// The kinds of identifier the store numbers: prefix, table, key column, field of the
+// highest-number read.
+struct Numbering {
+    const char *kind;
+    const char *table;
+    const char *key;
+    const char *field;
+    int prefixLength() const { return int(qstrlen(kind)); }
+};
+constexpr Numbering kAccountIds{"C-", "tblMain", "LawnID", "NewLawnID"};
+constexpr Numbering kInvoiceIds{"I-", "tblInvoice", "InvoiceID", "NewInvoiceID"};
+constexpr Numbering kEquipmentIds{"EQ-", "tblEquip", "EquipID", "NewMaintID"};
+constexpr Numbering kEmployeeIds{"E-", "tblEmployees", "EmpID", "NewEmployeeID"};
+
+QString lastNumberSql(const Dialect &d, const Numbering &n)
+{
+    return lastNumberSql(d, n.kind, n.table, n.key, n.prefixLength(), n.field);
+}
+
+// The number of an identifier of the usual form (prefix and digits only).
+bool plainNumber(const QString &prefix, const QString &id, qlonglong *number)
+{
+    if (!id.startsWith(prefix))
+        return false;
+    const QString digits = id.mid(prefix.size());
+    bool plain = !digits.isEmpty();
+    for (QChar c : digits)
+        plain = plain && c >= u'0' && c <= u'9';
+    bool fits = false;
+    *number = digits.toLongLong(&fits);
+    return plain && fits;
 }
 
 // Column names by vector position, as the windows pack the vectors.
@@ -148,15 +184,27 @@ QVariantList texts(const std::array<QString, N> &fields, int from, int count)
 } // namespace
 
 struct RecordStore::Impl {
-    explicit Impl(RecordStore *owner) : owner(owner), connectionName(uniqueConnectionName()) {}
+    Impl(RecordStore *owner, const StoreLocation &where)
+        : owner(owner), where(where), dialect(Dialect::Of(where.engine())), connectionName(uniqueConnectionName())
+    {
+    }
     ~Impl() { disconnect(); }
 
     RecordStore *owner;
+    StoreLocation where;
+    const Dialect &dialect;
     QString connectionName;
     QSqlDatabase db;
     bool connected = false;
     QString reason;                                   // why the current operation failed
+    QSqlError engineError;                            // the engine's last error in it
     std::map<QString, std::unique_ptr<QSqlQuery>> statements;
+    // The lists, in the engine's words.
+    const QString customerList = listSql(dialect, "tblMain", "LawnID", 2);
+    const QString invoiceList = listSql(dialect, "tblInvoice", "InvoiceID", 2);
+    const QString equipmentList = listSql(dialect, "tblEquip", "EquipID", 3);
+    const QString employeeList = listSql(dialect, "tblEmployees", "EmpID", 2);
+    const QString employeeNames = sqlFor("tblEmployees", QStringLiteral("EmpID, FName, MName, LName, FullName"), byNumber(dialect, "EmpID", 2));
 
     void disconnect()
     {
@@ -169,15 +217,30 @@ struct RecordStore::Impl {
         connected = false;
     }
 
-    // Opens the file the first time it is needed; a missing file is never created.
+    // Opens the database the first time it is needed; a missing file is never created.
+    // Kept out by another writer while it reads the schema, it tries again.
     Schema::Outcome connect()
+    {
+        for (int attempt = 0;; ++attempt) {
+            const Schema::Outcome r = connectOnce();
+            if (r.ok || attempt >= dialect.Retries() || !dialect.MayRetry(r.code))
+                return r;
+            pause(attempt);
+        }
+    }
+
+    Schema::Outcome connectOnce()
     {
         if (connected)
             return {};
-        if (!QFileInfo::exists(owner->m_file))
+        if (!where.Problem().isEmpty())
+            return Schema::Outcome::Failed(Schema::NotTurfwiseDatabase, where.Problem());
+        if (!where.IsServer() && !QFileInfo::exists(owner->m_file))
             return Schema::Outcome::Failed(kCantOpen, QStringLiteral("The database %1 was not found.").arg(owner->m_file));
-        db = Schema::Connect(owner->m_file, connectionName);
-        Schema::Outcome r = db.isOpen() ? Schema::Upgrade(db, false) : Schema::FromError(db.lastError());
+        db = Schema::Connect(where, connectionName);
+        // A server database that holds nothing yet gets the tables; a file is only ever
+        // made by Database::Create.
+        Schema::Outcome r = db.isOpen() ? Schema::Upgrade(db, where.IsServer()) : Schema::FromError(db.lastError());
         if (!r.ok) {
             disconnect();
             return r;
@@ -201,6 +264,7 @@ struct RecordStore::Impl {
         auto q = std::make_unique<QSqlQuery>(db);
         q->setForwardOnly(true);
         if (!q->prepare(sql)) {
+            engineError = q->lastError();
             failed(Schema::FromError(q->lastError()).description);
             return nullptr;
         }
@@ -215,11 +279,22 @@ struct RecordStore::Impl {
         for (int i = 0; i < values.size(); ++i)
             q->bindValue(i, values.at(i));
         if (!q->exec()) {
+            engineError = q->lastError();
             failed(Schema::FromError(q->lastError()).description);
             q->finish();
             return nullptr;
         }
         return q;
+    }
+
+    // Transaction control, never prepared (the server cannot prepare it).
+    bool control(const QString &sql)
+    {
+        QSqlQuery q(db);
+        if (q.exec(sql))
+            return true;
+        engineError = q.lastError();
+        return failed(Schema::FromError(q.lastError()).description);
     }
 
     // A statement that changes rows; rows tells how many it touched.
@@ -286,7 +361,9 @@ struct RecordStore::Impl {
     // amount counts as 0. A missing account fails, unless *exists is there to be told.
     bool readAccount(const QString &lawnId, double *pastDue, double *balance, bool *exists = nullptr)
     {
-        static const QString sql = QStringLiteral("SELECT PastDueAmount, AcctBalance FROM tblMain WHERE LawnID = ?");
+        // Locked on the server until the transaction ends, so no other computer changes
+        // the amounts between this read and the write.
+        const QString sql = QStringLiteral("SELECT PastDueAmount, AcctBalance FROM tblMain WHERE LawnID = ?") + dialect.LockRows();
         QVariantList row;
         if (!readRow(sql, {lawnId}, &row, exists ? QString() : QStringLiteral("no account %1").arg(lawnId)))
             return false;
@@ -306,44 +383,67 @@ struct RecordStore::Impl {
 
     // Remembers the number of an identifier just stored, in the same transaction, so it
     // is never issued again even after its record is deleted.
-    bool noteIssued(const char *kind, const QString &id)
+    bool noteIssued(const Numbering &n, const QString &id)
     {
-        const QString prefix = QLatin1String(kind);
-        if (!id.startsWith(prefix))
-            return true;
-        const QString digits = id.mid(prefix.size());
-        bool plain = !digits.isEmpty();
-        for (QChar c : digits)
-            plain = plain && c >= u'0' && c <= u'9';
-        bool fits = false;
-        const qlonglong number = digits.toLongLong(&fits);
-        if (!plain || !fits)
+        owner->m_issued = id;
+        qlonglong number = 0;
+        if (!plainNumber(QLatin1String(n.kind), id, &number))
             return true;
         return exec(QStringLiteral("INSERT INTO twIdentifiers (Kind, HighestNumber) VALUES (?, ?) "
-                                   "ON CONFLICT (Kind) DO UPDATE SET HighestNumber = max(HighestNumber, excluded.HighestNumber)"),
-                    {prefix, number});
+                                   "ON CONFLICT (Kind) DO UPDATE SET HighestNumber = %1(twIdentifiers.HighestNumber, excluded.HighestNumber)")
+                        .arg(dialect.Greatest()),
+                    {QLatin1String(n.kind), number});
+    }
+
+    // The identifier a new record is stored under, taken inside the writing transaction:
+    // the one proposed, unless a record holds it already (another computer saved first),
+    // then the next after the highest issued. An identifier not of the usual form is kept
+    // as given. The kind's bookkeeping row is locked on the server until the end of the
+    // transaction, so two computers never take the same number.
+    bool takeIdentifier(const Numbering &n, QString *id)
+    {
+        qlonglong number = 0;
+        if (!plainNumber(QLatin1String(n.kind), *id, &number))
+            return true;
+        QVariantList row;
+        if (!readRow(QStringLiteral("SELECT HighestNumber FROM twIdentifiers WHERE Kind = ?") + dialect.LockRows(),
+                     {QLatin1String(n.kind)}, &row, QString())
+            || !readRow(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(QLatin1String(n.table), QLatin1String(n.key)),
+                        {*id}, &row, QString()))
+            return false;
+        if (row.isEmpty())
+            return true;
+        if (!readRow(lastNumberSql(dialect, n), {}, &row, QStringLiteral("no highest number")))
+            return false;
+        *id = QLatin1String(n.kind) + QString::number(row.value(0).toLongLong() + 1);
+        return true;
     }
 
     // The inserts of AddCustomer and AddEmployee, inside the caller's transaction.
-    bool addCustomer(const AccountFields &f, double fee, const QDate &startDate)
+    bool addCustomer(AccountFields f, double fee, const QDate &startDate)
     {
         static const QString sql = insertSql("tblMain", kAccountColumns + QStringList{"Fee", "StartDate", "PastDueAmount", "AcctBalance"});
+        if (!finite({fee}) || !takeIdentifier(kAccountIds, &f[Acct::LawnID]))
+            return false;
         QVariantList v = texts(f, 0, int(kAccountColumns.size()));
         v << amount(fee) << date(startDate) << 0.0 << 0.0;
-        return finite({fee}) && exec(sql, v) && noteIssued("C-", f[Acct::LawnID]);
+        return exec(sql, v) && noteIssued(kAccountIds, f[Acct::LawnID]);
     }
 
-    bool addEmployee(const EmployeeFields &f, double payRate, const QDate &dob)
+    bool addEmployee(EmployeeFields f, double payRate, const QDate &dob)
     {
         static const QString sql = insertSql("tblEmployees", kEmployeeColumns + QStringList{"PayRate", "DOB"});
+        if (!finite({payRate}) || !takeIdentifier(kEmployeeIds, &f[Emp::EmpID]))
+            return false;
         QVariantList v = texts(f, 0, int(kEmployeeColumns.size()));
         v << amount(payRate) << date(dob);
-        return finite({payRate}) && exec(sql, v) && noteIssued("E-", f[Emp::EmpID]);
+        return exec(sql, v) && noteIssued(kEmployeeIds, f[Emp::EmpID]);
     }
 
     void begin()
     {
         reason.clear();
+        engineError = QSqlError();
         owner->m_lastError.clear();
     }
 
@@ -354,38 +454,68 @@ struct RecordStore::Impl {
         return ok;
     }
 
-    // One write: all of body in one transaction, or nothing. The transaction takes the
-    // write lock at its start, so a second copy of the program waits (busy timeout)
-    // rather than failing halfway.
+    // One write: all of body in one transaction, or nothing. In the file the transaction
+    // takes the write lock at its start, so a second copy of the program waits (busy
+    // timeout) rather than failing halfway; on the server the rows it reads to change are
+    // locked as it goes, and a write kept from going through by another (a lock wait run
+    // out, a deadlock) is tried again from the start a few times before it fails.
     bool write(const char *operation, const std::function<bool()> &body)
     {
-        begin();
         bool ok = false;
-        bool inTransaction = false;
-        try {
-            const Schema::Outcome c = connect();
-            if (!c.ok) {
-                failed(c.description);
-            } else if (exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-                inTransaction = true;
-                ok = body() && exec(QStringLiteral("COMMIT"));
-            }
-        } catch (...) {
-            ok = failed(QStringLiteral("unexpected failure"));
-        }
-        if (!ok && inTransaction) {
-            const QString why = reason;
+        for (int attempt = 0;; ++attempt) {
+            begin();
+            owner->m_issued.clear();
+            ok = false;
+            bool inTransaction = false;
             try {
-                exec(QStringLiteral("ROLLBACK"));
+                const Schema::Outcome c = connect();
+                if (!c.ok) {
+                    failed(c.description);
+                } else if (control(dialect.BeginWrite())) {
+                    inTransaction = true;
+                    ok = body() && control(QStringLiteral("COMMIT"));
+                }
             } catch (...) {
+                ok = failed(QStringLiteral("unexpected failure"));
             }
-            reason = why;
+            if (!ok && inTransaction) {
+                const QString why = reason;
+                const QSqlError engine = engineError;
+                try {
+                    control(QStringLiteral("ROLLBACK"));
+                } catch (...) {
+                }
+                reason = why;
+                engineError = engine;
+            }
+            if (ok || attempt >= dialect.Retries() || !dialect.MayRetry(engineError.nativeErrorCode()))
+                break;
+            pause(attempt);
         }
+        if (!ok)
+            owner->m_issued.clear();
         return finish(operation, ok);
     }
 
     // One read, handed out as a snapshot: dates as dates, amounts as numbers.
+    // One read, tried again like a write when another writer kept it out.
     RecordSet select(const char *operation, const QString &sql, const QVariantList &values = {})
+    {
+        for (int attempt = 0;; ++attempt) {
+            RecordSet rows = selectOnce(operation, sql, values);
+            if (rows.IsOpen() || attempt >= dialect.Retries() || !dialect.MayRetry(engineError.nativeErrorCode()))
+                return rows;
+            pause(attempt);
+        }
+    }
+
+    // Apart a little longer each time, so that writers that met do not meet again.
+    void pause(int attempt)
+    {
+        QThread::msleep(quint64(10 * (attempt + 1) + (reinterpret_cast<quintptr>(this) >> 4) % 10));
+    }
+
+    RecordSet selectOnce(const char *operation, const QString &sql, const QVariantList &values)
     {
         begin();
         try {
@@ -405,8 +535,8 @@ struct RecordStore::Impl {
             QStringList columns;
             std::vector<Schema::Kind> kinds;
             for (int i = 0; i < n; ++i) {
-                columns << record.fieldName(i);
-                kinds.push_back(Schema::KindOf(record.fieldName(i)));
+                columns << dialect.ColumnName(record.fieldName(i), sql);
+                kinds.push_back(Schema::KindOf(columns.last()));
             }
             QVector<QVector<QVariant>> rows;
             while (q->next()) {
@@ -419,14 +549,21 @@ struct RecordStore::Impl {
                     case Schema::Kind::Date: row[i] = readDate(v); break;
                     case Schema::Kind::Amount: row[i] = v.toDouble(); break;
                     case Schema::Kind::Whole: row[i] = v.toInt(); break;
-                    case Schema::Kind::Text: row[i] = std::move(v); break;
+                    case Schema::Kind::Text:
+                        // Whole numbers (counts, highest numbers) as the file hands them out.
+                        if (v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::Int)
+                            v = v.toLongLong();
+                        row[i] = std::move(v);
+                        break;
                     }
                 }
                 rows.append(std::move(row));
             }
             const bool ok = !q->lastError().isValid();
-            if (!ok)
+            if (!ok) {
+                engineError = q->lastError();
                 failed(Schema::FromError(q->lastError()).description);
+            }
             q->finish();
             if (!finish(operation, ok))
                 return {};
@@ -439,15 +576,23 @@ struct RecordStore::Impl {
     }
 };
 
-RecordStore::RecordStore(const QString &file) : d(std::make_unique<Impl>(this)), m_file(file) {}
+RecordStore::RecordStore(const StoreLocation &where) : m_file(where.File()), m_location(where)
+{
+    d = std::make_unique<Impl>(this, where);
+}
 
 RecordStore::~RecordStore() = default;
 
 std::unique_ptr<RecordStore> RecordStore::Open(const QString &databaseFile, OpenError *error)
 {
-    std::unique_ptr<RecordStore> store(new RecordStore(databaseFile));
+    return Open(StoreLocation::OfFile(databaseFile), error);
+}
+
+std::unique_ptr<RecordStore> RecordStore::Open(const StoreLocation &where, OpenError *error)
+{
+    std::unique_ptr<RecordStore> store(new RecordStore(where));
     // A missing file stays missing: start-up tests for it after creating the store.
-    if (!QFileInfo::exists(databaseFile))
+    if (!where.IsServer() && !QFileInfo::exists(where.File()))
         return store;
     const Schema::Outcome r = store->d->connect();
     if (!r.ok) {
@@ -499,23 +644,26 @@ bool RecordStore::DeleteCustomer(const QString &lawnId)
 
 // Invoices
 
-bool RecordStore::AddInvoice(const InvoiceFields &f, const InvoiceAmounts &a, const QDate &invoiceDate,
+bool RecordStore::AddInvoice(const InvoiceFields &given, const InvoiceAmounts &a, const QDate &invoiceDate,
                              PaymentRule::Outcome *saved)
 {
     static const QString sql = insertSql("tblInvoice", kInvoiceColumns + QStringList{"CurrentCharge", "PastDueAmount", "InvoiceAmount", "InvoiceDate"});
     PaymentRule::Outcome outcome;
     const bool ok = d->write("AddInvoice", [&] {
-        QVariantList v = texts(f, 0, int(kInvoiceColumns.size()));
-        v << amount(a[Inv::CurrentCharge]) << amount(a[Inv::PastDueAmount]) << amount(a[Inv::InvoiceAmount]) << date(invoiceDate);
+        InvoiceFields f = given;
         double pastDue = 0;
         double balance = 0;
-        // The account's amounts are read under the write lock, so a payment another copy
-        // saved a moment ago is part of the new balance.
+        // The account's amounts are read under the write lock (the account's row lock on
+        // the server), so a payment another copy saved a moment ago is part of the new
+        // balance.
         if (!d->storable({a[Inv::CurrentCharge], a[Inv::PastDueAmount], a[Inv::InvoiceAmount]})
-            || !d->finite({a[Inv::AcctBalance]}) || !d->readAccount(f[Inv::LawnID], &pastDue, &balance))
+            || !d->finite({a[Inv::AcctBalance]}) || !d->readAccount(f[Inv::LawnID], &pastDue, &balance)
+            || !d->takeIdentifier(kInvoiceIds, &f[Inv::InvoiceID]))
             return false;
+        QVariantList v = texts(f, 0, int(kInvoiceColumns.size()));
+        v << amount(a[Inv::CurrentCharge]) << amount(a[Inv::PastDueAmount]) << amount(a[Inv::InvoiceAmount]) << date(invoiceDate);
         outcome = PaymentRule::Invoice(a[Inv::InvoiceAmount], a[Inv::AcctBalance], balance);
-        return d->writeAccount(f[Inv::LawnID], outcome) && d->exec(sql, v) && d->noteIssued("I-", f[Inv::InvoiceID]);
+        return d->writeAccount(f[Inv::LawnID], outcome) && d->exec(sql, v) && d->noteIssued(kInvoiceIds, f[Inv::InvoiceID]);
     });
     if (ok && saved)
         *saved = outcome;
@@ -611,13 +759,16 @@ bool RecordStore::DeleteEmployee(const QString &empId)
 
 // Equipment
 
-bool RecordStore::AddEquipment(const EquipmentFields &f, const EquipmentDates &dates, double cost)
+bool RecordStore::AddEquipment(const EquipmentFields &given, const EquipmentDates &dates, double cost)
 {
     static const QString sql = insertSql("tblEquip", kEquipmentColumns + QStringList{"DateAccquired", "DateNextMaint", "EquipCost"});
     return d->write("AddEquipment", [&] {
+        EquipmentFields f = given;
+        if (!d->finite({cost}) || !d->takeIdentifier(kEquipmentIds, &f[Equip::EquipID]))
+            return false;
         QVariantList v = texts(f, 0, int(kEquipmentColumns.size()));
         v << date(dates[Equip::DateAccquired]) << date(dates[Equip::DateNextMaint]) << amount(cost);
-        return d->finite({cost}) && d->exec(sql, v) && d->noteIssued("EQ-", f[Equip::EquipID]);
+        return d->exec(sql, v) && d->noteIssued(kEquipmentIds, f[Equip::EquipID]);
     });
 }
 
@@ -649,9 +800,9 @@ bool RecordStore::DeleteMaintenanceRecord(const QString &equipId)
 bool RecordStore::AddBusinessProfile(const ProfileAddFields &f, qint16 terms)
 {
     // One row only: a second add fails whatever identifier it carries.
-    static const QString sql = QStringLiteral("INSERT INTO tblConfig (ConfigID, %1, Terms) SELECT ?, %2 WHERE NOT EXISTS (SELECT 1 FROM tblConfig)")
+    static const QString sql = QStringLiteral("INSERT INTO tblConfig (ConfigID, %1, Terms) SELECT ?, %2, CAST(? AS INTEGER) WHERE NOT EXISTS (SELECT 1 FROM tblConfig)")
                                    .arg(kProfileColumns.join(QLatin1String(", ")),
-                                        QStringList(kProfileColumns.size() + 1, QStringLiteral("?")).join(QLatin1String(", ")));
+                                        QStringList(kProfileColumns.size(), QStringLiteral("?")).join(QLatin1String(", ")));
     return d->write("AddBusinessProfile", [&] {
         QVariantList v{kProfileId};
         v << texts(f, 0, 8) << text(f[9]) << int(terms);
@@ -685,26 +836,22 @@ RecordSet RecordStore::CheckBusinessProfile()
 
 RecordSet RecordStore::GetLastCustomerNumber()
 {
-    static const QString sql = lastNumberSql("C-", "tblMain", "LawnID", 2, "NewLawnID");
-    return d->select("GetLastCustomerNumber", sql);
+    return d->select("GetLastCustomerNumber", lastNumberSql(d->dialect, kAccountIds));
 }
 
 RecordSet RecordStore::GetLastInvoiceNumber()
 {
-    static const QString sql = lastNumberSql("I-", "tblInvoice", "InvoiceID", 2, "NewInvoiceID");
-    return d->select("GetLastInvoiceNumber", sql);
+    return d->select("GetLastInvoiceNumber", lastNumberSql(d->dialect, kInvoiceIds));
 }
 
 RecordSet RecordStore::GetLastEquipmentNumber()
 {
-    static const QString sql = lastNumberSql("EQ-", "tblEquip", "EquipID", 3, "NewMaintID");
-    return d->select("GetLastEquipmentNumber", sql);
+    return d->select("GetLastEquipmentNumber", lastNumberSql(d->dialect, kEquipmentIds));
 }
 
 RecordSet RecordStore::GetLastEmployeeNumber()
 {
-    static const QString sql = lastNumberSql("E-", "tblEmployees", "EmpID", 2, "NewEmployeeID");
-    return d->select("GetLastEmployeeNumber", sql);
+    return d->select("GetLastEmployeeNumber", lastNumberSql(d->dialect, kEmployeeIds));
 }
 
 RecordSet RecordStore::GetPastDue(const QString &lawnId)
@@ -727,43 +874,23 @@ RecordSet RecordStore::CountInvoices(const QString &lawnId)
 
 // Lists
 
-namespace {
-const QString &customerList()
-{
-    static const QString sql = listSql("tblMain", "LawnID", 2);
-    return sql;
-}
-const QString &equipmentList()
-{
-    static const QString sql = listSql("tblEquip", "EquipID", 3);
-    return sql;
-}
-const QString &employeeList()
-{
-    static const QString sql = listSql("tblEmployees", "EmpID", 2);
-    return sql;
-}
-} // namespace
-
-RecordSet RecordStore::ListCustomers() { return d->select("ListCustomers", customerList()); }
-RecordSet RecordStore::ListCustomersForInvoice() { return d->select("ListCustomersForInvoice", customerList()); }
-RecordSet RecordStore::ListCustomersForPayment() { return d->select("ListCustomersForPayment", customerList()); }
-RecordSet RecordStore::ListCustomersForDelete() { return d->select("ListCustomersForDelete", customerList()); }
+RecordSet RecordStore::ListCustomers() { return d->select("ListCustomers", d->customerList); }
+RecordSet RecordStore::ListCustomersForInvoice() { return d->select("ListCustomersForInvoice", d->customerList); }
+RecordSet RecordStore::ListCustomersForPayment() { return d->select("ListCustomersForPayment", d->customerList); }
+RecordSet RecordStore::ListCustomersForDelete() { return d->select("ListCustomersForDelete", d->customerList); }
 
 RecordSet RecordStore::ListInvoices()
 {
-    static const QString sql = listSql("tblInvoice", "InvoiceID", 2);
-    return d->select("ListInvoices", sql);
+    return d->select("ListInvoices", d->invoiceList);
 }
 
-RecordSet RecordStore::ListEquipment() { return d->select("ListEquipment", equipmentList()); }
-RecordSet RecordStore::ListEquipmentForDelete() { return d->select("ListEquipmentForDelete", equipmentList()); }
-RecordSet RecordStore::ListEmployees() { return d->select("ListEmployees", employeeList()); }
+RecordSet RecordStore::ListEquipment() { return d->select("ListEquipment", d->equipmentList); }
+RecordSet RecordStore::ListEquipmentForDelete() { return d->select("ListEquipmentForDelete", d->equipmentList); }
+RecordSet RecordStore::ListEmployees() { return d->select("ListEmployees", d->employeeList); }
 
 RecordSet RecordStore::ListEmployeeNames()
 {
-    static const QString sql = sqlFor("tblEmployees", QStringLiteral("EmpID, FName, MName, LName, FullName"), byNumber("EmpID", 2));
-    return d->select("ListEmployeeNames", sql);
+    return d->select("ListEmployeeNames", d->employeeNames);
 }
 
 RecordSet RecordStore::ListPayments(const QString &lawnId)

@@ -3,6 +3,7 @@
 #include "store/PaymentRule.h"
 #include "store/RecordSet.h"
 #include "store/Records.h"
+#include "store/StoreLocation.h"
 
 #include <QDate>
 #include <QString>
@@ -28,13 +29,24 @@ public:
     // missing file is not created: the store is made, and every operation fails until
     // the file is there.
     static std::unique_ptr<RecordStore> Open(const QString &databaseFile, OpenError *error = nullptr);
+    // The same for either engine. A server that cannot be reached, or whose database is
+    // not a Turfwise database, gives nullptr and fills *error with the server's reason; a
+    // server database that holds no tables at all gets them.
+    static std::unique_ptr<RecordStore> Open(const StoreLocation &where, OpenError *error = nullptr);
 
     ~RecordStore();
     RecordStore(const RecordStore &) = delete;
     RecordStore &operator=(const RecordStore &) = delete;
 
     QString LastError() const { return m_lastError; }
-    QString DatabaseFile() const { return m_file; }
+    QString DatabaseFile() const { return m_file; }       // empty for a server
+    const StoreLocation &Location() const { return m_location; }
+
+    // The identifier the last successful Add* stored its record under. The store takes
+    // the proposed identifier unless a record already holds it (another computer saved
+    // first); then it takes the next after the highest issued, inside the same
+    // transaction. Empty after a failed write.
+    QString IssuedIdentifier() const { return m_issued; }
 
     // Customer accounts (tblMain)
     bool AddCustomer(const AccountFields &fields, double fee, const QDate &startDate);
@@ -124,10 +136,12 @@ public:
     RecordSet CheckInvoicesExist();
 
 private:
-    explicit RecordStore(const QString &file);
+    explicit RecordStore(const StoreLocation &where);
     struct Impl;
     std::unique_ptr<Impl> d;
     QString m_file;
+    StoreLocation m_location;
     QString m_lastError;
+    QString m_issued;
     friend struct RecordStoreAccess;
 };

@@ -1,6 +1,7 @@
 #include "store/Schema.h"
 
 #include "store/Database.h"
+#include "store/Dialect.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -47,22 +48,22 @@ const std::vector<Table> kTables = {
       {"PayRate", K::Amount}, {"PayType", K::Text}, {"Notes", K::Text}}},
 };
 
-const char *sqlType(Kind kind)
+QString sqlType(const Dialect &dialect, Kind kind)
 {
     switch (kind) {
-    case K::Amount: return "REAL";
-    case K::Whole: return "INTEGER";
+    case K::Amount: return dialect.AmountType();
+    case K::Whole: return dialect.WholeType();
     case K::Text:
     case K::Date: break;
     }
-    return "TEXT";
+    return dialect.TextType();
 }
 
-QString createTableSql(const Table &table)
+QString createTableSql(const Dialect &dialect, const Table &table)
 {
     QStringList parts;
     for (const Column &c : table.columns) {
-        QString part = QString::fromLatin1("%1 %2").arg(QLatin1String(c.name), QLatin1String(sqlType(c.kind)));
+        QString part = QString::fromLatin1("%1 %2").arg(QLatin1String(c.name), sqlType(dialect, c.kind));
         if (qstrcmp(c.name, table.key) == 0)
             part += QLatin1String(" NOT NULL PRIMARY KEY");
         parts << part;
@@ -73,21 +74,29 @@ QString createTableSql(const Table &table)
 // The store's bookkeeping, version 1: the highest number ever issued per identifier
 // prefix (so a deleted record's identifier is never issued again), the payment history,
 // and the indexes that keep list order and the highest-number lookups from scanning.
-const QStringList kBookkeepingV1 = {
-    QStringLiteral("CREATE TABLE twIdentifiers (Kind TEXT NOT NULL PRIMARY KEY, HighestNumber INTEGER NOT NULL DEFAULT 0)"),
-    QStringLiteral("INSERT INTO twIdentifiers (Kind, HighestNumber) VALUES "
-                   "('C-', max(0, coalesce((SELECT max(CAST(substr(LawnID, 3) AS INTEGER)) FROM tblMain), 0))), "
-                   "('I-', max(0, coalesce((SELECT max(CAST(substr(InvoiceID, 3) AS INTEGER)) FROM tblInvoice), 0))), "
-                   "('EQ-', max(0, coalesce((SELECT max(CAST(substr(EquipID, 4) AS INTEGER)) FROM tblEquip), 0))), "
-                   "('E-', max(0, coalesce((SELECT max(CAST(substr(EmpID, 3) AS INTEGER)) FROM tblEmployees), 0)))"),
-    QStringLiteral("CREATE TABLE twPayments (PaymentID INTEGER PRIMARY KEY, LawnID TEXT NOT NULL, "
-                   "PaymentDate TEXT, AmountReceived REAL, PastDueAmount REAL, AcctBalance REAL)"),
-    QStringLiteral("CREATE INDEX twPaymentsByAccount ON twPayments (LawnID, PaymentID)"),
-    QStringLiteral("CREATE INDEX twMainByNumber ON tblMain (CAST(substr(LawnID, 3) AS INTEGER), LawnID)"),
-    QStringLiteral("CREATE INDEX twInvoiceByNumber ON tblInvoice (CAST(substr(InvoiceID, 3) AS INTEGER), InvoiceID)"),
-    QStringLiteral("CREATE INDEX twEquipByNumber ON tblEquip (CAST(substr(EquipID, 4) AS INTEGER), EquipID)"),
-    QStringLiteral("CREATE INDEX twEmployeesByNumber ON tblEmployees (CAST(substr(EmpID, 3) AS INTEGER), EmpID)"),
-};
+QStringList bookkeepingV1(const Dialect &d)
+{
+    auto number = [&d](const char *column, int prefixLength) { return d.IdentifierNumber(QLatin1String(column), prefixLength); };
+    auto highest = [&](const char *column, int prefixLength, const char *table) {
+        return QStringLiteral("%1(0, coalesce((SELECT max(%2) FROM %3), 0))")
+            .arg(d.Greatest(), number(column, prefixLength), QLatin1String(table));
+    };
+    return {
+        QStringLiteral("CREATE TABLE twIdentifiers (Kind %1 NOT NULL PRIMARY KEY, HighestNumber %2 NOT NULL DEFAULT 0)")
+            .arg(d.TextType(), d.NumberType()),
+        QStringLiteral("INSERT INTO twIdentifiers (Kind, HighestNumber) VALUES ('C-', %1), ('I-', %2), ('EQ-', %3), ('E-', %4)")
+            .arg(highest("LawnID", 2, "tblMain"), highest("InvoiceID", 2, "tblInvoice"),
+                 highest("EquipID", 3, "tblEquip"), highest("EmpID", 2, "tblEmployees")),
+        QStringLiteral("CREATE TABLE twPayments (PaymentID %1, LawnID %2 NOT NULL, "
+                       "PaymentDate %2, AmountReceived %3, PastDueAmount %3, AcctBalance %3)")
+            .arg(d.SerialKey(), d.TextType(), d.AmountType()),
+        QStringLiteral("CREATE INDEX twPaymentsByAccount ON twPayments (LawnID, PaymentID)"),
+        QStringLiteral("CREATE INDEX twMainByNumber ON tblMain (%1, LawnID)").arg(number("LawnID", 2)),
+        QStringLiteral("CREATE INDEX twInvoiceByNumber ON tblInvoice (%1, InvoiceID)").arg(number("InvoiceID", 2)),
+        QStringLiteral("CREATE INDEX twEquipByNumber ON tblEquip (%1, EquipID)").arg(number("EquipID", 3)),
+        QStringLiteral("CREATE INDEX twEmployeesByNumber ON tblEmployees (%1, EmpID)").arg(number("EmpID", 2)),
+    };
+}
 
 Outcome runAll(QSqlDatabase &db, const QStringList &statements)
 {
@@ -104,7 +113,7 @@ Outcome runAll(QSqlDatabase &db, const QStringList &statements)
 Outcome inTransaction(QSqlDatabase &db, const std::function<Outcome()> &body)
 {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (!q.exec(Dialect::Of(db).BeginWrite()))
         return FromError(q.lastError());
     Outcome result = body();
     if (result.ok && !q.exec(QStringLiteral("COMMIT")))
@@ -116,31 +125,22 @@ Outcome inTransaction(QSqlDatabase &db, const std::function<Outcome()> &body)
 
 Outcome setVersion(QSqlDatabase &db, int version)
 {
-    // PRAGMA takes no parameters; the number is the program's own constant.
-    return runAll(db, {QStringLiteral("PRAGMA user_version = %1").arg(version)});
+    return Dialect::Of(db).SetVersion(db, version);
 }
 
 Outcome readVersion(QSqlDatabase &db, int *version)
 {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
-        return FromError(q.lastError());
-    *version = q.value(0).toInt();
-    return {};
+    return Dialect::Of(db).ReadVersion(db, version);
 }
 
 Outcome countTables(QSqlDatabase &db, int *count)
 {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")) || !q.next())
-        return FromError(q.lastError());
-    *count = q.value(0).toInt();
-    return {};
+    return Dialect::Of(db).CountTables(db, count);
 }
 
 // The steps from each version to the next; step i lifts version i to i + 1.
 const std::vector<std::function<Outcome(QSqlDatabase &)>> kSteps = {
-    [](QSqlDatabase &db) { return runAll(db, kBookkeepingV1); },
+    [](QSqlDatabase &db) { return runAll(db, bookkeepingV1(Dialect::Of(db))); },
 };
 
 } // namespace
@@ -181,6 +181,20 @@ Kind KindOf(const QString &column)
     return kinds.value(column.toLower(), K::Text);
 }
 
+QString ColumnSpelling(const QString &column)
+{
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> h;
+        for (const Table &t : kTables)
+            for (const Column &c : t.columns)
+                h.insert(QString::fromLatin1(c.name).toLower(), QString::fromLatin1(c.name));
+        for (const char *c : {"PaymentID", "PaymentDate", "AmountReceived", "Kind", "HighestNumber", "Version"})
+            h.insert(QString::fromLatin1(c).toLower(), QString::fromLatin1(c));
+        return h;
+    }();
+    return names.value(column.toLower());
+}
+
 QVariant DateValue(const QDate &date)
 {
     if (!date.isValid())
@@ -190,18 +204,12 @@ QVariant DateValue(const QDate &date)
 
 QSqlDatabase Connect(const QString &file, const QString &connectionName, bool mayCreate)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    // As a URI so that mode=rw makes SQLite itself refuse to create a missing file.
-    QUrl url = QUrl::fromLocalFile(file);
-    url.setQuery(mayCreate ? QStringLiteral("mode=rwc") : QStringLiteral("mode=rw"));
-    db.setDatabaseName(url.toString(QUrl::FullyEncoded));
-    // A second running copy waits up to five seconds for the other's write instead of
-    // failing at once.
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
-    // The journal stays SQLite's default rollback journal (DELETE): the database is then
-    // one file at rest, which the owner can copy or restore by hand as the help says.
-    db.open();
-    return db;
+    return Connect(StoreLocation::OfFile(file), connectionName, mayCreate);
+}
+
+QSqlDatabase Connect(const StoreLocation &where, const QString &connectionName, bool mayCreate)
+{
+    return Dialect::Of(where.engine()).Connect(where, connectionName, mayCreate);
 }
 
 Outcome FromError(const QSqlError &error)
@@ -213,20 +221,17 @@ Outcome FromError(const QSqlError &error)
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.text().trimmed();
-    return Outcome::Failed(number, text);
+    return Outcome::Failed(number, text, error.nativeErrorCode());
 }
 
 Outcome CheckTables(QSqlDatabase &db)
 {
-    QSqlQuery q(db);
+    const Dialect &dialect = Dialect::Of(db);
     for (const Table &t : kTables) {
-        // The table name is the program's own constant; PRAGMA takes no parameters.
-        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(t.name))))
-            return FromError(q.lastError());
         QStringList present;
-        while (q.next())
-            present << q.value(1).toString();
-        q.finish();
+        const Outcome r = dialect.ColumnsOf(db, QLatin1String(t.name), &present);
+        if (!r.ok)
+            return r;
         if (present.isEmpty())
             return Outcome::Failed(NotTurfwiseDatabase,
                                    QStringLiteral("This is not a Turfwise database: the table %1 is missing.")
@@ -242,17 +247,15 @@ Outcome CheckTables(QSqlDatabase &db)
 
 Outcome CreateAll(QSqlDatabase &db)
 {
-    // Qt's SQLite driver binds and reads every text as UTF-16; keeping the file's texts
-    // in UTF-16 spares a conversion of every value both ways (a long list reads about a
-    // third faster). It has to be chosen before the first table exists.
-    Outcome r = runAll(db, {QStringLiteral("PRAGMA encoding = 'UTF-16le'")});
+    const Dialect &dialect = Dialect::Of(db);
+    Outcome r = runAll(db, dialect.NewDatabaseSettings());
     if (!r.ok)
         return r;
-    return inTransaction(db, [&db] {
+    return inTransaction(db, [&db, &dialect] {
         QStringList statements;
         for (const Table &t : kTables)
-            statements << createTableSql(t);
-        statements << kBookkeepingV1;
+            statements << createTableSql(dialect, t);
+        statements << bookkeepingV1(dialect);
         Outcome r = runAll(db, statements);
         if (r.ok)
             r = setVersion(db, Database::SchemaVersion);

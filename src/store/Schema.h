@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/StoreLocation.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -37,19 +39,28 @@ QString SelectList(const Table &table);
 // every table, payment history included).
 Kind KindOf(const QString &column);
 
+// The tables' spelling of a column name given in any case; empty for an unknown name.
+QString ColumnSpelling(const QString &column);
+
 // Stored-text form of a date: ISO yyyy-MM-dd; an invalid date is kept as null.
 QVariant DateValue(const QDate &date);
 
 // Opens a connection under the given name with the store's settings. Without
 // mayCreate a missing file stays missing (the open fails instead).
 QSqlDatabase Connect(const QString &file, const QString &connectionName, bool mayCreate = false);
+// The same for either engine (a server database is never created here).
+QSqlDatabase Connect(const StoreLocation &where, const QString &connectionName, bool mayCreate = false);
 
 // The result of a check or a schema step: the engine's number and description on failure.
 struct Outcome {
     bool ok = true;
     int number = 0;
     QString description;
-    static Outcome Failed(int number, const QString &description) { return {false, number, description}; }
+    QString code;        // the engine's own error code as it gives it (a server's SQLSTATE)
+    static Outcome Failed(int number, const QString &description, const QString &code = QString())
+    {
+        return {false, number, description, code};
+    }
 };
 
 // Number given when a readable SQLite file lacks the Turfwise tables or was written by a

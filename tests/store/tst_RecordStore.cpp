@@ -638,11 +638,11 @@ void TestStore::identifiersNeverGoDown()
     std::unique_ptr<RecordStore> other = RecordStore::Open(db.file);
     QCOMPARE(lastNumber(n, *other), 7);
 
-    // A key already in use is refused and nothing of the refused record is written.
-    const QString before = dump(db.file);
-    QVERIFY(!n.add(s, n.prefix + "3"));
-    QVERIFY(!s.LastError().isEmpty());
-    QCOMPARE(dump(db.file), before);
+    // A proposed key already held by a record (another copy saved first) is not stored
+    // twice: the record takes the next number after the highest issued.
+    QVERIFY2(n.add(s, n.prefix + "3"), qPrintable(s.LastError()));
+    QCOMPARE(s.IssuedIdentifier(), n.prefix + "8");
+    QCOMPARE(lastNumber(n, s), 8);
 
     // Rows written by other means still leave a free number.
     {
@@ -955,7 +955,6 @@ void TestStore::failedWriteLeavesNoTrace_data()
 
     const QString refuse = QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END");
     QTest::newRow("invoice for a missing account") << QString() << "invoice C-9";
-    QTest::newRow("invoice with a key in use") << QString() << "invoice I-1";
     QTest::newRow("invoice row refused") << refuse.arg("tblInvoice") << "invoice I-2";
     QTest::newRow("invoice number note refused") << refuse.arg("twIdentifiers") << "invoice I-2";
     QTest::newRow("payment history refused") << refuse.arg("twPayments") << "payment";
@@ -993,7 +992,7 @@ void TestStore::failedWriteLeavesNoTrace()
     bool ok = true;
     if (operation == "invoice C-9")
         ok = s.AddInvoice(invoice("I-2", "C-9"), {10, 0, 10, 0, 0}, kDay);
-    else if (operation == "invoice I-1" || operation == "invoice I-2")
+    else if (operation == "invoice I-2")
         ok = s.AddInvoice(invoice(operation.mid(8), "C-1"), {10, 40, 50, 0, 0}, kDay);
     else if (operation == "payment")
         ok = s.AddPayment("C-1", 10, kDay);

@@ -1,0 +1,259 @@
+#include "store/StoreCopy.h"
+
+#include "store/Database.h"
+#include "store/Dialect.h"
+#include "store/Schema.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace StoreCopy {
+
+namespace {
+
+struct CopyColumn {
+    QString name;
+    Schema::Kind kind;
+    bool wide = false;   // a 64-bit whole number
+};
+
+struct CopyTable {
+    QString name;
+    QList<CopyColumn> columns;
+    QString serial;      // the column numbered by the engine, if any
+};
+
+// Every table a database holds, the store's own included, in an order that copies.
+const QList<CopyTable> &copyTables()
+{
+    static const QList<CopyTable> tables = [] {
+        QList<CopyTable> list;
+        for (const Schema::Table &t : Schema::Tables()) {
+            CopyTable c{QString::fromLatin1(t.name), {}, {}};
+            for (const Schema::Column &col : t.columns)
+                c.columns << CopyColumn{QString::fromLatin1(col.name), col.kind};
+            list << c;
+        }
+        list << CopyTable{QStringLiteral("twIdentifiers"),
+                          {{QStringLiteral("Kind"), Schema::Kind::Text}, {QStringLiteral("HighestNumber"), Schema::Kind::Whole, true}},
+                          {}};
+        list << CopyTable{QStringLiteral("twPayments"),
+                          {{QStringLiteral("PaymentID"), Schema::Kind::Whole, true},
+                           {QStringLiteral("LawnID"), Schema::Kind::Text},
+                           {QStringLiteral("PaymentDate"), Schema::Kind::Date},
+                           {QStringLiteral("AmountReceived"), Schema::Kind::Amount},
+                           {QStringLiteral("PastDueAmount"), Schema::Kind::Amount},
+                           {QStringLiteral("AcctBalance"), Schema::Kind::Amount}},
+                          QStringLiteral("PaymentID")};
+        return list;
+    }();
+    return tables;
+}
+
+QString uniqueConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("turfwise-copy-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// A connection of its own for the length of one piece of work.
+class Connection
+{
+public:
+    Connection(const StoreLocation &where, bool mayCreate = false) : m_name(uniqueConnectionName())
+    {
+        m_db = Schema::Connect(where, m_name, mayCreate);
+    }
+    ~Connection()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+    QSqlDatabase &db() { return m_db; }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// A value as the target column keeps it, whatever the source engine handed out.
+QVariant converted(const QVariant &v, const CopyColumn &c)
+{
+    if (v.isNull())
+        return v;
+    switch (c.kind) {
+    case Schema::Kind::Amount: return v.toDouble();
+    case Schema::Kind::Whole: return c.wide ? QVariant(v.toLongLong()) : QVariant(v.toInt());
+    case Schema::Kind::Text:
+    case Schema::Kind::Date: break;
+    }
+    return v.toString();
+}
+
+bool countRows(QSqlDatabase &db, bool *empty, QString *error)
+{
+    QSqlQuery q(db);
+    for (const CopyTable &t : copyTables()) {
+        const QString sql = t.name == QLatin1String("twIdentifiers")
+                                ? QStringLiteral("SELECT count(*) FROM twIdentifiers WHERE HighestNumber <> 0")
+                                : QStringLiteral("SELECT count(*) FROM %1").arg(t.name);
+        if (!q.exec(sql) || !q.next())
+            return fail(error, Schema::FromError(q.lastError()).description);
+        if (q.value(0).toLongLong() != 0) {
+            *empty = false;
+            return true;
+        }
+        q.finish();
+    }
+    *empty = true;
+    return true;
+}
+
+// Opens a database that holds the Turfwise tables, brought up to this program's version.
+bool openTurfwise(Connection &c, bool createWhenEmpty, QString *error)
+{
+    if (!c.db().isOpen())
+        return fail(error, Schema::FromError(c.db().lastError()).description);
+    const Schema::Outcome r = Schema::Upgrade(c.db(), createWhenEmpty);
+    return r.ok || fail(error, r.description);
+}
+
+bool copyRows(QSqlDatabase &source, QSqlDatabase &target, QString *error, const std::function<void(qint64)> &progress)
+{
+    const Dialect &targetDialect = Dialect::Of(target);
+    qint64 copied = 0;
+    for (const CopyTable &t : copyTables()) {
+        QStringList names;
+        QStringList marks;
+        for (const CopyColumn &c : t.columns) {
+            names << c.name;
+            marks << QStringLiteral("?");
+        }
+        QSqlQuery read(source);
+        read.setForwardOnly(true);
+        if (!read.exec(QStringLiteral("SELECT %1 FROM %2").arg(names.join(QLatin1String(", ")), t.name)))
+            return fail(error, QStringLiteral("%1: %2").arg(t.name, Schema::FromError(read.lastError()).description));
+        QSqlQuery write(target);
+        // The bookkeeping rows a new database starts with give way to the copied ones.
+        if (!write.exec(QStringLiteral("DELETE FROM %1").arg(t.name)))
+            return fail(error, QStringLiteral("%1: %2").arg(t.name, Schema::FromError(write.lastError()).description));
+        if (!write.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(t.name, names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")))))
+            return fail(error, QStringLiteral("%1: %2").arg(t.name, Schema::FromError(write.lastError()).description));
+        while (read.next()) {
+            for (int i = 0; i < t.columns.size(); ++i)
+                write.bindValue(i, converted(read.value(i), t.columns.at(i)));
+            if (!write.exec())
+                return fail(error, QStringLiteral("%1: %2").arg(t.name, Schema::FromError(write.lastError()).description));
+            if (progress && ++copied % 1000 == 0)
+                progress(copied);
+        }
+        if (read.lastError().isValid())
+            return fail(error, QStringLiteral("%1: %2").arg(t.name, Schema::FromError(read.lastError()).description));
+        if (!t.serial.isEmpty()) {
+            for (const QString &sql : targetDialect.AfterCopy(t.name, t.serial)) {
+                if (!write.exec(sql))
+                    return fail(error, QStringLiteral("%1: %2").arg(t.name, Schema::FromError(write.lastError()).description));
+            }
+        }
+    }
+    if (progress)
+        progress(copied);
+    return true;
+}
+
+} // namespace
+
+bool IsEmpty(const StoreLocation &where, bool *empty, QString *error)
+{
+    if (!where.Problem().isEmpty())
+        return fail(error, where.Problem());
+    Connection c(where);
+    if (!c.db().isOpen())
+        return fail(error, Schema::FromError(c.db().lastError()).description);
+    int tables = 0;
+    const Schema::Outcome r = Dialect::Of(c.db()).CountTables(c.db(), &tables);
+    if (!r.ok)
+        return fail(error, r.description);
+    if (tables == 0) {
+        *empty = true;
+        return true;
+    }
+    const Schema::Outcome check = Schema::Upgrade(c.db(), false);
+    if (!check.ok)
+        return fail(error, check.description);
+    return countRows(c.db(), empty, error);
+}
+
+bool Copy(const StoreLocation &from, const StoreLocation &to, QString *error, const std::function<void(qint64)> &progress)
+{
+    if (!from.Problem().isEmpty())
+        return fail(error, from.Problem());
+    if (!to.Problem().isEmpty())
+        return fail(error, to.Problem());
+    if (!to.IsServer()) {
+        if (QFileInfo::exists(to.File()) || QFileInfo(to.File()).isSymLink())
+            return fail(error, QStringLiteral("The file %1 already exists; it was left as it is.").arg(to.File()));
+        if (!from.IsServer() && QFileInfo(from.File()).absoluteFilePath() == QFileInfo(to.File()).absoluteFilePath())
+            return fail(error, QStringLiteral("The database cannot be copied onto itself."));
+    }
+
+    Connection source(from);
+    if (!openTurfwise(source, false, error))
+        return false;
+
+    bool madeFile = false;
+    if (!to.IsServer()) {
+        QString why;
+        if (!Database::Create(to.File(), &why))
+            return fail(error, why);
+        madeFile = true;
+    }
+    bool ok = false;
+    {
+        Connection target(to);
+        if (openTurfwise(target, to.IsServer(), error)) {
+            bool empty = false;
+            if (!countRows(target.db(), &empty, error)) {
+            } else if (!empty) {
+                fail(error, QStringLiteral("%1 is not empty; nothing was copied.").arg(to.Describe()));
+            } else {
+                QSqlQuery control(target.db());
+                // The source is read in one transaction too, so the copy is one state of it.
+                QSqlQuery sourceControl(source.db());
+                if (!sourceControl.exec(Dialect::Of(source.db()).BeginRead())) {
+                    fail(error, Schema::FromError(sourceControl.lastError()).description);
+                } else {
+                    if (!control.exec(Dialect::Of(target.db()).BeginWrite()))
+                        fail(error, Schema::FromError(control.lastError()).description);
+                    else if (copyRows(source.db(), target.db(), error, progress)) {
+                        ok = control.exec(QStringLiteral("COMMIT"));
+                        if (!ok)
+                            fail(error, Schema::FromError(control.lastError()).description);
+                    }
+                    if (!ok)
+                        QSqlQuery(target.db()).exec(QStringLiteral("ROLLBACK"));
+                    sourceControl.exec(QStringLiteral("ROLLBACK"));
+                }
+            }
+        }
+    }
+    if (!ok && madeFile)
+        QFile::remove(to.File());
+    return ok;
+}
+
+} // namespace StoreCopy

@@ -1,0 +1,505 @@
+#include "ServerKit.h"
+#include "support/TestServer.h"
+
+#include "store/Database.h"
+#include "store/RecordStore.h"
+#include "store/StoreCopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+
+using namespace ServerKit;
+
+namespace {
+
+using Script = std::function<void(RecordStore &, QStringList &)>;
+
+const QDate kDay(2026, 4, 15);
+
+// Logs what an operation answered: done or not, the identifier it used, whether it gave a
+// reason. The engines' own words may differ; whether they fail may not.
+void note(QStringList &log, RecordStore &s, const char *what, bool ok)
+{
+    log << QStringLiteral("%1 -> %2 %3 %4")
+               .arg(QLatin1String(what))
+               .arg(ok ? QStringLiteral("done") : QStringLiteral("failed"))
+               .arg(s.IssuedIdentifier())
+               .arg(s.LastError().isEmpty() ? QStringLiteral("") : QStringLiteral("(reason given)"));
+}
+#define STEP(expr) note(log, s, #expr, (expr))
+
+InvoiceAmounts amounts(double charge, double pastDue, double seen)
+{
+    InvoiceAmounts a{};
+    a[Inv::CurrentCharge] = charge;
+    a[Inv::PastDueAmount] = pastDue;
+    a[Inv::InvoiceAmount] = charge + pastDue;
+    a[Inv::AcctBalance] = seen;
+    return a;
+}
+
+ProfileUpdateFields profileUpdate(const QString &business)
+{
+    ProfileUpdateFields f;
+    const ProfileAddFields a = Profile(business);
+    for (int i = 0; i < 8; ++i)
+        f[size_t(i)] = a[size_t(i)];
+    f[8] = a[9];
+    return f;
+}
+
+// A fresh file database in a folder of its own.
+struct FileStore {
+    FileStore()
+    {
+        file = QDir(dir.path()).filePath(QStringLiteral("lawn/turfwise.twd"));
+        QString error;
+        if (Database::Create(file, &error))
+            store = RecordStore::Open(file);
+    }
+    QTemporaryDir dir;
+    QString file;
+    std::unique_ptr<RecordStore> store;
+};
+
+std::map<QString, Script> &scripts()
+{
+    static std::map<QString, Script> table = {
+        {"accounts", [](RecordStore &s, QStringList &log) {
+             STEP(s.AddCustomer(Account("C-1", "Alpha"), 40, kDay));
+             STEP(s.AddCustomer(Account("C-2", "beta"), 35.5, kDay));
+             STEP(s.AddCustomer(Account("C-10", "Gamma"), 0, QDate()));
+             STEP(s.AddCustomer(Account("C-3", "delta"), 12.25, kDay.addDays(-400)));
+             STEP(s.AddCustomer(Account("C-abc", "Odd"), 1, kDay));
+             STEP(s.AddCustomer(Account("C-12x", "Odder"), 1, kDay));
+             STEP(s.AddCustomer(Account("X-5", "Other prefix"), 1, kDay));
+             AccountFields changed = Account("C-2", "Beta Renamed");
+             changed[Acct::Notes] = QStringLiteral("moved");
+             STEP(s.UpdateCustomer(changed, 99.99, kDay.addDays(3)));
+             STEP(s.UpdateCustomer(Account("C-99", "Nobody"), 1, kDay));
+             STEP(s.DeleteCustomer("C-3"));
+             STEP(s.DeleteCustomer("C-3"));
+         }},
+        {"invoices and payments", [](RecordStore &s, QStringList &log) {
+             STEP(s.AddBusinessProfile(Profile("Green Acres"), 30));
+             STEP(s.AddCustomer(Account("C-1", "Alpha"), 40, kDay));
+             STEP(s.AddCustomer(Account("C-2", "Beta"), 40, kDay));
+             PaymentRule::Outcome saved;
+             STEP(s.AddInvoice(Invoice("I-1", "C-1"), amounts(40, 0, 0), kDay, &saved));
+             log << QStringLiteral("saved %1 %2").arg(saved.pastDue).arg(saved.balance);
+             STEP(s.AddPayment("C-1", 15.5, kDay, &saved));
+             log << QStringLiteral("saved %1 %2").arg(saved.pastDue).arg(saved.balance);
+             // A window that saw the balance before that payment.
+             STEP(s.AddInvoice(Invoice("I-2", "C-1"), amounts(20, 40, 40), kDay.addDays(30), &saved));
+             log << QStringLiteral("saved %1 %2").arg(saved.pastDue).arg(saved.balance);
+             for (int i = 0; i < 3; ++i)
+                 STEP(s.AddPayment("C-1", 0.1, kDay.addDays(31)));
+             STEP(s.AddPayment("C-2", 100, kDay));
+             STEP(s.AddPayment("C-2", 0, kDay));
+             STEP(s.AddPayment("C-2", -5, kDay));
+             STEP(s.AddPayment("C-404", 5, kDay));
+             STEP(s.AddInvoice(Invoice("I-3", "C-404"), amounts(5, 0, 0), kDay));
+             STEP(s.AddInvoice(Invoice("I-3", "C-2"), amounts(1e13, 0, 0), kDay));
+             STEP(s.AddInvoice(Invoice("I-3", "C-2"), amounts(12.345, 0, -100), kDay));
+             STEP(s.DeleteInvoice("I-1"));
+             STEP(s.DeleteInvoice("I-1"));
+             STEP(s.DeleteCustomer("C-2"));
+             STEP(s.DeleteInvoice("I-3"));
+         }},
+        {"employees", [](RecordStore &s, QStringList &log) {
+             STEP(s.AddEmployee(Employee("E-1", "Jones"), 15.75, QDate(1980, 2, 29)));
+             STEP(s.AddEmployee(Employee("E-2", "O'Brien"), 0, QDate()));
+             STEP(s.AddEmployees({{Employee("E-3", "Ng"), 20, kDay}, {Employee("E-4", "Quist"), 21, kDay}}));
+             STEP(s.AddEmployees({{Employee("E-5", "Kept"), 20, kDay}, {Employee("E-6", "Back"), 21, kDay}},
+                                 [](int done) { return done < 2; }));
+             EmployeeFields changed = Employee("E-2", "O'Brien-Smith");
+             changed[Emp::SSN] = QStringLiteral("123-45-6789");
+             STEP(s.UpdateEmployee(changed, 18.5, QDate(1990, 1, 1)));
+             STEP(s.UpdateEmployee(Employee("E-40", "Nobody"), 1, kDay));
+             STEP(s.DeleteEmployee("E-1"));
+             STEP(s.DeleteEmployee("E-1"));
+         }},
+        {"equipment", [](RecordStore &s, QStringList &log) {
+             STEP(s.AddEquipment(Equipment("EQ-1", "Toro"), {kDay, kDay.addMonths(1), {}}, 2499.99));
+             STEP(s.AddEquipment(Equipment("EQ-2", "Stihl"), {QDate(), QDate(), {}}, 0));
+             STEP(s.AddEquipment(Equipment("EQ-10", "Honda"), {QDate(1999, 12, 31), QDate(2099, 1, 1), {}}, 0.01));
+             STEP(s.UpdateEquipment(Equipment("EQ-2", "Echo"), {kDay, QDate(), {}}, 300));
+             STEP(s.UpdateEquipment(Equipment("EQ-9", "None"), {kDay, QDate(), {}}, 300));
+             STEP(s.DeleteMaintenanceRecord("EQ-1"));
+             STEP(s.DeleteEquipment("EQ-10"));
+             STEP(s.DeleteEquipment("EQ-10"));
+             STEP(s.AddEquipment(Equipment("EQ-2", "Taken"), {kDay, QDate(), {}}, std::nan("")));
+         }},
+        {"profile", [](RecordStore &s, QStringList &log) {
+             STEP(s.UpdateBusinessProfile(profileUpdate("Nothing yet"), 10));
+             STEP(s.AddBusinessProfile(Profile("Green \"Acres\" \\ 100% $1 ?"), 30));
+             STEP(s.AddBusinessProfile(Profile("Second"), 15));
+             STEP(s.UpdateBusinessProfile(profileUpdate("Gr\u00fcne Wiesen \u2014 \U0001F331"), 45));
+         }},
+        {"identifiers", [](RecordStore &s, QStringList &log) {
+             for (int i = 1; i <= 7; ++i)
+                 STEP(s.AddCustomer(Account(QStringLiteral("C-%1").arg(i), "Numbered"), 1, kDay));
+             STEP(s.DeleteCustomer("C-7"));
+             STEP(s.DeleteCustomer("C-6"));
+             // Proposed identifiers already held by a record: the next after the highest.
+             STEP(s.AddCustomer(Account("C-3", "Late"), 1, kDay));
+             STEP(s.AddInvoice(Invoice("I-1", "C-1"), amounts(5, 0, 0), kDay));
+             STEP(s.AddInvoice(Invoice("I-1", "C-1"), amounts(5, 5, 5), kDay));
+             STEP(s.AddEmployee(Employee("E-1", "One"), 1, kDay));
+             STEP(s.AddEmployee(Employee("E-1", "Again"), 1, kDay));
+             STEP(s.AddEquipment(Equipment("EQ-1", "One"), {kDay, kDay, {}}, 1));
+             STEP(s.AddEquipment(Equipment("EQ-1", "Again"), {kDay, kDay, {}}, 1));
+             STEP(s.AddCustomers({{Account("C-20", "Bulk"), 1, kDay}, {Account("C-20", "Bulk twin"), 1, kDay}}));
+             // Not of the usual form: kept as given, so a second one is refused.
+             STEP(s.AddCustomer(Account("LEGACY-1", "Legacy"), 1, kDay));
+             STEP(s.AddCustomer(Account("LEGACY-1", "Legacy"), 1, kDay));
+         }},
+        {"amounts and texts", [](RecordStore &s, QStringList &log) {
+             STEP(s.AddCustomer(Account("C-1", "O'Brien \"&\" Sons; DROP TABLE tblMain; --"), 1234567.891, kDay));
+             STEP(s.AddCustomer(Account("C-2", QString()), 0.1 + 0.2, QDate(1900, 1, 1)));
+             STEP(s.AddCustomer(Account("C-3", QStringLiteral("tab\there\nnew line")), -12.005, kDay));
+             STEP(s.AddCustomer(Account("C-4", QString(300, QLatin1Char('x'))), std::nan(""), kDay));
+             STEP(s.AddCustomer(Account("C-4", "Infinite"), INFINITY, kDay));
+             STEP(s.AddInvoice(Invoice("I-1", "C-2"), amounts(0.1, 0.2, 0), kDay));
+             STEP(s.AddPayment("C-2", 0.3, kDay));
+             STEP(s.AddPayment("C-1", 9999999999999.99, kDay));
+             STEP(s.AddPayment("C-1", 99999999999.99, kDay));
+         }},
+    };
+    return table;
+}
+
+// Sums of cents per account, for the writers' check.
+qint64 cents(double amount)
+{
+    return qint64(std::llround(amount * 100));
+}
+
+} // namespace
+
+class TestServer_ : public QObject
+{
+    Q_OBJECT
+private slots:
+    void operationsGiveTheSameResultsOnBothEngines_data();
+    void operationsGiveTheSameResultsOnBothEngines();
+    void identifierProposedTwiceIsTakenOnce_data();
+    void identifierProposedTwiceIsTakenOnce();
+    void migrateBothWaysKeepsEveryRow();
+    void migrateRefusesANonEmptyServerAndAnExistingFile();
+    void migrateFromTheCommandLine();
+    void serverSettingsAreRead_data();
+    void serverSettingsAreRead();
+    void unreachableServerGivesItsReason();
+    void fourWritersAtOnce_data();
+    void fourWritersAtOnce();
+};
+
+void TestServer_::operationsGiveTheSameResultsOnBothEngines_data()
+{
+    QTest::addColumn<QString>("script");
+    for (const auto &[name, script] : scripts())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestServer_::operationsGiveTheSameResultsOnBothEngines()
+{
+    QFETCH(QString, script);
+    TestServer::Database server;
+    REQUIRE_TEST_SERVER(server);
+    FileStore file;
+    QVERIFY(file.store);
+    RecordStore::OpenError error;
+    std::unique_ptr<RecordStore> onServer = RecordStore::Open(server.Location(), &error);
+    QVERIFY2(onServer, qPrintable(error.description));
+
+    QStringList fileLog;
+    QStringList serverLog;
+    scripts().at(script)(*file.store, fileLog);
+    scripts().at(script)(*onServer, serverLog);
+    fileLog << Snapshot(*file.store);
+    serverLog << Snapshot(*onServer);
+    // The file's own results are those the store tests check; here they must agree.
+    QVERIFY(fileLog.join(QLatin1Char('\n')).contains(QLatin1String("-> done")));
+    for (int i = 0; i < std::min(fileLog.size(), serverLog.size()); ++i)
+        QCOMPARE(serverLog.at(i), fileLog.at(i));
+    QCOMPARE(serverLog.size(), fileLog.size());
+}
+
+void TestServer_::identifierProposedTwiceIsTakenOnce_data()
+{
+    QTest::addColumn<bool>("onServer");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
+void TestServer_::identifierProposedTwiceIsTakenOnce()
+{
+    // Two computers opened the add window at the same moment and both propose C-1 and I-1.
+    QFETCH(bool, onServer);
+    TestServer::Database server;
+    FileStore file;
+    StoreLocation where = StoreLocation::OfFile(file.file);
+    if (onServer) {
+        REQUIRE_TEST_SERVER(server);
+        where = server.Location();
+    }
+    std::unique_ptr<RecordStore> first = RecordStore::Open(where);
+    std::unique_ptr<RecordStore> second = RecordStore::Open(where);
+    QVERIFY(first && second);
+    QVERIFY2(first->AddCustomer(Account("C-1", "First"), 1, kDay), qPrintable(first->LastError()));
+    QCOMPARE(first->IssuedIdentifier(), QStringLiteral("C-1"));
+    QVERIFY2(second->AddCustomer(Account("C-1", "Second"), 1, kDay), qPrintable(second->LastError()));
+    QCOMPARE(second->IssuedIdentifier(), QStringLiteral("C-2"));
+    QVERIFY(first->AddInvoice(Invoice("I-1", "C-1"), amounts(10, 0, 0), kDay));
+    QVERIFY(second->AddInvoice(Invoice("I-1", "C-2"), amounts(20, 0, 0), kDay));
+    QCOMPARE(second->IssuedIdentifier(), QStringLiteral("I-2"));
+
+    const RecordSet accounts = first->ListCustomers();
+    QCOMPARE(accounts.RowCount(), 2);
+    QCOMPARE(accounts.Rows().at(1).at(accounts.ColumnIndex("Company")).toString(), QStringLiteral("Second"));
+    const RecordSet invoices = first->ListInvoices();
+    QCOMPARE(invoices.RowCount(), 2);
+    QCOMPARE(invoices.Rows().at(1).at(invoices.ColumnIndex("LawnID")).toString(), QStringLiteral("C-2"));
+}
+
+void TestServer_::migrateBothWaysKeepsEveryRow()
+{
+    TestServer::Database server;
+    REQUIRE_TEST_SERVER(server);
+    FileStore file;
+    QVERIFY(file.store);
+    QStringList log;
+    for (const char *name : {"invoices and payments", "employees", "equipment", "identifiers"})
+        scripts().at(QString::fromLatin1(name))(*file.store, log);
+    QVERIFY(file.store->AddCustomer(Account("C-30", "Gone"), 1, kDay));
+    QVERIFY(file.store->DeleteCustomer("C-30"));   // its number stays issued
+    file.store.reset();
+
+    const StoreLocation fileAt = StoreLocation::OfFile(file.file);
+    QString error;
+    const QStringList before = Rows(fileAt, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(before.filter(QStringLiteral("twPayments:")).size() >= 5);
+    QVERIFY(before.contains(QStringLiteral("twIdentifiers: Kind=C-, HighestNumber=30")));
+
+    QVERIFY2(StoreCopy::Copy(fileAt, server.Location(), &error), qPrintable(error));
+    QCOMPARE(Rows(server.Location()), before);
+
+    const QString back = QDir(file.dir.path()).filePath(QStringLiteral("back.twd"));
+    QVERIFY2(StoreCopy::Copy(server.Location(), StoreLocation::OfFile(back), &error), qPrintable(error));
+    QCOMPARE(Rows(StoreLocation::OfFile(back)), before);
+    QCOMPARE(QFile::permissions(back) & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::Permissions());
+
+    // The server goes on where the file left off: numbers and the payment history.
+    std::unique_ptr<RecordStore> onServer = RecordStore::Open(server.Location());
+    QVERIFY(onServer);
+    QCOMPARE(onServer->GetLastCustomerNumber().Field(0).toLongLong(), 30);
+    QVERIFY2(onServer->AddPayment("C-1", 1, kDay), qPrintable(onServer->LastError()));
+    const RecordSet payments = onServer->ListPayments("C-1");
+    QVERIFY(payments.RowCount() >= 2);
+    QVERIFY(payments.Rows().last().at(0).toLongLong() > payments.Rows().at(payments.RowCount() - 2).at(0).toLongLong());
+}
+
+void TestServer_::migrateRefusesANonEmptyServerAndAnExistingFile()
+{
+    TestServer::Database server;
+    REQUIRE_TEST_SERVER(server);
+    FileStore file;
+    QVERIFY(file.store->AddCustomer(Account("C-1", "One"), 1, kDay));
+    file.store.reset();
+    QString error;
+    bool empty = false;
+    QVERIFY2(StoreCopy::IsEmpty(server.Location(), &empty, &error), qPrintable(error));
+    QVERIFY(empty);
+    {
+        std::unique_ptr<RecordStore> onServer = RecordStore::Open(server.Location());
+        QVERIFY(onServer && onServer->AddEmployee(Employee("E-1", "Already"), 1, kDay));
+    }
+    QVERIFY(StoreCopy::IsEmpty(server.Location(), &empty, &error));
+    QVERIFY(!empty);
+    const QStringList serverBefore = Rows(server.Location());
+    QVERIFY(!StoreCopy::Copy(StoreLocation::OfFile(file.file), server.Location(), &error));
+    QVERIFY2(error.contains(QLatin1String("not empty")), qPrintable(error));
+    QCOMPARE(Rows(server.Location()), serverBefore);
+
+    const QByteArray fileBefore = [&] { QFile f(file.file); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    QVERIFY(!StoreCopy::Copy(server.Location(), StoreLocation::OfFile(file.file), &error));
+    QVERIFY2(error.contains(QLatin1String("already exists")), qPrintable(error));
+    QFile f(file.file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), fileBefore);
+}
+
+void TestServer_::migrateFromTheCommandLine()
+{
+    TestServer::Database server;
+    REQUIRE_TEST_SERVER(server);
+    FileStore file;
+    QStringList log;
+    scripts().at(QStringLiteral("invoices and payments"))(*file.store, log);
+    file.store.reset();
+    const QString home = file.dir.path();
+    QVERIFY(server.WriteInto(home));
+    const QStringList before = Rows(StoreLocation::OfFile(file.file));
+
+    auto cli = [&](const QStringList &args, QString *out) {
+        QProcess p;
+        p.setWorkingDirectory(home);
+        p.start(QStringLiteral(TW_CLI), args);
+        p.waitForFinished(120000);
+        *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode();
+    };
+    QString out;
+    // From the installation folder's file to the server its settings name.
+    QCOMPARE(cli({QStringLiteral("--home"), home, QStringLiteral("migrate"), QStringLiteral("--to-server")}, &out), 0);
+    QCOMPARE(Rows(server.Location()), before);
+    // A second run finds the server in use and changes nothing.
+    QCOMPARE(cli({QStringLiteral("--home"), home, QStringLiteral("migrate"), QStringLiteral("--to-server")}, &out), 1);
+    QVERIFY2(out.contains(QLatin1String("not empty")), qPrintable(out));
+    // Back to a new file, the installation folder taken from the current folder.
+    const QString copy = QDir(home).filePath(QStringLiteral("copy.twd"));
+    QCOMPARE(cli({QStringLiteral("migrate"), QStringLiteral("--to-file"), copy}, &out), 0);
+    QCOMPARE(Rows(StoreLocation::OfFile(copy)), before);
+    QCOMPARE(cli({QStringLiteral("migrate"), QStringLiteral("--to-file"), copy}, &out), 1);
+    QCOMPARE(cli({QStringLiteral("migrate")}, &out), 2);
+}
+
+void TestServer_::serverSettingsAreRead_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("usable");
+    QTest::addColumn<QString>("described");
+    QTest::newRow("every key") << QByteArray("host=db.office\nport=5433\ndbname=turfwise\nuser=olive\n") << true
+                               << "the database turfwise on the server db.office:5433 as olive";
+    QTest::newRow("under a heading") << QByteArray("[server]\nhost=10.0.0.5\ndbname=lawn\n") << true
+                                     << "the database lawn on the server 10.0.0.5";
+    QTest::newRow("a service") << QByteArray("service=turfwise\n") << true
+                               << "the database (default) on the server service turfwise";
+    QTest::newRow("no database") << QByteArray("host=db.office\n") << false << "";
+    QTest::newRow("a bad port") << QByteArray("dbname=x\nport=http\n") << false << "";
+    QTest::newRow("a password") << QByteArray("dbname=x\npassword=secret\n") << false << "";
+}
+
+void TestServer_::serverSettingsAreRead()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, usable);
+    QFETCH(QString, described);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("lawn"))));
+    QFile f(StoreLocation::ServerSettingsIn(dir.path()));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(ini);
+    f.close();
+    const StoreLocation where = StoreLocation::ForInstallFolder(dir.path());
+    QVERIFY(where.IsServer());
+    QCOMPARE(where.Problem().isEmpty(), usable);
+    if (usable)
+        QCOMPARE(where.Describe(), described);
+    else
+        QVERIFY(!RecordStore::Open(where));
+    // Without the settings file the installation uses its database file.
+    QVERIFY(QFile::remove(f.fileName()));
+    QCOMPARE(StoreLocation::ForInstallFolder(dir.path()).File(), dir.filePath(QStringLiteral("lawn/turfwise.twd")));
+}
+
+void TestServer_::unreachableServerGivesItsReason()
+{
+    TestServer::Database server;
+    REQUIRE_TEST_SERVER(server);
+    ServerSettings gone = server.Settings();
+    gone.host = QDir(QDir::tempPath()).filePath(QStringLiteral("no-such-turfwise-socket"));
+    RecordStore::OpenError error;
+    QVERIFY(!RecordStore::Open(StoreLocation::OfServer(gone), &error));
+    QVERIFY2(error.description.contains(QLatin1String("no-such-turfwise-socket")), qPrintable(error.description));
+
+    ServerSettings missing = server.Settings();
+    missing.dbname = QStringLiteral("no_such_turfwise_db");
+    QVERIFY(!RecordStore::Open(StoreLocation::OfServer(missing), &error));
+    QVERIFY2(error.description.contains(QLatin1String("no_such_turfwise_db")), qPrintable(error.description));
+
+    // A database of something else is not taken for an empty one.
+    QVERIFY(server.Exec(QStringLiteral("CREATE TABLE tblMain (Something TEXT)")));
+    QVERIFY(!RecordStore::Open(server.Location(), &error));
+    QVERIFY2(error.description.contains(QLatin1String("not a Turfwise database")), qPrintable(error.description));
+}
+
+void TestServer_::fourWritersAtOnce_data()
+{
+    QTest::addColumn<bool>("onServer");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
+void TestServer_::fourWritersAtOnce()
+{
+    // Four computers, each posting 500 invoices and 500 payments to the same 20 accounts.
+    QFETCH(bool, onServer);
+    constexpr int writers = 4;
+    constexpr int perWriter = 500;
+    constexpr int accounts = 20;
+    TestServer::Database server;
+    FileStore file;
+    if (onServer) {
+        REQUIRE_TEST_SERVER(server);
+        QVERIFY(server.WriteInto(file.dir.path()));
+    }
+    const StoreLocation where = StoreLocation::ForInstallFolder(file.dir.path());
+    QCOMPARE(where.IsServer(), onServer);
+    std::unique_ptr<RecordStore> store = RecordStore::Open(where);
+    QVERIFY(store);
+    for (int i = 1; i <= accounts; ++i)
+        QVERIFY(store->AddCustomer(Account(QStringLiteral("C-%1").arg(i), "Shared"), 10, kDay));
+
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int w = 0; w < writers; ++w) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QStringLiteral(TW_SERVER_WRITER), {file.dir.path(), QString::number(w), QString::number(perWriter),
+                                                    QString::number(accounts)});
+        running.push_back(std::move(p));
+    }
+    for (auto &p : running) {
+        QVERIFY(p->waitForFinished(20 * 60 * 1000));
+        QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0, p->readAll().constData());
+    }
+
+    const RecordSet invoices = store->ListInvoices();
+    QCOMPARE(invoices.RowCount(), writers * perWriter);
+    std::set<QString> ids;
+    std::map<QString, qint64> charged;
+    for (const QVector<QVariant> &row : invoices.Rows()) {
+        ids.insert(row.at(invoices.ColumnIndex("InvoiceID")).toString());
+        charged[row.at(invoices.ColumnIndex("LawnID")).toString()] += cents(row.at(invoices.ColumnIndex("CurrentCharge")).toDouble());
+    }
+    QCOMPARE(int(ids.size()), writers * perWriter);
+    QCOMPARE(store->GetLastInvoiceNumber().Field(0).toLongLong(), qint64(writers * perWriter));
+
+    int paymentCount = 0;
+    const RecordSet list = store->ListCustomers();
+    QCOMPARE(list.RowCount(), accounts);
+    for (const QVector<QVariant> &row : list.Rows()) {
+        const QString id = row.at(list.ColumnIndex("LawnID")).toString();
+        const RecordSet payments = store->ListPayments(id);
+        qint64 paid = 0;
+        for (const QVector<QVariant> &p : payments.Rows())
+            paid += cents(p.at(payments.ColumnIndex("AmountReceived")).toDouble());
+        paymentCount += payments.RowCount();
+        QCOMPARE(cents(row.at(list.ColumnIndex("AcctBalance")).toDouble()), charged[id] - paid);
+    }
+    QCOMPARE(paymentCount, writers * perWriter);
+}
+
+QTEST_GUILESS_MAIN(TestServer_)
+#include "tst_server.moc"
