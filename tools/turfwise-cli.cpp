@@ -9,6 +9,7 @@
 #include "reports/ReportBuilder.h"
 #include "reports/ReportLayouts.h"
 #include "store/Database.h"
+#include "store/StoreCopy.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -52,6 +53,12 @@ const char *const kUsage =
     "      nothing is stored while a row is refused, unless --valid-only\n"
     "  check\n"
     "      the database's integrity check and the store's own consistency\n"
+    "  migrate --to-server\n"
+    "      copies lawn/turfwise.twd into the empty server database named by\n"
+    "      lawn/turfwise.server (refused when that database holds any record)\n"
+    "  migrate --to-file FILE\n"
+    "      copies the server database named by lawn/turfwise.server into a new file\n"
+    "      (migrate takes the installation folder from --home, else the current folder)\n"
     "\n"
     "Options:\n"
     "  --home DIR   the installation folder (default: $TURFWISE_HOME, else ~/Turfwise)\n"
@@ -102,6 +109,8 @@ struct Command {
     QString name;               // export, report, check
     QStringList positional;     // after the command
     QString csv, pdf, id;
+    QString toFile;             // migrate --to-file FILE
+    bool toServer = false;      // migrate --to-server
     bool hasId = false;
     bool help = false;
     bool version = false;
@@ -134,6 +143,11 @@ std::optional<Command> parse(const QStringList &args)
                 return std::nullopt;
         } else if (a == QLatin1String("--pdf")) {
             if (!value(i, &c.pdf))
+                return std::nullopt;
+        } else if (a == QLatin1String("--to-server")) {
+            c.toServer = true;
+        } else if (a == QLatin1String("--to-file")) {
+            if (!value(i, &c.toFile))
                 return std::nullopt;
         } else if (a == QLatin1String("--id")) {
             if (!value(i, &c.id))
@@ -417,6 +431,43 @@ int runCheck(const QString &database)
 }
 
 
+int checkMigrate(const Command &c)
+{
+    if (c.toServer == !c.toFile.isEmpty())
+        return usage(QStringLiteral("migrate takes --to-server or --to-file FILE"));
+    if (!c.positional.isEmpty() || !c.csv.isEmpty() || !c.pdf.isEmpty() || c.hasId)
+        return usage(QStringLiteral("migrate takes only --to-server or --to-file FILE"));
+    return Done;
+}
+
+// Copies the whole database between the installation folder's file and the server its
+// lawn/turfwise.server names.
+int runMigrate(const Command &c)
+{
+    const QString home = QDir(c.home.isEmpty() ? QDir::currentPath() : c.home).absolutePath();
+    ServerSettings settings;
+    QString error;
+    if (!StoreLocation::ReadServerSettings(StoreLocation::ServerSettingsIn(home), &settings, &error))
+        return failure(error);
+    const StoreLocation server = StoreLocation::OfServer(settings);
+    const StoreLocation file = StoreLocation::OfFile(c.toServer ? StoreLocation::FileIn(home) : absolute(c.toFile));
+    if (c.toServer && !QFileInfo(file.File()).isFile())
+        return failure(QStringLiteral("no Turfwise database in %1 (lawn/turfwise.twd is missing)")
+                           .arg(QDir::toNativeSeparators(home)));
+    const StoreLocation &from = c.toServer ? file : server;
+    const StoreLocation &to = c.toServer ? server : file;
+    const bool terminal = isatty(fileno(stderr)) != 0;
+    if (!StoreCopy::Copy(from, to, &error, [terminal](qint64 rows) {
+            if (terminal)
+                std::fprintf(stderr, "\rCopied %lld rows...", static_cast<long long>(rows));
+        }))
+        return failure(error);
+    if (terminal)
+        std::fprintf(stderr, "\n");
+    out() << "Copied " << from.Describe() << " to " << to.Describe() << ".\n";
+    return Done;
+}
+
 // import customers|employees FILE [--valid-only] [--dry-run], read and run on its own;
 // nullopt when the command line is not an import.
 std::optional<int> runImport(int argc, char *argv[], const QStringList &args)
@@ -541,6 +592,8 @@ int main(int argc, char *argv[])
         checked = checkBackup(*command);
     else if (name == QLatin1String("restore"))
         checked = checkRestore(*command);
+    else if (name == QLatin1String("migrate"))
+        checked = checkMigrate(*command);
     else
         checked = usage(QStringLiteral("unknown command '%1'").arg(name));
     if (checked != Done)
@@ -563,6 +616,9 @@ int main(int argc, char *argv[])
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
+
+    if (name == QLatin1String("migrate"))
+        return runMigrate(*command);
 
     QString home = command->home;
     if (home.isEmpty())
