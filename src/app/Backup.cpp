@@ -46,11 +46,26 @@ Check CheckDatabase(const QString &databaseFile)
     return Backups::QuickCheck(databaseFile);
 }
 
+Check CheckDatabase(const StoreLocation &where)
+{
+    return Backups::QuickCheck(where);
+}
+
+StoreLocation DatabaseLocation()
+{
+    return StoreLocation::ForInstallFolder(modGlobal::InstallFolder());
+}
+
 Result CopyDatabaseToBackup(const QString &databaseFile, const QString &backupFile, QString *problem)
+{
+    return CopyDatabaseToBackup(StoreLocation::OfFile(databaseFile), backupFile, problem);
+}
+
+Result CopyDatabaseToBackup(const StoreLocation &where, const QString &backupFile, QString *problem)
 {
     Clock::ProcessEvents();
     Clock::ProcessEvents();
-    const Backups::Copy copy = Backups::CopyDatabase(databaseFile, backupFile, problem);
+    const Backups::Copy copy = Backups::CopyDatabase(where, backupFile, problem);
     Clock::ProcessEvents();
     switch (copy) {
     case Backups::Copy::Copied: return Result::Copied;
@@ -79,7 +94,7 @@ Result OfferBackup(Health databaseHealth, QWidget *parent)
     else if (databaseHealth == Health::Damaged)
         result = Result::Damaged;
     else if (Database::MakeOwnerOnlyFolder(folder))
-        result = CopyDatabaseToBackup(modGlobal::DatabaseFile(), BackupFile());
+        result = CopyDatabaseToBackup(DatabaseLocation(), BackupFile());
 
     // The dated copy is taken from the checked turfwise.twd, so both hold the same state.
     QString datedProblem;

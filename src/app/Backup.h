@@ -30,6 +30,10 @@ QString BackupFile();                // DataBackup/turfwise.twd
 // SQLite's quick check on a connection of its own, which waits for another copy's write
 // as the store does.
 Check CheckDatabase(const QString &databaseFile);
+// The same for where the store is (a server database: its tables read).
+Check CheckDatabase(const StoreLocation &where);
+// Where the installation keeps its store: its file, or the server it names.
+StoreLocation DatabaseLocation();
 
 // Copies the database through SQLite itself, so the copy is one consistent state even
 // while another copy of the program saves, into a temporary file beside the backup;
@@ -38,6 +42,8 @@ Check CheckDatabase(const QString &databaseFile);
 // copy is owner-only. Gives Copied, InUse, CopyDamaged or Failed, with the engine's
 // words in *problem.
 Result CopyDatabaseToBackup(const QString &databaseFile, const QString &backupFile, QString *problem = nullptr);
+// The same for where the store is: a server database is copied into a new file.
+Result CopyDatabaseToBackup(const StoreLocation &where, const QString &backupFile, QString *problem = nullptr);
 
 // Asks whether to make a backup and, for a database whose start-up check found it sound,
 // makes it and tells the owner how it went. A database in use or damaged is not copied.

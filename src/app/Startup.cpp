@@ -40,7 +40,10 @@ bool Startup::DatabaseExists()
     // Reports open the database by a path relative to the current directory.
     if (QDir::current() != QDir(folder))
         QDir::setCurrent(folder);
-    const bool exists = QFileInfo(modGlobal::DatabaseFile()).isFile();
+    // A server's database is there once the store reached it (else start-up took the
+    // error path already).
+    const StoreLocation where = Backup::DatabaseLocation();
+    const bool exists = where.IsServer() || QFileInfo(where.File()).isFile();
     ScreenPointer::SetNormal();
     return exists;
 }
@@ -48,10 +51,10 @@ bool Startup::DatabaseExists()
 Backup::Health Startup::CheckDatabase()
 {
     ScreenPointer::SetHourglass();
-    const QString file = modGlobal::DatabaseFile();
+    const StoreLocation where = Backup::DatabaseLocation();
     // A file others could read is kept to its owner, as the setup program leaves it.
-    Database::KeepToOwner(file);
-    const Backup::Check check = Backup::CheckDatabase(file);
+    Database::KeepToOwner(where.File());
+    const Backup::Check check = Backup::CheckDatabase(where);
     ScreenPointer::SetNormal();
     if (check.health != Backup::Health::Damaged)
         return check.health;
@@ -61,7 +64,7 @@ Backup::Health Startup::CheckDatabase()
     const QString help = QStringLiteral("\"Restoring a damaged database\" in the help file, ")
                          + QDir::toNativeSeparators(HelpFile::Get()) + QLatin1Char('.');
     StartupErrorHandler(check.number,
-                        QStringLiteral("Your database ") + QDir::toNativeSeparators(file)
+                        QStringLiteral("Your database ") + where.Describe()
                             + QStringLiteral(" appears to be damaged, so Turfwise will not open it. ")
                             + (QFileInfo(Backup::BackupFile()).isFile()
                                    ? QStringLiteral("A backup copy is in the ") + folder

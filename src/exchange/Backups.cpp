@@ -16,6 +16,7 @@
 
 #include "store/Database.h"
 #include "store/Schema.h"
+#include "store/StoreCopy.h"
 
 namespace Backups {
 
@@ -162,6 +163,56 @@ Check QuickCheck(const QString &databaseFile)
             return Check{Health::Sound, 0, QString()};
         return Check{Health::Damaged, SqliteCorrupt, rows.join(QLatin1Char('\n'))};
     });
+}
+
+Check QuickCheck(const StoreLocation &where)
+{
+    if (!where.IsServer())
+        return QuickCheck(where.File());
+    bool empty = false;
+    QString why;
+    // Reading every table of the store tells a database that answers and holds them.
+    if (!StoreCopy::IsEmpty(where, &empty, &why))
+        return Check{Health::Damaged, Schema::NotTurfwiseDatabase, why};
+    return Check{Health::Sound, 0, QString()};
+}
+
+Copy CopyDatabase(const StoreLocation &where, const QString &targetFile, QString *problem)
+{
+    if (!where.IsServer())
+        return CopyDatabase(where.File(), targetFile, problem);
+    QString found;
+    auto give = [&](Copy result) {
+        if (problem)
+            *problem = found;
+        return result;
+    };
+    // A free temporary name beside the target: the copy makes the file itself.
+    QString temporary;
+    {
+        QTemporaryFile name(TemporaryPattern(targetFile));
+        if (!name.open()) {
+            found = name.errorString();
+            return give(Copy::Failed);
+        }
+        temporary = name.fileName();
+    }
+    if (!StoreCopy::Copy(where, StoreLocation::OfFile(temporary), &found)) {
+        QFile::remove(temporary);
+        return give(Copy::Failed);
+    }
+    const Check check = QuickCheck(temporary);
+    if (check.health != Health::Sound) {
+        found = check.problem;
+        QFile::remove(temporary);
+        return give(Copy::CopyDamaged);
+    }
+    Database::MakeOwnerOnly(temporary);
+    if (!RenameOver(temporary, targetFile, &found)) {
+        QFile::remove(temporary);
+        return give(Copy::Failed);
+    }
+    return give(Copy::Copied);
 }
 
 Copy CopyDatabase(const QString &databaseFile, const QString &targetFile, QString *problem)

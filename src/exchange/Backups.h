@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "store/StoreLocation.h"
+
 // Backup copies of the database in a folder of their own (DataBackup): the copy itself,
 // made through SQLite and checked before it takes a name; the dated copies beside
 // turfwise.twd; the list of what each copy holds; and putting a copy back. No widgets and
@@ -36,12 +38,19 @@ enum class Copy {
 // SQLite's quick check on a connection of its own, which waits for another copy's write
 // as the store does.
 Check QuickCheck(const QString &databaseFile);
+// The same for where the store is: a server database is checked by reading its tables
+// (the server keeps its own files sound); Damaged with the server's reason when it
+// cannot be read.
+Check QuickCheck(const StoreLocation &where);
 
 // Copies the database through SQLite itself (one consistent state even while another
 // copy of the program saves) into a temporary file beside the target, checks it, makes it
 // owner-only and only then renames it over the target. On any failure the temporary file
 // is removed and the target stays as it was; *problem holds the engine's words.
 Copy CopyDatabase(const QString &databaseFile, const QString &targetFile, QString *problem = nullptr);
+// The same for where the store is: a server database is copied into a new database file
+// (the copy turfwise-cli migrate --to-file makes), checked and renamed over the target.
+Copy CopyDatabase(const StoreLocation &where, const QString &targetFile, QString *problem = nullptr);
 
 // "turfwise-2026-06-15-090000.twd" for that moment.
 QString DatedName(const QDateTime &when);

@@ -1,6 +1,9 @@
 #include "reports/DataReport.h"
 
 #include "reports/ReportLayouts.h"
+#include "store/Dialect.h"
+#include "store/Schema.h"
+#include "store/StoreLocation.h"
 
 #include <QDate>
 #include <QDir>
@@ -77,6 +80,17 @@ QVariant DateValue(const QVariant &value)
     if (date.isValid())
         return date;
     return value;
+}
+
+// Whole numbers as the file's engine hands them out (64-bit), whichever engine read them.
+QVariant WholeAsFileGives(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: return value.isNull() ? value : QVariant(value.toLongLong());
+    default: return value;
+    }
 }
 
 int CompareKeys(const QVariant &a, const QVariant &b)
@@ -169,13 +183,31 @@ QString DataReport::CommandText(const QString &command)
 bool DataReport::openConnection(QString *error)
 {
     // The database is named relative to the current directory, which start-up makes
-    // the installation folder; it is resolved again on every run.
-    const QString file = QDir::current().absoluteFilePath(
-        QDir(QStringLiteral("lawn")).filePath(QStringLiteral("turfwise.twd")));
+    // the installation folder; it is resolved again on every run. The folder's
+    // lawn/turfwise.server, when there, names a server instead of the file.
+    const StoreLocation where = StoreLocation::ForInstallFolder(QDir::currentPath());
+    const QString file = where.IsServer() ? where.Describe() : where.File();
     if (QSqlDatabase::contains(m_connection)) {
         if (file == m_file && QSqlDatabase::database(m_connection, false).isOpen())
             return true;
         Release();
+    }
+    if (where.IsServer()) {
+        if (!where.Problem().isEmpty()) {
+            if (error)
+                *error = where.Problem();
+            return false;
+        }
+        QSqlDatabase db = Schema::Connect(where, m_connection);
+        if (!db.isOpen()) {
+            if (error)
+                *error = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connection);
+            return false;
+        }
+        m_file = file;
+        return true;
     }
     if (!QFileInfo::exists(file)) {
         if (error)
@@ -215,7 +247,9 @@ bool DataReport::Run(const QString &commandName, const QString &parameter, QStri
     auto set = std::make_shared<ReportRecordSet>();
     set->name = QStringLiteral("rs") + name;
     {
-        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        const Dialect &dialect = Dialect::Of(db);
+        QSqlQuery query(db);
         query.setForwardOnly(true);
         if (!query.prepare(QString::fromLatin1(command->query))) {
             if (error)
@@ -232,7 +266,7 @@ bool DataReport::Run(const QString &commandName, const QString &parameter, QStri
         const QSqlRecord record = query.record();
         QVector<bool> isDate;
         for (int i = 0; i < record.count(); ++i) {
-            set->columns << QualifiedName(record.fieldName(i));
+            set->columns << QualifiedName(dialect.ColumnName(record.fieldName(i), QString::fromLatin1(command->query)));
             isDate << IsDateColumn(set->columns.last());
         }
         const int count = record.count();
@@ -240,7 +274,7 @@ bool DataReport::Run(const QString &commandName, const QString &parameter, QStri
         while (query.next()) {
             for (int i = 0; i < count; ++i) {
                 const QVariant v = query.value(i);
-                row[i] = isDate[i] ? DateValue(v) : v;
+                row[i] = isDate[i] ? DateValue(v) : WholeAsFileGives(v);
             }
             set->rows.Append(row);
         }

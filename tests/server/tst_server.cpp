@@ -1,6 +1,8 @@
 #include "ServerKit.h"
 #include "support/TestServer.h"
 
+#include "reports/DataReport.h"
+#include "reports/ReportLayouts.h"
 #include "store/Database.h"
 #include "store/RecordStore.h"
 #include "store/StoreCopy.h"
@@ -199,6 +201,7 @@ private slots:
     void serverSettingsAreRead_data();
     void serverSettingsAreRead();
     void unreachableServerGivesItsReason();
+    void reportRowsAgreeOnBothEngines();
     void fourWritersAtOnce_data();
     void fourWritersAtOnce();
 };
@@ -433,6 +436,78 @@ void TestServer_::unreachableServerGivesItsReason()
     QVERIFY(server.Exec(QStringLiteral("CREATE TABLE tblMain (Something TEXT)")));
     QVERIFY(!RecordStore::Open(server.Location(), &error));
     QVERIFY2(error.description.contains(QLatin1String("not a Turfwise database")), qPrintable(error.description));
+}
+
+void TestServer_::reportRowsAgreeOnBothEngines()
+{
+    // Two installation folders, one with its file, one naming a server, holding the same
+    // records: every report command hands out the same rows, groups and columns.
+    TestServer::Database server;
+    REQUIRE_TEST_SERVER(server);
+    FileStore file;
+    QTemporaryDir serverHome;
+    QVERIFY(server.WriteInto(serverHome.path()));
+    std::unique_ptr<RecordStore> onServer = RecordStore::Open(StoreLocation::ForInstallFolder(serverHome.path()));
+    QVERIFY(onServer);
+    QStringList log;
+    for (RecordStore *s : {file.store.get(), onServer.get()}) {
+        for (const char *name : {"invoices and payments", "employees", "equipment", "accounts"})
+            scripts().at(QString::fromLatin1(name))(*s, log);
+        QVERIFY(s->AddCustomer(Account("C-40", "alpha lower"), 5, kDay));
+        AccountFields monthly = Account("C-41", "Zeta");
+        monthly[Acct::Schedule] = QStringLiteral("weekly");
+        QVERIFY(s->AddCustomer(monthly, 5, kDay));
+    }
+    const QString before = QDir::currentPath();
+    auto rowsOf = [](const QString &home, const QString &command, QString *error) {
+        QDir::setCurrent(home);
+        Reports::DataReport report(QStringLiteral("conReportTest"));
+        QStringList out;
+        const QString parameter = command == QLatin1String("cmdInvoice")       ? QStringLiteral("I-2")
+                                  : command == QLatin1String("cmdProfile")     ? QStringLiteral("C-1")
+                                  : command == QLatin1String("cmdEmpProfile")  ? QStringLiteral("E-2")
+                                  : command == QLatin1String("cmdEquipment")   ? QStringLiteral("EQ-2")
+                                                                               : QString();
+        if (!report.Run(command, parameter, error))
+            return out;
+        const Reports::ReportRecordSet *set = report.RecordSet(command);
+        out << set->columns.join(QLatin1Char(','));
+        auto rowText = [set](int r) {
+            QStringList fields;
+            for (const QString &c : set->columns) {
+                const QVariant v = set->Value(r, c);
+                fields << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 2)
+                                                           : QStringLiteral("%1:%2").arg(QString::fromLatin1(v.typeName()), v.toString()));
+            }
+            return fields.join(QLatin1String(" | "));
+        };
+        // Rows a query does not order (or orders with ties) come in the engine's own order.
+        QStringList rows;
+        for (int r = 0; r < set->RowCount(); ++r)
+            rows << rowText(r);
+        if (!QString::fromLatin1(Reports::FindReport(command)->query).contains(QLatin1String("ORDER BY")))
+            rows.sort();
+        out << rows;
+        for (const Reports::ReportGroup &g : set->groups) {
+            QStringList members;
+            for (int r : g.rows)
+                members << rowText(r);
+            members.sort();
+            out << QStringLiteral("group %1: %2").arg(g.key.toString(), members.join(QLatin1String(" / ")));
+        }
+        report.Release();
+        return out;
+    };
+    for (const QString &command : Reports::DataReport::CommandNames()) {
+        QString fileError;
+        QString serverError;
+        const QStringList fromFile = rowsOf(file.dir.path(), command, &fileError);
+        const QStringList fromServer = rowsOf(serverHome.path(), command, &serverError);
+        QVERIFY2(fileError.isEmpty() && serverError.isEmpty(), qPrintable(command + ": " + fileError + serverError));
+        QVERIFY2(fromFile.size() > 1, qPrintable(command));
+        QCOMPARE(fromServer, fromFile);
+    }
+    QDir::setCurrent(before);
 }
 
 void TestServer_::fourWritersAtOnce_data()

@@ -194,7 +194,7 @@ QString InstallPath(const QString &relative)
 
 QString DatabaseFile()
 {
-    return InstallPath(QStringLiteral("lawn/turfwise.twd"));
+    return StoreLocation::FileIn(InstallFolder());
 }
 
 QString IconFile()
@@ -216,7 +216,8 @@ bool CreateStore(RecordStore::OpenError *error)
         releaseAtExit = true;
     }
     RecordStore::OpenError openError;
-    std::unique_ptr<RecordStore> fresh = RecordStore::Open(DatabaseFile(), &openError);
+    // The installation's file, or the server its lawn/turfwise.server names.
+    std::unique_ptr<RecordStore> fresh = RecordStore::Open(StoreLocation::ForInstallFolder(InstallFolder()), &openError);
     if (error)
         *error = openError;
     if (!fresh)
