@@ -30,6 +30,7 @@
 #endif
 
 #include "support/TestInstall.h"
+#include "support/TestServer.h"
 #include "Installer.h"
 #include "InstallSettings.h"
 #include "app/Backup.h"
@@ -452,6 +453,8 @@ private slots:
     void startupWithProfile();
     void startupMissingDatabase();
     void startupUnopenableDatabase();
+    void startupUnreachableServer();
+    void startupOnServerBacksUpIntoAFile();
     void startupQuitFromFirstRun();
     void startupWithDamagedDatabase_data();
     void startupWithDamagedDatabase();
@@ -640,6 +643,76 @@ void TestShell::startupUnopenableDatabase()
     QCOMPARE(log.at(10), QStringLiteral("SubMain Load Procedure"));
     QCOMPARE(log.at(12), engine.description);
     QVERIFY(log.at(9).endsWith(QStringLiteral(" Error: ") + QString::number(engine.number)));
+}
+
+void TestShell::startupUnreachableServer()
+{
+    // The installation names a server that does not answer: the start-up error path, with
+    // the server's own reason in the box and the error log.
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock;
+    RecordedShutDown shutDown;
+    modGlobal::ReleaseStore();
+    ServerSettings gone;
+    gone.host = install.Path(QStringLiteral("no-server-here"));
+    gone.port = 5432;
+    gone.dbname = QStringLiteral("turfwise");
+    gone.user = QStringLiteral("olive");
+    QVERIFY(StoreLocation::WriteServerSettings(install.Path(QStringLiteral("lawn/turfwise.server")), gone));
+    RecordStore::OpenError engine;
+    QVERIFY(!RecordStore::Open(StoreLocation::ForInstallFolder(install.Folder()), &engine));
+    QVERIFY2(engine.description.contains(install.Path(QStringLiteral("no-server-here"))), qPrintable(engine.description));
+
+    StartupWatch watch(messages);
+    Startup startup;
+    QCOMPARE(startup.Execute(), Startup::Outcome::StartupError);
+
+    QVERIFY(watch.Shown().isEmpty());
+    QCOMPARE(messages.Shown().size(), 1);
+    QCOMPARE(messages.Last().text, QStringLiteral("ERROR #") + QString::number(engine.number) + QStringLiteral("\n\n")
+                                       + engine.description
+                                       + QStringLiteral("\nIn the: ModMain code module\nProcedure: SubMain Load Procedure"));
+    QCOMPARE(messages.Last().icon, MsgIcon::Critical);
+    QVERIFY(!startup.MainWindow());
+    const QStringList log = Lines(ReadAll(install.Path(QStringLiteral("Bin/error.log"))));
+    QVERIFY(log.size() > 12);
+    QCOMPARE(log.at(12), engine.description);
+}
+
+void TestShell::startupOnServerBacksUpIntoAFile()
+{
+    // An installation on the shared server starts as on its file, and its start-up backup
+    // is a database file the restore command can read.
+    TestServer::Database server;
+    REQUIRE_TEST_SERVER(server);
+    TestInstall install;
+    modGlobal::ReleaseStore();
+    QVERIFY(server.WriteInto(install.Folder()));
+    QVERIFY(QFile::remove(install.Path(QStringLiteral("lawn/turfwise.twd"))));
+    QVERIFY(modGlobal::CreateStore());
+    SeedProfile(*modGlobal::Store(), QStringLiteral("Shared Server Lawns"));
+    QVERIFY(modGlobal::Store()->AddCustomer(AccountFields{QStringLiteral("C-1")}, 30, QDate(2026, 6, 1)));
+    ScriptedMessages messages;
+    InstantClock clock;
+    messages.Answer(MsgAnswer::Yes);
+
+    Startup startup;
+    QCOMPARE(startup.Execute(), Startup::Outcome::Running);
+    QVERIFY(startup.MainWindow()->windowTitle().endsWith(QStringLiteral("Shared Server Lawns")));
+    QCOMPARE(messages.Shown().size(), 2);
+    QCOMPARE(messages.Last().icon, MsgIcon::Information);
+    // No file was made in lawn/: the server holds the data.
+    QVERIFY(!QFile::exists(install.Path(QStringLiteral("lawn/turfwise.twd"))));
+    const QList<Backups::Entry> backups = Backups::List(install.Path(QStringLiteral("DataBackup")));
+    QCOMPARE(backups.size(), 2);
+    for (const Backups::Entry &entry : backups) {
+        QVERIFY2(entry.restorable, qPrintable(entry.problem));
+        QCOMPARE(entry.accounts, 1);
+        RawDatabase raw(entry.file);
+        QCOMPARE(raw.Scalar(QStringLiteral("SELECT Business FROM tblConfig")).toString(), QStringLiteral("Shared Server Lawns"));
+    }
+    startup.MainWindow()->close();
 }
 
 void TestShell::startupQuitFromFirstRun()
