@@ -1,11 +1,17 @@
 // Times the store's busiest operations on a database of a busy business's size, at
-// 10,000 and at 100,000 invoices, beside the bare SQLite transaction an invoice costs
-// at the least.
+// 10,000 and at 100,000 invoices, beside the bare transaction an invoice costs at the
+// least; with a server, each operation on the server beside the file, and the
+// throughput of 1, 2 and 4 writers posting invoices and payments at once on each.
 //
-//   bench_store [FOLDER]    the database is made in FOLDER (default: a temporary folder)
+//   bench_store [FOLDER] [--server DIR]
+//     FOLDER        the database file is made there (default: a temporary folder)
+//     --server DIR  also the PostgreSQL database named by DIR/lawn/turfwise.server,
+//                   which must be empty (bench/store/with-server.sh starts a private one)
 
 #include "store/Database.h"
 #include "store/RecordStore.h"
+#include "store/Schema.h"
+#include "store/StoreCopy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +28,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -63,22 +70,23 @@ qint64 timeOnce(const std::function<void()> &work)
 class Filler
 {
 public:
-    explicit Filler(const QString &file)
+    explicit Filler(const StoreLocation &where, const QString &name = QStringLiteral("fill")) : m_name(name)
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
-        db.setDatabaseName(file);
-        if (!db.open())
+        QSqlDatabase db = Schema::Connect(where, m_name);
+        if (!db.isOpen())
             die(db.lastError().text());
     }
     ~Filler()
     {
-        QSqlDatabase::database(QStringLiteral("fill"), false).close();
-        QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
     }
+
+    QString Name() const { return m_name; }
 
     void Run(const QString &sql, int from, int to, const std::function<QVariantList(int)> &values)
     {
-        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("fill"));
+        QSqlDatabase db = QSqlDatabase::database(m_name);
         db.transaction();
         {
             QSqlQuery q(db);
@@ -95,6 +103,9 @@ public:
         if (!db.commit())
             die(db.lastError().text());
     }
+
+private:
+    QString m_name;
 };
 
 void fillInvoices(Filler &f, int from, int to)
@@ -136,15 +147,14 @@ void fillBase(Filler &f)
 }
 
 // The least an invoice can cost: one transaction that inserts the invoice row and
-// updates the account row, on a connection of its own to the same file.
+// updates the account row, on a connection of its own to the same database.
 class Floor
 {
 public:
-    explicit Floor(const QString &file)
+    explicit Floor(const StoreLocation &where, const QString &name = QStringLiteral("floor")) : m_name(name)
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("floor"));
-        db.setDatabaseName(file);
-        if (!db.open())
+        QSqlDatabase db = Schema::Connect(where, m_name);
+        if (!db.isOpen())
             die(db.lastError().text());
         m_insert = std::make_unique<QSqlQuery>(db);
         m_update = std::make_unique<QSqlQuery>(db);
@@ -157,13 +167,13 @@ public:
     {
         m_insert.reset();
         m_update.reset();
-        QSqlDatabase::database(QStringLiteral("floor"), false).close();
-        QSqlDatabase::removeDatabase(QStringLiteral("floor"));
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
     }
 
     void Invoice(int n, const QString &lawnId)
     {
-        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("floor"), false);
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
         db.transaction();
         const QVariantList values{QStringLiteral("F-%1").arg(n), lawnId, QStringLiteral("Customer"),
                                   QStringLiteral("12 Elm St"), QStringLiteral("Baton Rouge"), QStringLiteral("LA"),
@@ -183,6 +193,7 @@ public:
     }
 
 private:
+    QString m_name;
     std::unique_ptr<QSqlQuery> m_insert;
     std::unique_ptr<QSqlQuery> m_update;
 };
@@ -253,6 +264,39 @@ QString ms(double v)
     return QString::number(v, 'f', v < 1 ? 3 : 2).rightJustified(10) + QStringLiteral(" ms");
 }
 
+// Writers posting at once, each through its own store and connection, as copies of the
+// program on several computers: an invoice (its number read first, as the window does)
+// and a payment, again and again. Writes per second over all writers.
+double throughput(const StoreLocation &where, int writers, int pairsEach, int firstAccount)
+{
+    std::vector<std::thread> threads;
+    std::vector<QString> errors(static_cast<size_t>(writers));
+    QElapsedTimer t;
+    t.start();
+    for (int w = 0; w < writers; ++w) {
+        threads.emplace_back([&, w] {
+            std::unique_ptr<RecordStore> store = RecordStore::Open(where);
+            for (int i = 0; store && i < pairsEach && errors[size_t(w)].isEmpty(); ++i) {
+                const QString lawnId = QStringLiteral("C-%1").arg(firstAccount + (i * writers + w) % 20);
+                InvoiceFields f;
+                f[Inv::InvoiceID] = QStringLiteral("I-%1").arg(store->GetLastInvoiceNumber().Field(0).toLongLong() + 1);
+                f[Inv::LawnID] = lawnId;
+                f[Inv::Company] = QStringLiteral("Customer");
+                if (!store->AddInvoice(f, {45, 0, 45, 0, 0}, QDate(2025, 6, 2)) || !store->AddPayment(lawnId, 20, QDate(2025, 6, 3)))
+                    errors[size_t(w)] = store->LastError();
+            }
+            if (!store)
+                errors[size_t(w)] = QStringLiteral("not opened");
+        });
+    }
+    for (std::thread &th : threads)
+        th.join();
+    for (const QString &e : errors)
+        if (!e.isEmpty())
+            die(QStringLiteral("concurrent writers: ") + e);
+    return 2.0 * writers * pairsEach / (double(t.nsecsElapsed()) / 1e9);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -261,73 +305,158 @@ int main(int argc, char *argv[])
     QElapsedTimer total;
     total.start();
 
-    QTemporaryDir temp(argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("bench-XXXXXX"))
-                                : QDir::temp().filePath(QStringLiteral("turfwise-bench-XXXXXX")));
+    QString folder;
+    QString serverHome;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--server") && i + 1 < argc)
+            serverHome = QString::fromLocal8Bit(argv[++i]);
+        else if (!a.startsWith(QLatin1Char('-')))
+            folder = a;
+        else
+            die(QStringLiteral("usage: bench_store [FOLDER] [--server DIR]"));
+    }
+    QTemporaryDir temp(!folder.isEmpty() ? QDir(folder).filePath(QStringLiteral("bench-XXXXXX"))
+                                         : QDir::temp().filePath(QStringLiteral("turfwise-bench-XXXXXX")));
     if (!temp.isValid())
         die(QStringLiteral("cannot make a folder for the database: ") + temp.errorString());
     const QString file = QDir(temp.path()).filePath(QStringLiteral("turfwise.twd"));
     QString error;
     if (!Database::Create(file, &error))
         die(error);
+    const StoreLocation fileAt = StoreLocation::OfFile(file);
+    std::optional<StoreLocation> serverAt;
+    if (!serverHome.isEmpty()) {
+        serverAt = StoreLocation::ForInstallFolder(serverHome);
+        if (!serverAt->IsServer() || !serverAt->Problem().isEmpty())
+            die(QStringLiteral("no usable server settings in %1: %2")
+                    .arg(StoreLocation::ServerSettingsIn(serverHome), serverAt->Problem()));
+    }
 
     std::mt19937 random(20250602);
     int nextInvoice = kFirstInvoices + 1;
     int nextFloor = 1;
-    Figures small{}, large{};
+    int serverNextInvoice = kFirstInvoices + 1;
+    int serverNextFloor = 1;
+    Figures small{}, large{}, serverSmall{}, serverLarge{};
     QString engine;
+    QString serverEngine;
     {
-        Filler filler(file);
+        Filler filler(fileAt);
         QElapsedTimer fill;
         fill.start();
         fillBase(filler);
         out << "Filled " << kAccounts << " accounts, " << kEmployees << " employees, " << kEquipment
             << " pieces of equipment and " << kFirstInvoices << " invoices in " << fill.elapsed() << " ms\n";
         out.flush();
+        if (serverAt) {
+            fill.restart();
+            if (!StoreCopy::Copy(fileAt, *serverAt, &error))
+                die(QStringLiteral("the server: ") + error);
+            out << "Copied them to " << serverAt->Describe() << " in " << fill.elapsed() << " ms\n";
+            out.flush();
+        }
 
         RecordStore::OpenError openError;
-        std::unique_ptr<RecordStore> store = RecordStore::Open(file, &openError);
+        std::unique_ptr<RecordStore> store = RecordStore::Open(fileAt, &openError);
         if (!store)
             die(openError.description);
-        Floor floor(file);
+        Floor floor(fileAt);
         {
-            QSqlQuery q(QSqlDatabase::database(QStringLiteral("fill")));
+            QSqlQuery q(QSqlDatabase::database(filler.Name()));
             q.exec(QStringLiteral("SELECT sqlite_version()"));
             q.next();
             engine = QStringLiteral("SQLite ") + q.value(0).toString();
         }
+        std::unique_ptr<RecordStore> serverStore;
+        std::unique_ptr<Floor> serverFloor;
+        std::unique_ptr<Filler> serverFiller;
+        if (serverAt) {
+            serverStore = RecordStore::Open(*serverAt, &openError);
+            if (!serverStore)
+                die(openError.description);
+            serverFloor = std::make_unique<Floor>(*serverAt, QStringLiteral("floor-server"));
+            serverFiller = std::make_unique<Filler>(*serverAt, QStringLiteral("fill-server"));
+            QSqlQuery q(QSqlDatabase::database(serverFiller->Name()));
+            q.exec(QStringLiteral("SELECT current_setting('server_version'), current_setting('fsync'), "
+                                  "current_setting('synchronous_commit')"));
+            q.next();
+            serverEngine = QStringLiteral("PostgreSQL %1, fsync %2, synchronous_commit %3")
+                               .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+        }
 
         small = measure(*store, floor, nextInvoice, nextFloor, random);
+        if (serverStore)
+            serverSmall = measure(*serverStore, *serverFloor, serverNextInvoice, serverNextFloor, random);
 
         fill.restart();
         const int have = nextInvoice - 1;
         fillInvoices(filler, nextInvoice, kAllInvoices);
         nextInvoice = kAllInvoices + 1;
-        out << "Added " << (kAllInvoices - have) << " invoices in " << fill.elapsed() << " ms\n\n";
+        out << "Added " << (kAllInvoices - have) << " invoices in " << fill.elapsed() << " ms\n";
+        if (serverFiller) {
+            fill.restart();
+            fillInvoices(*serverFiller, serverNextInvoice, kAllInvoices);
+            serverNextInvoice = kAllInvoices + 1;
+            out << "Added them to the server in " << fill.elapsed() << " ms\n";
+        }
+        out << '\n';
+        out.flush();
         large = measure(*store, floor, nextInvoice, nextFloor, random);
+        if (serverStore)
+            serverLarge = measure(*serverStore, *serverFloor, serverNextInvoice, serverNextFloor, random);
     }
 
-    out << "Median times, " << engine << ", rollback journal, synchronous FULL, on " << QDir::toNativeSeparators(temp.path()) << "\n\n";
-    out << QStringLiteral("%1%2%3\n").arg(QString(), -34).arg(QStringLiteral("10,000 invoices"), 16).arg(QStringLiteral("100,000 invoices"), 18);
-    auto row = [](const QString &name, double a, double b) {
-        out << QStringLiteral("%1%2%3\n").arg(name, -34).arg(ms(a), 16).arg(ms(b), 18);
+    out << "Median times, " << engine << ", rollback journal, synchronous FULL, on " << QDir::toNativeSeparators(temp.path());
+    if (serverAt)
+        out << ";\n  server: " << serverEngine << ", " << serverAt->Describe();
+    out << "\n\n";
+    const bool withServer = serverAt.has_value();
+    out << QStringLiteral("%1%2%3").arg(QString(), -34).arg(QStringLiteral("10,000 invoices"), 16).arg(QStringLiteral("100,000 invoices"), 18);
+    if (withServer)
+        out << QStringLiteral("%1%2").arg(QStringLiteral("server 10,000"), 16).arg(QStringLiteral("server 100,000"), 18);
+    out << '\n';
+    auto row = [withServer](const QString &name, double a, double b, double c, double d) {
+        out << QStringLiteral("%1%2%3").arg(name, -34).arg(ms(a), 16).arg(ms(b), 18);
+        if (withServer)
+            out << QStringLiteral("%1%2").arg(ms(c), 16).arg(ms(d), 18);
+        out << '\n';
     };
-    row(QStringLiteral("ListCustomers (10,000 accounts)"), small.list, large.list);
-    row(QStringLiteral("  its processor time"), small.listCpu, large.listCpu);
-    row(QStringLiteral("AddInvoice"), small.addInvoice, large.addInvoice);
-    row(QStringLiteral("  bare SQLite transaction (floor)"), small.floor, large.floor);
-    out << QStringLiteral("%1%2%3\n")
-               .arg(QStringLiteral("  AddInvoice / floor"), -34)
-               .arg(QString::number(small.addInvoice / small.floor, 'f', 2) + QStringLiteral(" x   "), 16)
-               .arg(QString::number(large.addInvoice / large.floor, 'f', 2) + QStringLiteral(" x   "), 18);
-    row(QStringLiteral("AddPayment"), small.addPayment, large.addPayment);
-    row(QStringLiteral("GetLastInvoiceNumber"), small.lastInvoice, large.lastInvoice);
-    row(QStringLiteral("CheckCustomersExist"), small.check, large.check);
+    auto ratio = [](double a, double b) { return QString::number(a / b, 'f', 2) + QStringLiteral(" x   "); };
+    row(QStringLiteral("ListCustomers (10,000 accounts)"), small.list, large.list, serverSmall.list, serverLarge.list);
+    row(QStringLiteral("  its processor time"), small.listCpu, large.listCpu, serverSmall.listCpu, serverLarge.listCpu);
+    row(QStringLiteral("AddInvoice"), small.addInvoice, large.addInvoice, serverSmall.addInvoice, serverLarge.addInvoice);
+    row(QStringLiteral("  bare transaction (floor)"), small.floor, large.floor, serverSmall.floor, serverLarge.floor);
+    out << QStringLiteral("%1%2%3").arg(QStringLiteral("  AddInvoice / floor"), -34)
+               .arg(ratio(small.addInvoice, small.floor), 16).arg(ratio(large.addInvoice, large.floor), 18);
+    if (withServer)
+        out << QStringLiteral("%1%2").arg(ratio(serverSmall.addInvoice, serverSmall.floor), 16)
+                   .arg(ratio(serverLarge.addInvoice, serverLarge.floor), 18);
+    out << '\n';
+    row(QStringLiteral("AddPayment"), small.addPayment, large.addPayment, serverSmall.addPayment, serverLarge.addPayment);
+    row(QStringLiteral("GetLastInvoiceNumber"), small.lastInvoice, large.lastInvoice, serverSmall.lastInvoice, serverLarge.lastInvoice);
+    row(QStringLiteral("CheckCustomersExist"), small.check, large.check, serverSmall.check, serverLarge.check);
+
+    // Several computers at once: the file's one writer at a time against the server's
+    // row locks. Each writer posts 100 invoices and 100 payments to the same 20 accounts.
+    out << "\nConcurrent writers (invoice + payment, 20 shared accounts), writes per second\n";
+    out << QStringLiteral("%1%2%3\n").arg(QStringLiteral("writers"), -34).arg(QStringLiteral("file"), 16)
+               .arg(withServer ? QStringLiteral("server") : QString(), 18);
+    out.flush();
+    for (int writers : {1, 2, 4}) {
+        const double onFile = throughput(fileAt, writers, 100, 1);
+        out << QStringLiteral("%1%2").arg(QString::number(writers), -34).arg(QString::number(onFile, 'f', 0), 16);
+        if (withServer)
+            out << QStringLiteral("%1").arg(QString::number(throughput(*serverAt, writers, 100, 1), 'f', 0), 18);
+        out << '\n';
+        out.flush();
+    }
 
     const bool invoiceGoal = large.addInvoice <= 1.5 * large.floor && small.addInvoice <= 1.5 * small.floor;
     const bool listGoal = small.list < 100 && large.list < 100;
     const bool listCpuGoal = small.listCpu < 100 && large.listCpu < 100;
-    out << "\nGoal AddInvoice within 1.5 x the floor: " << (invoiceGoal ? "met" : "MISSED") << '\n';
-    out << "Goal ListCustomers under 100 ms: " << (listGoal ? "met" : "MISSED") << " in wall time, "
+    out << "\nGoal AddInvoice within 1.5 x the floor (file): " << (invoiceGoal ? "met" : "MISSED") << '\n';
+    out << "Goal ListCustomers under 100 ms (file): " << (listGoal ? "met" : "MISSED") << " in wall time, "
         << (listCpuGoal ? "met" : "MISSED") << " in processor time\n";
     out << "Run time " << total.elapsed() / 1000.0 << " s";
     // Wall times on a busy machine are mostly waiting for a processor: say how busy it was.

@@ -62,8 +62,12 @@ start)
   # Only the test user, only through the private socket.
   printf 'local all %s trust\n' "$dbuser" > "$base/data/pg_hba.conf"
   port=5432
+  # The tests need no durability; a benchmark that compares with the file does
+  # (TURFWISE_PG_DURABLE=1 keeps the server's defaults).
+  speed="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+  [ "${TURFWISE_PG_DURABLE:-}" = 1 ] && speed=""
   if ! as "$bin/pg_ctl" -D "$base/data" -l "$base/server.log" -w -t 60 \
-       -o "-k $base -c listen_addresses= -p $port -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=60" \
+       -o "-k $base -c listen_addresses= -p $port $speed -c max_connections=60" \
        start > "$base/pg_ctl.log" 2>&1; then
     fail "the server did not start: $(tail -n 3 "$base/server.log" 2>/dev/null | tr '\n' ' ')"
   fi
