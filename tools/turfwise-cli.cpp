@@ -515,7 +515,7 @@ std::optional<int> runImport(int argc, char *argv[], const QStringList &args)
     if (home.isEmpty())
         home = QDir::home().filePath(QStringLiteral("Turfwise"));
     home = QDir(home).absolutePath();
-    const QString database = QDir(home).filePath(QStringLiteral("lawn/turfwise.twd"));
+    const QString database = StoreLocation::FileIn(home);
     if (!QFileInfo(database).isFile())
         return failure(QStringLiteral("no Turfwise database in %1 (lawn/turfwise.twd is missing)")
                            .arg(QDir::toNativeSeparators(home)));
@@ -626,7 +626,7 @@ int main(int argc, char *argv[])
     if (home.isEmpty())
         home = QDir::home().filePath(QStringLiteral("Turfwise"));
     home = QDir(home).absolutePath();
-    const QString database = QDir(home).filePath(QStringLiteral("lawn/turfwise.twd"));
+    const QString database = StoreLocation::FileIn(home);
     if (!QFileInfo(database).isFile())
         return failure(QStringLiteral("no Turfwise database in %1 (lawn/turfwise.twd is missing)")
                            .arg(QDir::toNativeSeparators(home)));

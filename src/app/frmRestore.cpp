@@ -123,6 +123,18 @@ bool frmRestore::RestoreChosen()
         return false;
     }
     const Backups::Entry entry = m_entries.at(index);
+    const StoreLocation where = Backup::DatabaseLocation();
+    if (where.IsServer()) {
+        // Other computers may be working on the server's records: they are not replaced
+        // from here.
+        ShowMessage(this,
+                    QStringLiteral("Your records are kept on ") + where.Describe()
+                        + QStringLiteral(", which other computers may be using, so they are not replaced from here. "
+                                         "To put a backup copy back on the server, see \"Several computers on one "
+                                         "shared database\" in the help file. "),
+                    MsgIcon::Exclamation);
+        return false;
+    }
     if (OtherTaskWindowsOpen(this)) {
         ShowMessage(this, QStringLiteral("Close every other window before you restore a backup copy. "),
                     MsgIcon::Exclamation);
@@ -145,7 +157,7 @@ bool frmRestore::RestoreChosen()
         // store then opens the new one.
         Reports::ReleaseAll();
         modGlobal::ReleaseStore();
-        restored = Backups::Restore(entry.file, modGlobal::DatabaseFile(), Backup::BackupFolder(), Clock::Now());
+        restored = Backups::Restore(entry.file, where.File(), Backup::BackupFolder(), Clock::Now());
         modGlobal::CreateStore();
     }
     if (!restored.done) {
