@@ -280,8 +280,14 @@ Outcome Upgrade(QSqlDatabase &db, bool withEmptyCreate)
         r = countTables(db, &tables);
         if (!r.ok)
             return r;
-        if (tables == 0)
-            return CreateAll(db);
+        if (tables == 0) {
+            r = CreateAll(db);
+            // Another computer may have made the tables of a shared server database in the
+            // same moment: then they are checked as any others.
+            int now = 0;
+            if (r.ok || !countTables(db, &now).ok || now == 0)
+                return r;
+        }
     }
     r = CheckTables(db);
     if (!r.ok)
