@@ -55,5 +55,9 @@ ReportLayout ScheduleMaintLayout();
 ReportLayout ProfileLayout();
 ReportLayout EmployeeLayout();
 ReportLayout EquipmentLayout();
+ReportLayout AgingLayout();
+
+// The rows of the reports that work them out.
+bool AgingRows(QSqlDatabase &db, const QString &parameter, ReportRecordSet &set, QString *error);
 
 } // namespace Reports

@@ -51,6 +51,8 @@ constexpr ReportSetup kReports[] = {
      EmployeeLayout, nullptr},
     {ReportId::Equipment, "rptEquipment", "equipment", "  -  Equipment Datasheet", 11000, QPageLayout::Portrait,
      "cmdEquipment", "EID", nullptr, "SELECT * FROM tblEquip WHERE EquipID = ?", EquipmentLayout, nullptr},
+    {ReportId::Aging, "rptAging", "aging", "  -  Accounts Receivable Aging", 14595, QPageLayout::Landscape,
+     "cmdAging", nullptr, nullptr, nullptr, AgingLayout, AgingRows},
 };
 
 static_assert(std::size(kReports) == ReportCount, "every report has exactly one row in the report table");
