@@ -10,6 +10,7 @@
 #include "store/RecordStore.h"
 
 #include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -59,6 +60,7 @@ private slots:
     void ageBalance();
     void reportRowsAndTotals();
     void reportSheetColumns();
+    void manyAccountsAddUpOnEveryPage();
     void labelsFitTheirBoxes();
 
 private:
@@ -217,6 +219,63 @@ void TestAging::reportSheetColumns()
                                          "Over 90", "Total"}));
     QCOMPARE(table->rows.size(), 1);
     QCOMPARE(table->rows.at(0), (QStringList{"C-1", "Ann Baker", "0.00", "25.00", "0.00", "0.00", "0.00", "25.00"}));
+}
+
+// Over several pages every row's columns add up to its balance, and the report's
+// totals to the stored balances.
+void TestAging::manyAccountsAddUpOnEveryPage()
+{
+    Seed::Profile(store(), 30);
+    double stored = 0;
+    int owing = 0;
+    int invoice = 0;
+    for (int i = 1; i <= 45; ++i) {
+        const QString id = QStringLiteral("C-%1").arg(i);
+        Seed::AddAccount(store(), {id});
+        for (int k = 0; k < i % 4; ++k) {
+            Seed::AddInvoice(store(), QStringLiteral("I-%1").arg(++invoice), id, 10.35 * (k + 1), 0, 10.35 * (k + 1),
+                             kToday.addDays(-i * 3 - k * 20), QString());
+        }
+        // Zero, credits, and balances more or less than the invoices explain.
+        const double balance = (i % 5 == 0) ? 0 : (i % 7 == 0 ? -12.4 : i * 4.17);
+        Seed::SetBalance(store(), id, 0, balance);
+        stored += balance;
+        owing += balance != 0;
+    }
+    const auto document = BuildReport(ReportId::Aging);
+    QVERIFY(document);
+    QVERIFY(document->PageCount() > 1);
+    const QStringList ids = document->TextsOf("txtLawnID");
+    QCOMPARE(ids.size(), owing);
+    QCOMPARE(ids.first(), QStringLiteral("C-1"));
+    QCOMPARE(ids.last(), QStringLiteral("C-44"));
+    const auto cents = [](const QString &text) {
+        const bool negative = text.startsWith(QLatin1Char('('));
+        QString digits = text;
+        digits.remove(QRegularExpression(QStringLiteral("[(),]")));
+        return qRound64(digits.toDouble() * 100) * (negative ? -1 : 1);
+    };
+    const QStringList fields = {"Current", "Days1To30", "Days31To60", "Days61To90", "Over90"};
+    QVector<QStringList> columns;
+    for (const QString &field : fields)
+        columns << document->TextsOf(QStringLiteral("txt") + field);
+    const QStringList totals = document->TextsOf("txtTotal");
+    for (int row = 0; row < ids.size(); ++row) {
+        qint64 sum = 0;
+        for (const QStringList &column : columns)
+            sum += cents(column.at(row));
+        QCOMPARE(sum, cents(totals.at(row)));
+    }
+    QCOMPARE(cents(document->TextsOf("txtSumTotal").value(0)), qRound64(stored * 100));
+    qint64 columnTotals = 0;
+    for (const QString &field : fields)
+        columnTotals += cents(document->TextsOf(QStringLiteral("txtSum") + field).value(0));
+    QCOMPARE(columnTotals, qRound64(stored * 100));
+    // Each page repeats the headings; the totals come once, at the end.
+    QCOMPARE(document->TextsOf("lblDays61To90").size(), document->PageCount());
+    QCOMPARE(document->TextsOf("txtSumOver90").size(), 1);
+    QCOMPARE(PdfFileName(ReportId::Aging, QString(), QString(), kToday),
+             QStringLiteral("Accounts Receivable Aging 2026-06-15.pdf"));
 }
 
 void TestAging::labelsFitTheirBoxes()
