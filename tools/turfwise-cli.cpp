@@ -628,6 +628,12 @@ int main(int argc, char *argv[])
         home = QDir::home().filePath(QStringLiteral("Turfwise"));
     home = QDir(home).absolutePath();
     const QString database = StoreLocation::FileIn(home);
+    // A file left beside a server's settings is not the installation's data: the other
+    // commands read files only, so they are refused rather than run on stale records.
+    if (const StoreLocation where = StoreLocation::ForInstallFolder(home); where.IsServer())
+        return failure(QStringLiteral("%1 keeps its records on %2; %3 works on a database file only "
+                                      "(migrate --to-file FILE makes one)")
+                           .arg(QDir::toNativeSeparators(home), where.Describe(), name));
     if (!QFileInfo(database).isFile())
         return failure(QStringLiteral("no Turfwise database in %1 (lawn/turfwise.twd is missing)")
                            .arg(QDir::toNativeSeparators(home)));

@@ -376,6 +376,10 @@ void TestServer_::migrateFromTheCommandLine()
     QCOMPARE(Rows(StoreLocation::OfFile(copy)), before);
     QCOMPARE(cli({QStringLiteral("migrate"), QStringLiteral("--to-file"), copy}, &out), 1);
     QCOMPARE(cli({QStringLiteral("migrate")}, &out), 2);
+    // The file left beside the server's settings is not taken for the records.
+    QCOMPARE(cli({QStringLiteral("--home"), home, QStringLiteral("export"), QStringLiteral("customers"),
+                  QStringLiteral("--csv"), QDir(home).filePath(QStringLiteral("out.csv"))}, &out), 1);
+    QVERIFY2(out.contains(QLatin1String("keeps its records on")), qPrintable(out));
 }
 
 void TestServer_::serverSettingsAreRead_data()
