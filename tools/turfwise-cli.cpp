@@ -516,8 +516,9 @@ std::optional<int> runImport(int argc, char *argv[], const QStringList &args)
     if (home.isEmpty())
         home = QDir::home().filePath(QStringLiteral("Turfwise"));
     home = QDir(home).absolutePath();
-    const QString database = StoreLocation::FileIn(home);
-    if (!QFileInfo(database).isFile())
+    // The records go where the installation keeps them: its file or its server.
+    const StoreLocation where = StoreLocation::ForInstallFolder(home);
+    if (!where.IsServer() && !QFileInfo(where.File()).isFile())
         return failure(QStringLiteral("no Turfwise database in %1 (lawn/turfwise.twd is missing)")
                            .arg(QDir::toNativeSeparators(home)));
 
@@ -542,7 +543,7 @@ std::optional<int> runImport(int argc, char *argv[], const QStringList &args)
         return Done;
     }
     RecordStore::OpenError openError;
-    const auto store = RecordStore::Open(database, &openError);
+    const auto store = RecordStore::Open(where, &openError);
     if (!store)
         return failure(openError.description);
     // Long work tells how far it is, on a terminal only: a script's error stream stays clean.
