@@ -376,6 +376,20 @@ void TestServer_::migrateFromTheCommandLine()
     QCOMPARE(Rows(StoreLocation::OfFile(copy)), before);
     QCOMPARE(cli({QStringLiteral("migrate"), QStringLiteral("--to-file"), copy}, &out), 1);
     QCOMPARE(cli({QStringLiteral("migrate")}, &out), 2);
+    // An import goes to the server.
+    {
+        QFile csv(QDir(home).filePath(QStringLiteral("in.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write("Last Name,First Name,Address,City,State,Zip,Phone,Fee,Schedule,Assigned To,Start Date\r\n"
+                  "Imported,Ivy,1 Oak,Springfield,IL,62701,555,25,Weekly,Bob,\r\n");
+    }
+    QCOMPARE(cli({QStringLiteral("--home"), home, QStringLiteral("import"), QStringLiteral("customers"),
+                  QDir(home).filePath(QStringLiteral("in.csv"))}, &out), 0);
+    std::unique_ptr<RecordStore> onServer = RecordStore::Open(server.Location());
+    QVERIFY(onServer);
+    const RecordSet accounts = onServer->ListCustomers();
+    QCOMPARE(accounts.RowCount(), 2);   // the one the file held, and the new one
+    QCOMPARE(accounts.Rows().last().at(accounts.ColumnIndex("LName")).toString(), QStringLiteral("Imported"));
     // The file left beside the server's settings is not taken for the records.
     QCOMPARE(cli({QStringLiteral("--home"), home, QStringLiteral("export"), QStringLiteral("customers"),
                   QStringLiteral("--csv"), QDir(home).filePath(QStringLiteral("out.csv"))}, &out), 1);
