@@ -492,8 +492,11 @@ struct RecordStore::Impl {
                 break;
             pause(attempt);
         }
-        if (!ok)
+        if (!ok) {
             owner->m_issued.clear();
+            // Not tried again: a write whose answer was lost may have been stored.
+            dropLostConnection();
+        }
         return finish(operation, ok);
     }
 
@@ -503,10 +506,31 @@ struct RecordStore::Impl {
     {
         for (int attempt = 0;; ++attempt) {
             RecordSet rows = selectOnce(operation, sql, values);
-            if (rows.IsOpen() || attempt >= dialect.Retries() || !dialect.MayRetry(engineError.nativeErrorCode()))
+            if (rows.IsOpen())
+                return rows;
+            // A server restarted since the last operation: read again on a new connection.
+            if (attempt == 0 && dropLostConnection())
+                continue;
+            if (attempt >= dialect.Retries() || !dialect.MayRetry(engineError.nativeErrorCode()))
                 return rows;
             pause(attempt);
         }
+    }
+
+    // After a failure: when the connection itself no longer answers (the server was
+    // restarted, the network went away), it is let go, so that the next operation opens
+    // a new one. True when it was let go.
+    bool dropLostConnection()
+    {
+        if (!connected)
+            return false;
+        {
+            QSqlQuery probe(db);
+            if (probe.exec(QStringLiteral("SELECT 1")))
+                return false;
+        }
+        disconnect();
+        return true;
     }
 
     // Apart a little longer each time, so that writers that met do not meet again.

@@ -202,6 +202,7 @@ private slots:
     void serverSettingsAreRead();
     void unreachableServerGivesItsReason();
     void reportRowsAgreeOnBothEngines();
+    void aStoreOutlivesARestartedServer();
     void fourWritersAtOnce_data();
     void fourWritersAtOnce();
 };
@@ -526,6 +527,24 @@ void TestServer_::reportRowsAgreeOnBothEngines()
         QCOMPARE(fromServer, fromFile);
     }
     QDir::setCurrent(before);
+}
+
+void TestServer_::aStoreOutlivesARestartedServer()
+{
+    // The server ends every connection (a restart): the open store reads on a new one, and
+    // a write that failed with the old one leaves the next write a new one too.
+    TestServer::Database server;
+    REQUIRE_TEST_SERVER(server);
+    std::unique_ptr<RecordStore> store = RecordStore::Open(server.Location());
+    QVERIFY(store && store->AddCustomer(Account("C-1", "Before"), 1, kDay));
+    const QString endAll = QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                          "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    QVERIFY(server.Exec(endAll));
+    QCOMPARE(store->ListCustomers().RowCount(), 1);
+    QVERIFY(server.Exec(endAll));
+    store->AddCustomer(Account("C-2", "During"), 1, kDay);
+    QVERIFY2(store->AddCustomer(Account("C-3", "After"), 1, kDay), qPrintable(store->LastError()));
+    QVERIFY(store->ListCustomers().RowCount() >= 2);
 }
 
 void TestServer_::fourWritersAtOnce_data()
