@@ -2,7 +2,7 @@
 # Runs bench_store with a server column: starts a private PostgreSQL cluster (as the tests
 # do), makes an empty database and an installation folder naming it, runs the benchmark,
 # and stops the cluster again.
-#   sh bench/store/with-server.sh BUILD/bench/store/bench_store [FOLDER]
+#   bash bench/store/with-server.sh BUILD/bench/store/bench_store [FOLDER]
 set -euo pipefail
 bench="${1:?usage: with-server.sh PATH/TO/bench_store [FOLDER]}"
 here="$(cd "$(dirname "$0")/../.." && pwd)"
