@@ -55,5 +55,9 @@ ReportLayout ScheduleMaintLayout();
 ReportLayout ProfileLayout();
 ReportLayout EmployeeLayout();
 ReportLayout EquipmentLayout();
+ReportLayout StatementLayout();
+
+// The rows of the reports that work them out.
+bool StatementRows(QSqlDatabase &db, const QString &lawnId, ReportRecordSet &set, QString *error);
 
 } // namespace Reports

@@ -51,6 +51,8 @@ constexpr ReportSetup kReports[] = {
      EmployeeLayout, nullptr},
     {ReportId::Equipment, "rptEquipment", "equipment", "  -  Equipment Datasheet", 11000, QPageLayout::Portrait,
      "cmdEquipment", "EID", nullptr, "SELECT * FROM tblEquip WHERE EquipID = ?", EquipmentLayout, nullptr},
+    {ReportId::Statement, "rptStatement", "statement", "  -  Statement of Account", 11175, QPageLayout::Portrait,
+     "cmdStatement", "CID", "LawnID", nullptr, StatementLayout, StatementRows},
 };
 
 static_assert(std::size(kReports) == ReportCount, "every report has exactly one row in the report table");
