@@ -4,6 +4,8 @@
 
 #include "ledger/AccountHistory.h"
 
+#include "InstallSettings.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -202,7 +204,14 @@ ReportLayout StatementLayout()
                    Qt::AlignRight, QString::fromLatin1(kAmount));
     footer.TextBox(QStringLiteral("txtNote"), QStringLiteral("Note"), 144, 144, 6912, values).height = 720;
 
-    AddListPageFooter(layout, kEdges.last());
+    // The list reports' footer, narrowed to a portrait page: the page count, the product
+    // centred and the maker's whole web address at the right.
+    SectionBuilder pageFooter(layout, SectionKind::PageFooter, 435);
+    AddPageCountLine(pageFooter, 144, 144, values);
+    pageFooter.Label(QStringLiteral("lblProduct"), QStringLiteral("Turfwise"), layout.reportWidth / 2 - 1248, 144, 2496,
+                     values, Qt::AlignHCenter);
+    pageFooter.Label(QStringLiteral("lblWebAddress"), QString::fromUtf8(InstallSettings::WebAddress), 7056, 144,
+                     kEdges.last() - 7056, values, Qt::AlignRight);
     return layout;
 }
 

@@ -11,6 +11,7 @@
 #include "app/conventions/modGlobal.h"
 #include "ledger/AccountHistory.h"
 #include "reports/ReportBuilder.h"
+#include "reports/ReportLayouts.h"
 #include "reports/ReportWindow.h"
 #include "reports/Reports.h"
 #include "store/RecordStore.h"
@@ -176,6 +177,7 @@ private slots:
     // The report and the command line's rows.
     void statementReport();
     void statementOfUnknownAccount();
+    void statementLabelsFit();
 
 private:
     RecordStore &Store() { return m_install->Store(); }
@@ -515,6 +517,22 @@ void TestHistory::statementOfUnknownAccount()
     QString error;
     QVERIFY(!Reports::BuildReport(ReportId::Statement, QStringLiteral("C-9"), &error));
     QCOMPARE(error, QStringLiteral("There is no customer account C-9."));
+}
+
+void TestHistory::statementLabelsFit()
+{
+    // Report text is Arial, metric-compatible Liberation Sans here: no fixed text is cut.
+    const Reports::ReportLayout layout = Reports::LayoutOf(ReportId::Statement);
+    for (const Reports::Control *control : layout.AllControls()) {
+        QVERIFY(control->left + control->width <= layout.reportWidth);
+        if (control->kind != Reports::ControlKind::Label)
+            continue;
+        QFont font(control->font.family);
+        font.setPixelSize(qRound(control->font.points * 20));
+        font.setBold(control->font.bold);
+        const qreal advance = QFontMetricsF(font).horizontalAdvance(control->text);
+        QVERIFY2(advance <= control->width, qPrintable(control->name));
+    }
 }
 
 TURFWISE_TEST_MAIN(TestHistory)
