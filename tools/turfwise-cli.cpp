@@ -202,12 +202,25 @@ int checkExport(const Command &c)
 
 std::optional<int> refuseMissingRecord(ReportId id, const Command &c, const QString &database);
 
+// The payment history gained a column in a later version (the day a payment was voided):
+// a file from an older version is brought up to date before what reads it runs, as the
+// program does when it opens the file.
+std::optional<int> upgradeForPayments(bool readsPayments, const QString &database)
+{
+    QString error;
+    if (readsPayments && !Database::Migrate(database, &error))
+        return failure(error);
+    return std::nullopt;
+}
+
 int runExport(const Command &c, const QString &database, const QString &home)
 {
     QString error;
     int rows = 0;
     if (const Reports::ReportSetup *report = reportToExport(c)) {
         if (const auto refused = refuseMissingRecord(report->id, c, database))
+            return *refused;
+        if (const auto refused = upgradeForPayments(report->id == ReportId::Statement, database))
             return *refused;
         const QString csv = absolute(c.csv);
         // The reports read lawn/turfwise.twd from the current folder, as the program does.
@@ -220,6 +233,8 @@ int runExport(const Command &c, const QString &database, const QString &home)
         return Done;
     }
     const auto kind = Exchange::RecordKindNamed(c.positional.first());
+    if (const auto refused = upgradeForPayments(*kind == Exchange::RecordKind::Payments, database))
+        return *refused;
     if (!Exchange::ExportRecords(database, *kind, c.csv, &error, &rows))
         return failure(error);
     out() << "Exported " << rows << ' ' << c.positional.first() << " to "
@@ -278,23 +293,13 @@ std::optional<int> refuseMissingRecord(ReportId id, const Command &c, const QStr
     return std::nullopt;
 }
 
-// The statement reads what the payment history gained in later versions (the day a
-// payment was voided): a file from an older version is brought up to date first, as the
-// program does when it opens it.
-std::optional<int> upgradeForStatement(ReportId id, const QString &database)
-{
-    QString error;
-    if (id == ReportId::Statement && !Database::Migrate(database, &error))
-        return failure(error);
-    return std::nullopt;
-}
 
 int runReport(const Command &c, const QString &database, const QString &home)
 {
     const Reports::ReportSetup *setup = Reports::FindReport(c.positional.first());
     if (const auto refused = refuseMissingRecord(setup->id, c, database))
         return *refused;
-    if (const auto refused = upgradeForStatement(setup->id, database))
+    if (const auto refused = upgradeForPayments(setup->id == ReportId::Statement, database))
         return *refused;
 
     const QString pdf = absolute(c.pdf);

@@ -113,6 +113,7 @@ private slots:
     void restoreRefusesWhatIsNotADatabase();
     void checkFindsProblems();
     void historyLines();
+    void olderFileReadForHistory();
     void checkRefusesAFileThatIsNotADatabase();
     void installerCopiesTheCommandLine();
 };
@@ -471,6 +472,29 @@ void TestCli::historyLines()
     QCOMPARE(table->rows.size(), 4);
     QCOMPARE(table->rows.at(1), (QStringList{"2026-04-01", "I-1", "Invoice", "30.00", "", "42.50"}));
     QCOMPARE(table->rows.at(2).value(4), QStringLiteral("10.00"));
+}
+
+void TestCli::olderFileReadForHistory()
+{
+    // A file as the version before voided payments left it: no VoidDate, version 1.
+    TestInstall install;
+    seed(install.Store());
+    const QString file = install.Path("lawn/turfwise.twd");
+    QTemporaryDir out;
+    const QStringList home{"--home", install.Folder()};
+    for (const QStringList &args : {QStringList{"report", "statement", "--id", "C-1", "--pdf", out.filePath("s.pdf")},
+                                    QStringList{"export", "payments", "--csv", out.filePath("p.csv")},
+                                    QStringList{"export", "statement", "--id", "C-1", "--csv", out.filePath("s.csv")},
+                                    QStringList{"history", "C-1"}}) {
+        execRaw(file, "ALTER TABLE twPayments DROP COLUMN VoidDate");
+        execRaw(file, "PRAGMA user_version = 1");
+        const Run run = runCli(home + args);
+        QVERIFY2(run.exitCode == 0, qPrintable(args.join(' ') + ": " + run.err));
+    }
+    QString error;
+    const auto payments = Exchange::ReadCsv(out.filePath("p.csv"), &error);
+    QVERIFY2(payments, qPrintable(error));
+    QCOMPARE(payments->header.last(), QStringLiteral("Void Date"));
 }
 
 void TestCli::checkFindsProblems()
