@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include "app/conventions/AppIdentity.h"
 #include "app/conventions/KeyedList.h"
@@ -173,6 +176,7 @@ private slots:
     void voidRefusedForOtherRows();
     void secondWindowCannotVoidAgain();
     void reprintsTheInvoice();
+    void printsTheStatement();
 
     // The report and the command line's rows.
     void statementReport();
@@ -456,6 +460,52 @@ void TestHistory::reprintsTheInvoice()
     Reports::ReportWindow *statement = ReportOpen(ReportId::Statement);
     QVERIFY(statement);
     QCOMPARE(statement->Document().TextsOf(QStringLiteral("txtCustomer")), QStringList{"Ada Moss"});
+}
+
+void TestHistory::printsTheStatement()
+{
+    SeedHistory(Store());
+    const QString file = m_install->Path(QStringLiteral("printed.pdf"));
+    QString suggested;
+    Reports::Environment environment;
+    environment.title = [] { return QStringLiteral("Greenline Lawns"); };
+    environment.choosePrinter = [&file](QPrinter &printer, QWidget *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return true;
+    };
+    environment.choosePdfFile = [&suggested](QWidget *, const QString &suggestion) {
+        suggested = suggestion;
+        return QString();
+    };
+    Reports::SetEnvironment(environment);
+
+    HistoryWindow window;
+    // Nothing to print before an account is chosen.
+    Click(window, QStringLiteral("cmdPrint"));
+    QCOMPARE(m_messages->Texts(), QStringList{"Choose an account first! "});
+    QVERIFY(!QFileInfo::exists(file));
+
+    ClickRow(window.Accounts(), QStringLiteral("C-1"));
+    Click(window, QStringLiteral("cmdPrint"));
+    QCOMPARE(m_messages->Count(), 1);
+    QVERIFY(QFileInfo(file).size() > 0);
+    Reports::ReportWindow *statement = ReportOpen(ReportId::Statement);
+    QVERIFY(statement);
+    statement->SaveAsPdf();
+    QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("Statement of Account C-1 Ada Moss.pdf"));
+    Reports::SetEnvironment(Reports::Environment());
+
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    QProcess p;
+    p.start(pdftotext, {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(60000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(text.contains(QStringLiteral("Greenline Lawns")) && text.contains(QStringLiteral("Payment 2"))
+                 && text.contains(QStringLiteral("Balance Due")),
+             qPrintable(text));
 }
 
 void TestHistory::statementReport()

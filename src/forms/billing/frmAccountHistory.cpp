@@ -203,22 +203,27 @@ const AccountHistory::Line *frmAccountHistory::SelectedLine() const
     return &m_statement.lines[size_t(*it)];
 }
 
-void frmAccountHistory::PreviewStatement()
+bool frmAccountHistory::PreviewStatement()
 {
     if (m_lawnId.isEmpty()) {
         ShowMessage(this, QStringLiteral("Choose an account first! "), MsgIcon::Exclamation, MsgButtons::Ok, kTitle);
-        return;
+        return false;
     }
     WaitCursor wait;
     QString error;
-    if (!Reports::OpenReport(ReportId::Statement, m_lawnId, &error))
+    if (!Reports::OpenReport(ReportId::Statement, m_lawnId, &error)) {
         ShowMessageWithDetail(this, QStringLiteral("The statement could not be opened! "), error, MsgIcon::Exclamation,
                               kTitle);
+        return false;
+    }
+    return true;
 }
 
 void frmAccountHistory::PrintStatement()
 {
-    PreviewStatement();
+    // Only the statement just opened for this account is printed.
+    if (!PreviewStatement())
+        return;
     if (auto *window = qobject_cast<Reports::ReportWindow *>(Reports::ReportWindowOf(ReportId::Statement)))
         window->Print();
 }

@@ -31,7 +31,8 @@ private:
     void LoadHistory();
     // The history line selected, or nullptr.
     const AccountHistory::Line *SelectedLine() const;
-    void PreviewStatement();
+    // Opens the chosen account's statement; false (after saying why) when it could not.
+    bool PreviewStatement();
     void PrintStatement();
     void ReprintInvoice();
     void VoidPayment();
