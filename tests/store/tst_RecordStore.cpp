@@ -1221,6 +1221,20 @@ void TestStore::voidPaymentGivesTheAmountsBack()
     QVERIFY(!s.VoidPayment(first + 1, QDate()));
     QCOMPARE(dump(db.file), before);
 
+    // The account and the mark are written together or not at all.
+    {
+        RawFile raw(db.file);
+        QVERIFY(raw.Exec("CREATE TRIGGER refuse BEFORE UPDATE ON twPayments BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    }
+    const QString armed = dump(db.file);
+    QVERIFY(!s.VoidPayment(first + 2, kDay.addDays(10)));
+    QVERIFY2(s.LastError().contains(QStringLiteral("refused")), qPrintable(s.LastError()));
+    QCOMPARE(dump(db.file), armed);
+    {
+        RawFile raw(db.file);
+        QVERIFY(raw.Exec("DROP TRIGGER refuse"));
+    }
+
     // A payment whose account is gone has nothing to give back to.
     const qint64 other = s.ListPayments("C-2").Field("PaymentID").toLongLong();
     QVERIFY(s.DeleteCustomer("C-2"));
