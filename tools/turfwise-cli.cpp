@@ -6,9 +6,11 @@
 #include "exchange/RecordExport.h"
 #include "exchange/StoreCheck.h"
 #include "format/Format.h"
+#include "ledger/AccountHistory.h"
 #include "reports/ReportBuilder.h"
 #include "reports/ReportLayouts.h"
 #include "store/Database.h"
+#include "store/RecordStore.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -39,8 +41,12 @@ const char *const kUsage =
     "      (equipment without --id is the full records, with --id its datasheet)\n"
     "  report NAME [--id ID] --pdf FILE\n"
     "      a report as a PDF file; NAME is one of: %1\n"
-    "      (invoice, customer, employee and equipment take the record's --id)\n"
+    "      (invoice, customer, employee, equipment and statement take the record's --id)\n"
     "      (aging splits each balance by days past due as of today)\n"
+    "  history ACCOUNT [--csv FILE]\n"
+    "      an account's invoices and payments with the running balance, one line each\n"
+    "      (date, reference, description, charge, payment, balance, tab-separated),\n"
+    "      or as a CSV file; the statement as a PDF is: report statement --id ACCOUNT\n"
     "  backup\n"
     "      copies the database to DataBackup/turfwise.twd and a dated copy beside it\n"
     "  backups\n"
@@ -197,12 +203,25 @@ int checkExport(const Command &c)
 
 std::optional<int> refuseMissingRecord(ReportId id, const Command &c, const QString &database);
 
+// The payment history gained a column in a later version (the day a payment was voided):
+// a file from an older version is brought up to date before what reads it runs, as the
+// program does when it opens the file.
+std::optional<int> upgradeForPayments(bool readsPayments, const QString &database)
+{
+    QString error;
+    if (readsPayments && !Database::Migrate(database, &error))
+        return failure(error);
+    return std::nullopt;
+}
+
 int runExport(const Command &c, const QString &database, const QString &home)
 {
     QString error;
     int rows = 0;
     if (const Reports::ReportSetup *report = reportToExport(c)) {
         if (const auto refused = refuseMissingRecord(report->id, c, database))
+            return *refused;
+        if (const auto refused = upgradeForPayments(report->id == ReportId::Statement, database))
             return *refused;
         const QString csv = absolute(c.csv);
         // The reports read lawn/turfwise.twd from the current folder, as the program does.
@@ -215,6 +234,8 @@ int runExport(const Command &c, const QString &database, const QString &home)
         return Done;
     }
     const auto kind = Exchange::RecordKindNamed(c.positional.first());
+    if (const auto refused = upgradeForPayments(*kind == Exchange::RecordKind::Payments, database))
+        return *refused;
     if (!Exchange::ExportRecords(database, *kind, c.csv, &error, &rows))
         return failure(error);
     out() << "Exported " << rows << ' ' << c.positional.first() << " to "
@@ -234,6 +255,7 @@ std::optional<RecordOfReport> recordOf(ReportId id)
     switch (id) {
     case ReportId::Invoice: return RecordOfReport{"tblInvoice", "InvoiceID", "invoice"};
     case ReportId::Profile: return RecordOfReport{"tblMain", "LawnID", "customer account"};
+    case ReportId::Statement: return RecordOfReport{"tblMain", "LawnID", "customer account"};
     case ReportId::Employee: return RecordOfReport{"tblEmployees", "EmpID", "employee"};
     case ReportId::Equipment: return RecordOfReport{"tblEquip", "EquipID", "equipment"};
     default: break;
@@ -272,10 +294,13 @@ std::optional<int> refuseMissingRecord(ReportId id, const Command &c, const QStr
     return std::nullopt;
 }
 
+
 int runReport(const Command &c, const QString &database, const QString &home)
 {
     const Reports::ReportSetup *setup = Reports::FindReport(c.positional.first());
     if (const auto refused = refuseMissingRecord(setup->id, c, database))
+        return *refused;
+    if (const auto refused = upgradeForPayments(setup->id == ReportId::Statement, database))
         return *refused;
 
     const QString pdf = absolute(c.pdf);
@@ -389,6 +414,75 @@ int runRestore(const Command &c, const QString &database, const QString &home)
         return failure(QStringLiteral("%1 was not restored: %2").arg(QDir::toNativeSeparators(file), restored.reason));
     out() << "Saved the database as " << QDir::toNativeSeparators(restored.savedAs) << '\n'
           << "Restored " << QDir::toNativeSeparators(file) << '\n';
+    return Done;
+}
+
+int checkHistory(const Command &c)
+{
+    if (c.positional.size() != 1 || !c.pdf.isEmpty() || c.hasId)
+        return usage(QStringLiteral("history takes one ACCOUNT and, optionally, --csv FILE"));
+    return Done;
+}
+
+QString plainAmount(double value)
+{
+    return value != 0 ? QString::number(value, 'f', 2) : QString();
+}
+
+// The account's history, worked out by the same rule as the window's and the statement's.
+int runHistory(const Command &c, const QString &database)
+{
+    const QString lawnId = c.positional.first();
+    RecordStore::OpenError openError;
+    const auto store = RecordStore::Open(database, &openError);
+    if (!store)
+        return failure(openError.description);
+    RecordSet pastDue = store->GetPastDue(lawnId);
+    RecordSet balance = store->GetAccountBalance(lawnId);
+    if (!pastDue.IsOpen() || !balance.IsOpen())
+        return failure(store->LastError());
+    if (pastDue.IsEOF())
+        return failure(QStringLiteral("there is no customer account %1").arg(lawnId));
+    const RecordSet invoices = store->ListInvoicesOf(lawnId);
+    const RecordSet payments = store->ListPayments(lawnId);
+    if (!invoices.IsOpen() || !payments.IsOpen())
+        return failure(store->LastError());
+    const AccountHistory::Statement statement = AccountHistory::FromRecords(
+        invoices, payments, pastDue.Field(QStringLiteral("PastDueAmount")).toDouble(),
+        balance.Field(QStringLiteral("AcctBalance")).toDouble());
+
+    if (!c.csv.isEmpty()) {
+        Exchange::CsvSheet sheet;
+        sheet.header = QStringList{QStringLiteral("Date"), QStringLiteral("Reference"), QStringLiteral("Description"),
+                                   QStringLiteral("Charge"), QStringLiteral("Payment"), QStringLiteral("Balance")};
+        const auto amount = [](double value) {
+            return value != 0 ? Exchange::CsvCell::Amount(value) : Exchange::CsvCell::Empty();
+        };
+        for (const AccountHistory::Line &line : statement.lines) {
+            sheet.rows.push_back({line.date.isValid() ? Exchange::CsvCell::Date(line.date) : Exchange::CsvCell::Empty(),
+                                  Exchange::CsvCell::Text(line.reference), Exchange::CsvCell::Text(line.description),
+                                  amount(line.charge), amount(line.payment), Exchange::CsvCell::Amount(line.balance)});
+        }
+        const QString csv = absolute(c.csv);
+        QString error;
+        if (!Exchange::WriteCsv(csv, sheet, &error))
+            return failure(error);
+        out() << "Wrote " << sheet.rows.size() << (sheet.rows.size() == 1 ? " line" : " lines") << " of the history of "
+              << lawnId << " to " << QDir::toNativeSeparators(csv) << '\n';
+        return Done;
+    }
+
+    out() << "Account " << lawnId << ": past due " << QString::number(statement.pastDue, 'f', 2) << ", balance "
+          << QString::number(statement.balance, 'f', 2) << '\n';
+    if (statement.HasBroughtForward())
+        out() << AccountHistory::BroughtForwardNote(statement) << '\n';
+    for (const AccountHistory::Line &line : statement.lines) {
+        out() << (line.date.isValid() ? line.date.toString(Qt::ISODate) : QString()) << '\t' << line.reference << '\t'
+              << line.description << '\t' << plainAmount(line.charge) << '\t' << plainAmount(line.payment) << '\t'
+              << QString::number(line.balance, 'f', 2) << '\n';
+    }
+    if (statement.lines.empty())
+        out() << "No invoices or payments on record.\n";
     return Done;
 }
 
@@ -538,6 +632,8 @@ int main(int argc, char *argv[])
         checked = checkReport(*command);
     else if (name == QLatin1String("check"))
         checked = checkCheck(*command);
+    else if (name == QLatin1String("history"))
+        checked = checkHistory(*command);
     else if (name == QLatin1String("backup") || name == QLatin1String("backups"))
         checked = checkBackup(*command);
     else if (name == QLatin1String("restore"))
@@ -586,5 +682,7 @@ int main(int argc, char *argv[])
         return runRestore(*command, database, home);
     if (name == QLatin1String("report"))
         return runReport(*command, database, home);
+    if (name == QLatin1String("history"))
+        return runHistory(*command, database);
     return runCheck(database);
 }

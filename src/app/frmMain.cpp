@@ -242,6 +242,8 @@ const QList<MenuDefinition> &MenuTable()
                      QStringLiteral("Delete Equipment and Maintenance Records"),
                      {Gate(&S::CheckEquipmentExists, QStringLiteral("No Maintenance records were found to delete! "))},
                      CreateDeleteEquipment),
+                Task(C::AccountHistory, "mnuUtilsAccountHistory", QStringLiteral("Account History..."), {accounts},
+                     CreateAccountHistory),
                 Task(C::ImportCustomers, "mnuUtilsImportCustomers", QStringLiteral("Import Customer Accounts..."), {},
                      CreateImportCustomers),
                 Task(C::ImportEmployees, "mnuUtilsImportEmployees", QStringLiteral("Import Employees..."), {},

@@ -12,7 +12,7 @@ enum class ReportId;
 enum class MenuCommand {
     AddCustomer, AddInvoice, AddPayment, AddEmployee, AddEquipment, Exit,
     UpdateCustomers, UpdateEquipment, UpdateEmployees, UpdateBusiness, DeleteAccounts, DeleteInvoices,
-    DeleteEquipment, ImportCustomers, ImportEmployees, RestoreBackup,
+    DeleteEquipment, AccountHistory, ImportCustomers, ImportEmployees, RestoreBackup,
     AccountReport, ScheduleReport, InventoryReport, MaintenanceReport, AgingReport,
     Cascade, TileVertically, TileHorizontally, ArrangeIcons,
     Help, About

@@ -56,8 +56,10 @@ ReportLayout ProfileLayout();
 ReportLayout EmployeeLayout();
 ReportLayout EquipmentLayout();
 ReportLayout AgingLayout();
+ReportLayout StatementLayout();
 
 // The rows of the reports that work them out.
 bool AgingRows(QSqlDatabase &db, const QString &parameter, ReportRecordSet &set, QString *error);
+bool StatementRows(QSqlDatabase &db, const QString &lawnId, ReportRecordSet &set, QString *error);
 
 } // namespace Reports

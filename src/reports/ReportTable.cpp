@@ -53,6 +53,8 @@ constexpr ReportSetup kReports[] = {
      "cmdEquipment", "EID", nullptr, "SELECT * FROM tblEquip WHERE EquipID = ?", EquipmentLayout, nullptr},
     {ReportId::Aging, "rptAging", "aging", "  -  Accounts Receivable Aging", 14595, QPageLayout::Landscape,
      "cmdAging", nullptr, nullptr, nullptr, AgingLayout, AgingRows},
+    {ReportId::Statement, "rptStatement", "statement", "  -  Statement of Account", 11175, QPageLayout::Portrait,
+     "cmdStatement", "CID", "LawnID", nullptr, StatementLayout, StatementRows},
 };
 
 static_assert(std::size(kReports) == ReportCount, "every report has exactly one row in the report table");

@@ -569,6 +569,37 @@ bool RecordStore::AddPayment(const QString &lawnId, double received, const QDate
     return ok;
 }
 
+bool RecordStore::VoidPayment(qint64 paymentId, const QDate &voided, PaymentRule::Outcome *saved)
+{
+    static const QString find = QStringLiteral("SELECT LawnID, AmountReceived, VoidDate FROM twPayments WHERE PaymentID = ?");
+    static const QString mark = QStringLiteral("UPDATE twPayments SET VoidDate = ? WHERE PaymentID = ? AND VoidDate IS NULL");
+    PaymentRule::Outcome outcome;
+    const bool ok = d->write("VoidPayment", [&] {
+        if (!voided.isValid())
+            return d->failed(QStringLiteral("the day the payment is voided is not a date"));
+        QVariantList payment;
+        if (!d->readRow(find, {paymentId}, &payment, QStringLiteral("no payment %1").arg(paymentId)))
+            return false;
+        // Voided once is enough: a second void would hand the same money back twice.
+        if (!payment.value(2).isNull() && !payment.value(2).toString().isEmpty())
+            return d->failed(QStringLiteral("payment %1 was already voided on %2")
+                                 .arg(paymentId)
+                                 .arg(payment.value(2).toString().left(10)));
+        const QString lawnId = payment.value(0).toString();
+        const double received = payment.value(1).toDouble();
+        double pastDue = 0;
+        double balance = 0;
+        if (!d->finite({received}) || !d->readAccount(lawnId, &pastDue, &balance))
+            return false;
+        outcome = PaymentRule::Voided(received, pastDue, balance);
+        return d->writeAccount(lawnId, outcome)
+            && d->execOne(mark, {date(voided), paymentId}, QStringLiteral("no payment %1").arg(paymentId));
+    });
+    if (ok && saved)
+        *saved = outcome;
+    return ok;
+}
+
 // Employees
 
 bool RecordStore::AddEmployee(const EmployeeFields &f, double payRate, const QDate &dob)
@@ -768,9 +799,16 @@ RecordSet RecordStore::ListEmployeeNames()
 
 RecordSet RecordStore::ListPayments(const QString &lawnId)
 {
-    static const QString sql = QStringLiteral("SELECT PaymentID, LawnID, PaymentDate, AmountReceived, PastDueAmount, AcctBalance "
-                                              "FROM twPayments WHERE LawnID = ? ORDER BY PaymentID");
+    static const QString sql = QStringLiteral("SELECT PaymentID, LawnID, PaymentDate, AmountReceived, PastDueAmount, AcctBalance, "
+                                              "VoidDate FROM twPayments WHERE LawnID = ? ORDER BY PaymentID");
     return d->select("ListPayments", sql, {lawnId});
+}
+
+RecordSet RecordStore::ListInvoicesOf(const QString &lawnId)
+{
+    static const QString sql = sqlFor("tblInvoice", allColumns("tblInvoice"),
+                                      QStringLiteral("WHERE LawnID = ? ORDER BY InvoiceDate, CAST(substr(InvoiceID, 3) AS INTEGER), InvoiceID"));
+    return d->select("ListInvoicesOf", sql, {lawnId});
 }
 
 // Checks

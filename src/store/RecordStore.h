@@ -62,6 +62,13 @@ public:
     bool AddPayment(const QString &lawnId, double received, const QDate &paymentDate,
                     PaymentRule::Outcome *saved = nullptr);
 
+    // Voids a payment posted by mistake: reads the payment and its account, applies
+    // PaymentRule::Voided and writes the account's amounts and the payment's VoidDate, all
+    // in one transaction. The payment stays in the history, marked void. A payment that is
+    // missing or already void is refused (LastError says which). *saved, when given,
+    // receives the account's new amounts.
+    bool VoidPayment(qint64 paymentId, const QDate &voided, PaymentRule::Outcome *saved = nullptr);
+
     // Many new records in one transaction: all are stored, or none. progress, when given,
     // hears the count stored so far and may answer false to take everything back.
     struct NewAccount {
@@ -115,7 +122,11 @@ public:
     RecordSet ListEquipmentForDelete();
     RecordSet ListEmployees();
     RecordSet ListEmployeeNames();
-    RecordSet ListPayments(const QString &lawnId);        // the payment history of one account
+    // The payment history of one account, in the order posted; VoidDate is null while a
+    // payment counts.
+    RecordSet ListPayments(const QString &lawnId);
+    // One account's invoices, by date, then by the identifier's number.
+    RecordSet ListInvoicesOf(const QString &lawnId);
 
     // Checks: no rows when the table is empty.
     RecordSet CheckCustomersExist();

@@ -89,6 +89,12 @@ const QStringList kBookkeepingV1 = {
     QStringLiteral("CREATE INDEX twEmployeesByNumber ON tblEmployees (CAST(substr(EmpID, 3) AS INTEGER), EmpID)"),
 };
 
+// Version 2: a payment posted by mistake is voided rather than deleted; the day it was
+// voided stays with it (null while it counts).
+const QStringList kBookkeepingV2 = {
+    QStringLiteral("ALTER TABLE twPayments ADD COLUMN VoidDate TEXT"),
+};
+
 Outcome runAll(QSqlDatabase &db, const QStringList &statements)
 {
     QSqlQuery q(db);
@@ -141,6 +147,7 @@ Outcome countTables(QSqlDatabase &db, int *count)
 // The steps from each version to the next; step i lifts version i to i + 1.
 const std::vector<std::function<Outcome(QSqlDatabase &)>> kSteps = {
     [](QSqlDatabase &db) { return runAll(db, kBookkeepingV1); },
+    [](QSqlDatabase &db) { return runAll(db, kBookkeepingV2); },
 };
 
 } // namespace
@@ -176,6 +183,7 @@ Kind KindOf(const QString &column)
                 h.insert(QString::fromLatin1(c.name).toLower(), c.kind);
         h.insert(QStringLiteral("paymentdate"), K::Date);
         h.insert(QStringLiteral("amountreceived"), K::Amount);
+        h.insert(QStringLiteral("voiddate"), K::Date);
         return h;
     }();
     return kinds.value(column.toLower(), K::Text);
@@ -252,7 +260,7 @@ Outcome CreateAll(QSqlDatabase &db)
         QStringList statements;
         for (const Table &t : kTables)
             statements << createTableSql(t);
-        statements << kBookkeepingV1;
+        statements << kBookkeepingV1 << kBookkeepingV2;
         Outcome r = runAll(db, statements);
         if (r.ok)
             r = setVersion(db, Database::SchemaVersion);

@@ -113,6 +113,8 @@ private slots:
     void backupListAndRestore();
     void restoreRefusesWhatIsNotADatabase();
     void checkFindsProblems();
+    void historyLines();
+    void olderFileReadForHistory();
     void checkRefusesAFileThatIsNotADatabase();
     void installerCopiesTheCommandLine();
 };
@@ -178,6 +180,19 @@ void TestCli::exitCodes_data()
     QTest::newRow("report of missing account") << QStringList{"report", "customer", "--id", "C-9", "--pdf", "{out}/a.pdf"}
                                                << 1 << "there is no customer account C-9";
     QTest::newRow("report") << QStringList{"report", "schedules", "--pdf", "{out}/a.pdf"} << 0 << "Wrote the schedules report";
+    QTest::newRow("history without account") << QStringList{"history"} << 2 << "history takes one ACCOUNT";
+    QTest::newRow("history with pdf") << QStringList{"history", "C-1", "--pdf", "{out}/a.pdf"} << 2
+                                      << "history takes one ACCOUNT";
+    QTest::newRow("history of missing account") << QStringList{"history", "C-9"} << 1
+                                                << "there is no customer account C-9";
+    QTest::newRow("history") << QStringList{"history", "C-1"} << 0 << "Account C-1: past due 20.00, balance 20.00";
+    QTest::newRow("history to missing folder") << QStringList{"history", "C-1", "--csv", "{out}/gone/a.csv"} << 1
+                                               << "Cannot write ";
+    QTest::newRow("statement of missing account")
+        << QStringList{"report", "statement", "--id", "C-9", "--pdf", "{out}/a.pdf"} << 1
+        << "there is no customer account C-9";
+    QTest::newRow("statement without id") << QStringList{"report", "statement", "--pdf", "{out}/a.pdf"} << 2
+                                          << "the statement report needs --id ID";
     QTest::newRow("no installation") << QStringList{"--home", "{out}", "check"} << 1
                                      << "no Turfwise database in";
     QTest::newRow("usage before installation") << QStringList{"--home", "{out}", "export", "lawns", "--csv", "{out}/a.csv"}
@@ -272,6 +287,8 @@ void TestCli::reportPdf_data()
     QTest::newRow("employee") << QStringList{"report", "employee", "--id", "E-1"} << "Reyes";
     QTest::newRow("equipment") << QStringList{"report", "equipment", "--id", "EQ-1"} << "Mower";
     QTest::newRow("by report name") << QStringList{"report", "rptEquipInventory"} << "Mower";
+    QTest::newRow("statement") << QStringList{"report", "statement", "--id", "C-1"} << "Statement of Account";
+    QTest::newRow("statement's lines") << QStringList{"report", "statement", "--id", "C-1"} << "Payment received";
 }
 
 void TestCli::reportPdf()
@@ -333,6 +350,8 @@ void TestCli::reportCsv_data()
                               << "1990-05-06";
     QTest::newRow("equipment datasheet") << QStringList{"equipment", "--id", "EQ-1"} << QString() << 1
                                          << "Date Accquired" << 0 << "2025-02-01";
+    QTest::newRow("statement: one row a line") << QStringList{"statement", "--id", "C-1"} << "LawnID" << 2 << "Balance"
+                                               << 1 << "20.00";
 }
 
 void TestCli::reportCsv()
@@ -467,6 +486,67 @@ void TestCli::restoreRefusesWhatIsNotADatabase()
     QVERIFY2(run.err.startsWith("turfwise-cli: ") && run.err.contains("was not restored: "), qPrintable(run.err));
     QVERIFY(before.open(QIODevice::ReadOnly));
     QCOMPARE(before.readAll(), bytes);
+}
+
+void TestCli::historyLines()
+{
+    TestInstall install;
+    seed(install.Store());
+    // A second payment posted by mistake and voided, and a balance raised by hand.
+    QVERIFY(install.Store().AddPayment("C-1", 5, QDate(2026, 4, 9)));
+    RecordSet payments = install.Store().ListPayments("C-1");
+    payments.MoveNext();
+    QVERIFY(install.Store().VoidPayment(payments.Field("PaymentID").toLongLong(), QDate(2026, 4, 10)));
+    execRaw(install.Path("lawn/turfwise.twd"), "UPDATE tblMain SET AcctBalance = 32.5 WHERE LawnID = 'C-1'");
+
+    Run run = runCli({"--home", install.Folder(), "history", "C-1"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.split('\n'),
+             (QStringList{"Account C-1: past due 20.00, balance 32.50",
+                          "The invoices and payments on record do not account for the whole balance: 12.50 is "
+                          "brought forward on the first line.",
+                          "2026-04-01\t\tBalance brought forward\t\t\t12.50",
+                          "2026-04-01\tI-1\tInvoice\t30.00\t\t42.50",
+                          "2026-04-08\tPayment 1\tPayment received\t\t10.00\t32.50",
+                          "2026-04-09\tPayment 2\tVOID: payment of 5.00, voided 4/10/2026\t\t\t32.50",
+                          ""}));
+    QVERIFY(run.err.isEmpty());
+
+    QTemporaryDir out;
+    const QString csv = QDir(out.path()).filePath("history.csv");
+    run = runCli({"--home", install.Folder(), "history", "C-1", "--csv", csv});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith("Wrote 4 lines of the history of C-1 to "), qPrintable(run.out));
+    QString error;
+    const auto table = Exchange::ReadCsv(csv, &error);
+    QVERIFY2(table, qPrintable(error));
+    QCOMPARE(table->header, (QStringList{"Date", "Reference", "Description", "Charge", "Payment", "Balance"}));
+    QCOMPARE(table->rows.size(), 4);
+    QCOMPARE(table->rows.at(1), (QStringList{"2026-04-01", "I-1", "Invoice", "30.00", "", "42.50"}));
+    QCOMPARE(table->rows.at(2).value(4), QStringLiteral("10.00"));
+}
+
+void TestCli::olderFileReadForHistory()
+{
+    // A file as the version before voided payments left it: no VoidDate, version 1.
+    TestInstall install;
+    seed(install.Store());
+    const QString file = install.Path("lawn/turfwise.twd");
+    QTemporaryDir out;
+    const QStringList home{"--home", install.Folder()};
+    for (const QStringList &args : {QStringList{"report", "statement", "--id", "C-1", "--pdf", out.filePath("s.pdf")},
+                                    QStringList{"export", "payments", "--csv", out.filePath("p.csv")},
+                                    QStringList{"export", "statement", "--id", "C-1", "--csv", out.filePath("s.csv")},
+                                    QStringList{"history", "C-1"}}) {
+        execRaw(file, "ALTER TABLE twPayments DROP COLUMN VoidDate");
+        execRaw(file, "PRAGMA user_version = 1");
+        const Run run = runCli(home + args);
+        QVERIFY2(run.exitCode == 0, qPrintable(args.join(' ') + ": " + run.err));
+    }
+    QString error;
+    const auto payments = Exchange::ReadCsv(out.filePath("p.csv"), &error);
+    QVERIFY2(payments, qPrintable(error));
+    QCOMPARE(payments->header.last(), QStringLiteral("Void Date"));
 }
 
 void TestCli::checkFindsProblems()

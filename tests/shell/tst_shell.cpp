@@ -1265,15 +1265,16 @@ void TestShell::menu_data()
     QTest::newRow("Utilities") << "mnuEdit" << "&Utilities"
                                << QStringList{"mnuEditAccount", "mnuEditEquipment", "mnuUtilsUpdateEmployees",
                                               "mnuEditOwner", "mnuUtilsDeleteAccount", "mnuUtilsDeleteInvoice",
-                                              "mnuUtilsDeleteMaintenance", "mnuUtilsImportCustomers",
-                                              "mnuUtilsImportEmployees", "mnuUtilsRestoreBackup"}
+                                              "mnuUtilsDeleteMaintenance", "mnuUtilsAccountHistory",
+                                              "mnuUtilsImportCustomers", "mnuUtilsImportEmployees",
+                                              "mnuUtilsRestoreBackup"}
                                << QStringList{"Update Customer Accounts", "Update Equipment Records",
                                               "Update Employee Records", "Update Business Information",
                                               "Delete Customer Accounts", "Delete Invoices",
-                                              "Delete Equipment and Maintenance Records",
+                                              "Delete Equipment and Maintenance Records", "Account History...",
                                               "Import Customer Accounts...", "Import Employees...",
                                               "Restore From Backup..."}
-                               << QStringList{"", "", "", "", "", "", "", "", "", ""};
+                               << QStringList{"", "", "", "", "", "", "", "", "", "", ""};
     QTest::newRow("Reports") << "mnuReportS" << "&Reports"
                              << QStringList{"mnuReportsAccountReport", "mnuReportSchedule", "mnuReportMaintenance",
                                             "mnuReportMaintenanceSchedules", "mnuReportsAging"}
@@ -1357,6 +1358,8 @@ void TestShell::recordChecks_data()
     QTest::newRow("delete equipment, none")
         << "mnuUtilsDeleteMaintenance" << 0 << "No Maintenance records were found to delete! " << "";
     QTest::newRow("delete equipment") << "mnuUtilsDeleteMaintenance" << int(Equipment) << "" << "frmDeleteEquipment";
+    QTest::newRow("account history, none") << "mnuUtilsAccountHistory" << 0 << "No Account records were found! " << "";
+    QTest::newRow("account history") << "mnuUtilsAccountHistory" << int(Customers) << "" << "frmAccountHistory";
     QTest::newRow("account report, none") << "mnuReportsAccountReport" << 0 << "No Account records were found! " << "";
     QTest::newRow("account report") << "mnuReportsAccountReport" << int(Customers) << "" << "report:Accounts";
     QTest::newRow("service schedules, none") << "mnuReportSchedule" << 0 << "No Account records were found! " << "";

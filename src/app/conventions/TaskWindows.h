@@ -14,6 +14,7 @@ QWidget *CreateDeleteLawn();       // frmDeleteLawn
 QWidget *CreateAddInvoice();       // frmAddInvoice
 QWidget *CreateAddPayment();       // frmAddPayment
 QWidget *CreateDeleteInvoice();    // frmDeleteInvoice
+QWidget *CreateAccountHistory();   // frmAccountHistory
 QWidget *CreateAddEmployee();      // frmAddEmployee
 QWidget *CreateUpdateEmployee();   // frmUpdateEmployee
 QWidget *CreateAddEquipment();     // frmAddEquipment

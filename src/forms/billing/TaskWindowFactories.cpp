@@ -1,6 +1,7 @@
 #include "app/conventions/TaskWindows.h"
 
 #include "app/conventions/TaskWindow.h"
+#include "forms/billing/frmAccountHistory.h"
 #include "forms/billing/frmAddInvoice.h"
 #include "forms/billing/frmAddPayment.h"
 #include "forms/billing/frmDeleteInvoice.h"
@@ -21,6 +22,11 @@ QWidget *CreateAddPayment()
 QWidget *CreateDeleteInvoice()
 {
     return OpenTaskWindow<frmDeleteInvoice>();
+}
+
+QWidget *CreateAccountHistory()
+{
+    return OpenTaskWindow<frmAccountHistory>();
 }
 
 } // namespace TaskWindows
