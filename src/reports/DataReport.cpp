@@ -112,6 +112,46 @@ void BuildGroups(ReportRecordSet &set)
     set.groups = std::move(groups);
 }
 
+// The rows of a command's one query.
+bool ReadQuery(QSqlDatabase &db, const Command &command, const QString &parameter, ReportRecordSet &set, QString *error)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(QString::fromLatin1(command.query))) {
+        if (error)
+            *error = query.lastError().text();
+        return false;
+    }
+    if (command.parameter)
+        query.addBindValue(parameter);
+    if (!query.exec()) {
+        if (error)
+            *error = query.lastError().text();
+        return false;
+    }
+    const QSqlRecord record = query.record();
+    QVector<bool> isDate;
+    for (int i = 0; i < record.count(); ++i) {
+        set.columns << QualifiedName(record.fieldName(i));
+        isDate << IsDateColumn(set.columns.last());
+    }
+    const int count = record.count();
+    QVector<QVariant> row(count);
+    while (query.next()) {
+        for (int i = 0; i < count; ++i) {
+            const QVariant v = query.value(i);
+            row[i] = isDate[i] ? DateValue(v) : v;
+        }
+        set.rows.Append(row);
+    }
+    if (query.lastError().isValid()) {
+        if (error)
+            *error = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int ReportRecordSet::Column(const QString &column) const
@@ -163,7 +203,7 @@ bool DataReport::TakesParameter(const QString &command)
 QString DataReport::CommandText(const QString &command)
 {
     const Command *c = FindCommand(command);
-    return c ? QString::fromLatin1(c->query) : QString();
+    return c && c->query ? QString::fromLatin1(c->query) : QString();
 }
 
 bool DataReport::openConnection(QString *error)
@@ -214,41 +254,16 @@ bool DataReport::Run(const QString &commandName, const QString &parameter, QStri
 
     auto set = std::make_shared<ReportRecordSet>();
     set->name = QStringLiteral("rs") + name;
-    {
-        QSqlQuery query(QSqlDatabase::database(m_connection, false));
-        query.setForwardOnly(true);
-        if (!query.prepare(QString::fromLatin1(command->query))) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (command->rows) {
+        QString why;
+        if (!command->rows(db, parameter, *set, &why)) {
             if (error)
-                *error = query.lastError().text();
+                *error = why;
             return false;
         }
-        if (command->parameter)
-            query.addBindValue(parameter);
-        if (!query.exec()) {
-            if (error)
-                *error = query.lastError().text();
-            return false;
-        }
-        const QSqlRecord record = query.record();
-        QVector<bool> isDate;
-        for (int i = 0; i < record.count(); ++i) {
-            set->columns << QualifiedName(record.fieldName(i));
-            isDate << IsDateColumn(set->columns.last());
-        }
-        const int count = record.count();
-        QVector<QVariant> row(count);
-        while (query.next()) {
-            for (int i = 0; i < count; ++i) {
-                const QVariant v = query.value(i);
-                row[i] = isDate[i] ? DateValue(v) : v;
-            }
-            set->rows.Append(row);
-        }
-        if (query.lastError().isValid()) {
-            if (error)
-                *error = query.lastError().text();
-            return false;
-        }
+    } else if (!ReadQuery(db, *command, parameter, *set, error)) {
+        return false;
     }
     if (command->groupColumn) {
         set->groupColumn = QString::fromLatin1(command->groupColumn);

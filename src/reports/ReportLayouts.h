@@ -8,7 +8,16 @@
 
 #include <span>
 
+class QSqlDatabase;
+
 namespace Reports {
+
+class ReportRecordSet;
+
+// Fills a report's record set (its columns and rows) from the report's read-only
+// connection, for a report whose rows are worked out rather than read by one query.
+// False with *error when a query fails.
+using ComputeRows = bool (*)(QSqlDatabase &db, const QString &parameter, ReportRecordSet &set, QString *error);
 
 // One report: what it sets when it starts, the command it is built from and its layout.
 // The rows are in ReportTable.cpp, the one place that describes a report.
@@ -22,8 +31,9 @@ struct ReportSetup {
     const char *command;         // cmdInvoice
     const char *parameter;       // the key the command takes (InvID); nullptr for none
     const char *groupColumn;     // grouped reports: the column of the groups; else nullptr
-    const char *query;           // the command's query, in SQLite's dialect
+    const char *query;           // the command's query, in SQLite's dialect; nullptr with rows
     ReportLayout (*layout)();
+    ComputeRows rows;            // the rows worked out; nullptr for a report of one query
 };
 
 const ReportSetup &SetupOf(ReportId id);

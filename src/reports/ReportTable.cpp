@@ -26,31 +26,31 @@ constexpr ReportSetup kReports[] = {
      "(IFNULL(tblConfig.City, '') || ', ' || IFNULL(tblConfig.State, '') || ' ' || "
      "IFNULL(tblConfig.Zip, '')) AS CompanyAddress "
      "FROM tblInvoice, tblConfig WHERE tblInvoice.InvoiceID = ?",
-     InvoiceLayout},
+     InvoiceLayout, nullptr},
     {ReportId::Accounts, "rptAccounts", "accounts", "  -  Account List", 14595, QPageLayout::Landscape,
      "cmdAccounts", nullptr, nullptr,
      "SELECT LawnID, Company, LName, FName, Address, City, AcctBalance, "
      "(IFNULL(FName, '') || ' ' || IFNULL(LName, '')) AS Contact, Fee, Schedule FROM tblMain",
-     AccountsLayout},
+     AccountsLayout, nullptr},
     {ReportId::Schedule, "rptSchedule", "schedules", "  -  Service Schedules Report", 14595,
      QPageLayout::Landscape, "cmdSchedule_Grouping", nullptr, "Schedule",
      "SELECT LawnID, Company, FName, LName, Address, City, Fee, Schedule, "
      "(IFNULL(FName, '') || ' ' || IFNULL(LName, '')) AS Contact FROM tblMain "
      "ORDER BY Company COLLATE NOCASE",
-     ScheduleLayout},
+     ScheduleLayout, nullptr},
     {ReportId::EquipInventory, "rptEquipInventory", "inventory", "  -  Equipment Inventory List", 14595,
      QPageLayout::Landscape, "cmdEquipInventory", nullptr, nullptr, "SELECT * FROM tblEquip ORDER BY EquipID",
-     EquipInventoryLayout},
+     EquipInventoryLayout, nullptr},
     {ReportId::ScheduleMaint, "rptScheduleMaint", "maintenance", "  -  Equipment Maintenance Schedules Report",
      14595, QPageLayout::Landscape, "cmdMaintSchedule_Grouping", nullptr, "Schedule",
-     "SELECT * FROM tblEquip ORDER BY Schedule", ScheduleMaintLayout},
+     "SELECT * FROM tblEquip ORDER BY Schedule", ScheduleMaintLayout, nullptr},
     {ReportId::Profile, "rptProfile", "customer", "  -  Customer Profile", 11000, QPageLayout::Portrait,
-     "cmdProfile", "CID", nullptr, "SELECT * FROM tblMain WHERE LawnID = ?", ProfileLayout},
+     "cmdProfile", "CID", nullptr, "SELECT * FROM tblMain WHERE LawnID = ?", ProfileLayout, nullptr},
     {ReportId::Employee, "rptEmployee", "employee", "  -  Employee Profile Datasheet", 11175,
      QPageLayout::Portrait, "cmdEmpProfile", "EID", nullptr, "SELECT * FROM tblEmployees WHERE EmpID = ?",
-     EmployeeLayout},
+     EmployeeLayout, nullptr},
     {ReportId::Equipment, "rptEquipment", "equipment", "  -  Equipment Datasheet", 11000, QPageLayout::Portrait,
-     "cmdEquipment", "EID", nullptr, "SELECT * FROM tblEquip WHERE EquipID = ?", EquipmentLayout},
+     "cmdEquipment", "EID", nullptr, "SELECT * FROM tblEquip WHERE EquipID = ?", EquipmentLayout, nullptr},
 };
 
 static_assert(std::size(kReports) == ReportCount, "every report has exactly one row in the report table");
