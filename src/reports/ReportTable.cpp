@@ -51,6 +51,10 @@ constexpr ReportSetup kReports[] = {
      EmployeeLayout, nullptr},
     {ReportId::Equipment, "rptEquipment", "equipment", "  -  Equipment Datasheet", 11000, QPageLayout::Portrait,
      "cmdEquipment", "EID", nullptr, "SELECT * FROM tblEquip WHERE EquipID = ?", EquipmentLayout, nullptr},
+    // The statements of a billing run: the invoice statement of each identifier in the
+    // parameter (separated by commas), in that order, one per page.
+    {ReportId::Statements, "rptStatements", "statements", "  -  Statements", 11175, QPageLayout::Portrait,
+     "cmdStatements", "InvIDs", nullptr, nullptr, StatementsLayout, StatementRows},
 };
 
 static_assert(std::size(kReports) == ReportCount, "every report has exactly one row in the report table");

@@ -3,6 +3,7 @@
 #include "app/conventions/TaskWindow.h"
 #include "forms/billing/frmAddInvoice.h"
 #include "forms/billing/frmAddPayment.h"
+#include "forms/billing/frmBillingRun.h"
 #include "forms/billing/frmDeleteInvoice.h"
 
 // The windows of this family that the main window opens.
@@ -11,6 +12,11 @@ namespace TaskWindows {
 QWidget *CreateAddInvoice()
 {
     return OpenTaskWindow<frmAddInvoice>();
+}
+
+QWidget *CreateBillingRun()
+{
+    return OpenTaskWindow<frmBillingRun>();
 }
 
 QWidget *CreateAddPayment()
