@@ -81,6 +81,21 @@ std::vector<Line> Make(const RecordSet &accounts, const RecordSet &invoiceMonths
     return lines;
 }
 
+QSet<QString> BilledInMonth(const RecordSet &invoiceMonths, const QDate &date)
+{
+    QSet<QString> billed;
+    const int lawnId = invoiceMonths.ColumnIndex(QStringLiteral("LawnID"));
+    const int when = invoiceMonths.ColumnIndex(QStringLiteral("InvoiceDate"));
+    if (!invoiceMonths.IsOpen() || lawnId < 0 || when < 0)
+        return billed;
+    for (const QVector<QVariant> &row : invoiceMonths.Rows()) {
+        const QDate d = row.value(when).toDate();
+        if (d.isValid() && MonthOf(d) == MonthOf(date))
+            billed.insert(row.value(lawnId).toString());
+    }
+    return billed;
+}
+
 bool CheckedByDefault(const Line &line)
 {
     return !line.billed && (line.fee > 0 || line.PastDue() > 0);

@@ -5,6 +5,7 @@
 #include "store/RecordStore.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,9 @@ struct Line {
 // invoiceMonths is ListInvoiceMonths: the latest invoice date of each account and month.
 std::vector<Line> Make(const RecordSet &accounts, const RecordSet &invoiceMonths, const QDate &date,
                        const QString &schedule = QString());
+
+// The accounts invoiced in the month of date, from ListInvoiceMonths.
+QSet<QString> BilledInMonth(const RecordSet &invoiceMonths, const QDate &date);
 
 // Billed unless already invoiced in the month, or with nothing to bill (no fee and
 // nothing past due).

@@ -306,6 +306,25 @@ void frmBillingRun::CreateInvoices()
     RecordStore *store = Store();
     if (!store)
         return;
+    // Another window, or another copy of the program, may have billed some of these
+    // accounts for the month since the list was read: the owner sees them before anything
+    // is written twice.
+    const QSet<QString> billedSince = BillingPlan::BilledInMonth(store->ListInvoiceMonths(), date);
+    QStringList already;
+    for (QTreeWidgetItem *item : chosen) {
+        const BillingPlan::Line *line = LineOf(item);
+        if (!line->billed && billedSince.contains(line->account.lawnId))
+            already << line->account.lawnId;
+    }
+    if (!already.isEmpty()) {
+        LoadBillingList();
+        ShowMessage(this,
+                    QStringLiteral("%1 %2 invoiced in this month since the list was read. \n\n"
+                                   "The list has been read again; check it and create the invoices again. ")
+                        .arg(already.join(QStringLiteral(", ")), already.size() == 1 ? "was" : "were"),
+                    MsgIcon::Exclamation);
+        return;
+    }
     const int count = int(invoices.size());
     std::unique_ptr<QProgressDialog> progress;
     if (count >= ProgressFrom) {
