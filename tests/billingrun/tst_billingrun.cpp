@@ -183,8 +183,9 @@ struct RunWindow {
         List()->setCurrentItem(Row(lawnId), frmBillingRun::ColAccount);
         QTest::keyClick(List(), Qt::Key_Space);
     }
-    // F2 on the row's charge opens its box; the text is typed and Enter keeps it.
-    void TypeCharge(const QString &lawnId, const QString &text) const
+    // F2 on the row's charge opens its box; the text is typed and Enter keeps it (without
+    // Enter the box stays open).
+    void TypeCharge(const QString &lawnId, const QString &text, bool enter = true) const
     {
         List()->setFocus();
         List()->setCurrentItem(Row(lawnId), frmBillingRun::ColCharge);
@@ -194,6 +195,8 @@ struct RunWindow {
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Delete);
         QTest::keyClicks(box, text);
+        if (!enter)
+            return;
         QTest::keyClick(box, Qt::Key_Return);
         // The delegate keeps the text once the key has been handled.
         QCoreApplication::processEvents();
@@ -594,7 +597,8 @@ void TestBillingRun::windowPreviewsStatements()
     RunWindow window;
     QVERIFY(window.window);
     window.Toggle("C-3");
-    window.TypeCharge("C-3", QStringLiteral("12"));
+    // Create Invoices is pressed while the charge is still being typed: it counts.
+    window.TypeCharge("C-3", QStringLiteral("12"), false);
     m_messages->Answer(MsgAnswer::Yes);
     Click(window, QStringLiteral("cmdCreate"));
     QCOMPARE(InvoiceCount(), 3);

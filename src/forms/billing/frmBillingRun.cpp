@@ -269,6 +269,12 @@ void frmBillingRun::CheckAll(bool checked)
 
 void frmBillingRun::CreateInvoices()
 {
+    // A charge still being typed counts as typed: the button's shortcut leaves its box open.
+    if (auto *editor = lvLawns->findChild<QLineEdit *>(QStringLiteral("txtCharge")); editor && editor->isVisible()) {
+        emit lvLawns->itemDelegate()->commitData(editor);
+        emit lvLawns->itemDelegate()->closeEditor(editor);
+    }
+
     std::vector<QTreeWidgetItem *> chosen;
     for (int i = 0; i < lvLawns->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = lvLawns->topLevelItem(i);
