@@ -57,7 +57,7 @@ std::optional<double> ReadCharge(const QString &text);
 QString ChargeRefusal(int row, const Line &line);
 
 // The invoice of one line with the charge the run bills (the identifier is the store's
-// to issue), exactly as the invoice window writes it for the account.
+// to give), exactly as the invoice window writes it for the account.
 RecordStore::NewInvoice Invoice(const Line &line, double charge, const QDate &date);
 
 } // namespace BillingPlan

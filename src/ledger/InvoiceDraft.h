@@ -34,7 +34,7 @@ struct Draft {
 // The invoice for the store: state and postal code in upper case, the invoice amount
 // worked out from the charge and the past due, and the balance the past due was taken
 // from (balanceSeen), so that the store counts whatever moved the balance since. An
-// empty invoiceId is left for the store to issue.
+// empty invoiceId is left for the store to fill in.
 Draft Make(const QString &invoiceId, const Account &account, double charge, double pastDue, double balanceSeen,
            const QString &notes);
 
