@@ -41,6 +41,7 @@ const char *const kUsage =
     "  report NAME [--id ID] --pdf FILE\n"
     "      a report as a PDF file; NAME is one of: %1\n"
     "      (invoice, customer, employee and equipment take the record's --id)\n"
+    "      (aging splits each balance by days past due as of today)\n"
     "  backup\n"
     "      copies the database to DataBackup/turfwise.twd and a dated copy beside it\n"
     "  backups\n"

@@ -260,6 +260,8 @@ const QList<MenuDefinition> &MenuTable()
                        {equipment}, ReportId::EquipInventory),
                 Report(C::MaintenanceReport, "mnuReportMaintenanceSchedules",
                        QStringLiteral("Equipment Maintenance Schedules"), {equipment}, ReportId::ScheduleMaint),
+                Report(C::AgingReport, "mnuReportsAging", QStringLiteral("Accounts Receivable Aging"), {accounts},
+                       ReportId::Aging),
             }},
             {"mnuWindow", QStringLiteral("&Window"), {
                 Frame(C::Cascade, "mnuWindowCascade", QStringLiteral("Cascade"), &frmMain::Cascade),

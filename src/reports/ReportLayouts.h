@@ -55,6 +55,11 @@ ReportLayout ScheduleMaintLayout();
 ReportLayout ProfileLayout();
 ReportLayout EmployeeLayout();
 ReportLayout EquipmentLayout();
+ReportLayout AgingLayout();
+
+// The rows of the reports that work them out.
+bool AgingRows(QSqlDatabase &db, const QString &parameter, ReportRecordSet &set, QString *error);
+
 // The invoice statement under its own name, for the statements of a billing run.
 ReportLayout StatementsLayout();
 

@@ -51,6 +51,8 @@ constexpr ReportSetup kReports[] = {
      EmployeeLayout, nullptr},
     {ReportId::Equipment, "rptEquipment", "equipment", "  -  Equipment Datasheet", 11000, QPageLayout::Portrait,
      "cmdEquipment", "EID", nullptr, "SELECT * FROM tblEquip WHERE EquipID = ?", EquipmentLayout, nullptr},
+    {ReportId::Aging, "rptAging", "aging", "  -  Accounts Receivable Aging", 14595, QPageLayout::Landscape,
+     "cmdAging", nullptr, nullptr, nullptr, AgingLayout, AgingRows},
     // The statements of a billing run: the invoice statement of each identifier in the
     // parameter (separated by commas), in that order, one per page.
     {ReportId::Statements, "rptStatements", "statements", "  -  Statements", 11175, QPageLayout::Portrait,

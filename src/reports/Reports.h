@@ -23,10 +23,11 @@ enum class ReportId {
     Profile,          // rptProfile, cmdProfile (CID)
     Employee,         // rptEmployee, cmdEmpProfile (EID)
     Equipment,        // rptEquipment, cmdEquipment (EID)
+    Aging,            // rptAging, cmdAging: computed rows
     Statements        // rptStatements, cmdStatements (InvIDs): several invoices, one per page
 };
 // The number of reports; the report table is checked against it when compiled.
-inline constexpr int ReportCount = 9;
+inline constexpr int ReportCount = 10;
 
 namespace Reports {
 

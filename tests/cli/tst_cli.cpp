@@ -110,6 +110,7 @@ private slots:
     void reportPdf();
     void reportCsv_data();
     void reportCsv();
+    void agingPdfAndCsv();
     void backupListAndRestore();
     void restoreRefusesWhatIsNotADatabase();
     void billDryRunThenReal();
@@ -411,6 +412,57 @@ void TestCli::reportCsv()
     QVERIFY2(column >= 0, qPrintable(table->header.join(" | ")));
     QCOMPARE(table->rows.at(row).value(column), value);
     QVERIFY(!table->header.contains("Total"));
+}
+
+// The aging is worked out as of the day the command runs.
+void TestCli::agingPdfAndCsv()
+{
+    TestInstall install;
+    seed(install.Store());
+    const QDate today = QDate::currentDate();
+    InvoiceFields inv{};
+    inv[Inv::LawnID] = "C-2";
+    inv[Inv::Company] = "Greenway";
+    inv[Inv::InvoiceID] = "I-2";
+    QVERIFY2(install.Store().AddInvoice(inv, {60, 0, 60, 0, 0}, today.addDays(-75)), qPrintable(install.Store().LastError()));
+    inv[Inv::InvoiceID] = "I-3";
+    QVERIFY2(install.Store().AddInvoice(inv, {40, 60, 100, 0, 0}, today.addDays(-10)), qPrintable(install.Store().LastError()));
+    const QString database = install.Path("lawn/turfwise.twd");
+    execRaw(database, "UPDATE tblMain SET AcctBalance = 0 WHERE LawnID = 'C-1'");
+    execRaw(database, "UPDATE tblMain SET PastDueAmount = 60, AcctBalance = 100 WHERE LawnID = 'C-2'");
+    QTemporaryDir out;
+
+    const QString csv = QDir(out.path()).filePath("aging.csv");
+    Run run = runCli({"--home", install.Folder(), "export", "aging", "--csv", csv});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains("Exported 1 row of the aging report"), qPrintable(run.out));
+    QString error;
+    const auto table = Exchange::ReadCsv(csv, &error);
+    QVERIFY2(table, qPrintable(error));
+    QCOMPARE(table->header, (QStringList{"Acct ID", "Customer / Company", "Current", "1-30", "31-60", "61-90",
+                                         "Over 90", "Total"}));
+    QCOMPARE(table->rows.size(), 1);
+    QCOMPARE(table->rows.at(0), (QStringList{"C-2", "Greenway", "40.00", "0.00", "60.00", "0.00", "0.00", "100.00"}));
+
+    const QString pdf = QDir(out.path()).filePath("aging.pdf");
+    run = runCli({"--home", install.Folder(), "report", "aging", "--pdf", pdf});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    QProcess p;
+    p.start(pdftotext, {"-layout", pdf, "-"});
+    QVERIFY(p.waitForFinished(60000));
+    const QString content = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    QVERIFY2(content.contains("Accounts Receivable Aging"), qPrintable(content));
+    QVERIFY2(content.contains("C-2 Greenway 40.00 0.00 60.00 0.00 0.00 100.00"), qPrintable(content));
+    QVERIFY2(!content.contains("C-1 "), qPrintable(content));
+
+    // The aging takes no record.
+    QCOMPARE(runCli({"--home", install.Folder(), "report", "aging", "--id", "C-2", "--pdf", pdf}).exitCode, 2);
 }
 
 void TestCli::backupListAndRestore()

@@ -1276,10 +1276,11 @@ void TestShell::menu_data()
                                << QStringList{"", "", "", "", "", "", "", "", "", ""};
     QTest::newRow("Reports") << "mnuReportS" << "&Reports"
                              << QStringList{"mnuReportsAccountReport", "mnuReportSchedule", "mnuReportMaintenance",
-                                            "mnuReportMaintenanceSchedules"}
+                                            "mnuReportMaintenanceSchedules", "mnuReportsAging"}
                              << QStringList{"Customer Account Report", "Service Schedules",
-                                            "Equipment Inventory Report", "Equipment Maintenance Schedules"}
-                             << QStringList{"", "", "", ""};
+                                            "Equipment Inventory Report", "Equipment Maintenance Schedules",
+                                            "Accounts Receivable Aging"}
+                             << QStringList{"", "", "", "", ""};
     QTest::newRow("Window") << "mnuWindow" << "&Window"
                             << QStringList{"mnuWindowCascade", "mnuWindowV", "mnuWindowH", "mnuWindowArrangeIcons"}
                             << QStringList{"Cascade", "Tile Vertically", "Tile Horizontally", "Arrange Icons"}
@@ -1368,6 +1369,8 @@ void TestShell::recordChecks_data()
         << "mnuReportMaintenanceSchedules" << 0 << "No Equipment records were found! " << "";
     QTest::newRow("maintenance schedules")
         << "mnuReportMaintenanceSchedules" << int(Equipment) << "" << "report:ScheduleMaint";
+    QTest::newRow("receivables aging, none") << "mnuReportsAging" << 0 << "No Account records were found! " << "";
+    QTest::newRow("receivables aging") << "mnuReportsAging" << int(Customers) << "" << "report:Aging";
 }
 
 void TestShell::recordChecks()
@@ -1404,7 +1407,8 @@ void TestShell::recordChecks()
         static const QMap<QString, ReportId> reports = {{"Accounts", ReportId::Accounts},
                                                         {"Schedule", ReportId::Schedule},
                                                         {"EquipInventory", ReportId::EquipInventory},
-                                                        {"ScheduleMaint", ReportId::ScheduleMaint}};
+                                                        {"ScheduleMaint", ReportId::ScheduleMaint},
+                                                        {"Aging", ReportId::Aging}};
         QVERIFY(Reports::ReportWindowOf(reports.value(opens.mid(7))));
         QVERIFY(main.mdiArea()->subWindowList().isEmpty()); // reports open outside the frame
         Reports::ReleaseAll();
