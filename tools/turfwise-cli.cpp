@@ -7,6 +7,7 @@
 #include "exchange/StoreCheck.h"
 #include "format/Format.h"
 #include "ledger/AccountHistory.h"
+#include "ledger/BillingPlan.h"
 #include "reports/ReportBuilder.h"
 #include "reports/ReportLayouts.h"
 #include "store/Database.h"
@@ -57,6 +58,9 @@ const char *const kUsage =
     "  import customers|employees FILE [--valid-only] [--dry-run]\n"
     "      accounts or employees from a CSV file, checked as the add windows check them;\n"
     "      nothing is stored while a row is refused, unless --valid-only\n"
+    "  bill --date YYYY-MM-DD [--schedule WORD] [--dry-run]\n"
+    "      one invoice for each account the billing run checks: not yet invoiced in\n"
+    "      that month, with a fee or an amount past due; all in one transaction\n"
     "  check\n"
     "      the database's integrity check and the store's own consistency\n"
     "\n"
@@ -424,9 +428,16 @@ int checkHistory(const Command &c)
     return Done;
 }
 
+// An amount as a script reads it: two decimals, a point, no grouping.
 QString plainAmount(double value)
 {
-    return value != 0 ? QString::number(value, 'f', 2) : QString();
+    return QString::number(Format::RoundToCents(value), 'f', 2);
+}
+
+// A history column's amount: empty where the line has none.
+QString amountOrBlank(double value)
+{
+    return value != 0 ? plainAmount(value) : QString();
 }
 
 // The account's history, worked out by the same rule as the window's and the statement's.
@@ -478,7 +489,7 @@ int runHistory(const Command &c, const QString &database)
         out() << AccountHistory::BroughtForwardNote(statement) << '\n';
     for (const AccountHistory::Line &line : statement.lines) {
         out() << (line.date.isValid() ? line.date.toString(Qt::ISODate) : QString()) << '\t' << line.reference << '\t'
-              << line.description << '\t' << plainAmount(line.charge) << '\t' << plainAmount(line.payment) << '\t'
+              << line.description << '\t' << amountOrBlank(line.charge) << '\t' << amountOrBlank(line.payment) << '\t'
               << QString::number(line.balance, 'f', 2) << '\n';
     }
     if (statement.lines.empty())
@@ -601,6 +612,127 @@ std::optional<int> runImport(int argc, char *argv[], const QStringList &args)
     out() << "Added " << outcome.added << ' ' << kindName << " from " << QDir::toNativeSeparators(absolute(file)) << '\n';
     return Done;
 }
+
+
+// bill --date YYYY-MM-DD [--schedule WORD] [--dry-run], read and run on its own; nullopt
+// when the command line is not a billing run.
+std::optional<int> runBill(int argc, char *argv[], const QStringList &args)
+{
+    QString home, dateText, schedule;
+    bool dryRun = false, isBill = false, hasDate = false;
+    QStringList extra;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--help") || a == QLatin1String("-h") || a == QLatin1String("--version"))
+            return std::nullopt;
+        if (a == QLatin1String("--home")) {
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            home = args.at(++i);
+        } else if (!isBill) {
+            if (a != QLatin1String("bill"))
+                return std::nullopt;
+            isBill = true;
+        } else if (a == QLatin1String("--date") || a == QLatin1String("--schedule")) {
+            if (i + 1 >= args.size() || args.at(i + 1).isEmpty())
+                return usage(QStringLiteral("%1 needs a value").arg(a));
+            (a == QLatin1String("--date") ? dateText : schedule) = args.at(++i);
+            hasDate = hasDate || a == QLatin1String("--date");
+        } else if (a == QLatin1String("--dry-run")) {
+            dryRun = true;
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            return usage(QStringLiteral("unknown option %1").arg(a));
+        } else {
+            extra << a;
+        }
+    }
+    if (!isBill)
+        return std::nullopt;
+    if (!extra.isEmpty())
+        return usage(QStringLiteral("bill takes no argument '%1'").arg(extra.first()));
+    if (!hasDate)
+        return usage(QStringLiteral("bill needs --date YYYY-MM-DD"));
+    const QDate date = QDate::fromString(dateText, Qt::ISODate);
+    if (!date.isValid() || dateText.size() != 10)
+        return usage(QStringLiteral("--date takes a date as YYYY-MM-DD, not '%1'").arg(dateText));
+
+    QCoreApplication app(argc, argv);
+    if (home.isEmpty())
+        home = qEnvironmentVariable("TURFWISE_HOME");
+    if (home.isEmpty())
+        home = QDir::home().filePath(QStringLiteral("Turfwise"));
+    home = QDir(home).absolutePath();
+    const QString database = QDir(home).filePath(QStringLiteral("lawn/turfwise.twd"));
+    if (!QFileInfo(database).isFile())
+        return failure(QStringLiteral("no Turfwise database in %1 (lawn/turfwise.twd is missing)")
+                           .arg(QDir::toNativeSeparators(home)));
+    // The invoice window's date rule.
+    const QString late = BillingPlan::DateRefusal(date, QDate::currentDate());
+    if (!late.isEmpty())
+        return failure(QStringLiteral("%1 is before today; invoices are not back-dated").arg(dateText));
+
+    RecordStore::OpenError openError;
+    const auto store = RecordStore::Open(database, &openError);
+    if (!store)
+        return failure(openError.description);
+    const RecordSet accounts = store->ListCustomersForInvoice();
+    const RecordSet months = accounts.IsOpen() ? store->ListInvoiceMonths() : RecordSet();
+    if (!accounts.IsOpen() || !months.IsOpen())
+        return failure(store->LastError());
+
+    // What the window checks by default, in its order.
+    std::vector<BillingPlan::Line> lines = BillingPlan::Make(accounts, months, date, schedule);
+    std::vector<const BillingPlan::Line *> billed;
+    std::vector<RecordStore::NewInvoice> invoices;
+    for (const BillingPlan::Line &line : lines) {
+        if (!line.checked)
+            continue;
+        billed.push_back(&line);
+        invoices.push_back(BillingPlan::Invoice(line, line.fee, date));
+    }
+    const QString month = date.toString(QStringLiteral("yyyy-MM"));
+    if (invoices.empty())
+        return failure(QStringLiteral("no account to invoice for %1%2: each is invoiced in that month already or has "
+                                      "no fee and nothing past due")
+                           .arg(month, schedule.isEmpty() ? QString() : QStringLiteral(" on schedule ") + schedule));
+
+    QStringList ids;
+    if (dryRun) {
+        // The identifiers the run would take now: another copy may take them first.
+        const RecordSet last = store->GetLastInvoiceNumber();
+        if (last.IsEOF())
+            return failure(store->LastError());
+        qint64 number = last.Field(QStringLiteral("NewInvoiceID")).toLongLong();
+        for (std::size_t i = 0; i < invoices.size(); ++i)
+            ids << QStringLiteral("I-") + QString::number(++number);
+    } else {
+        const bool terminal = isatty(fileno(stderr)) != 0;
+        const int total = int(invoices.size());
+        const bool written = store->AddInvoices(invoices, [terminal, total](int done) {
+            if (terminal && total >= 1000 && (done % 500 == 0 || done == total))
+                std::fprintf(stderr, "\rWriting %d of %d...%s", done, total, done == total ? "\n" : "");
+            return true;
+        }, &ids);
+        if (!written)
+            return failure(QStringLiteral("no invoice was written: %1").arg(store->LastError()));
+    }
+
+    double total = 0;
+    for (std::size_t i = 0; i < invoices.size(); ++i) {
+        const InvoiceAmounts &a = invoices[i].amounts;
+        total += a[Inv::InvoiceAmount];
+        out() << ids.value(int(i)) << ' ' << billed[i]->account.lawnId << ' ' << billed[i]->account.company << ": "
+              << plainAmount(a[Inv::CurrentCharge]) << " + " << plainAmount(a[Inv::PastDueAmount]) << " past due = "
+              << plainAmount(a[Inv::InvoiceAmount]) << '\n';
+    }
+    const QString count = invoices.size() == 1 ? QStringLiteral("1 invoice") : QStringLiteral("%1 invoices").arg(invoices.size());
+    if (dryRun)
+        out() << "Total " << plainAmount(total) << " in " << count << " dated " << dateText
+              << "; nothing was written (--dry-run).\n";
+    else
+        out() << "Total " << plainAmount(total) << " in " << count << " dated " << dateText << ", written.\n";
+    return Done;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -611,6 +743,8 @@ int main(int argc, char *argv[])
         args << QString::fromLocal8Bit(argv[i]);
     if (const auto imported = runImport(argc, argv, args))
         return *imported;
+    if (const auto billed = runBill(argc, argv, args))
+        return *billed;
     const auto command = parse(args);
     if (!command)
         return WrongUsage;

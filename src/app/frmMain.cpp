@@ -211,6 +211,8 @@ const QList<MenuDefinition> &MenuTable()
                      {Gate(&S::CheckEmployeesExist, EmployeeWarning(true), false)}, CreateAddCustomer),
                 Task(C::AddInvoice, "mnuAddNewInvoice", QStringLiteral("Add and Print New Invoice"), {accounts},
                      CreateAddInvoice),
+                Task(C::BillingRun, "mnuBillingRun", QStringLiteral("Invoice All Accounts..."), {accounts},
+                     CreateBillingRun),
                 Task(C::AddPayment, "mnuAddPaymentReceived", QStringLiteral("Add Payment / Process Credit Card"),
                      {accounts}, CreateAddPayment),
                 Task(C::AddEmployee, "mnuFileAddEmployee", QStringLiteral("Add New Employee"), {}, CreateAddEmployee),

@@ -24,10 +24,11 @@ enum class ReportId {
     Employee,         // rptEmployee, cmdEmpProfile (EID)
     Equipment,        // rptEquipment, cmdEquipment (EID)
     Aging,            // rptAging, cmdAging: computed rows
-    Statement         // rptStatement, cmdStatement (CID): one account's history
+    Statement,        // rptStatement, cmdStatement (CID): one account's history
+    Statements        // rptStatements, cmdStatements (InvIDs): several invoices, one per page
 };
 // The number of reports; the report table is checked against it when compiled.
-inline constexpr int ReportCount = 10;
+inline constexpr int ReportCount = 11;
 
 namespace Reports {
 

@@ -543,6 +543,51 @@ bool RecordStore::DeleteInvoice(const QString &invoiceId)
     });
 }
 
+bool RecordStore::AddInvoices(const std::vector<NewInvoice> &invoices, const std::function<bool(int)> &progress,
+                              QStringList *issuedIds)
+{
+    static const QString sql = insertSql("tblInvoice", kInvoiceColumns + QStringList{"CurrentCharge", "PastDueAmount", "InvoiceAmount", "InvoiceDate"});
+    static const QString last = lastNumberSql("I-", "tblInvoice", "InvoiceID", 2, "NewInvoiceID");
+    QStringList issued;
+    const bool ok = d->write("AddInvoices", [&] {
+        // The number is read under the write lock: a second copy saving an invoice now
+        // waits, and afterwards finds these numbers taken.
+        QVariantList row;
+        if (!d->readRow(last, {}, &row, QStringLiteral("no invoice number")))
+            return false;
+        bool readable = false;
+        qint64 number = row.value(0).toLongLong(&readable);
+        if (!readable || number < 0)
+            return d->failed(QStringLiteral("no invoice number"));
+        for (std::size_t i = 0; i < invoices.size(); ++i) {
+            const NewInvoice &invoice = invoices[i];
+            const InvoiceAmounts &a = invoice.amounts;
+            const QString id = QStringLiteral("I-") + QString::number(++number);
+            QVariantList v = texts(invoice.fields, 0, int(kInvoiceColumns.size()));
+            v[Inv::InvoiceID] = id;
+            v << amount(a[Inv::CurrentCharge]) << amount(a[Inv::PastDueAmount]) << amount(a[Inv::InvoiceAmount])
+              << date(invoice.invoiceDate);
+            double pastDue = 0;
+            double balance = 0;
+            // The same rule as a single invoice: the amounts read now, inside the transaction.
+            if (!d->storable({a[Inv::CurrentCharge], a[Inv::PastDueAmount], a[Inv::InvoiceAmount]})
+                || !d->finite({a[Inv::AcctBalance]}) || !d->readAccount(invoice.fields[Inv::LawnID], &pastDue, &balance))
+                return false;
+            const PaymentRule::Outcome outcome = PaymentRule::Invoice(a[Inv::InvoiceAmount], a[Inv::AcctBalance], balance);
+            if (!d->writeAccount(invoice.fields[Inv::LawnID], outcome) || !d->exec(sql, v))
+                return false;
+            issued << id;
+            if (progress && !progress(int(i) + 1))
+                return d->failed(QStringLiteral("cancelled"));
+        }
+        // The highest number is remembered once: the others lie below it.
+        return issued.isEmpty() || d->noteIssued("I-", issued.last());
+    });
+    if (ok && issuedIds)
+        *issuedIds = issued;
+    return ok;
+}
+
 bool RecordStore::AddPayment(const QString &lawnId, double received, const QDate &paymentDate, PaymentRule::Outcome *saved)
 {
     static const QString history = insertSql("twPayments", {"LawnID", "PaymentDate", "AmountReceived", "PastDueAmount", "AcctBalance"});
@@ -754,6 +799,14 @@ RecordSet RecordStore::CountInvoices(const QString &lawnId)
 {
     static const QString sql = QStringLiteral("SELECT count(*) AS InvoiceCount FROM tblInvoice WHERE LawnID = ?");
     return d->select("CountInvoices", sql, {lawnId});
+}
+
+RecordSet RecordStore::ListInvoiceMonths()
+{
+    static const QString sql = QStringLiteral("SELECT LawnID, max(InvoiceDate) AS InvoiceDate FROM tblInvoice "
+                                              "WHERE InvoiceDate IS NOT NULL "
+                                              "GROUP BY LawnID, substr(InvoiceDate, 1, 7)");
+    return d->select("ListInvoiceMonths", sql);
 }
 
 // Lists

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -53,6 +54,21 @@ public:
     // account's AcctBalance and PastDueAmount (PastDueAmount not below 0). An account that
     // is gone leaves nothing to change.
     bool DeleteInvoice(const QString &invoiceId);
+
+    // A billing run: many invoices in one transaction, all stored or none. Each takes the
+    // next invoice identifier, read inside the transaction (the highest in use plus 1, as
+    // GetLastInvoiceNumber gives it), in the order given; whatever identifier its fields
+    // carry is replaced. Each account's amounts are read and changed by the rule AddInvoice
+    // applies (PaymentRule::Invoice). progress, when given, hears the count written so far
+    // and may answer false to take everything back. *issuedIds, when given, receives the
+    // identifiers in the order of the invoices, only when all were stored.
+    struct NewInvoice {
+        InvoiceFields fields;
+        InvoiceAmounts amounts{};
+        QDate invoiceDate;
+    };
+    bool AddInvoices(const std::vector<NewInvoice> &invoices, const std::function<bool(int)> &progress = {},
+                     QStringList *issuedIds = nullptr);
 
     // Payments: reads the account's PastDueAmount and AcctBalance, applies
     // PaymentRule::Apply and stores the result with the payment in the payment history,
@@ -111,6 +127,9 @@ public:
     RecordSet GetPastDue(const QString &lawnId);          // PastDueAmount
     RecordSet GetAccountBalance(const QString &lawnId);   // AcctBalance
     RecordSet CountInvoices(const QString &lawnId);       // InvoiceCount: the account's invoices
+    // For each account and month it was invoiced in, the latest InvoiceDate of that month
+    // (LawnID, InvoiceDate): what a billing run needs to know of the invoices.
+    RecordSet ListInvoiceMonths();
 
     // Lists, in the order of the identifier's number (C-2 before C-10).
     RecordSet ListCustomers();

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -112,6 +113,7 @@ private slots:
     void agingPdfAndCsv();
     void backupListAndRestore();
     void restoreRefusesWhatIsNotADatabase();
+    void billDryRunThenReal();
     void checkFindsProblems();
     void historyLines();
     void olderFileReadForHistory();
@@ -193,6 +195,17 @@ void TestCli::exitCodes_data()
         << "there is no customer account C-9";
     QTest::newRow("statement without id") << QStringList{"report", "statement", "--pdf", "{out}/a.pdf"} << 2
                                           << "the statement report needs --id ID";
+    QTest::newRow("bill without date") << QStringList{"bill"} << 2 << "bill needs --date YYYY-MM-DD";
+    QTest::newRow("bill with no date") << QStringList{"bill", "--date", "2026-13-01"} << 2
+                                       << "--date takes a date as YYYY-MM-DD, not '2026-13-01'";
+    QTest::newRow("bill back-dated") << QStringList{"bill", "--date", "2020-01-01"} << 1
+                                     << "2020-01-01 is before today; invoices are not back-dated";
+    QTest::newRow("bill with unknown option") << QStringList{"bill", "--date", "{future}", "--fast"} << 2
+                                              << "unknown option --fast";
+    QTest::newRow("bill of a schedule without accounts")
+        << QStringList{"bill", "--date", "{future}", "--schedule", "Monthly"} << 1 << "no account to invoice for ";
+    QTest::newRow("statements of missing invoices") << QStringList{"report", "statements", "--pdf", "{out}/a.pdf"} << 2
+                                                    << "the statements report needs --id ID";
     QTest::newRow("no installation") << QStringList{"--home", "{out}", "check"} << 1
                                      << "no Turfwise database in";
     QTest::newRow("usage before installation") << QStringList{"--home", "{out}", "export", "lawns", "--csv", "{out}/a.csv"}
@@ -208,8 +221,9 @@ void TestCli::exitCodes()
     seed(install.Store());
     QTemporaryDir out;
     QStringList resolved{"--home", install.Folder()};
+    const QString future = QDate::currentDate().addMonths(1).toString(Qt::ISODate);
     for (QString a : args)
-        resolved << a.replace("{out}", out.path());
+        resolved << a.replace("{out}", out.path()).replace("{future}", future);
     const Run run = runCli(resolved);
     QCOMPARE(run.exitCode, exitCode);
     const QString &shown = exitCode == 0 ? run.out : run.err;
@@ -220,6 +234,44 @@ void TestCli::exitCodes()
         // Nothing half-written is left behind by a refusal.
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{});
     }
+}
+
+void TestCli::billDryRunThenReal()
+{
+    TestInstall install;
+    seed(install.Store());
+    const QString date = QDate::currentDate().addMonths(1).toString(Qt::ISODate);
+    const auto invoices = [&install] { return install.Store().ListInvoices().RowCount(); };
+    // C-1 owes 20 of its April invoice; C-2 owes nothing. One line an invoice, then the total.
+    const QStringList lines = {"I-2 C-1 Greenway: 30.00 + 20.00 past due = 50.00",
+                               "I-3 C-2 Greenway: 45.50 + 0.00 past due = 45.50"};
+
+    Run run = runCli({"--home", install.Folder(), "bill", "--date", date, "--dry-run"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts),
+             lines + QStringList{"Total 95.50 in 2 invoices dated " + date + "; nothing was written (--dry-run)."});
+    QCOMPARE(invoices(), 1);
+
+    run = runCli({"--home", install.Folder(), "bill", "--date", date, "--schedule", "weekly"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts),
+             lines + QStringList{"Total 95.50 in 2 invoices dated " + date + ", written."});
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QCOMPARE(invoices(), 3);
+    RecordSet balance = install.Store().GetAccountBalance("C-1");
+    QCOMPARE(balance.Field("AcctBalance").toDouble(), 50.0);
+
+    // The month is billed: a second run finds nothing to bill and says so.
+    run = runCli({"--home", install.Folder(), "bill", "--date", date});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("no account to invoice for " + date.left(7)), qPrintable(run.err));
+    QCOMPARE(invoices(), 3);
+
+    // The new statements, one per page, from the command line too.
+    QTemporaryDir out;
+    run = runCli({"--home", install.Folder(), "report", "statements", "--id", "I-2,I-3", "--pdf", out.filePath("s.pdf")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(QFileInfo(out.filePath("s.pdf")).size() > 0);
 }
 
 void TestCli::homeFromEnvironment()

@@ -1256,12 +1256,12 @@ void TestShell::menu_data()
     QTest::addColumn<QStringList>("shortcuts");
 
     QTest::newRow("File") << "mnuAdd" << "&File"
-                          << QStringList{"mnuAddLawn", "mnuAddNewInvoice", "mnuAddPaymentReceived",
+                          << QStringList{"mnuAddLawn", "mnuAddNewInvoice", "mnuBillingRun", "mnuAddPaymentReceived",
                                          "mnuFileAddEmployee", "mnuAddEquipmentMaintenance", "mnuAddExit"}
                           << QStringList{"Add New Customer Account", "Add and Print New Invoice",
-                                         "Add Payment / Process Credit Card", "Add New Employee", "Add New Equipment",
-                                         "e&Xit"}
-                          << QStringList{"", "", "", "", "", "Ctrl+X"};
+                                         "Invoice All Accounts...", "Add Payment / Process Credit Card",
+                                         "Add New Employee", "Add New Equipment", "e&Xit"}
+                          << QStringList{"", "", "", "", "", "", "Ctrl+X"};
     QTest::newRow("Utilities") << "mnuEdit" << "&Utilities"
                                << QStringList{"mnuEditAccount", "mnuEditEquipment", "mnuUtilsUpdateEmployees",
                                               "mnuEditOwner", "mnuUtilsDeleteAccount", "mnuUtilsDeleteInvoice",
@@ -1336,6 +1336,8 @@ void TestShell::recordChecks_data()
     QTest::newRow("add customer") << "mnuAddLawn" << int(Employees) << "" << "frmAddCustomer";
     QTest::newRow("new invoice, no account") << "mnuAddNewInvoice" << int(Employees) << "No Account records were found! " << "";
     QTest::newRow("new invoice") << "mnuAddNewInvoice" << int(Employees | Customers) << "" << "frmAddInvoice";
+    QTest::newRow("billing run, no account") << "mnuBillingRun" << int(Employees) << "No Account records were found! " << "";
+    QTest::newRow("billing run") << "mnuBillingRun" << int(Employees | Customers) << "" << "frmBillingRun";
     QTest::newRow("payment, no account") << "mnuAddPaymentReceived" << 0 << "No Account records were found! " << "";
     QTest::newRow("payment") << "mnuAddPaymentReceived" << int(Employees | Customers) << "" << "frmAddPayment";
     QTest::newRow("add employee") << "mnuFileAddEmployee" << 0 << "" << "frmAddEmployee";

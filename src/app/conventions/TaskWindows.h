@@ -12,6 +12,7 @@ QWidget *CreateAddCustomer();      // frmAddCustomer
 QWidget *CreateUpdateCustomer();   // frmUpdateCustomer
 QWidget *CreateDeleteLawn();       // frmDeleteLawn
 QWidget *CreateAddInvoice();       // frmAddInvoice
+QWidget *CreateBillingRun();       // frmBillingRun
 QWidget *CreateAddPayment();       // frmAddPayment
 QWidget *CreateDeleteInvoice();    // frmDeleteInvoice
 QWidget *CreateAccountHistory();   // frmAccountHistory

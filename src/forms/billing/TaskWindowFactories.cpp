@@ -4,6 +4,7 @@
 #include "forms/billing/frmAccountHistory.h"
 #include "forms/billing/frmAddInvoice.h"
 #include "forms/billing/frmAddPayment.h"
+#include "forms/billing/frmBillingRun.h"
 #include "forms/billing/frmDeleteInvoice.h"
 
 // The windows of this family that the main window opens.
@@ -12,6 +13,11 @@ namespace TaskWindows {
 QWidget *CreateAddInvoice()
 {
     return OpenTaskWindow<frmAddInvoice>();
+}
+
+QWidget *CreateBillingRun()
+{
+    return OpenTaskWindow<frmBillingRun>();
 }
 
 QWidget *CreateAddPayment()
