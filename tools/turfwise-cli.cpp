@@ -6,9 +6,12 @@
 #include "exchange/RecordExport.h"
 #include "exchange/StoreCheck.h"
 #include "format/Format.h"
+#include "ledger/AccountHistory.h"
+#include "ledger/BillingPlan.h"
 #include "reports/ReportBuilder.h"
 #include "reports/ReportLayouts.h"
 #include "store/Database.h"
+#include "store/RecordStore.h"
 #include "store/StoreCopy.h"
 
 #include <QCoreApplication>
@@ -40,8 +43,12 @@ const char *const kUsage =
     "      (equipment without --id is the full records, with --id its datasheet)\n"
     "  report NAME [--id ID] --pdf FILE\n"
     "      a report as a PDF file; NAME is one of: %1\n"
-    "      (invoice, customer, employee and equipment take the record's --id)\n"
+    "      (invoice, customer, employee, equipment and statement take the record's --id)\n"
     "      (aging splits each balance by days past due as of today)\n"
+    "  history ACCOUNT [--csv FILE]\n"
+    "      an account's invoices and payments with the running balance, one line each\n"
+    "      (date, reference, description, charge, payment, balance, tab-separated),\n"
+    "      or as a CSV file; the statement as a PDF is: report statement --id ACCOUNT\n"
     "  backup\n"
     "      copies the database to DataBackup/turfwise.twd and a dated copy beside it\n"
     "  backups\n"
@@ -52,6 +59,9 @@ const char *const kUsage =
     "  import customers|employees FILE [--valid-only] [--dry-run]\n"
     "      accounts or employees from a CSV file, checked as the add windows check them;\n"
     "      nothing is stored while a row is refused, unless --valid-only\n"
+    "  bill --date YYYY-MM-DD [--schedule WORD] [--dry-run]\n"
+    "      one invoice for each account the billing run checks: not yet invoiced in\n"
+    "      that month, with a fee or an amount past due; all in one transaction\n"
     "  check\n"
     "      the database's integrity check and the store's own consistency\n"
     "  migrate --to-server\n"
@@ -211,12 +221,25 @@ int checkExport(const Command &c)
 
 std::optional<int> refuseMissingRecord(ReportId id, const Command &c, const QString &database);
 
+// The payment history gained a column in a later version (the day a payment was voided):
+// a file from an older version is brought up to date before what reads it runs, as the
+// program does when it opens the file.
+std::optional<int> upgradeForPayments(bool readsPayments, const QString &database)
+{
+    QString error;
+    if (readsPayments && !Database::Migrate(database, &error))
+        return failure(error);
+    return std::nullopt;
+}
+
 int runExport(const Command &c, const QString &database, const QString &home)
 {
     QString error;
     int rows = 0;
     if (const Reports::ReportSetup *report = reportToExport(c)) {
         if (const auto refused = refuseMissingRecord(report->id, c, database))
+            return *refused;
+        if (const auto refused = upgradeForPayments(report->id == ReportId::Statement, database))
             return *refused;
         const QString csv = absolute(c.csv);
         // The reports read lawn/turfwise.twd from the current folder, as the program does.
@@ -229,6 +252,8 @@ int runExport(const Command &c, const QString &database, const QString &home)
         return Done;
     }
     const auto kind = Exchange::RecordKindNamed(c.positional.first());
+    if (const auto refused = upgradeForPayments(*kind == Exchange::RecordKind::Payments, database))
+        return *refused;
     if (!Exchange::ExportRecords(database, *kind, c.csv, &error, &rows))
         return failure(error);
     out() << "Exported " << rows << ' ' << c.positional.first() << " to "
@@ -248,6 +273,7 @@ std::optional<RecordOfReport> recordOf(ReportId id)
     switch (id) {
     case ReportId::Invoice: return RecordOfReport{"tblInvoice", "InvoiceID", "invoice"};
     case ReportId::Profile: return RecordOfReport{"tblMain", "LawnID", "customer account"};
+    case ReportId::Statement: return RecordOfReport{"tblMain", "LawnID", "customer account"};
     case ReportId::Employee: return RecordOfReport{"tblEmployees", "EmpID", "employee"};
     case ReportId::Equipment: return RecordOfReport{"tblEquip", "EquipID", "equipment"};
     default: break;
@@ -286,10 +312,13 @@ std::optional<int> refuseMissingRecord(ReportId id, const Command &c, const QStr
     return std::nullopt;
 }
 
+
 int runReport(const Command &c, const QString &database, const QString &home)
 {
     const Reports::ReportSetup *setup = Reports::FindReport(c.positional.first());
     if (const auto refused = refuseMissingRecord(setup->id, c, database))
+        return *refused;
+    if (const auto refused = upgradeForPayments(setup->id == ReportId::Statement, database))
         return *refused;
 
     const QString pdf = absolute(c.pdf);
@@ -403,6 +432,82 @@ int runRestore(const Command &c, const QString &database, const QString &home)
         return failure(QStringLiteral("%1 was not restored: %2").arg(QDir::toNativeSeparators(file), restored.reason));
     out() << "Saved the database as " << QDir::toNativeSeparators(restored.savedAs) << '\n'
           << "Restored " << QDir::toNativeSeparators(file) << '\n';
+    return Done;
+}
+
+int checkHistory(const Command &c)
+{
+    if (c.positional.size() != 1 || !c.pdf.isEmpty() || c.hasId)
+        return usage(QStringLiteral("history takes one ACCOUNT and, optionally, --csv FILE"));
+    return Done;
+}
+
+// An amount as a script reads it: two decimals, a point, no grouping.
+QString plainAmount(double value)
+{
+    return QString::number(Format::RoundToCents(value), 'f', 2);
+}
+
+// A history column's amount: empty where the line has none.
+QString amountOrBlank(double value)
+{
+    return value != 0 ? plainAmount(value) : QString();
+}
+
+// The account's history, worked out by the same rule as the window's and the statement's.
+int runHistory(const Command &c, const QString &database)
+{
+    const QString lawnId = c.positional.first();
+    RecordStore::OpenError openError;
+    const auto store = RecordStore::Open(database, &openError);
+    if (!store)
+        return failure(openError.description);
+    RecordSet pastDue = store->GetPastDue(lawnId);
+    RecordSet balance = store->GetAccountBalance(lawnId);
+    if (!pastDue.IsOpen() || !balance.IsOpen())
+        return failure(store->LastError());
+    if (pastDue.IsEOF())
+        return failure(QStringLiteral("there is no customer account %1").arg(lawnId));
+    const RecordSet invoices = store->ListInvoicesOf(lawnId);
+    const RecordSet payments = store->ListPayments(lawnId);
+    if (!invoices.IsOpen() || !payments.IsOpen())
+        return failure(store->LastError());
+    const AccountHistory::Statement statement = AccountHistory::FromRecords(
+        invoices, payments, pastDue.Field(QStringLiteral("PastDueAmount")).toDouble(),
+        balance.Field(QStringLiteral("AcctBalance")).toDouble());
+
+    if (!c.csv.isEmpty()) {
+        Exchange::CsvSheet sheet;
+        sheet.header = QStringList{QStringLiteral("Date"), QStringLiteral("Reference"), QStringLiteral("Description"),
+                                   QStringLiteral("Charge"), QStringLiteral("Payment"), QStringLiteral("Balance")};
+        const auto amount = [](double value) {
+            return value != 0 ? Exchange::CsvCell::Amount(value) : Exchange::CsvCell::Empty();
+        };
+        for (const AccountHistory::Line &line : statement.lines) {
+            sheet.rows.push_back({line.date.isValid() ? Exchange::CsvCell::Date(line.date) : Exchange::CsvCell::Empty(),
+                                  Exchange::CsvCell::Text(line.reference), Exchange::CsvCell::Text(line.description),
+                                  amount(line.charge), amount(line.payment), Exchange::CsvCell::Amount(line.balance)});
+        }
+        const QString csv = absolute(c.csv);
+        QString error;
+        if (!Exchange::WriteCsv(csv, sheet, &error))
+            return failure(error);
+        out() << "Wrote " << sheet.rows.size() << (sheet.rows.size() == 1 ? " line" : " lines") << " of the history of "
+              << lawnId << " to " << QDir::toNativeSeparators(csv) << '\n';
+        return Done;
+    }
+
+    out() << "Account " << lawnId << ": past due " << QString::number(statement.pastDue, 'f', 2) << ", balance "
+          << QString::number(statement.balance, 'f', 2) << '\n';
+    if (statement.HasBroughtForward())
+        out() << AccountHistory::BroughtForwardNote(statement) << '\n';
+    for (const AccountHistory::Line &line : statement.lines) {
+        out() << (line.date.isValid() ? line.date.toString(Qt::ISODate) : QString()) << '\t' << line.reference << '\t'
+              << line.description << '\t' << amountOrBlank(line.charge) << '\t' << amountOrBlank(line.payment) << '\t'
+              << QString::number(line.balance, 'f', 2) << '\n';
+    }
+    if (statement.lines.empty())
+        out() << "No invoices or payments on record.\n";
     return Done;
 }
 
@@ -559,6 +664,128 @@ std::optional<int> runImport(int argc, char *argv[], const QStringList &args)
     out() << "Added " << outcome.added << ' ' << kindName << " from " << QDir::toNativeSeparators(absolute(file)) << '\n';
     return Done;
 }
+
+
+// bill --date YYYY-MM-DD [--schedule WORD] [--dry-run], read and run on its own; nullopt
+// when the command line is not a billing run.
+std::optional<int> runBill(int argc, char *argv[], const QStringList &args)
+{
+    QString home, dateText, schedule;
+    bool dryRun = false, isBill = false, hasDate = false;
+    QStringList extra;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--help") || a == QLatin1String("-h") || a == QLatin1String("--version"))
+            return std::nullopt;
+        if (a == QLatin1String("--home")) {
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            home = args.at(++i);
+        } else if (!isBill) {
+            if (a != QLatin1String("bill"))
+                return std::nullopt;
+            isBill = true;
+        } else if (a == QLatin1String("--date") || a == QLatin1String("--schedule")) {
+            if (i + 1 >= args.size() || args.at(i + 1).isEmpty())
+                return usage(QStringLiteral("%1 needs a value").arg(a));
+            (a == QLatin1String("--date") ? dateText : schedule) = args.at(++i);
+            hasDate = hasDate || a == QLatin1String("--date");
+        } else if (a == QLatin1String("--dry-run")) {
+            dryRun = true;
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            return usage(QStringLiteral("unknown option %1").arg(a));
+        } else {
+            extra << a;
+        }
+    }
+    if (!isBill)
+        return std::nullopt;
+    if (!extra.isEmpty())
+        return usage(QStringLiteral("bill takes no argument '%1'").arg(extra.first()));
+    if (!hasDate)
+        return usage(QStringLiteral("bill needs --date YYYY-MM-DD"));
+    const QDate date = QDate::fromString(dateText, Qt::ISODate);
+    if (!date.isValid() || dateText.size() != 10)
+        return usage(QStringLiteral("--date takes a date as YYYY-MM-DD, not '%1'").arg(dateText));
+
+    QCoreApplication app(argc, argv);
+    if (home.isEmpty())
+        home = qEnvironmentVariable("TURFWISE_HOME");
+    if (home.isEmpty())
+        home = QDir::home().filePath(QStringLiteral("Turfwise"));
+    home = QDir(home).absolutePath();
+    // The invoices go where the installation keeps its records: its file or its server.
+    const StoreLocation where = StoreLocation::ForInstallFolder(home);
+    if (!where.IsServer() && !QFileInfo(where.File()).isFile())
+        return failure(QStringLiteral("no Turfwise database in %1 (lawn/turfwise.twd is missing)")
+                           .arg(QDir::toNativeSeparators(home)));
+    // The invoice window's date rule.
+    const QString late = BillingPlan::DateRefusal(date, QDate::currentDate());
+    if (!late.isEmpty())
+        return failure(QStringLiteral("%1 is before today; invoices are not back-dated").arg(dateText));
+
+    RecordStore::OpenError openError;
+    const auto store = RecordStore::Open(where, &openError);
+    if (!store)
+        return failure(openError.description);
+    const RecordSet accounts = store->ListCustomersForInvoice();
+    const RecordSet months = accounts.IsOpen() ? store->ListInvoiceMonths() : RecordSet();
+    if (!accounts.IsOpen() || !months.IsOpen())
+        return failure(store->LastError());
+
+    // What the window checks by default, in its order.
+    std::vector<BillingPlan::Line> lines = BillingPlan::Make(accounts, months, date, schedule);
+    std::vector<const BillingPlan::Line *> billed;
+    std::vector<RecordStore::NewInvoice> invoices;
+    for (const BillingPlan::Line &line : lines) {
+        if (!line.checked)
+            continue;
+        billed.push_back(&line);
+        invoices.push_back(BillingPlan::Invoice(line, line.fee, date));
+    }
+    const QString month = date.toString(QStringLiteral("yyyy-MM"));
+    if (invoices.empty())
+        return failure(QStringLiteral("no account to invoice for %1%2: each is invoiced in that month already or has "
+                                      "no fee and nothing past due")
+                           .arg(month, schedule.isEmpty() ? QString() : QStringLiteral(" on schedule ") + schedule));
+
+    QStringList ids;
+    if (dryRun) {
+        // The identifiers the run would take now: another copy may take them first.
+        const RecordSet last = store->GetLastInvoiceNumber();
+        if (last.IsEOF())
+            return failure(store->LastError());
+        qint64 number = last.Field(QStringLiteral("NewInvoiceID")).toLongLong();
+        for (std::size_t i = 0; i < invoices.size(); ++i)
+            ids << QStringLiteral("I-") + QString::number(++number);
+    } else {
+        const bool terminal = isatty(fileno(stderr)) != 0;
+        const int total = int(invoices.size());
+        const bool written = store->AddInvoices(invoices, [terminal, total](int done) {
+            if (terminal && total >= 1000 && (done % 500 == 0 || done == total))
+                std::fprintf(stderr, "\rWriting %d of %d...%s", done, total, done == total ? "\n" : "");
+            return true;
+        }, &ids);
+        if (!written)
+            return failure(QStringLiteral("no invoice was written: %1").arg(store->LastError()));
+    }
+
+    double total = 0;
+    for (std::size_t i = 0; i < invoices.size(); ++i) {
+        const InvoiceAmounts &a = invoices[i].amounts;
+        total += a[Inv::InvoiceAmount];
+        out() << ids.value(int(i)) << ' ' << billed[i]->account.lawnId << ' ' << billed[i]->account.company << ": "
+              << plainAmount(a[Inv::CurrentCharge]) << " + " << plainAmount(a[Inv::PastDueAmount]) << " past due = "
+              << plainAmount(a[Inv::InvoiceAmount]) << '\n';
+    }
+    const QString count = invoices.size() == 1 ? QStringLiteral("1 invoice") : QStringLiteral("%1 invoices").arg(invoices.size());
+    if (dryRun)
+        out() << "Total " << plainAmount(total) << " in " << count << " dated " << dateText
+              << "; nothing was written (--dry-run).\n";
+    else
+        out() << "Total " << plainAmount(total) << " in " << count << " dated " << dateText << ", written.\n";
+    return Done;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -569,6 +796,8 @@ int main(int argc, char *argv[])
         args << QString::fromLocal8Bit(argv[i]);
     if (const auto imported = runImport(argc, argv, args))
         return *imported;
+    if (const auto billed = runBill(argc, argv, args))
+        return *billed;
     const auto command = parse(args);
     if (!command)
         return WrongUsage;
@@ -590,6 +819,8 @@ int main(int argc, char *argv[])
         checked = checkReport(*command);
     else if (name == QLatin1String("check"))
         checked = checkCheck(*command);
+    else if (name == QLatin1String("history"))
+        checked = checkHistory(*command);
     else if (name == QLatin1String("backup") || name == QLatin1String("backups"))
         checked = checkBackup(*command);
     else if (name == QLatin1String("restore"))
@@ -649,5 +880,7 @@ int main(int argc, char *argv[])
         return runRestore(*command, database, home);
     if (name == QLatin1String("report"))
         return runReport(*command, database, home);
+    if (name == QLatin1String("history"))
+        return runHistory(*command, database);
     return runCheck(database);
 }

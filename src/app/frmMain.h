@@ -10,9 +10,9 @@ enum class ReportId;
 
 // Every command of the main window's menu.
 enum class MenuCommand {
-    AddCustomer, AddInvoice, AddPayment, AddEmployee, AddEquipment, Exit,
+    AddCustomer, AddInvoice, BillingRun, AddPayment, AddEmployee, AddEquipment, Exit,
     UpdateCustomers, UpdateEquipment, UpdateEmployees, UpdateBusiness, DeleteAccounts, DeleteInvoices,
-    DeleteEquipment, ImportCustomers, ImportEmployees, RestoreBackup,
+    DeleteEquipment, AccountHistory, ImportCustomers, ImportEmployees, RestoreBackup,
     AccountReport, ScheduleReport, InventoryReport, MaintenanceReport, AgingReport,
     Cascade, TileVertically, TileHorizontally, ArrangeIcons,
     Help, About

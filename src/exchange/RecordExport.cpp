@@ -50,7 +50,7 @@ const RecordColumn kInvoices[] = {
 const RecordColumn kPayments[] = {
     {"PaymentID", "Payment ID"}, {"LawnID", "Customer ID"}, {"PaymentDate", "Payment Date"},
     {"AmountReceived", "Amount Received"}, {"PastDueAmount", "Past Due"},
-    {"AcctBalance", "Acct Balance"}};
+    {"AcctBalance", "Acct Balance"}, {"VoidDate", "Void Date"}};
 
 struct KindInfo {
     const char *name;

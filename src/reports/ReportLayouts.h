@@ -56,8 +56,18 @@ ReportLayout ProfileLayout();
 ReportLayout EmployeeLayout();
 ReportLayout EquipmentLayout();
 ReportLayout AgingLayout();
+ReportLayout StatementLayout();
 
 // The rows of the reports that work them out.
 bool AgingRows(QSqlDatabase &db, const QString &parameter, ReportRecordSet &set, QString *error);
+bool StatementRows(QSqlDatabase &db, const QString &lawnId, ReportRecordSet &set, QString *error);
+
+// The invoice statement under its own name, for the statements of a billing run.
+ReportLayout StatementsLayout();
+
+// The rows of the statements: the invoice command's row for each identifier the parameter
+// lists (separated by commas or blanks), in that order; an identifier with no invoice
+// gives no row.
+bool InvoiceStatementRows(QSqlDatabase &db, const QString &parameter, ReportRecordSet &set, QString *error);
 
 } // namespace Reports

@@ -55,6 +55,12 @@ constexpr ReportSetup kReports[] = {
      "cmdEquipment", "EID", nullptr, "SELECT * FROM tblEquip WHERE EquipID = ?", EquipmentLayout, nullptr},
     {ReportId::Aging, "rptAging", "aging", "  -  Accounts Receivable Aging", 14595, QPageLayout::Landscape,
      "cmdAging", nullptr, nullptr, nullptr, AgingLayout, AgingRows},
+    {ReportId::Statement, "rptStatement", "statement", "  -  Statement of Account", 11175, QPageLayout::Portrait,
+     "cmdStatement", "CID", "LawnID", nullptr, StatementLayout, StatementRows},
+    // The statements of a billing run: the invoice statement of each identifier in the
+    // parameter (separated by commas), in that order, one per page.
+    {ReportId::Statements, "rptStatements", "statements", "  -  Statements", 11175, QPageLayout::Portrait,
+     "cmdStatements", "InvIDs", nullptr, nullptr, StatementsLayout, InvoiceStatementRows},
 };
 
 static_assert(std::size(kReports) == ReportCount, "every report has exactly one row in the report table");

@@ -76,6 +76,8 @@ QString RecordName(ReportId id, const ReportRecordSet *rows)
         return text("LName");
     case ReportId::Equipment:
         return text("EquipType");
+    case ReportId::Statement:
+        return text("Customer");
     default:
         return QString();
     }

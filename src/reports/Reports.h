@@ -23,10 +23,12 @@ enum class ReportId {
     Profile,          // rptProfile, cmdProfile (CID)
     Employee,         // rptEmployee, cmdEmpProfile (EID)
     Equipment,        // rptEquipment, cmdEquipment (EID)
-    Aging             // rptAging, cmdAging: computed rows
+    Aging,            // rptAging, cmdAging: computed rows
+    Statement,        // rptStatement, cmdStatement (CID): one account's history
+    Statements        // rptStatements, cmdStatements (InvIDs): several invoices, one per page
 };
 // The number of reports; the report table is checked against it when compiled.
-inline constexpr int ReportCount = 9;
+inline constexpr int ReportCount = 11;
 
 namespace Reports {
 

@@ -36,4 +36,14 @@ Outcome InvoiceDeleted(double currentCharge, double pastDue, double balance)
     return outcome;
 }
 
+Outcome Voided(double received, double pastDue, double balance)
+{
+    Outcome outcome;
+    const double r = Format::RoundToCents(received);
+    outcome.balance = Format::RoundToCents(Format::RoundToCents(balance) + r);
+    const double back = Format::RoundToCents(Format::RoundToCents(pastDue) + r);
+    outcome.pastDue = std::max(0.0, std::min(back, outcome.balance));
+    return outcome;
+}
+
 } // namespace PaymentRule

@@ -28,4 +28,9 @@ Outcome Invoice(double invoiceAmount, double balanceSeen, double balanceNow);
 // which does not fall below 0.
 Outcome InvoiceDeleted(double currentCharge, double pastDue, double balance);
 
+// A payment voided (posted by mistake): what it took off comes back. The balance is
+// b + r; the past-due amount p + r, but never above that new balance (the payment may
+// have left a credit) and never below 0. Both rounded to whole cents.
+Outcome Voided(double received, double pastDue, double balance);
+
 } // namespace PaymentRule

@@ -204,6 +204,9 @@ struct RecordStore::Impl {
     const QString invoiceList = listSql(dialect, "tblInvoice", "InvoiceID", 2);
     const QString equipmentList = listSql(dialect, "tblEquip", "EquipID", 3);
     const QString employeeList = listSql(dialect, "tblEmployees", "EmpID", 2);
+    const QString invoicesOf = sqlFor("tblInvoice", allColumns("tblInvoice"),
+                                      QStringLiteral("WHERE LawnID = ? ORDER BY InvoiceDate, %1, InvoiceID")
+                                          .arg(dialect.IdentifierNumber(QStringLiteral("InvoiceID"), 2)));
     const QString employeeNames = sqlFor("tblEmployees", QStringLiteral("EmpID, FName, MName, LName, FullName"), byNumber(dialect, "EmpID", 2));
 
     void disconnect()
@@ -406,8 +409,7 @@ struct RecordStore::Impl {
         if (!plainNumber(QLatin1String(n.kind), *id, &number))
             return true;
         QVariantList row;
-        if (!readRow(QStringLiteral("SELECT HighestNumber FROM twIdentifiers WHERE Kind = ?") + dialect.LockRows(),
-                     {QLatin1String(n.kind)}, &row, QString())
+        if (!lockNumbering(n)
             || !readRow(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(QLatin1String(n.table), QLatin1String(n.key)),
                         {*id}, &row, QString()))
             return false;
@@ -417,6 +419,17 @@ struct RecordStore::Impl {
             return false;
         *id = QLatin1String(n.kind) + QString::number(row.value(0).toLongLong() + 1);
         return true;
+    }
+
+    // Holds the kind's bookkeeping row until the transaction ends (on the server; the
+    // file's write lock holds everything already), so that numbers are taken one writer
+    // at a time. Taken before any account row, always in that order, so that writers
+    // never wait for each other in a circle.
+    bool lockNumbering(const Numbering &n)
+    {
+        QVariantList row;
+        return readRow(QStringLiteral("SELECT HighestNumber FROM twIdentifiers WHERE Kind = ?") + dialect.LockRows(),
+                       {QLatin1String(n.kind)}, &row, QString());
     }
 
     // The inserts of AddCustomer and AddEmployee, inside the caller's transaction.
@@ -681,8 +694,8 @@ bool RecordStore::AddInvoice(const InvoiceFields &given, const InvoiceAmounts &a
         // the server), so a payment another copy saved a moment ago is part of the new
         // balance.
         if (!d->storable({a[Inv::CurrentCharge], a[Inv::PastDueAmount], a[Inv::InvoiceAmount]})
-            || !d->finite({a[Inv::AcctBalance]}) || !d->readAccount(f[Inv::LawnID], &pastDue, &balance)
-            || !d->takeIdentifier(kInvoiceIds, &f[Inv::InvoiceID]))
+            || !d->finite({a[Inv::AcctBalance]}) || !d->takeIdentifier(kInvoiceIds, &f[Inv::InvoiceID])
+            || !d->readAccount(f[Inv::LawnID], &pastDue, &balance))
             return false;
         QVariantList v = texts(f, 0, int(kInvoiceColumns.size()));
         v << amount(a[Inv::CurrentCharge]) << amount(a[Inv::PastDueAmount]) << amount(a[Inv::InvoiceAmount]) << date(invoiceDate);
@@ -715,6 +728,53 @@ bool RecordStore::DeleteInvoice(const QString &invoiceId)
     });
 }
 
+bool RecordStore::AddInvoices(const std::vector<NewInvoice> &invoices, const std::function<bool(int)> &progress,
+                              QStringList *issuedIds)
+{
+    static const QString sql = insertSql("tblInvoice", kInvoiceColumns + QStringList{"CurrentCharge", "PastDueAmount", "InvoiceAmount", "InvoiceDate"});
+    QStringList issued;
+    const bool ok = d->write("AddInvoices", [&] {
+        issued.clear();
+        // The number is read under the write lock (the invoice numbers' own lock on the
+        // server): a second copy saving an invoice now waits, and afterwards finds these
+        // numbers taken.
+        QVariantList row;
+        if (!d->lockNumbering(kInvoiceIds)
+            || !d->readRow(lastNumberSql(d->dialect, kInvoiceIds), {}, &row, QStringLiteral("no invoice number")))
+            return false;
+        bool readable = false;
+        qint64 number = row.value(0).toLongLong(&readable);
+        if (!readable || number < 0)
+            return d->failed(QStringLiteral("no invoice number"));
+        for (std::size_t i = 0; i < invoices.size(); ++i) {
+            const NewInvoice &invoice = invoices[i];
+            const InvoiceAmounts &a = invoice.amounts;
+            const QString id = QStringLiteral("I-") + QString::number(++number);
+            QVariantList v = texts(invoice.fields, 0, int(kInvoiceColumns.size()));
+            v[Inv::InvoiceID] = id;
+            v << amount(a[Inv::CurrentCharge]) << amount(a[Inv::PastDueAmount]) << amount(a[Inv::InvoiceAmount])
+              << date(invoice.invoiceDate);
+            double pastDue = 0;
+            double balance = 0;
+            // The same rule as a single invoice: the amounts read now, inside the transaction.
+            if (!d->storable({a[Inv::CurrentCharge], a[Inv::PastDueAmount], a[Inv::InvoiceAmount]})
+                || !d->finite({a[Inv::AcctBalance]}) || !d->readAccount(invoice.fields[Inv::LawnID], &pastDue, &balance))
+                return false;
+            const PaymentRule::Outcome outcome = PaymentRule::Invoice(a[Inv::InvoiceAmount], a[Inv::AcctBalance], balance);
+            if (!d->writeAccount(invoice.fields[Inv::LawnID], outcome) || !d->exec(sql, v))
+                return false;
+            issued << id;
+            if (progress && !progress(int(i) + 1))
+                return d->failed(QStringLiteral("cancelled"));
+        }
+        // The highest number is remembered once: the others lie below it.
+        return issued.isEmpty() || d->noteIssued(kInvoiceIds, issued.last());
+    });
+    if (ok && issuedIds)
+        *issuedIds = issued;
+    return ok;
+}
+
 bool RecordStore::AddPayment(const QString &lawnId, double received, const QDate &paymentDate, PaymentRule::Outcome *saved)
 {
     static const QString history = insertSql("twPayments", {"LawnID", "PaymentDate", "AmountReceived", "PastDueAmount", "AcctBalance"});
@@ -735,6 +795,40 @@ bool RecordStore::AddPayment(const QString &lawnId, double received, const QDate
         return d->writeAccount(lawnId, outcome)
             && d->exec(history, {lawnId, date(paymentDate), amount(received), amount(outcome.pastDue),
                                  amount(outcome.balance)});
+    });
+    if (ok && saved)
+        *saved = outcome;
+    return ok;
+}
+
+bool RecordStore::VoidPayment(qint64 paymentId, const QDate &voided, PaymentRule::Outcome *saved)
+{
+    // The payment row is locked on the server, so a second void of it waits and then
+    // finds it void.
+    const QString find = QStringLiteral("SELECT LawnID, AmountReceived, VoidDate FROM twPayments WHERE PaymentID = ?")
+                         + d->dialect.LockRows();
+    static const QString mark = QStringLiteral("UPDATE twPayments SET VoidDate = ? WHERE PaymentID = ? AND VoidDate IS NULL");
+    PaymentRule::Outcome outcome;
+    const bool ok = d->write("VoidPayment", [&] {
+        if (!voided.isValid())
+            return d->failed(QStringLiteral("the day the payment is voided is not a date"));
+        QVariantList payment;
+        if (!d->readRow(find, {paymentId}, &payment, QStringLiteral("no payment %1").arg(paymentId)))
+            return false;
+        // Voided once is enough: a second void would hand the same money back twice.
+        if (!payment.value(2).isNull() && !payment.value(2).toString().isEmpty())
+            return d->failed(QStringLiteral("payment %1 was already voided on %2")
+                                 .arg(paymentId)
+                                 .arg(payment.value(2).toString().left(10)));
+        const QString lawnId = payment.value(0).toString();
+        const double received = payment.value(1).toDouble();
+        double pastDue = 0;
+        double balance = 0;
+        if (!d->finite({received}) || !d->readAccount(lawnId, &pastDue, &balance))
+            return false;
+        outcome = PaymentRule::Voided(received, pastDue, balance);
+        return d->writeAccount(lawnId, outcome)
+            && d->execOne(mark, {date(voided), paymentId}, QStringLiteral("no payment %1").arg(paymentId));
     });
     if (ok && saved)
         *saved = outcome;
@@ -896,6 +990,14 @@ RecordSet RecordStore::CountInvoices(const QString &lawnId)
     return d->select("CountInvoices", sql, {lawnId});
 }
 
+RecordSet RecordStore::ListInvoiceMonths()
+{
+    static const QString sql = QStringLiteral("SELECT LawnID, max(InvoiceDate) AS InvoiceDate FROM tblInvoice "
+                                              "WHERE InvoiceDate IS NOT NULL "
+                                              "GROUP BY LawnID, substr(InvoiceDate, 1, 7)");
+    return d->select("ListInvoiceMonths", sql);
+}
+
 // Lists
 
 RecordSet RecordStore::ListCustomers() { return d->select("ListCustomers", d->customerList); }
@@ -919,9 +1021,14 @@ RecordSet RecordStore::ListEmployeeNames()
 
 RecordSet RecordStore::ListPayments(const QString &lawnId)
 {
-    static const QString sql = QStringLiteral("SELECT PaymentID, LawnID, PaymentDate, AmountReceived, PastDueAmount, AcctBalance "
-                                              "FROM twPayments WHERE LawnID = ? ORDER BY PaymentID");
+    static const QString sql = QStringLiteral("SELECT PaymentID, LawnID, PaymentDate, AmountReceived, PastDueAmount, AcctBalance, "
+                                              "VoidDate FROM twPayments WHERE LawnID = ? ORDER BY PaymentID");
     return d->select("ListPayments", sql, {lawnId});
+}
+
+RecordSet RecordStore::ListInvoicesOf(const QString &lawnId)
+{
+    return d->select("ListInvoicesOf", d->invoicesOf, {lawnId});
 }
 
 // Checks

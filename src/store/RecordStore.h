@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -66,6 +67,21 @@ public:
     // is gone leaves nothing to change.
     bool DeleteInvoice(const QString &invoiceId);
 
+    // A billing run: many invoices in one transaction, all stored or none. Each takes the
+    // next invoice identifier, read inside the transaction (the highest in use plus 1, as
+    // GetLastInvoiceNumber gives it), in the order given; whatever identifier its fields
+    // carry is replaced. Each account's amounts are read and changed by the rule AddInvoice
+    // applies (PaymentRule::Invoice). progress, when given, hears the count written so far
+    // and may answer false to take everything back. *issuedIds, when given, receives the
+    // identifiers in the order of the invoices, only when all were stored.
+    struct NewInvoice {
+        InvoiceFields fields;
+        InvoiceAmounts amounts{};
+        QDate invoiceDate;
+    };
+    bool AddInvoices(const std::vector<NewInvoice> &invoices, const std::function<bool(int)> &progress = {},
+                     QStringList *issuedIds = nullptr);
+
     // Payments: reads the account's PastDueAmount and AcctBalance, applies
     // PaymentRule::Apply and stores the result with the payment in the payment history,
     // all in one transaction, so that payments saved at the same time by two copies of
@@ -73,6 +89,13 @@ public:
     // when given, receives the account's new amounts.
     bool AddPayment(const QString &lawnId, double received, const QDate &paymentDate,
                     PaymentRule::Outcome *saved = nullptr);
+
+    // Voids a payment posted by mistake: reads the payment and its account, applies
+    // PaymentRule::Voided and writes the account's amounts and the payment's VoidDate, all
+    // in one transaction. The payment stays in the history, marked void. A payment that is
+    // missing or already void is refused (LastError says which). *saved, when given,
+    // receives the account's new amounts.
+    bool VoidPayment(qint64 paymentId, const QDate &voided, PaymentRule::Outcome *saved = nullptr);
 
     // Many new records in one transaction: all are stored, or none. progress, when given,
     // hears the count stored so far and may answer false to take everything back.
@@ -116,6 +139,9 @@ public:
     RecordSet GetPastDue(const QString &lawnId);          // PastDueAmount
     RecordSet GetAccountBalance(const QString &lawnId);   // AcctBalance
     RecordSet CountInvoices(const QString &lawnId);       // InvoiceCount: the account's invoices
+    // For each account and month it was invoiced in, the latest InvoiceDate of that month
+    // (LawnID, InvoiceDate): what a billing run needs to know of the invoices.
+    RecordSet ListInvoiceMonths();
 
     // Lists, in the order of the identifier's number (C-2 before C-10).
     RecordSet ListCustomers();
@@ -127,7 +153,11 @@ public:
     RecordSet ListEquipmentForDelete();
     RecordSet ListEmployees();
     RecordSet ListEmployeeNames();
-    RecordSet ListPayments(const QString &lawnId);        // the payment history of one account
+    // The payment history of one account, in the order posted; VoidDate is null while a
+    // payment counts.
+    RecordSet ListPayments(const QString &lawnId);
+    // One account's invoices, by date, then by the identifier's number.
+    RecordSet ListInvoicesOf(const QString &lawnId);
 
     // Checks: no rows when the table is empty.
     RecordSet CheckCustomersExist();

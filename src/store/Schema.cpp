@@ -98,6 +98,13 @@ QStringList bookkeepingV1(const Dialect &d)
     };
 }
 
+// Version 2: a payment posted by mistake is voided rather than deleted; the day it was
+// voided stays with it (null while it counts).
+QStringList bookkeepingV2(const Dialect &d)
+{
+    return {QStringLiteral("ALTER TABLE twPayments ADD COLUMN VoidDate %1").arg(d.TextType())};
+}
+
 Outcome runAll(QSqlDatabase &db, const QStringList &statements)
 {
     QSqlQuery q(db);
@@ -141,6 +148,7 @@ Outcome countTables(QSqlDatabase &db, int *count)
 // The steps from each version to the next; step i lifts version i to i + 1.
 const std::vector<std::function<Outcome(QSqlDatabase &)>> kSteps = {
     [](QSqlDatabase &db) { return runAll(db, bookkeepingV1(Dialect::Of(db))); },
+    [](QSqlDatabase &db) { return runAll(db, bookkeepingV2(Dialect::Of(db))); },
 };
 
 } // namespace
@@ -176,6 +184,7 @@ Kind KindOf(const QString &column)
                 h.insert(QString::fromLatin1(c.name).toLower(), c.kind);
         h.insert(QStringLiteral("paymentdate"), K::Date);
         h.insert(QStringLiteral("amountreceived"), K::Amount);
+        h.insert(QStringLiteral("voiddate"), K::Date);
         return h;
     }();
     return kinds.value(column.toLower(), K::Text);
@@ -188,7 +197,7 @@ QString ColumnSpelling(const QString &column)
         for (const Table &t : kTables)
             for (const Column &c : t.columns)
                 h.insert(QString::fromLatin1(c.name).toLower(), QString::fromLatin1(c.name));
-        for (const char *c : {"PaymentID", "PaymentDate", "AmountReceived", "Kind", "HighestNumber", "Version"})
+        for (const char *c : {"PaymentID", "PaymentDate", "AmountReceived", "VoidDate", "Kind", "HighestNumber", "Version"})
             h.insert(QString::fromLatin1(c).toLower(), QString::fromLatin1(c));
         return h;
     }();
@@ -255,7 +264,7 @@ Outcome CreateAll(QSqlDatabase &db)
         QStringList statements;
         for (const Table &t : kTables)
             statements << createTableSql(dialect, t);
-        statements << bookkeepingV1(dialect);
+        statements << bookkeepingV1(dialect) << bookkeepingV2(dialect);
         Outcome r = runAll(db, statements);
         if (r.ok)
             r = setVersion(db, Database::SchemaVersion);

@@ -46,7 +46,8 @@ const QList<CopyTable> &copyTables()
                            {QStringLiteral("PaymentDate"), Schema::Kind::Date},
                            {QStringLiteral("AmountReceived"), Schema::Kind::Amount},
                            {QStringLiteral("PastDueAmount"), Schema::Kind::Amount},
-                           {QStringLiteral("AcctBalance"), Schema::Kind::Amount}},
+                           {QStringLiteral("AcctBalance"), Schema::Kind::Amount},
+                           {QStringLiteral("VoidDate"), Schema::Kind::Date}},
                           QStringLiteral("PaymentID")};
         return list;
     }();

@@ -255,7 +255,9 @@ void TestBackups::restoreRefused_data()
     QTest::newRow("damaged copy") << "damaged" << "is damaged: ";
     QTest::newRow("not a database") << "text" << "is not a Turfwise database";
     QTest::newRow("database of another program") << "foreign" << "is not a Turfwise database";
-    QTest::newRow("newer schema") << "newer" << "was written by a newer Turfwise (schema version 2;";
+    QTest::newRow("newer schema") << "newer"
+                                  << QStringLiteral("was written by a newer Turfwise (schema version %1;")
+                                         .arg(Database::SchemaVersion + 1);
     QTest::newRow("missing file") << "missing" << "does not exist";
 }
 

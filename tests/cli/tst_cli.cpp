@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -112,7 +113,10 @@ private slots:
     void agingPdfAndCsv();
     void backupListAndRestore();
     void restoreRefusesWhatIsNotADatabase();
+    void billDryRunThenReal();
     void checkFindsProblems();
+    void historyLines();
+    void olderFileReadForHistory();
     void checkRefusesAFileThatIsNotADatabase();
     void installerCopiesTheCommandLine();
 };
@@ -178,6 +182,30 @@ void TestCli::exitCodes_data()
     QTest::newRow("report of missing account") << QStringList{"report", "customer", "--id", "C-9", "--pdf", "{out}/a.pdf"}
                                                << 1 << "there is no customer account C-9";
     QTest::newRow("report") << QStringList{"report", "schedules", "--pdf", "{out}/a.pdf"} << 0 << "Wrote the schedules report";
+    QTest::newRow("history without account") << QStringList{"history"} << 2 << "history takes one ACCOUNT";
+    QTest::newRow("history with pdf") << QStringList{"history", "C-1", "--pdf", "{out}/a.pdf"} << 2
+                                      << "history takes one ACCOUNT";
+    QTest::newRow("history of missing account") << QStringList{"history", "C-9"} << 1
+                                                << "there is no customer account C-9";
+    QTest::newRow("history") << QStringList{"history", "C-1"} << 0 << "Account C-1: past due 20.00, balance 20.00";
+    QTest::newRow("history to missing folder") << QStringList{"history", "C-1", "--csv", "{out}/gone/a.csv"} << 1
+                                               << "Cannot write ";
+    QTest::newRow("statement of missing account")
+        << QStringList{"report", "statement", "--id", "C-9", "--pdf", "{out}/a.pdf"} << 1
+        << "there is no customer account C-9";
+    QTest::newRow("statement without id") << QStringList{"report", "statement", "--pdf", "{out}/a.pdf"} << 2
+                                          << "the statement report needs --id ID";
+    QTest::newRow("bill without date") << QStringList{"bill"} << 2 << "bill needs --date YYYY-MM-DD";
+    QTest::newRow("bill with no date") << QStringList{"bill", "--date", "2026-13-01"} << 2
+                                       << "--date takes a date as YYYY-MM-DD, not '2026-13-01'";
+    QTest::newRow("bill back-dated") << QStringList{"bill", "--date", "2020-01-01"} << 1
+                                     << "2020-01-01 is before today; invoices are not back-dated";
+    QTest::newRow("bill with unknown option") << QStringList{"bill", "--date", "{future}", "--fast"} << 2
+                                              << "unknown option --fast";
+    QTest::newRow("bill of a schedule without accounts")
+        << QStringList{"bill", "--date", "{future}", "--schedule", "Monthly"} << 1 << "no account to invoice for ";
+    QTest::newRow("statements of missing invoices") << QStringList{"report", "statements", "--pdf", "{out}/a.pdf"} << 2
+                                                    << "the statements report needs --id ID";
     QTest::newRow("no installation") << QStringList{"--home", "{out}", "check"} << 1
                                      << "no Turfwise database in";
     QTest::newRow("usage before installation") << QStringList{"--home", "{out}", "export", "lawns", "--csv", "{out}/a.csv"}
@@ -193,8 +221,9 @@ void TestCli::exitCodes()
     seed(install.Store());
     QTemporaryDir out;
     QStringList resolved{"--home", install.Folder()};
+    const QString future = QDate::currentDate().addMonths(1).toString(Qt::ISODate);
     for (QString a : args)
-        resolved << a.replace("{out}", out.path());
+        resolved << a.replace("{out}", out.path()).replace("{future}", future);
     const Run run = runCli(resolved);
     QCOMPARE(run.exitCode, exitCode);
     const QString &shown = exitCode == 0 ? run.out : run.err;
@@ -205,6 +234,44 @@ void TestCli::exitCodes()
         // Nothing half-written is left behind by a refusal.
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{});
     }
+}
+
+void TestCli::billDryRunThenReal()
+{
+    TestInstall install;
+    seed(install.Store());
+    const QString date = QDate::currentDate().addMonths(1).toString(Qt::ISODate);
+    const auto invoices = [&install] { return install.Store().ListInvoices().RowCount(); };
+    // C-1 owes 20 of its April invoice; C-2 owes nothing. One line an invoice, then the total.
+    const QStringList lines = {"I-2 C-1 Greenway: 30.00 + 20.00 past due = 50.00",
+                               "I-3 C-2 Greenway: 45.50 + 0.00 past due = 45.50"};
+
+    Run run = runCli({"--home", install.Folder(), "bill", "--date", date, "--dry-run"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts),
+             lines + QStringList{"Total 95.50 in 2 invoices dated " + date + "; nothing was written (--dry-run)."});
+    QCOMPARE(invoices(), 1);
+
+    run = runCli({"--home", install.Folder(), "bill", "--date", date, "--schedule", "weekly"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts),
+             lines + QStringList{"Total 95.50 in 2 invoices dated " + date + ", written."});
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QCOMPARE(invoices(), 3);
+    RecordSet balance = install.Store().GetAccountBalance("C-1");
+    QCOMPARE(balance.Field("AcctBalance").toDouble(), 50.0);
+
+    // The month is billed: a second run finds nothing to bill and says so.
+    run = runCli({"--home", install.Folder(), "bill", "--date", date});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("no account to invoice for " + date.left(7)), qPrintable(run.err));
+    QCOMPARE(invoices(), 3);
+
+    // The new statements, one per page, from the command line too.
+    QTemporaryDir out;
+    run = runCli({"--home", install.Folder(), "report", "statements", "--id", "I-2,I-3", "--pdf", out.filePath("s.pdf")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(QFileInfo(out.filePath("s.pdf")).size() > 0);
 }
 
 void TestCli::homeFromEnvironment()
@@ -272,6 +339,8 @@ void TestCli::reportPdf_data()
     QTest::newRow("employee") << QStringList{"report", "employee", "--id", "E-1"} << "Reyes";
     QTest::newRow("equipment") << QStringList{"report", "equipment", "--id", "EQ-1"} << "Mower";
     QTest::newRow("by report name") << QStringList{"report", "rptEquipInventory"} << "Mower";
+    QTest::newRow("statement") << QStringList{"report", "statement", "--id", "C-1"} << "Statement of Account";
+    QTest::newRow("statement's lines") << QStringList{"report", "statement", "--id", "C-1"} << "Payment received";
 }
 
 void TestCli::reportPdf()
@@ -333,6 +402,8 @@ void TestCli::reportCsv_data()
                               << "1990-05-06";
     QTest::newRow("equipment datasheet") << QStringList{"equipment", "--id", "EQ-1"} << QString() << 1
                                          << "Date Accquired" << 0 << "2025-02-01";
+    QTest::newRow("statement: one row a line") << QStringList{"statement", "--id", "C-1"} << "LawnID" << 2 << "Balance"
+                                               << 1 << "20.00";
 }
 
 void TestCli::reportCsv()
@@ -467,6 +538,67 @@ void TestCli::restoreRefusesWhatIsNotADatabase()
     QVERIFY2(run.err.startsWith("turfwise-cli: ") && run.err.contains("was not restored: "), qPrintable(run.err));
     QVERIFY(before.open(QIODevice::ReadOnly));
     QCOMPARE(before.readAll(), bytes);
+}
+
+void TestCli::historyLines()
+{
+    TestInstall install;
+    seed(install.Store());
+    // A second payment posted by mistake and voided, and a balance raised by hand.
+    QVERIFY(install.Store().AddPayment("C-1", 5, QDate(2026, 4, 9)));
+    RecordSet payments = install.Store().ListPayments("C-1");
+    payments.MoveNext();
+    QVERIFY(install.Store().VoidPayment(payments.Field("PaymentID").toLongLong(), QDate(2026, 4, 10)));
+    execRaw(install.Path("lawn/turfwise.twd"), "UPDATE tblMain SET AcctBalance = 32.5 WHERE LawnID = 'C-1'");
+
+    Run run = runCli({"--home", install.Folder(), "history", "C-1"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.split('\n'),
+             (QStringList{"Account C-1: past due 20.00, balance 32.50",
+                          "The invoices and payments on record do not account for the whole balance: 12.50 is "
+                          "brought forward on the first line.",
+                          "2026-04-01\t\tBalance brought forward\t\t\t12.50",
+                          "2026-04-01\tI-1\tInvoice\t30.00\t\t42.50",
+                          "2026-04-08\tPayment 1\tPayment received\t\t10.00\t32.50",
+                          "2026-04-09\tPayment 2\tVOID: payment of 5.00, voided 4/10/2026\t\t\t32.50",
+                          ""}));
+    QVERIFY(run.err.isEmpty());
+
+    QTemporaryDir out;
+    const QString csv = QDir(out.path()).filePath("history.csv");
+    run = runCli({"--home", install.Folder(), "history", "C-1", "--csv", csv});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith("Wrote 4 lines of the history of C-1 to "), qPrintable(run.out));
+    QString error;
+    const auto table = Exchange::ReadCsv(csv, &error);
+    QVERIFY2(table, qPrintable(error));
+    QCOMPARE(table->header, (QStringList{"Date", "Reference", "Description", "Charge", "Payment", "Balance"}));
+    QCOMPARE(table->rows.size(), 4);
+    QCOMPARE(table->rows.at(1), (QStringList{"2026-04-01", "I-1", "Invoice", "30.00", "", "42.50"}));
+    QCOMPARE(table->rows.at(2).value(4), QStringLiteral("10.00"));
+}
+
+void TestCli::olderFileReadForHistory()
+{
+    // A file as the version before voided payments left it: no VoidDate, version 1.
+    TestInstall install;
+    seed(install.Store());
+    const QString file = install.Path("lawn/turfwise.twd");
+    QTemporaryDir out;
+    const QStringList home{"--home", install.Folder()};
+    for (const QStringList &args : {QStringList{"report", "statement", "--id", "C-1", "--pdf", out.filePath("s.pdf")},
+                                    QStringList{"export", "payments", "--csv", out.filePath("p.csv")},
+                                    QStringList{"export", "statement", "--id", "C-1", "--csv", out.filePath("s.csv")},
+                                    QStringList{"history", "C-1"}}) {
+        execRaw(file, "ALTER TABLE twPayments DROP COLUMN VoidDate");
+        execRaw(file, "PRAGMA user_version = 1");
+        const Run run = runCli(home + args);
+        QVERIFY2(run.exitCode == 0, qPrintable(args.join(' ') + ": " + run.err));
+    }
+    QString error;
+    const auto payments = Exchange::ReadCsv(out.filePath("p.csv"), &error);
+    QVERIFY2(payments, qPrintable(error));
+    QCOMPARE(payments->header.last(), QStringLiteral("Void Date"));
 }
 
 void TestCli::checkFindsProblems()

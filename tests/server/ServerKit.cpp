@@ -89,16 +89,21 @@ QString valueText(const QVariant &v)
     return QStringLiteral("%1:%2").arg(QString::fromLatin1(v.typeName()), v.toString());
 }
 
-QString setText(const QString &name, const RecordSet &rs)
+// unordered: the query gives no order, so the rows are compared as a set.
+QString setText(const QString &name, const RecordSet &rs, bool unordered = false)
 {
-    QStringList lines{QStringLiteral("%1 open=%2 [%3]").arg(name).arg(rs.IsOpen()).arg(rs.Columns().join(QLatin1Char(',')))};
+    QStringList rows;
     for (const QVector<QVariant> &row : rs.Rows()) {
         QStringList fields;
         for (const QVariant &v : row)
             fields << valueText(v);
-        lines << QStringLiteral("  ") + fields.join(QLatin1String(" | "));
+        rows << QStringLiteral("  ") + fields.join(QLatin1String(" | "));
     }
-    return lines.join(QLatin1Char('\n'));
+    if (unordered)
+        rows.sort();
+    return (QStringList{QStringLiteral("%1 open=%2 [%3]").arg(name).arg(rs.IsOpen()).arg(rs.Columns().join(QLatin1Char(',')))}
+            + rows)
+        .join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -124,7 +129,8 @@ QStringList Snapshot(RecordStore &s)
         << setText(QStringLiteral("CheckCustomersExist"), s.CheckCustomersExist())
         << setText(QStringLiteral("CheckEmployeesExist"), s.CheckEmployeesExist())
         << setText(QStringLiteral("CheckEquipmentExists"), s.CheckEquipmentExists())
-        << setText(QStringLiteral("CheckInvoicesExist"), s.CheckInvoicesExist());
+        << setText(QStringLiteral("CheckInvoicesExist"), s.CheckInvoicesExist())
+        << setText(QStringLiteral("ListInvoiceMonths"), s.ListInvoiceMonths(), true);
     const RecordSet accounts = s.ListCustomers();
     QStringList ids;
     for (const QVector<QVariant> &row : accounts.Rows())
@@ -134,7 +140,8 @@ QStringList Snapshot(RecordStore &s)
         out << setText(QStringLiteral("GetPastDue ") + id, s.GetPastDue(id))
             << setText(QStringLiteral("GetAccountBalance ") + id, s.GetAccountBalance(id))
             << setText(QStringLiteral("CountInvoices ") + id, s.CountInvoices(id))
-            << setText(QStringLiteral("ListPayments ") + id, s.ListPayments(id));
+            << setText(QStringLiteral("ListPayments ") + id, s.ListPayments(id))
+            << setText(QStringLiteral("ListInvoicesOf ") + id, s.ListInvoicesOf(id));
     }
     return out;
 }

@@ -164,6 +164,30 @@ std::map<QString, Script> &scripts()
              STEP(s.AddCustomer(Account("LEGACY-1", "Legacy"), 1, kDay));
              STEP(s.AddCustomer(Account("LEGACY-1", "Legacy"), 1, kDay));
          }},
+        {"billing run and voids", [](RecordStore &s, QStringList &log) {
+             STEP(s.AddCustomer(Account("C-1", "Alpha"), 40, kDay));
+             STEP(s.AddCustomer(Account("C-2", "Beta"), 55, kDay));
+             STEP(s.AddInvoice(Invoice("I-1", "C-1"), amounts(40, 0, 0), kDay.addMonths(-1)));
+             std::vector<RecordStore::NewInvoice> run;
+             run.push_back({Invoice(QString(), "C-1"), amounts(40, 40, 40), kDay});
+             run.push_back({Invoice("I-99", "C-2"), amounts(55, 0, 0), kDay});
+             QStringList issued;
+             STEP(s.AddInvoices(run, {}, &issued));
+             log << issued.join(QLatin1Char(','));
+             run.push_back({Invoice(QString(), "C-404"), amounts(1, 0, 0), kDay});
+             STEP(s.AddInvoices(run));
+             STEP(s.AddInvoices(run, [](int done) { return done < 1; }));
+             STEP(s.AddPayment("C-1", 30, kDay.addDays(2)));
+             STEP(s.AddPayment("C-2", 55, kDay.addDays(3)));
+             const RecordSet payments = s.ListPayments("C-1");
+             const qint64 first = payments.RowCount() ? payments.Rows().first().first().toLongLong() : -1;
+             PaymentRule::Outcome saved;
+             STEP(s.VoidPayment(first, kDay.addDays(4), &saved));
+             log << QStringLiteral("saved %1 %2").arg(saved.pastDue).arg(saved.balance);
+             STEP(s.VoidPayment(first, kDay.addDays(5)));
+             STEP(s.VoidPayment(123456, kDay));
+             STEP(s.VoidPayment(first + 1, QDate()));
+         }},
         {"amounts and texts", [](RecordStore &s, QStringList &log) {
              STEP(s.AddCustomer(Account("C-1", "O'Brien \"&\" Sons; DROP TABLE tblMain; --"), 1234567.891, kDay));
              STEP(s.AddCustomer(Account("C-2", QString()), 0.1 + 0.2, QDate(1900, 1, 1)));
@@ -470,7 +494,7 @@ void TestServer_::reportRowsAgreeOnBothEngines()
     QVERIFY(onServer);
     QStringList log;
     for (RecordStore *s : {file.store.get(), onServer.get()}) {
-        for (const char *name : {"invoices and payments", "employees", "equipment", "accounts"})
+        for (const char *name : {"invoices and payments", "employees", "equipment", "accounts", "billing run and voids"})
             scripts().at(QString::fromLatin1(name))(*s, log);
         QVERIFY(s->AddCustomer(Account("C-40", "alpha lower"), 5, kDay));
         AccountFields monthly = Account("C-41", "Zeta");
@@ -486,6 +510,8 @@ void TestServer_::reportRowsAgreeOnBothEngines()
                                   : command == QLatin1String("cmdProfile")     ? QStringLiteral("C-1")
                                   : command == QLatin1String("cmdEmpProfile")  ? QStringLiteral("E-2")
                                   : command == QLatin1String("cmdEquipment")   ? QStringLiteral("EQ-2")
+                                  : command == QLatin1String("cmdStatement")   ? QStringLiteral("C-1")
+                                  : command == QLatin1String("cmdStatements")  ? QStringLiteral("I-2, I-1")
                                                                                : QString();
         if (!report.Run(command, parameter, error))
             return out;
@@ -495,7 +521,11 @@ void TestServer_::reportRowsAgreeOnBothEngines()
             QStringList fields;
             for (const QString &c : set->columns) {
                 const QVariant v = set->Value(r, c);
+                // Whole numbers print alike whatever their width.
+                const bool whole = v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong
+                                   || v.typeId() == QMetaType::ULongLong;
                 fields << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 2)
+                           : whole                         ? QStringLiteral("whole:") + v.toString()
                                                            : QStringLiteral("%1:%2").arg(QString::fromLatin1(v.typeName()), v.toString()));
             }
             return fields.join(QLatin1String(" | "));

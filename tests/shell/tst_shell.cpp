@@ -1329,24 +1329,25 @@ void TestShell::menu_data()
     QTest::addColumn<QStringList>("shortcuts");
 
     QTest::newRow("File") << "mnuAdd" << "&File"
-                          << QStringList{"mnuAddLawn", "mnuAddNewInvoice", "mnuAddPaymentReceived",
+                          << QStringList{"mnuAddLawn", "mnuAddNewInvoice", "mnuBillingRun", "mnuAddPaymentReceived",
                                          "mnuFileAddEmployee", "mnuAddEquipmentMaintenance", "mnuAddExit"}
                           << QStringList{"Add New Customer Account", "Add and Print New Invoice",
-                                         "Add Payment / Process Credit Card", "Add New Employee", "Add New Equipment",
-                                         "e&Xit"}
-                          << QStringList{"", "", "", "", "", "Ctrl+X"};
+                                         "Invoice All Accounts...", "Add Payment / Process Credit Card",
+                                         "Add New Employee", "Add New Equipment", "e&Xit"}
+                          << QStringList{"", "", "", "", "", "", "Ctrl+X"};
     QTest::newRow("Utilities") << "mnuEdit" << "&Utilities"
                                << QStringList{"mnuEditAccount", "mnuEditEquipment", "mnuUtilsUpdateEmployees",
                                               "mnuEditOwner", "mnuUtilsDeleteAccount", "mnuUtilsDeleteInvoice",
-                                              "mnuUtilsDeleteMaintenance", "mnuUtilsImportCustomers",
-                                              "mnuUtilsImportEmployees", "mnuUtilsRestoreBackup"}
+                                              "mnuUtilsDeleteMaintenance", "mnuUtilsAccountHistory",
+                                              "mnuUtilsImportCustomers", "mnuUtilsImportEmployees",
+                                              "mnuUtilsRestoreBackup"}
                                << QStringList{"Update Customer Accounts", "Update Equipment Records",
                                               "Update Employee Records", "Update Business Information",
                                               "Delete Customer Accounts", "Delete Invoices",
-                                              "Delete Equipment and Maintenance Records",
+                                              "Delete Equipment and Maintenance Records", "Account History...",
                                               "Import Customer Accounts...", "Import Employees...",
                                               "Restore From Backup..."}
-                               << QStringList{"", "", "", "", "", "", "", "", "", ""};
+                               << QStringList{"", "", "", "", "", "", "", "", "", "", ""};
     QTest::newRow("Reports") << "mnuReportS" << "&Reports"
                              << QStringList{"mnuReportsAccountReport", "mnuReportSchedule", "mnuReportMaintenance",
                                             "mnuReportMaintenanceSchedules", "mnuReportsAging"}
@@ -1408,6 +1409,8 @@ void TestShell::recordChecks_data()
     QTest::newRow("add customer") << "mnuAddLawn" << int(Employees) << "" << "frmAddCustomer";
     QTest::newRow("new invoice, no account") << "mnuAddNewInvoice" << int(Employees) << "No Account records were found! " << "";
     QTest::newRow("new invoice") << "mnuAddNewInvoice" << int(Employees | Customers) << "" << "frmAddInvoice";
+    QTest::newRow("billing run, no account") << "mnuBillingRun" << int(Employees) << "No Account records were found! " << "";
+    QTest::newRow("billing run") << "mnuBillingRun" << int(Employees | Customers) << "" << "frmBillingRun";
     QTest::newRow("payment, no account") << "mnuAddPaymentReceived" << 0 << "No Account records were found! " << "";
     QTest::newRow("payment") << "mnuAddPaymentReceived" << int(Employees | Customers) << "" << "frmAddPayment";
     QTest::newRow("add employee") << "mnuFileAddEmployee" << 0 << "" << "frmAddEmployee";
@@ -1430,6 +1433,8 @@ void TestShell::recordChecks_data()
     QTest::newRow("delete equipment, none")
         << "mnuUtilsDeleteMaintenance" << 0 << "No Maintenance records were found to delete! " << "";
     QTest::newRow("delete equipment") << "mnuUtilsDeleteMaintenance" << int(Equipment) << "" << "frmDeleteEquipment";
+    QTest::newRow("account history, none") << "mnuUtilsAccountHistory" << 0 << "No Account records were found! " << "";
+    QTest::newRow("account history") << "mnuUtilsAccountHistory" << int(Customers) << "" << "frmAccountHistory";
     QTest::newRow("account report, none") << "mnuReportsAccountReport" << 0 << "No Account records were found! " << "";
     QTest::newRow("account report") << "mnuReportsAccountReport" << int(Customers) << "" << "report:Accounts";
     QTest::newRow("service schedules, none") << "mnuReportSchedule" << 0 << "No Account records were found! " << "";

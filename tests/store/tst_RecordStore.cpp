@@ -1182,3 +1182,107 @@ void TestStore::recordSetCursor()
     QVERIFY(rs.IsBOF() && rs.IsEOF());
     QCOMPARE(rs.RowCount(), 0);
 }
+
+void TestStore::voidPaymentGivesTheAmountsBack()
+{
+    FreshDatabase db;
+    RecordStore &s = *db.store;
+    QVERIFY(s.AddCustomer(account("C-1"), 40, kDay));
+    QVERIFY(s.AddCustomer(account("C-2", "Jones"), 40, kDay));
+    QVERIFY(s.AddInvoice(invoice("I-1", "C-1"), {100, 0, 100, 0, 0}, kDay));
+    QVERIFY(s.AddInvoice(invoice("I-2", "C-2"), {70, 0, 70, 0, 0}, kDay));
+    QVERIFY(s.AddPayment("C-1", 40, kDay.addDays(3)));
+    QVERIFY(s.AddPayment("C-2", 70, kDay.addDays(3)));
+    QVERIFY(s.AddPayment("C-1", 25, kDay.addDays(5)));
+    QCOMPARE(amountsOf(s, "C-1"), std::make_pair(35.0, 35.0));
+    const qint64 first = s.ListPayments("C-1").Field("PaymentID").toLongLong();
+
+    PaymentRule::Outcome saved;
+    QVERIFY2(s.VoidPayment(first, kDay.addDays(9), &saved), qPrintable(s.LastError()));
+    QCOMPARE(amountsOf(s, "C-1"), std::make_pair(75.0, 75.0));
+    QCOMPARE(saved.pastDue, 75.0);
+    QCOMPARE(saved.balance, 75.0);
+    RecordSet history = s.ListPayments("C-1");
+    QCOMPARE(history.RowCount(), 2);   // still listed
+    QCOMPARE(history.Field("VoidDate").toDate(), kDay.addDays(9));
+    QCOMPARE(history.Field("AmountReceived").toDouble(), 40.0);
+    history.MoveNext();
+    QVERIFY(history.IsNull("VoidDate"));
+    // The other account keeps its amounts.
+    QCOMPARE(amountsOf(s, "C-2"), std::make_pair(0.0, 0.0));
+
+    // Not twice, and not a payment that is not there; neither changes anything.
+    const QString before = dump(db.file);
+    QVERIFY(!s.VoidPayment(first, kDay.addDays(10)));
+    QVERIFY2(s.LastError().contains(QStringLiteral("already voided on 2008-06-11")), qPrintable(s.LastError()));
+    QVERIFY(!s.VoidPayment(999, kDay.addDays(10)));
+    QVERIFY2(s.LastError().contains(QStringLiteral("no payment 999")), qPrintable(s.LastError()));
+    QVERIFY(!s.VoidPayment(first + 1, QDate()));
+    QCOMPARE(dump(db.file), before);
+
+    // The account and the mark are written together or not at all.
+    {
+        RawFile raw(db.file);
+        QVERIFY(raw.Exec("CREATE TRIGGER refuse BEFORE UPDATE ON twPayments BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    }
+    const QString armed = dump(db.file);
+    QVERIFY(!s.VoidPayment(first + 2, kDay.addDays(10)));
+    QVERIFY2(s.LastError().contains(QStringLiteral("refused")), qPrintable(s.LastError()));
+    QCOMPARE(dump(db.file), armed);
+    {
+        RawFile raw(db.file);
+        QVERIFY(raw.Exec("DROP TRIGGER refuse"));
+    }
+
+    // A payment whose account is gone has nothing to give back to.
+    const qint64 other = s.ListPayments("C-2").Field("PaymentID").toLongLong();
+    QVERIFY(s.DeleteCustomer("C-2"));
+    const QString withoutAccount = dump(db.file);
+    QVERIFY(!s.VoidPayment(other, kDay.addDays(10)));
+    QVERIFY2(s.LastError().contains(QStringLiteral("no account C-2")), qPrintable(s.LastError()));
+    QCOMPARE(dump(db.file), withoutAccount);
+}
+
+void TestStore::invoicesOfOneAccount()
+{
+    FreshDatabase db;
+    RecordStore &s = *db.store;
+    QVERIFY(s.AddCustomer(account("C-1"), 40, kDay));
+    QVERIFY(s.AddCustomer(account("C-2", "Jones"), 40, kDay));
+    QVERIFY(s.AddInvoice(invoice("I-10", "C-1"), {10, 0, 10, 0, 0}, kDay));
+    QVERIFY(s.AddInvoice(invoice("I-9", "C-1"), {20, 0, 20, 0, 0}, kDay.addDays(-40)));
+    QVERIFY(s.AddInvoice(invoice("I-2", "C-2"), {30, 0, 30, 0, 0}, kDay));
+    QVERIFY(s.AddInvoice(invoice("I-3", "C-1"), {40, 0, 40, 0, 0}, kDay));
+    QCOMPARE(idsOf(s.ListInvoicesOf("C-1"), "InvoiceID"), (QStringList{"I-9", "I-3", "I-10"}));
+    QCOMPARE(s.ListInvoicesOf("C-1").Field("InvoiceDate").toDate(), kDay.addDays(-40));
+    QCOMPARE(s.ListInvoicesOf("C-1").Field("CurrentCharge").toDouble(), 20.0);
+    QCOMPARE(s.ListInvoicesOf("C-9").RowCount(), 0);
+}
+
+void TestStore::versionOneFileGainsVoidDate()
+{
+    // A file as the previous version left it: the payment history without VoidDate.
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("turfwise.twd"));
+    QVERIFY(Database::Create(file));
+    {
+        RawFile raw(file);
+        QVERIFY2(raw.Exec("ALTER TABLE twPayments DROP COLUMN VoidDate"), qPrintable(raw.Error()));
+        QVERIFY(raw.Exec("PRAGMA user_version = 1"));
+        QVERIFY(raw.Exec("INSERT INTO tblMain (LawnID, Company, PastDueAmount, AcctBalance) VALUES ('C-1', 'Old', 0, 60)"));
+        QVERIFY(raw.Exec("INSERT INTO twPayments (LawnID, PaymentDate, AmountReceived, PastDueAmount, AcctBalance) "
+                         "VALUES ('C-1', '2008-05-01', 40, 0, 60)"));
+    }
+    std::unique_ptr<RecordStore> store = RecordStore::Open(file);
+    QVERIFY(store);
+    RecordSet history = store->ListPayments("C-1");
+    QCOMPARE(history.RowCount(), 1);
+    QVERIFY(history.HasColumn("VoidDate"));
+    QVERIFY(history.IsNull("VoidDate"));
+    QVERIFY2(store->VoidPayment(history.Field("PaymentID").toLongLong(), kDay), qPrintable(store->LastError()));
+    QCOMPARE(amountsOf(*store, "C-1"), std::make_pair(40.0, 100.0));
+    store.reset();
+    RawFile raw(file);
+    QCOMPARE(raw.Scalar("PRAGMA user_version").toInt(), Database::SchemaVersion);
+    QCOMPARE(raw.Scalar("SELECT VoidDate FROM twPayments").toString(), QStringLiteral("2008-06-02"));
+}

@@ -34,8 +34,13 @@ private slots:
     void deletedInvoiceLeavesTheAccount();
     void deletedInvoiceAndItsAccountChangeTogether();
     void paymentsFromTwoCopiesAllCount();
+    void voidPaymentGivesTheAmountsBack();
+    void invoicesOfOneAccount();
+    void versionOneFileGainsVoidDate();
     void paymentRule_data();
     void paymentRule();
+    void voidedRule_data();
+    void voidedRule();
     void failedWriteLeavesNoTrace_data();
     void failedWriteLeavesNoTrace();
     void amountsRoundedToCents_data();

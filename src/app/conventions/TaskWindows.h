@@ -12,8 +12,10 @@ QWidget *CreateAddCustomer();      // frmAddCustomer
 QWidget *CreateUpdateCustomer();   // frmUpdateCustomer
 QWidget *CreateDeleteLawn();       // frmDeleteLawn
 QWidget *CreateAddInvoice();       // frmAddInvoice
+QWidget *CreateBillingRun();       // frmBillingRun
 QWidget *CreateAddPayment();       // frmAddPayment
 QWidget *CreateDeleteInvoice();    // frmDeleteInvoice
+QWidget *CreateAccountHistory();   // frmAccountHistory
 QWidget *CreateAddEmployee();      // frmAddEmployee
 QWidget *CreateUpdateEmployee();   // frmUpdateEmployee
 QWidget *CreateAddEquipment();     // frmAddEquipment

@@ -1,8 +1,10 @@
 #include "app/conventions/TaskWindows.h"
 
 #include "app/conventions/TaskWindow.h"
+#include "forms/billing/frmAccountHistory.h"
 #include "forms/billing/frmAddInvoice.h"
 #include "forms/billing/frmAddPayment.h"
+#include "forms/billing/frmBillingRun.h"
 #include "forms/billing/frmDeleteInvoice.h"
 
 // The windows of this family that the main window opens.
@@ -13,6 +15,11 @@ QWidget *CreateAddInvoice()
     return OpenTaskWindow<frmAddInvoice>();
 }
 
+QWidget *CreateBillingRun()
+{
+    return OpenTaskWindow<frmBillingRun>();
+}
+
 QWidget *CreateAddPayment()
 {
     return OpenTaskWindow<frmAddPayment>();
@@ -21,6 +28,11 @@ QWidget *CreateAddPayment()
 QWidget *CreateDeleteInvoice()
 {
     return OpenTaskWindow<frmDeleteInvoice>();
+}
+
+QWidget *CreateAccountHistory()
+{
+    return OpenTaskWindow<frmAccountHistory>();
 }
 
 } // namespace TaskWindows

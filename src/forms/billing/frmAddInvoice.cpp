@@ -23,6 +23,7 @@
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
+#include "ledger/InvoiceDraft.h"
 #include "forms/billing/BillingUi.h"
 #include "reports/Reports.h"
 #include "store/Records.h"
@@ -194,7 +195,7 @@ void frmAddInvoice::UpdateInvoiceAmount()
         return;
     }
     const double pastDue = Format::ReadNumber(txtBox[1]->text()).value_or(0);
-    txtBox[2]->setText(BillingUi::ListAmount(Format::RoundToCents(*charge + pastDue)));
+    txtBox[2]->setText(BillingUi::ListAmount(InvoiceDraft::InvoiceAmount(*charge, pastDue)));
 }
 
 bool frmAddInvoice::ValidateInvoice()
@@ -255,28 +256,22 @@ void frmAddInvoice::SaveAndPrint()
         WaitCursor wait;
         lblID->setText(NextInvoiceId());
         if (!lblID->text().isEmpty()) {
-            const QString lawnId = lblCustID->text();
-            InvoiceFields fields;
-            fields[Inv::InvoiceID] = lblID->text();
-            fields[Inv::Company] = lblData[0]->text();
-            fields[Inv::Address] = lblData[1]->text();
-            fields[Inv::City] = lblData[2]->text();
-            fields[Inv::State] = lblData[3]->text().toUpper();
-            fields[Inv::Zip] = lblData[4]->text().toUpper();
-            fields[Inv::LawnID] = lawnId;
-            fields[Inv::Notes] = rtBox->toPlainText();
-
-            InvoiceAmounts amounts{};
-            amounts[Inv::CurrentCharge] = Format::ToNumber(txtBox[0]->text());
-            // An empty or unreadable past-due box is no amount past due.
-            amounts[Inv::PastDueAmount] = Format::ToNumber(txtBox[1]->text());
-            amounts[Inv::InvoiceAmount] = Format::ToNumber(txtBox[2]->text());
-            // The balance the past due was taken from: the store counts whatever moved it
+            InvoiceDraft::Account invoiced;
+            invoiced.lawnId = lblCustID->text();
+            invoiced.company = lblData[0]->text();
+            invoiced.address = lblData[1]->text();
+            invoiced.city = lblData[2]->text();
+            invoiced.state = lblData[3]->text();
+            invoiced.zip = lblData[4]->text();
+            // An empty or unreadable past-due box is no amount past due. The balance the
+            // past due was taken from goes with it: the store counts whatever moved it
             // since, such as a payment saved by another copy of the program.
-            amounts[Inv::AcctBalance] = m_balanceSeen;
+            const InvoiceDraft::Draft draft =
+                InvoiceDraft::Make(lblID->text(), invoiced, Format::ToNumber(txtBox[0]->text()),
+                                   Format::ToNumber(txtBox[1]->text()), m_balanceSeen, rtBox->toPlainText());
 
             RecordStore *store = Store();
-            saved = store && store->AddInvoice(fields, amounts, datBox->date(), &account);
+            saved = store && store->AddInvoice(draft.fields, draft.amounts, datBox->date(), &account);
         }
     }
 

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QStringList>
+
+#include <vector>
+
+#include "app/conventions/TaskWindow.h"
+#include "ledger/BillingPlan.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The month's invoices in one pass: every account with a check box, its charge editable,
+// and one invoice per checked account written in one transaction.
+class frmBillingRun : public TaskWindow
+{
+    Q_OBJECT
+public:
+    explicit frmBillingRun(QWidget *parent = nullptr);
+
+    // Lists the accounts. False when there is no account (the window has warned).
+    bool Load() override;
+
+    // A run this long shows its progress with a Cancel button.
+    static constexpr int ProgressFrom = 200;
+
+    // The list's columns.
+    enum Column { ColAccount, ColCustomer, ColSchedule, ColCharge, ColPastDue, ColAmount, ColLastInvoice, ColMonth,
+                  ColumnCount };
+
+protected:
+    QWidget *FirstField() const override;
+
+private:
+    // Lists the accounts of the chosen schedule for the chosen date afresh.
+    bool LoadBillingList();
+    void FillSchedules(const QStringList &schedules);
+    void ChargeEdited(QTreeWidgetItem *item, int column);
+    void ShowRowAmount(QTreeWidgetItem *item);
+    void UpdateSummary();
+    void CheckAll(bool checked);
+    void CreateInvoices();
+    const BillingPlan::Line *LineOf(const QTreeWidgetItem *item) const;
+
+    QLabel *lblHeader = nullptr;
+    QLabel *lblDate = nullptr;
+    QDateEdit *datBox = nullptr;
+    QLabel *lblSchedule = nullptr;
+    QComboBox *cboSchedule = nullptr;
+    QTreeWidget *lvLawns = nullptr;
+    QLabel *lblSummary = nullptr;
+    QPushButton *cmdCreate = nullptr;
+    QPushButton *cmdCheckAll = nullptr;
+    QPushButton *cmdCheckNone = nullptr;
+    QPushButton *cmdExit = nullptr;
+
+    std::vector<BillingPlan::Line> m_lines;   // the list's rows, in the store's order
+    bool m_filling = false;                   // the list is being filled, not edited
+};

@@ -1,0 +1,674 @@
+#include <QtTest>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "app/conventions/AppIdentity.h"
+#include "app/conventions/KeyedList.h"
+#include "app/conventions/TaskWindows.h"
+#include "app/conventions/modGlobal.h"
+#include "forms/billing/frmAddInvoice.h"
+#include "forms/billing/frmBillingRun.h"
+#include "ledger/BillingPlan.h"
+#include "reports/ReportWindow.h"
+#include "reports/Reports.h"
+#include "store/RecordStore.h"
+#include "support/TestInstall.h"
+#include "support/WidgetDriving.h"
+
+#include <memory>
+
+namespace {
+
+const QDate Today(2026, 6, 15);   // the instant clock's day
+
+struct Account {
+    QString id;
+    QString company;
+    double fee = 0;
+    double balance = 0;
+    QString schedule = QStringLiteral("Weekly");
+};
+
+QString DatabaseFile()
+{
+    return modGlobal::DatabaseFile();
+}
+
+void AddAccount(RecordStore &store, const Account &account)
+{
+    AccountFields fields;
+    fields.fill(QString());
+    fields[Acct::LawnID] = account.id;
+    fields[Acct::FName] = account.company.section(QLatin1Char(' '), 0, 0);
+    fields[Acct::LName] = account.company.section(QLatin1Char(' '), 1);
+    fields[Acct::Company] = account.company;
+    fields[Acct::Address] = QStringLiteral("4 Elm Street");
+    fields[Acct::City] = QStringLiteral("Denham Springs");
+    fields[Acct::State] = QStringLiteral("la");
+    fields[Acct::Zip] = QStringLiteral("ab1 2cd");
+    fields[Acct::Schedule] = account.schedule;
+    QVERIFY2(store.AddCustomer(fields, account.fee, QDate(2026, 1, 5)), qPrintable(store.LastError()));
+    // The amounts straight into the file: an account may start from any balance.
+    QVERIFY(ExecSql(DatabaseFile(), QStringLiteral("UPDATE tblMain SET PastDueAmount = %1, AcctBalance = %2 "
+                                                   "WHERE LawnID = '%3'")
+                                        .arg(std::max(0.0, account.balance), 0, 'f', 2)
+                                        .arg(account.balance, 0, 'f', 2)
+                                        .arg(account.id)));
+}
+
+void AddProfile(RecordStore &store)
+{
+    ProfileAddFields fields;
+    fields.fill(QString());
+    fields[0] = QStringLiteral("Hurst");
+    fields[1] = QStringLiteral("Dale");
+    fields[2] = QStringLiteral("Greenline Lawns");
+    fields[7] = QStringLiteral("Dale Hurst");
+    fields[8] = QStringLiteral("TWF-1");
+    QVERIFY(store.AddBusinessProfile(fields, 30));
+    modGlobal::BusinessName = fields[2];
+}
+
+// An invoice row written straight into the file, leaving the account's amounts alone.
+void AddInvoiceRow(const QString &id, const QString &lawnId, const QDate &date)
+{
+    QVERIFY(ExecSql(DatabaseFile(), QStringLiteral("INSERT INTO tblInvoice (InvoiceID, LawnID, Company, CurrentCharge, "
+                                                   "PastDueAmount, InvoiceAmount, InvoiceDate) "
+                                                   "VALUES ('%1', '%2', 'x', 10, 0, 10, '%3')")
+                                        .arg(id, lawnId, date.toString(Qt::ISODate))));
+}
+
+int InvoiceCount()
+{
+    return SqlValue(DatabaseFile(), QStringLiteral("SELECT count(*) FROM tblInvoice")).toInt();
+}
+
+// An invoice row and its account's amounts afterwards, as the file holds them.
+struct Stored {
+    QStringList texts;     // InvoiceID, Company, Address, City, State, Zip, LawnID, Notes, InvoiceDate
+    QList<double> amounts; // CurrentCharge, PastDueAmount, InvoiceAmount, then the account's PastDue, Balance
+};
+
+Stored StoredInvoice(const QString &invoiceId)
+{
+    Stored s;
+    const QString where = QStringLiteral(" FROM tblInvoice WHERE InvoiceID = '%1'").arg(invoiceId);
+    for (const char *c : {"InvoiceID", "Company", "Address", "City", "State", "Zip", "LawnID", "Notes", "InvoiceDate"})
+        s.texts << SqlValue(DatabaseFile(), QStringLiteral("SELECT %1").arg(QLatin1String(c)) + where).toString();
+    for (const char *c : {"CurrentCharge", "PastDueAmount", "InvoiceAmount"})
+        s.amounts << SqlValue(DatabaseFile(), QStringLiteral("SELECT %1").arg(QLatin1String(c)) + where).toDouble();
+    const QString account = QStringLiteral(" FROM tblMain WHERE LawnID = '%1'").arg(s.texts.value(6));
+    s.amounts << SqlValue(DatabaseFile(), QStringLiteral("SELECT PastDueAmount") + account).toDouble()
+              << SqlValue(DatabaseFile(), QStringLiteral("SELECT AcctBalance") + account).toDouble();
+    return s;
+}
+
+std::pair<double, double> AccountAmounts(const QString &lawnId)
+{
+    const QString account = QStringLiteral(" FROM tblMain WHERE LawnID = '%1'").arg(lawnId);
+    return {SqlValue(DatabaseFile(), QStringLiteral("SELECT PastDueAmount") + account).toDouble(),
+            SqlValue(DatabaseFile(), QStringLiteral("SELECT AcctBalance") + account).toDouble()};
+}
+
+std::vector<BillingPlan::Line> PlanOn(RecordStore &store, const QDate &date, const QString &schedule = QString())
+{
+    return BillingPlan::Make(store.ListCustomersForInvoice(), store.ListInvoiceMonths(), date, schedule);
+}
+
+// What the run bills by default, as the command line bills it.
+std::vector<RecordStore::NewInvoice> DefaultInvoices(const std::vector<BillingPlan::Line> &lines, const QDate &date)
+{
+    std::vector<RecordStore::NewInvoice> invoices;
+    for (const BillingPlan::Line &line : lines) {
+        if (line.checked)
+            invoices.push_back(BillingPlan::Invoice(line, line.fee, date));
+    }
+    return invoices;
+}
+
+// The billing run window as the menu opens it, shown; owned until the test ends.
+struct RunWindow {
+    QPointer<frmBillingRun> window;
+    explicit RunWindow()
+    {
+        window = qobject_cast<frmBillingRun *>(TaskWindows::CreateBillingRun());
+        if (window) {
+            window->show();
+            window->activateWindow();
+        }
+    }
+    ~RunWindow() { delete window.data(); }
+    frmBillingRun *operator->() const { return window.data(); }
+    operator QWidget *() const { return window.data(); }
+    QTreeWidget *List() const { return Child<QTreeWidget>(window, QStringLiteral("lvLawns")); }
+    QTreeWidgetItem *Row(const QString &lawnId) const
+    {
+        const QList<QTreeWidgetItem *> found = List()->findItems(lawnId, Qt::MatchExactly, frmBillingRun::ColAccount);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    QStringList Cells(const QString &lawnId) const
+    {
+        QStringList cells;
+        if (QTreeWidgetItem *item = Row(lawnId)) {
+            for (int c = 0; c < frmBillingRun::ColumnCount; ++c)
+                cells << item->text(c);
+        }
+        return cells;
+    }
+    bool Checked(const QString &lawnId) const
+    {
+        QTreeWidgetItem *item = Row(lawnId);
+        return item && item->checkState(frmBillingRun::ColAccount) == Qt::Checked;
+    }
+    QStringList Keys() const
+    {
+        QStringList keys;
+        for (int i = 0; i < List()->topLevelItemCount(); ++i)
+            keys << List()->topLevelItem(i)->text(frmBillingRun::ColAccount);
+        return keys;
+    }
+    // Space on the row flips its check box, as the owner toggles it from the keyboard.
+    void Toggle(const QString &lawnId) const
+    {
+        List()->setFocus();
+        List()->setCurrentItem(Row(lawnId), frmBillingRun::ColAccount);
+        QTest::keyClick(List(), Qt::Key_Space);
+    }
+    // F2 on the row's charge opens its box; the text is typed and Enter keeps it (without
+    // Enter the box stays open).
+    void TypeCharge(const QString &lawnId, const QString &text, bool enter = true) const
+    {
+        List()->setFocus();
+        List()->setCurrentItem(Row(lawnId), frmBillingRun::ColCharge);
+        QTest::keyClick(List(), Qt::Key_F2);
+        auto *box = List()->findChild<QLineEdit *>(QStringLiteral("txtCharge"));
+        QVERIFY(box);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+        if (!enter)
+            return;
+        QTest::keyClick(box, Qt::Key_Return);
+        // The delegate keeps the text once the key has been handled.
+        QCoreApplication::processEvents();
+    }
+};
+
+const Account Moss{QStringLiteral("C-1"), QStringLiteral("Ada Moss"), 1234.5, 100};
+const Account Reyes{QStringLiteral("C-2"), QStringLiteral("Tomas Reyes"), 45, 0};
+const Account Quist{QStringLiteral("C-3"), QStringLiteral("Lena Quist"), 0, 0, QStringLiteral("Monthly")};
+
+} // namespace
+
+class TestBillingRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // The plan and the store
+    void planMarksAndChecks_data();
+    void planMarksAndChecks();
+    void planBySchedule();
+    void runWritesWhatTheInvoiceWindowWrites_data();
+    void runWritesWhatTheInvoiceWindowWrites();
+    void runIsAllOrNothing();
+    void runCancelledWritesNothing();
+
+    // The window
+    void windowListsAccounts();
+    void windowCreatesInvoices();
+    void windowRefuses_data();
+    void windowRefuses();
+    void windowStoreFailure();
+    void windowPreviewsStatements();
+    void windowCancelWritesNothing();
+    void secondWindowSeesTheMonthBilled();
+
+private:
+    RecordStore &Store() { return m_install->Store(); }
+    void AddThree();
+
+    std::unique_ptr<TestInstall> m_install;
+    std::unique_ptr<ScriptedMessages> m_messages;
+    std::unique_ptr<InstantClock> m_clock;
+};
+
+void TestBillingRun::initTestCase()
+{
+    QApplication::setApplicationName(AppIdentity::AppTitle());
+}
+
+void TestBillingRun::init()
+{
+    m_install = std::make_unique<TestInstall>();
+    m_messages = std::make_unique<ScriptedMessages>();
+    m_clock = std::make_unique<InstantClock>();
+}
+
+void TestBillingRun::cleanup()
+{
+    Reports::ReleaseAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_clock.reset();
+    m_messages.reset();
+    m_install.reset();
+}
+
+void TestBillingRun::AddThree()
+{
+    AddProfile(Store());
+    AddAccount(Store(), Moss);
+    AddAccount(Store(), Reyes);
+    AddAccount(Store(), Quist);
+}
+
+// ---- the plan and the store --------------------------------------------------------------
+
+void TestBillingRun::planMarksAndChecks_data()
+{
+    QTest::addColumn<double>("fee");
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<QDate>("invoiced");   // null: never
+    QTest::addColumn<bool>("billed");
+    QTest::addColumn<bool>("checked");
+
+    QTest::newRow("fee, never invoiced") << 45.0 << 0.0 << QDate() << false << true;
+    QTest::newRow("fee, invoiced last month") << 45.0 << 0.0 << QDate(2026, 5, 31) << false << true;
+    QTest::newRow("fee, invoiced on the 1st") << 45.0 << 0.0 << QDate(2026, 6, 1) << true << false;
+    QTest::newRow("fee, invoiced at the month's end") << 45.0 << 0.0 << QDate(2026, 6, 30) << true << false;
+    QTest::newRow("same month a year before") << 45.0 << 0.0 << QDate(2025, 6, 15) << false << true;
+    QTest::newRow("next month already") << 45.0 << 0.0 << QDate(2026, 7, 1) << false << true;
+    QTest::newRow("no fee, nothing owed") << 0.0 << 0.0 << QDate() << false << false;
+    QTest::newRow("no fee, owing") << 0.0 << 30.0 << QDate() << false << true;
+    QTest::newRow("no fee, a credit") << 0.0 << -20.0 << QDate() << false << false;
+    QTest::newRow("owing, billed this month") << 0.0 << 30.0 << QDate(2026, 6, 2) << true << false;
+}
+
+void TestBillingRun::planMarksAndChecks()
+{
+    QFETCH(double, fee);
+    QFETCH(double, balance);
+    QFETCH(QDate, invoiced);
+    QFETCH(bool, billed);
+    QFETCH(bool, checked);
+
+    AddAccount(Store(), {QStringLiteral("C-1"), QStringLiteral("Ada Moss"), fee, balance});
+    if (invoiced.isValid()) {
+        // An older invoice too: the latest one is the one shown.
+        AddInvoiceRow(QStringLiteral("I-1"), QStringLiteral("C-1"), QDate(2024, 1, 10));
+        AddInvoiceRow(QStringLiteral("I-2"), QStringLiteral("C-1"), invoiced);
+    }
+    const std::vector<BillingPlan::Line> lines = PlanOn(Store(), Today);
+    QCOMPARE(lines.size(), std::size_t(1));
+    const BillingPlan::Line &line = lines.front();
+    QCOMPARE(line.billed, billed);
+    QCOMPARE(line.checked, checked);
+    QCOMPARE(line.lastInvoice, invoiced);
+    QCOMPARE(line.fee, fee);
+    QCOMPARE(line.PastDue(), balance);
+    QCOMPARE(line.InvoiceAmount(fee), fee + balance);
+}
+
+void TestBillingRun::planBySchedule()
+{
+    AddAccount(Store(), {QStringLiteral("C-1"), QStringLiteral("Ada Moss"), 40, 0, QStringLiteral("Weekly")});
+    AddAccount(Store(), {QStringLiteral("C-2"), QStringLiteral("Tomas Reyes"), 40, 0, QStringLiteral("Monthly")});
+    AddAccount(Store(), {QStringLiteral("C-10"), QStringLiteral("Lena Quist"), 40, 0, QStringLiteral("weekly ")});
+    QCOMPARE(BillingPlan::Schedules(Store().ListCustomersForInvoice()), (QStringList{"Monthly", "Weekly"}));
+    QStringList ids;
+    for (const BillingPlan::Line &line : PlanOn(Store(), Today, QStringLiteral(" WEEKLY")))
+        ids << line.account.lawnId;
+    // In the order of the accounts' numbers: the order the identifiers are issued in.
+    QCOMPARE(ids, (QStringList{"C-1", "C-10"}));
+    QCOMPARE(PlanOn(Store(), Today).size(), std::size_t(3));
+}
+
+void TestBillingRun::runWritesWhatTheInvoiceWindowWrites_data()
+{
+    QTest::addColumn<double>("fee");
+    QTest::addColumn<double>("balance");
+
+    QTest::newRow("fee and a balance") << 1234.5 << 100.0;
+    QTest::newRow("nothing owed") << 45.0 << 0.0;
+    QTest::newRow("a credit") << 40.0 << -15.5;
+    QTest::newRow("no fee, owing") << 0.0 << 30.0;
+    QTest::newRow("cents") << 19.99 << 0.01;
+}
+
+void TestBillingRun::runWritesWhatTheInvoiceWindowWrites()
+{
+    QFETCH(double, fee);
+    QFETCH(double, balance);
+    const Account account{QStringLiteral("C-1"), QStringLiteral("Ada Moss"), fee, balance};
+
+    // The invoice window, driven as the owner does: choose the account, Save and Print.
+    AddProfile(Store());
+    AddAccount(Store(), account);
+    Stored byWindow;
+    {
+        QPointer<QWidget> window = TaskWindows::CreateAddInvoice();
+        QVERIFY(window);
+        window->show();
+        ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), account.id);
+        Click(window, QStringLiteral("cmdPrint"));
+        delete window.data();
+        QCOMPARE(InvoiceCount(), 1);
+        byWindow = StoredInvoice(QStringLiteral("I-1"));
+    }
+    Reports::ReleaseAll();
+
+    // The same account in a fresh installation, billed by the run.
+    m_install.reset();
+    m_install = std::make_unique<TestInstall>();
+    AddProfile(Store());
+    AddAccount(Store(), account);
+    QStringList ids;
+    QVERIFY2(Store().AddInvoices({BillingPlan::Invoice(PlanOn(Store(), Today).front(), fee, Today)}, {}, &ids),
+             qPrintable(Store().LastError()));
+    QCOMPARE(ids, QStringList{QStringLiteral("I-1")});
+    const Stored byRun = StoredInvoice(QStringLiteral("I-1"));
+
+    QCOMPARE(byRun.texts, byWindow.texts);
+    QCOMPARE(byRun.amounts, byWindow.amounts);
+    QCOMPARE(byRun.texts.mid(4, 2), (QStringList{"LA", "AB1 2CD"}));
+    QCOMPARE(byRun.amounts.value(2), std::round((fee + balance) * 100) / 100);
+}
+
+void TestBillingRun::runIsAllOrNothing()
+{
+    AddAccount(Store(), {QStringLiteral("C-2"), QStringLiteral("Ada Moss"), 40, 10});
+    AddAccount(Store(), {QStringLiteral("C-10"), QStringLiteral("Tomas Reyes"), 50, 0});
+    AddAccount(Store(), {QStringLiteral("C-3"), QStringLiteral("Lena Quist"), 60, -5});
+    // I-9 was issued and deleted: its number is never issued again.
+    AddInvoiceRow(QStringLiteral("I-1"), QStringLiteral("C-2"), QDate(2026, 4, 1));
+    AddInvoiceRow(QStringLiteral("I-9"), QStringLiteral("C-2"), QDate(2026, 4, 2));
+    QVERIFY(ExecSql(DatabaseFile(), QStringLiteral("DELETE FROM tblInvoice WHERE InvoiceID = 'I-9'")));
+    QVERIFY(ExecSql(DatabaseFile(), QStringLiteral("UPDATE twIdentifiers SET HighestNumber = 9 WHERE Kind = 'I-'")));
+    const auto before = std::make_tuple(AccountAmounts("C-2"), AccountAmounts("C-3"), AccountAmounts("C-10"));
+
+    // The last account's insert fails: the first two are taken back with it.
+    QVERIFY(ExecSql(DatabaseFile(), QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblInvoice "
+                                                   "WHEN NEW.LawnID = 'C-10' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    const std::vector<RecordStore::NewInvoice> invoices = DefaultInvoices(PlanOn(Store(), Today), Today);
+    QCOMPARE(invoices.size(), std::size_t(3));
+    QStringList ids{QStringLiteral("untouched")};
+    QVERIFY(!Store().AddInvoices(invoices, {}, &ids));
+    QVERIFY2(Store().LastError().contains(QLatin1String("refused")), qPrintable(Store().LastError()));
+    QCOMPARE(ids, QStringList{QStringLiteral("untouched")});
+    QCOMPARE(InvoiceCount(), 1);
+    QCOMPARE(std::make_tuple(AccountAmounts("C-2"), AccountAmounts("C-3"), AccountAmounts("C-10")), before);
+    QCOMPARE(SqlValue(DatabaseFile(), QStringLiteral("SELECT HighestNumber FROM twIdentifiers WHERE Kind = 'I-'")).toInt(), 9);
+
+    // Once the file takes them, the next numbers go in account order.
+    QVERIFY(ExecSql(DatabaseFile(), QStringLiteral("DROP TRIGGER refuse")));
+    QVERIFY2(Store().AddInvoices(invoices, {}, &ids), qPrintable(Store().LastError()));
+    QCOMPARE(ids, (QStringList{"I-10", "I-11", "I-12"}));
+    QCOMPARE(StoredInvoice(QStringLiteral("I-10")).texts.value(6), QStringLiteral("C-2"));
+    QCOMPARE(StoredInvoice(QStringLiteral("I-11")).texts.value(6), QStringLiteral("C-3"));
+    QCOMPARE(StoredInvoice(QStringLiteral("I-12")).texts.value(6), QStringLiteral("C-10"));
+    // The invoice rule on each account: past due and balance become the invoice amount (a
+    // credit leaves nothing past due).
+    QCOMPARE(AccountAmounts("C-2"), std::make_pair(50.0, 50.0));
+    QCOMPARE(AccountAmounts("C-3"), std::make_pair(55.0, 55.0));
+    QCOMPARE(AccountAmounts("C-10"), std::make_pair(50.0, 50.0));
+    QCOMPARE(SqlValue(DatabaseFile(), QStringLiteral("SELECT HighestNumber FROM twIdentifiers WHERE Kind = 'I-'")).toInt(), 12);
+}
+
+void TestBillingRun::runCancelledWritesNothing()
+{
+    for (int i = 1; i <= 5; ++i)
+        AddAccount(Store(), {QStringLiteral("C-%1").arg(i), QStringLiteral("Ann Lee"), 40, 0});
+    int heard = 0;
+    QVERIFY(!Store().AddInvoices(DefaultInvoices(PlanOn(Store(), Today), Today), [&heard](int done) {
+        heard = done;
+        return done < 3;
+    }));
+    QCOMPARE(heard, 3);
+    QVERIFY(Store().LastError().contains(QLatin1String("cancelled")));
+    QCOMPARE(InvoiceCount(), 0);
+    QCOMPARE(AccountAmounts("C-1"), std::make_pair(0.0, 0.0));
+}
+
+// ---- the window ----------------------------------------------------------------------------
+
+void TestBillingRun::windowListsAccounts()
+{
+    AddThree();
+    AddInvoiceRow(QStringLiteral("I-1"), QStringLiteral("C-2"), QDate(2026, 6, 2));
+    RunWindow window;
+    QVERIFY(window.window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Invoice All Accounts"));
+    QCOMPARE(Child<QDateEdit>(window, QStringLiteral("datBox"))->date(), Today);
+    QTreeWidget *list = window.List();
+    QStringList headings;
+    for (int c = 0; c < list->columnCount(); ++c)
+        headings << list->headerItem()->text(c);
+    QCOMPARE(headings, (QStringList{"Customer ID", "Customer", "Schedule", "Current Charge", "Past Due",
+                                    "Invoice Amount", "Last Invoice", "This Month"}));
+    QCOMPARE(window.Cells("C-1"),
+             (QStringList{"C-1", "Ada Moss", "Weekly", "1,234.50", "100.00", "1,334.50", "", ""}));
+    QCOMPARE(window.Cells("C-2"),
+             (QStringList{"C-2", "Tomas Reyes", "Weekly", "45.00", "0.00", "45.00", "6/2/2026", "Billed"}));
+    QCOMPARE(window.Cells("C-3"), (QStringList{"C-3", "Lena Quist", "Monthly", "0.00", "0.00", "0.00", "", ""}));
+    QVERIFY(window.Checked("C-1"));
+    QVERIFY(!window.Checked("C-2"));   // billed this month
+    QVERIFY(!window.Checked("C-3"));   // nothing to bill
+    QCOMPARE(Child<QLabel>(window, QStringLiteral("lblSummary"))->text(),
+             QStringLiteral("1 of 3 accounts checked; invoices total 1,334.50"));
+
+    // Another month: the June invoice no longer counts.
+    Child<QDateEdit>(window, QStringLiteral("datBox"))->setDate(QDate(2026, 7, 1));
+    QVERIFY(window.Checked("C-2"));
+    QCOMPARE(window.Cells("C-2").value(frmBillingRun::ColMonth), QString());
+    // A schedule lists its accounts only.
+    auto *schedules = Child<QComboBox>(window, QStringLiteral("cboSchedule"));
+    QCOMPARE(schedules->count(), 3);
+    schedules->setCurrentText(QStringLiteral("Monthly"));
+    QCOMPARE(window.Keys(), QStringList{QStringLiteral("C-3")});
+    QVERIFY(m_messages->Shown().isEmpty());
+}
+
+void TestBillingRun::windowCreatesInvoices()
+{
+    AddThree();
+    AddInvoiceRow(QStringLiteral("I-1"), QStringLiteral("C-2"), QDate(2026, 6, 2));
+    RunWindow window;
+    QVERIFY(window.window);
+
+    window.Toggle("C-1");          // off
+    window.Toggle("C-2");          // billed already, billed again on purpose
+    window.Toggle("C-3");
+    window.TypeCharge("C-3", QStringLiteral("25.5"));
+    QVERIFY(!window.Checked("C-1"));
+    QVERIFY(window.Checked("C-2"));
+    QVERIFY(window.Checked("C-3"));
+    QCOMPARE(window.Cells("C-3").value(frmBillingRun::ColAmount), QStringLiteral("25.50"));
+    QCOMPARE(Child<QLabel>(window, QStringLiteral("lblSummary"))->text(),
+             QStringLiteral("2 of 3 accounts checked; invoices total 70.50"));
+
+    m_messages->Answer(MsgAnswer::No);
+    Click(window, QStringLiteral("cmdCreate"));
+    QCOMPARE(m_messages->Count(), 1);
+    CheckMessage(m_messages->Last(),
+                 QStringLiteral("2 invoices saved (I-2 to I-3), total 70.50. \n\nDo you want to preview the new statements? "),
+                 MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Invoices Saved"), MsgAnswer::Yes);
+    QVERIFY(!Reports::ReportWindowOf(ReportId::Statements));
+
+    QCOMPARE(InvoiceCount(), 3);
+    const Stored reyes = StoredInvoice(QStringLiteral("I-2"));
+    QCOMPARE(reyes.texts.value(6), QStringLiteral("C-2"));
+    QCOMPARE(reyes.texts.value(8), QStringLiteral("2026-06-15"));
+    QCOMPARE(reyes.amounts, (QList<double>{45, 0, 45, 45, 45}));
+    const Stored quist = StoredInvoice(QStringLiteral("I-3"));
+    QCOMPARE(quist.texts.value(6), QStringLiteral("C-3"));
+    QCOMPARE(quist.amounts, (QList<double>{25.5, 0, 25.5, 25.5, 25.5}));
+    QCOMPARE(AccountAmounts("C-1"), std::make_pair(100.0, 100.0));
+
+    // The list is read again: both are billed for the month now, and left unchecked.
+    QCOMPARE(window.Cells("C-3").value(frmBillingRun::ColMonth), QStringLiteral("Billed"));
+    QCOMPARE(window.Cells("C-3").value(frmBillingRun::ColLastInvoice), QStringLiteral("6/15/2026"));
+    QCOMPARE(window.Cells("C-3").value(frmBillingRun::ColPastDue), QStringLiteral("25.50"));
+    QVERIFY(!window.Checked("C-2"));
+    QVERIFY(!window.Checked("C-3"));
+    QVERIFY(window.Checked("C-1"));
+}
+
+void TestBillingRun::windowRefuses_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("nothing checked") << "none" << "No account is checked to invoice! ";
+    QTest::newRow("yesterday") << "yesterday" << "Invoice date is earlier than the current date! ";
+    QTest::newRow("charge not a number") << "12abc"
+                                         << "Incorrect data in the Current Charge of row 2 (C-2, Tomas Reyes)! ";
+    QTest::newRow("negative charge") << "-5" << "Incorrect data in the Current Charge of row 2 (C-2, Tomas Reyes)! ";
+    QTest::newRow("empty charge") << "" << "Incorrect data in the Current Charge of row 2 (C-2, Tomas Reyes)! ";
+}
+
+void TestBillingRun::windowRefuses()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, message);
+
+    AddThree();
+    RunWindow window;
+    QVERIFY(window.window);
+    if (action == QLatin1String("none")) {
+        Click(window, QStringLiteral("cmdCheckNone"));
+    } else if (action == QLatin1String("yesterday")) {
+        Child<QDateEdit>(window, QStringLiteral("datBox"))->setDate(Today.addDays(-1));
+    } else {
+        window.TypeCharge("C-2", action);
+        QCOMPARE(window.Cells("C-2").value(frmBillingRun::ColAmount), QString());
+    }
+    Click(window, QStringLiteral("cmdCreate"));
+    QCOMPARE(m_messages->Count(), 1);
+    CheckMessage(m_messages->Last(), message, MsgIcon::Critical);
+    QCOMPARE(InvoiceCount(), 0);
+    QCOMPARE(AccountAmounts("C-1"), std::make_pair(100.0, 100.0));
+    if (action != QLatin1String("none") && action != QLatin1String("yesterday"))
+        QCOMPARE(window.List()->currentItem(), window.Row("C-2"));
+}
+
+void TestBillingRun::windowStoreFailure()
+{
+    AddThree();
+    AddInvoiceRow(QStringLiteral("I-1"), QStringLiteral("C-3"), QDate(2026, 5, 2));
+    RunWindow window;
+    QVERIFY(window.window);
+    QVERIFY(ExecSql(DatabaseFile(), QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblInvoice "
+                                                   "WHEN NEW.LawnID = 'C-2' BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+    Click(window, QStringLiteral("cmdCreate"));
+    QCOMPARE(m_messages->Count(), 1);
+    CheckMessage(m_messages->Last(), QStringLiteral("Invoices were NOT saved! "), MsgIcon::Critical);
+    CheckStoreFailureExplained(m_messages->Last(), QStringLiteral("frmBillingRun"), QStringLiteral("AddInvoices: disk full"));
+    QCOMPARE(InvoiceCount(), 1);
+    QCOMPARE(AccountAmounts("C-1"), std::make_pair(100.0, 100.0));
+    // Nothing changed: the checks stay for another try, which takes the next free numbers.
+    QVERIFY(window.Checked("C-1"));
+    QVERIFY(window.Checked("C-2"));
+    QVERIFY(ExecSql(DatabaseFile(), QStringLiteral("DROP TRIGGER refuse")));
+    m_messages->Answer(MsgAnswer::No);
+    Click(window, QStringLiteral("cmdCreate"));
+    QCOMPARE(InvoiceCount(), 3);
+    QCOMPARE(SqlValue(DatabaseFile(), QStringLiteral("SELECT group_concat(InvoiceID || '=' || LawnID) FROM "
+                                                     "(SELECT * FROM tblInvoice ORDER BY InvoiceID)"))
+                 .toString(),
+             QStringLiteral("I-1=C-3,I-2=C-1,I-3=C-2"));
+}
+
+void TestBillingRun::windowPreviewsStatements()
+{
+    AddThree();
+    RunWindow window;
+    QVERIFY(window.window);
+    window.Toggle("C-3");
+    // Create Invoices is pressed while the charge is still being typed: it counts.
+    window.TypeCharge("C-3", QStringLiteral("12"), false);
+    m_messages->Answer(MsgAnswer::Yes);
+    Click(window, QStringLiteral("cmdCreate"));
+    QCOMPARE(InvoiceCount(), 3);
+
+    auto *statements = qobject_cast<Reports::ReportWindow *>(Reports::ReportWindowOf(ReportId::Statements));
+    QVERIFY(statements);
+    const Reports::ReportDocument &document = statements->Document();
+    // One statement a page, in the order of the identifiers, each as the invoice prints.
+    QCOMPARE(document.PageCount(), 3);
+    QCOMPARE(document.TextsOf(QStringLiteral("txtInvoiceID")), (QStringList{"I-1", "I-2", "I-3"}));
+    QCOMPARE(document.TextsOf(QStringLiteral("txtCompany")), (QStringList{"Ada Moss", "Tomas Reyes", "Lena Quist"}));
+    QCOMPARE(document.TextsOf(QStringLiteral("txtInvoiceAmount")), (QStringList{"1334.50", "45.00", "12.00"}));
+    QCOMPARE(document.TextsOf(QStringLiteral("txtPastDueAmount")), (QStringList{"100.00", "0.00", "0.00"}));
+    for (int page = 0; page < 3; ++page)
+        QVERIFY(document.Texts(page).contains(QStringLiteral("Greenline Lawns")));
+}
+
+void TestBillingRun::windowCancelWritesNothing()
+{
+    AddProfile(Store());
+    std::vector<RecordStore::NewAccount> accounts(frmBillingRun::ProgressFrom);
+    for (int i = 0; i < frmBillingRun::ProgressFrom; ++i) {
+        accounts[i].fields.fill(QString());
+        accounts[i].fields[Acct::LawnID] = QStringLiteral("C-%1").arg(i + 1);
+        accounts[i].fields[Acct::Company] = QStringLiteral("Account %1").arg(i + 1);
+        accounts[i].fee = 30;
+    }
+    QVERIFY(Store().AddCustomers(accounts));
+    RunWindow window;
+    QVERIFY(window.window);
+    // Cancel is pressed as soon as the progress shows.
+    bool seen = false;
+    QTimer::singleShot(0, window.window, [&] {
+        if (auto *progress = window->findChild<QProgressDialog *>()) {
+            seen = true;
+            progress->cancel();
+        }
+    });
+    Click(window, QStringLiteral("cmdCreate"));
+    QVERIFY(seen);
+    QCOMPARE(m_messages->Count(), 1);
+    CheckMessage(m_messages->Last(), QStringLiteral("The billing run was cancelled; no invoice was written. "),
+                 MsgIcon::Information);
+    QCOMPARE(InvoiceCount(), 0);
+    QCOMPARE(SqlValue(DatabaseFile(), QStringLiteral("SELECT total(AcctBalance) FROM tblMain")).toDouble(), 0.0);
+}
+
+void TestBillingRun::secondWindowSeesTheMonthBilled()
+{
+    AddThree();
+    RunWindow first;
+    RunWindow second;
+    QVERIFY(first.window && second.window);
+    m_messages->Answer(MsgAnswer::No);
+    Click(first, QStringLiteral("cmdCreate"));
+    QCOMPARE(InvoiceCount(), 2);
+    m_messages->Clear();
+
+    // The second window's list is older than the invoice: it says so and reads it again.
+    QVERIFY(second.Checked("C-1"));
+    Click(second, QStringLiteral("cmdCreate"));
+    QCOMPARE(m_messages->Count(), 1);
+    CheckMessage(m_messages->Last(),
+                 QStringLiteral("C-1, C-2 were invoiced in this month since the list was read. \n\n"
+                                "The list has been read again; check it and create the invoices again. "),
+                 MsgIcon::Exclamation);
+    QCOMPARE(InvoiceCount(), 2);
+    QVERIFY(!second.Checked("C-1"));
+    QCOMPARE(second.Cells("C-1").value(frmBillingRun::ColMonth), QStringLiteral("Billed"));
+}
+
+TURFWISE_TEST_MAIN(TestBillingRun)
+#include "tst_billingrun.moc"
