@@ -415,6 +415,11 @@ void TestServer_::migrateFromTheCommandLine()
     const RecordSet accounts = onServer->ListCustomers();
     QCOMPARE(accounts.RowCount(), 2);   // the one the file held, and the new one
     QCOMPARE(accounts.Rows().last().at(accounts.ColumnIndex("LName")).toString(), QStringLiteral("Imported"));
+    // So does a billing run: one invoice for each account with a fee, under the next numbers.
+    const int invoicesBefore = onServer->ListInvoices().RowCount();
+    const QString billDay = QDate::currentDate().addMonths(1).toString(Qt::ISODate);
+    QCOMPARE(cli({QStringLiteral("--home"), home, QStringLiteral("bill"), QStringLiteral("--date"), billDay}, &out), 0);
+    QCOMPARE(onServer->ListInvoices().RowCount(), invoicesBefore + 2);
     // The file left beside the server's settings is not taken for the records.
     QCOMPARE(cli({QStringLiteral("--home"), home, QStringLiteral("export"), QStringLiteral("customers"),
                   QStringLiteral("--csv"), QDir(home).filePath(QStringLiteral("out.csv"))}, &out), 1);
