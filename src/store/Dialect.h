@@ -3,7 +3,6 @@
 #include "store/StoreLocation.h"
 
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
