@@ -62,6 +62,7 @@ public:
         return QStringLiteral("CAST(substr(%1, %2) AS INTEGER)").arg(column).arg(prefixLength + 1);
     }
     QString Greatest() const override { return QStringLiteral("max"); }
+    QString NullJoin() const override { return QStringLiteral("ifnull"); }
     QString TextType() const override { return QStringLiteral("TEXT"); }
     QString AmountType() const override { return QStringLiteral("REAL"); }
     QString WholeType() const override { return QStringLiteral("INTEGER"); }
@@ -156,6 +157,7 @@ public:
             .arg(prefixLength + 1);
     }
     QString Greatest() const override { return QStringLiteral("greatest"); }
+    QString NullJoin() const override { return QStringLiteral("coalesce"); }
     // Byte order, as the file sorts texts, whatever the server's own locale.
     QString TextType() const override { return QStringLiteral("TEXT COLLATE \"C\""); }
     QString AmountType() const override { return QStringLiteral("NUMERIC(15,2)"); }

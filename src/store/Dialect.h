@@ -44,6 +44,8 @@ public:
     virtual QString IdentifierNumber(const QString &column, int prefixLength) const = 0;
     // The larger of its arguments: max(a, b) in the file, greatest(a, b) on the server.
     virtual QString Greatest() const = 0;
+    // The null-joining function: its first argument unless that is null, else the second.
+    virtual QString NullJoin() const = 0;
 
     // Column types. Amounts are exact cents on the server; the file keeps REAL.
     virtual QString TextType() const = 0;

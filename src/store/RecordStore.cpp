@@ -113,10 +113,10 @@ QString deleteSql(const char *table, const char *key)
 // file whose rows were written by other means still yields a free number).
 QString lastNumberSql(const Dialect &d, const char *kind, const char *table, const char *key, int prefixLength, const char *field)
 {
-    return QStringLiteral("SELECT %1(0, coalesce((SELECT HighestNumber FROM twIdentifiers WHERE Kind = '%2'), 0), "
-                          "coalesce((SELECT max(%3) FROM %4), 0)) AS %5")
+    return QStringLiteral("SELECT %1(0, %6((SELECT HighestNumber FROM twIdentifiers WHERE Kind = '%2'), 0), "
+                          "%6((SELECT max(%3) FROM %4), 0)) AS %5")
         .arg(d.Greatest(), QLatin1String(kind), d.IdentifierNumber(QLatin1String(key), prefixLength),
-             QLatin1String(table), QLatin1String(field));
+             QLatin1String(table), QLatin1String(field), d.NullJoin());
 }
 
 // The kinds of identifier the store numbers: prefix, table, key column, field of the

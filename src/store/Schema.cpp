@@ -78,8 +78,8 @@ QStringList bookkeepingV1(const Dialect &d)
 {
     auto number = [&d](const char *column, int prefixLength) { return d.IdentifierNumber(QLatin1String(column), prefixLength); };
     auto highest = [&](const char *column, int prefixLength, const char *table) {
-        return QStringLiteral("%1(0, coalesce((SELECT max(%2) FROM %3), 0))")
-            .arg(d.Greatest(), number(column, prefixLength), QLatin1String(table));
+        return QStringLiteral("%1(0, %4((SELECT max(%2) FROM %3), 0))")
+            .arg(d.Greatest(), number(column, prefixLength), QLatin1String(table), d.NullJoin());
     };
     return {
         QStringLiteral("CREATE TABLE twIdentifiers (Kind %1 NOT NULL PRIMARY KEY, HighestNumber %2 NOT NULL DEFAULT 0)")
