@@ -55,5 +55,10 @@ ReportLayout ScheduleMaintLayout();
 ReportLayout ProfileLayout();
 ReportLayout EmployeeLayout();
 ReportLayout EquipmentLayout();
+ReportLayout DayLayout();
+
+// The rows of the day's work: the accounts due on the date (the parameter, yyyy-MM-dd),
+// in visit order; the equipment due for maintenance as closing rows.
+bool DayRows(QSqlDatabase &db, const QString &parameter, ReportRecordSet &set, QString *error);
 
 } // namespace Reports

@@ -22,10 +22,11 @@ enum class ReportId {
     ScheduleMaint,    // rptScheduleMaint, cmdMaintSchedule_Grouping
     Profile,          // rptProfile, cmdProfile (CID)
     Employee,         // rptEmployee, cmdEmpProfile (EID)
-    Equipment         // rptEquipment, cmdEquipment (EID)
+    Equipment,        // rptEquipment, cmdEquipment (EID)
+    Day               // rptDay, cmdDay (Date, yyyy-MM-dd): the work for a day
 };
 // The number of reports; the report table is checked against it when compiled.
-inline constexpr int ReportCount = 8;
+inline constexpr int ReportCount = 9;
 
 namespace Reports {
 

@@ -2,14 +2,136 @@
 
 #include "ledger/DaySheet.h"
 #include "ledger/DueRule.h"
+#include "reports/DataReport.h"
+#include "reports/LayoutBuilder.h"
+#include "reports/ReportBuilder.h"
+#include "reports/ReportLayouts.h"
+#include "store/RecordStore.h"
 
 #include <QtTest>
 
 using namespace Ledger;
+using namespace Reports;
+
+namespace {
+
+struct DayAccount {
+    QString id;
+    QString assignedTo;
+    QString schedule;
+    QDate start;
+    QString startTime;
+    double fee = 25;
+    QStringList services;               // columns whose value is "YES"
+    QString notes;
+};
+
+void AddAccount(RecordStore &store, const DayAccount &a)
+{
+    static const QStringList services = {"Mow", "Edge", "Mulch", "Rake", "Vacuum", "Spray", "Fertilize",
+                                         "Blow", "Water", "Seed", "Weed", "Beds", "Aerate", "Other"};
+    AccountFields f;
+    f[Acct::LawnID] = a.id;
+    f[Acct::LName] = QStringLiteral("Owner ") + a.id;
+    f[Acct::FName] = QStringLiteral("Pat");
+    f[Acct::LawnName] = QStringLiteral("Lawn ") + a.id;
+    f[Acct::Company] = QStringLiteral("Company ") + a.id;
+    f[Acct::Address] = QStringLiteral("12 Elm Street");
+    f[Acct::City] = QStringLiteral("Springfield");
+    f[Acct::State] = QStringLiteral("OH");
+    f[Acct::Zip] = QStringLiteral("44102");
+    f[Acct::Phone1] = QStringLiteral("555-0101");
+    for (int i = 0; i < services.size(); ++i)
+        f[Acct::Mow + i] = a.services.contains(services[i]) ? QStringLiteral("YES") : QStringLiteral("NO");
+    f[Acct::Notes] = a.notes;
+    f[Acct::Schedule] = a.schedule;
+    f[Acct::AssignedTo] = a.assignedTo;
+    f[Acct::StartTime] = a.startTime;
+    QVERIFY2(store.AddCustomer(f, a.fee, a.start), qPrintable(store.LastError()));
+}
+
+void AddEmployee(RecordStore &store, const QString &empId, const QString &first, const QString &last)
+{
+    EmployeeFields f;
+    f[Emp::FName] = first;
+    f[Emp::LName] = last;
+    f[Emp::EmpID] = empId;
+    f[Emp::FullName] = first + QLatin1Char(' ') + last;
+    f[Emp::PayType] = QStringLiteral("Hour");
+    QVERIFY2(store.AddEmployee(f, 15, QDate(1990, 1, 1)), qPrintable(store.LastError()));
+}
+
+void AddEquipment(RecordStore &store, const QString &equipId, const QString &type, const QDate &next)
+{
+    EquipmentFields f;
+    f[Equip::EquipID] = equipId;
+    f[Equip::EquipType] = type;
+    f[Equip::EquipBrand] = QStringLiteral("Toro");
+    f[Equip::EquipModel] = QStringLiteral("TimeCutter");
+    f[Equip::Schedule] = QStringLiteral("Monthly");
+    EquipmentDates dates;
+    dates[Equip::DateAccquired] = QDate(2020, 4, 9);
+    dates[Equip::DateNextMaint] = next;
+    QVERIFY2(store.AddEquipment(f, dates, 500), qPrintable(store.LastError()));
+}
+
+// The day the fixture is read for: a Monday.
+const QDate kDay(2026, 6, 15);
+
+// Three employees (one deleted after its accounts were assigned), accounts of every kind
+// of schedule, some due on kDay, and three pieces of equipment.
+void SeedDay(RecordStore &store)
+{
+    AddEmployee(store, QStringLiteral("E-1"), QStringLiteral("Sam"), QStringLiteral("Smith"));
+    AddEmployee(store, QStringLiteral("E-2"), QStringLiteral("Rita"), QStringLiteral("Reyes"));
+    AddEmployee(store, QStringLiteral("E-3"), QStringLiteral("Dan"), QStringLiteral("Doe"));
+    const QString sam = QStringLiteral("Sam Smith");
+    const QString rita = QStringLiteral("Rita Reyes");
+    const QList<DayAccount> accounts = {
+        {"C-1", sam, "Weekly", QDate(2026, 6, 1), "2:30 PM", 30, {"Mow", "Edge", "Blow"}, "Gate code 1234"},
+        {"C-2", sam, "Daily", QDate(2026, 6, 10), "8:00 AM", 20, {"Water"}, ""},
+        {"C-3", sam, "Monthly", QDate(2026, 5, 15), "whenever", 45.5, {}, ""},
+        {"C-4", rita, "Bi-Weekly", QDate(2026, 6, 8), "9:00", 40, {}, ""},
+        {"C-5", rita, "Bi-Weekly", QDate(2026, 6, 1), "9:00", 40, {"Aerate"}, ""},
+        {"C-6", QStringLiteral("Dan Doe"), "Weekly", QDate(2026, 6, 8), "10 AM", 25, {}, ""},
+        {"C-7", QString(), "Daily", QDate(2026, 1, 1), "", 15, {}, ""},
+        {"C-8", sam, "Other", QDate(2026, 6, 15), "8:00 AM", 99, {}, ""},
+        {"C-9", rita, "as needed", QDate(2026, 6, 15), "8:00 AM", 99, {}, ""},
+        {"C-10", sam, "Weekly", QDate(2026, 6, 22), "8:00 AM", 99, {}, ""},
+        {"C-11", sam, "  daily ", QDate(2026, 6, 1), "8:00 AM", 12.25, {}, ""},
+    };
+    for (const DayAccount &a : accounts)
+        AddAccount(store, a);
+    QVERIFY2(store.DeleteEmployee(QStringLiteral("E-3")), qPrintable(store.LastError()));
+    AddEquipment(store, QStringLiteral("EQ-1"), QStringLiteral("Mower"), QDate(2026, 6, 20));
+    AddEquipment(store, QStringLiteral("EQ-2"), QStringLiteral("Edger"), kDay);
+    AddEquipment(store, QStringLiteral("EQ-3"), QStringLiteral("Blower"), QDate(2026, 5, 1));
+}
+
+std::shared_ptr<const ReportRecordSet> DayRowsFor(const QDate &day, QString *error = nullptr)
+{
+    DataReport data(QStringLiteral("conDayTest"));
+    if (!data.Run(QStringLiteral("cmdDay"), day.toString(Qt::ISODate), error))
+        return nullptr;
+    return data.SharedRecordSet(QStringLiteral("cmdDay"));
+}
+
+// The first band of a page after its page header.
+const DocBand *FirstBand(const DocPage &page)
+{
+    for (const DocBand &band : page.bands) {
+        if (band.kind != SectionKind::PageHeader)
+            return &band;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 class TestDay : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<TestInstall> m_install;
 private slots:
     void dueRule_data();
     void dueRule();
@@ -18,6 +140,16 @@ private slots:
     void startTimes_data();
     void startTimes();
     void visitOrder();
+
+    void newPagePerGroup();
+    void closingPart();
+
+    void init();
+    void cleanup();
+    void groupsOrderAndTotals();
+    void sheetsPerEmployee();
+    void badDateRefused();
+    void nothingDue();
 };
 
 void TestDay::dueRule_data()
@@ -148,6 +280,214 @@ void TestDay::visitOrder()
     for (const VisitKey &v : visits)
         order << v.lawnId;
     QCOMPARE(order, (QStringList{"C-9", "C-10", "C-1", "C-2", "C-3"}));
+}
+
+// A layout of one line per row, small enough to count pages by hand.
+ReportLayout SmallLayout(bool newPage)
+{
+    ReportLayout layout;
+    layout.name = QStringLiteral("rptSmall");
+    layout.reportWidth = 10000;
+    layout.groupField = QStringLiteral("Crew");
+    SectionBuilder(layout, SectionKind::PageHeader, 400)
+        .TextBox(QStringLiteral("txtWhen"), QStringLiteral("When"), 0, 0, 4000, Font(8.25));
+    SectionBuilder(layout, SectionKind::GroupHeader, 300)
+        .TextBox(QStringLiteral("txtCrew"), QStringLiteral("Crew"), 0, 0, 4000, Font(8.25));
+    layout.section(SectionKind::GroupHeader).forceNewPage = newPage;
+    SectionBuilder(layout, SectionKind::Detail, 300)
+        .TextBox(QStringLiteral("txtName"), QStringLiteral("Name"), 0, 0, 4000, Font(8.25));
+    return layout;
+}
+
+std::shared_ptr<ReportRecordSet> SmallRows(const QStringList &crews)
+{
+    auto set = std::make_shared<ReportRecordSet>();
+    set->columns = {QStringLiteral("Crew"), QStringLiteral("Name")};
+    set->groupColumn = QStringLiteral("Crew");
+    for (int i = 0; i < crews.size(); ++i) {
+        set->rows.Append({crews[i], QStringLiteral("row%1").arg(i)});
+        if (set->groups.isEmpty() || set->groups.last().key != crews[i])
+            set->groups.append(ReportGroup{crews[i], {}});
+        set->groups.last().rows.append(i);
+    }
+    return set;
+}
+
+PageSetup TallPage()
+{
+    PageSetup setup;
+    setup.pageSize = QPageSize(QPageSize::Letter);
+    return setup;
+}
+
+void TestDay::newPagePerGroup()
+{
+    const auto rows = SmallRows({"A", "A", "B", "C", "C", "C"});
+    // Without the flag the three small groups share one page; with it each has its own,
+    // and the first does not leave an empty page before it.
+    QCOMPARE(Paginate(SmallLayout(false), rows.get(), {}, TallPage()).PageCount(), 1);
+    const ReportDocument document = Paginate(SmallLayout(true), rows.get(), {}, TallPage());
+    QCOMPARE(document.PageCount(), 3);
+    const QStringList crews = {"A", "B", "C"};
+    const QList<int> details = {2, 1, 3};
+    for (int p = 0; p < 3; ++p) {
+        const DocBand *first = FirstBand(document.pages[p]);
+        QVERIFY(first);
+        QCOMPARE(first->kind, SectionKind::GroupHeader);
+        QCOMPARE(first->group, p);
+        QCOMPARE(document.Texts(p).count(QStringLiteral("row%1").arg(0)) + 0, p == 0 ? 1 : 0);
+        int count = 0;
+        for (const DocBand &band : document.pages[p].bands)
+            count += band.kind == SectionKind::Detail;
+        QCOMPARE(count, details[p]);
+        QVERIFY(document.Lines(p).contains(crews[p]));
+    }
+}
+
+void TestDay::closingPart()
+{
+    ReportLayout layout = SmallLayout(false);
+    SectionBuilder header(layout, SectionKind::ClosingHeader, 300);
+    header.Label(QStringLiteral("lblTools"), QStringLiteral("Tools"), 0, 0, 4000, Font(8.25));
+    header.TextBox(QStringLiteral("txtNone"), QStringLiteral("None"), 4000, 0, 4000, Font(8.25));
+    SectionBuilder(layout, SectionKind::ClosingDetail, 300)
+        .TextBox(QStringLiteral("txtTool"), QStringLiteral("Tool"), 0, 0, 4000, Font(8.25));
+    SectionBuilder(layout, SectionKind::ReportFooter, 300)
+        .TextBox(QStringLiteral("txtCount"), QStringLiteral("Counted"), 0, 0, 4000, Font(8.25));
+
+    auto rows = SmallRows({"A", "B"});
+    rows->closingColumns = {QStringLiteral("Tool")};
+    rows->closingRows.Append({QStringLiteral("rake")});
+    rows->closingRows.Append({QStringLiteral("hoe")});
+    rows->summary.insert(QStringLiteral("Counted"), QStringLiteral("3 counted"));
+    rows->summary.insert(QStringLiteral("When"), QDate(2026, 6, 15));
+
+    ReportDocument document = Paginate(layout, rows.get(), {}, TallPage());
+    QCOMPARE(document.PageCount(), 1);
+    // The closing rows read their own columns, after the body and before the footer; the
+    // sections without a row read the report's values.
+    QCOMPARE(document.Lines(0), (QStringList{"6/15/2026", "A", "row0", "B", "row1", "Tools", "rake", "hoe",
+                                              "3 counted"}));
+
+    // Asked for, the closing part starts its own page; with no rows its header stands alone.
+    layout.section(SectionKind::ClosingHeader).forceNewPage = true;
+    rows->closingRows = PackedRows();
+    rows->summary.insert(QStringLiteral("None"), QStringLiteral("nothing"));
+    document = Paginate(layout, rows.get(), {}, TallPage());
+    QCOMPARE(document.PageCount(), 2);
+    QCOMPARE(document.Lines(1), (QStringList{"6/15/2026", "Tools nothing", "3 counted"}));
+
+    // A layout without a closing part ignores closing rows.
+    rows->closingRows.Append({QStringLiteral("rake")});
+    document = Paginate(SmallLayout(false), rows.get(), {}, TallPage());
+    QVERIFY(!document.AllLines().contains(QStringLiteral("rake")));
+}
+
+void TestDay::init()
+{
+    m_install = std::make_unique<TestInstall>();
+}
+
+void TestDay::cleanup()
+{
+    Reports::ReleaseAll();
+    m_install.reset();
+}
+
+void TestDay::groupsOrderAndTotals()
+{
+    SeedDay(m_install->Store());
+    QString error;
+    const auto rows = DayRowsFor(kDay, &error);
+    QVERIFY2(rows, qPrintable(error));
+
+    // One group per employee by stored name: nobody first, the deleted employee kept.
+    QStringList groups;
+    QStringList order;
+    for (const ReportGroup &group : rows->groups) {
+        groups << rows->Value(group.rows.first(), QStringLiteral("Crew")).toString();
+        QStringList ids;
+        for (int r : group.rows)
+            ids << rows->Value(r, QStringLiteral("LawnID")).toString();
+        order << ids.join(QLatin1Char(' '));
+    }
+    QCOMPARE(groups, (QStringList{"Not assigned to anyone", "Dan Doe", "Rita Reyes", "Sam Smith"}));
+    // By start time, C-2 before C-11 at the same time, "whenever" last; not due, before
+    // the start or on another schedule: not listed.
+    QCOMPARE(order, (QStringList{"C-7", "C-6", "C-5", "C-2 C-11 C-1 C-3"}));
+    QVERIFY(rows->Value(rows->groups[0].rows.first(), QStringLiteral("AssignedTo")).isNull());
+
+    const int c1 = rows->groups[3].rows[2];
+    QCOMPARE(rows->Value(c1, QStringLiteral("Services")).toString(), QStringLiteral("Mow, Edge, Blower"));
+    QCOMPARE(rows->Value(c1, QStringLiteral("Customer")).toString(), QStringLiteral("Pat Owner C-1"));
+    QCOMPARE(rows->Value(c1, QStringLiteral("Notes")).toString(), QStringLiteral("Gate code 1234"));
+    QCOMPARE(rows->summary.value(QStringLiteral("OtherSchedules")).toString(),
+             QStringLiteral("2 accounts with other schedules"));
+
+    // The equipment due, the longest overdue first; EQ-1 is due after the day.
+    QCOMPARE(rows->closingRows.Count(), 2);
+    QCOMPARE(rows->closingRows.At(0, rows->ClosingColumn(QStringLiteral("EquipID"))).toString(),
+             QStringLiteral("EQ-3"));
+    QCOMPARE(rows->closingRows.At(0, rows->ClosingColumn(QStringLiteral("MaintStatus"))).toString(),
+             QStringLiteral("45 days overdue"));
+    QCOMPARE(rows->closingRows.At(1, rows->ClosingColumn(QStringLiteral("MaintStatus"))).toString(),
+             QStringLiteral("due today"));
+}
+
+void TestDay::sheetsPerEmployee()
+{
+    SeedDay(m_install->Store());
+    QString error;
+    const auto document = BuildReport(ReportId::Day, kDay.toString(Qt::ISODate), &error);
+    QVERIFY2(document, qPrintable(error));
+    // Four sheets and the equipment page.
+    QCOMPARE(document->PageCount(), 5);
+    const QStringList crews = {"Not assigned to anyone", "Dan Doe", "Rita Reyes", "Sam Smith"};
+    const QStringList visits = {"Visits 1 Total Fees 15.00", "Visits 1 Total Fees 25.00", "Visits 1 Total Fees 40.00",
+                                "Visits 4 Total Fees 107.75"};
+    for (int p = 0; p < 4; ++p) {
+        const QStringList lines = document->Lines(p);
+        const DocBand *first = FirstBand(document->pages[p]);
+        QVERIFY(first && first->kind == SectionKind::GroupHeader);
+        QVERIFY2(lines.contains(crews[p] + QStringLiteral(" Monday, June 15, 2026")), qPrintable(lines.join('|')));
+        QVERIFY2(lines.contains(visits[p]), qPrintable(lines.join('|')));
+    }
+    const QStringList sam = document->Lines(3);
+    QVERIFY2(sam.contains(QStringLiteral("2:30 PM C-1 Pat Owner C-1 12 Elm Street 555-0101 30.00")),
+             qPrintable(sam.join('|')));
+    QVERIFY(sam.contains(QStringLiteral("Services: Mow, Edge, Blower")));
+    QVERIFY(sam.contains(QStringLiteral("Notes: Gate code 1234")));
+    const QStringList equipment = document->Lines(4);
+    QVERIFY2(equipment.contains(QStringLiteral("Equipment due for maintenance")), qPrintable(equipment.join('|')));
+    const int overdue = equipment.indexOf(QRegularExpression(QStringLiteral("^EQ-3 Blower .* 45 days overdue$")));
+    const int today = equipment.indexOf(QRegularExpression(QStringLiteral("^EQ-2 Edger .* due today$")));
+    QVERIFY2(overdue >= 0 && today > overdue, qPrintable(equipment.join('|')));
+    QVERIFY(!equipment.join(QLatin1Char(' ')).contains(QStringLiteral("EQ-1")));
+    QVERIFY(equipment.contains(QStringLiteral("2 accounts with other schedules")));
+}
+
+void TestDay::badDateRefused()
+{
+    SeedDay(m_install->Store());
+    for (const QString &bad : {QStringLiteral("2026-02-30"), QStringLiteral("06/15/2026"), QString()}) {
+        QString error;
+        QVERIFY(!BuildReport(ReportId::Day, bad, &error));
+        QVERIFY2(error.contains(QStringLiteral("yyyy-MM-dd")), qPrintable(error));
+    }
+}
+
+void TestDay::nothingDue()
+{
+    SeedDay(m_install->Store());
+    // A day before every account's start: nothing is due, and the report says so.
+    const auto document = BuildReport(ReportId::Day, QStringLiteral("2025-12-31"));
+    QVERIFY(document);
+    QCOMPARE(document->PageCount(), 1);
+    const QStringList lines = document->Lines(0);
+    QVERIFY2(lines.contains(QStringLiteral("No accounts are due on this date.")), qPrintable(lines.join('|')));
+    QVERIFY(lines.contains(QStringLiteral("Equipment due for maintenance No equipment is due for maintenance.")));
+    QVERIFY(lines.contains(QStringLiteral("2 accounts with other schedules")));
+    QVERIFY(lines.join(' ').contains(QStringLiteral("Wednesday, December 31, 2025")));
 }
 
 TURFWISE_TEST_MAIN(TestDay)
