@@ -258,6 +258,8 @@ const QList<MenuDefinition> &MenuTable()
                        {equipment}, ReportId::EquipInventory),
                 Report(C::MaintenanceReport, "mnuReportMaintenanceSchedules",
                        QStringLiteral("Equipment Maintenance Schedules"), {equipment}, ReportId::ScheduleMaint),
+                Task(C::WorkForDay, "mnuReportWorkForDay", QStringLiteral("Work for a Day..."), {accounts},
+                     CreateWorkForDay),
             }},
             {"mnuWindow", QStringLiteral("&Window"), {
                 Frame(C::Cascade, "mnuWindowCascade", QStringLiteral("Cascade"), &frmMain::Cascade),

@@ -13,7 +13,7 @@ enum class MenuCommand {
     AddCustomer, AddInvoice, AddPayment, AddEmployee, AddEquipment, Exit,
     UpdateCustomers, UpdateEquipment, UpdateEmployees, UpdateBusiness, DeleteAccounts, DeleteInvoices,
     DeleteEquipment, ImportCustomers, ImportEmployees, RestoreBackup,
-    AccountReport, ScheduleReport, InventoryReport, MaintenanceReport,
+    AccountReport, ScheduleReport, InventoryReport, MaintenanceReport, WorkForDay,
     Cascade, TileVertically, TileHorizontally, ArrangeIcons,
     Help, About
 };

@@ -1,4 +1,9 @@
 #include "support/TestInstall.h"
+#include "support/WidgetDriving.h"
+
+#include "app/conventions/TaskWindows.h"
+#include "forms/customers/frmWorkForDay.h"
+#include "reports/ReportWindow.h"
 
 #include "ledger/DaySheet.h"
 #include "ledger/DueRule.h"
@@ -8,6 +13,9 @@
 #include "reports/ReportLayouts.h"
 #include "store/RecordStore.h"
 
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace Ledger;
@@ -150,6 +158,8 @@ private slots:
     void sheetsPerEmployee();
     void badDateRefused();
     void nothingDue();
+    void windowOpensTheDay();
+    void windowSaysWhenTheReportFails();
 };
 
 void TestDay::dueRule_data()
@@ -488,6 +498,58 @@ void TestDay::nothingDue()
     QVERIFY(lines.contains(QStringLiteral("Equipment due for maintenance No equipment is due for maintenance.")));
     QVERIFY(lines.contains(QStringLiteral("2 accounts with other schedules")));
     QVERIFY(lines.join(' ').contains(QStringLiteral("Wednesday, December 31, 2025")));
+}
+
+void TestDay::windowOpensTheDay()
+{
+    SeedDay(m_install->Store());
+    ScriptedMessages messages;
+    InstantClock clock(QDateTime(kDay, QTime(7, 30)));
+    InFrame frame(TaskWindows::CreateWorkForDay());
+    auto *window = qobject_cast<frmWorkForDay *>(frame.window.data());
+    QVERIFY(window);
+    QCOMPARE(window->datBox->date(), kDay);
+    QCOMPARE(FocusName(), QStringLiteral("datBox"));
+
+    // The owner types the next day, Enter moves to OK, Enter presses it.
+    window->datBox->selectAll();
+    Type(QStringLiteral("06/16/2026"));
+    QCOMPARE(window->datBox->date(), kDay.addDays(1));
+    Press(Qt::Key_Return);
+    QCOMPARE(FocusName(), QStringLiteral("cmdOK"));
+    Press(Qt::Key_Return);
+    QVERIFY2(messages.Shown().isEmpty(), qPrintable(messages.Texts().join('|')));
+    QVERIFY(frame.Gone());
+
+    auto *report = qobject_cast<ReportWindow *>(ReportWindowOf(ReportId::Day));
+    QVERIFY(report);
+    QCOMPARE(report->windowTitle(), QStringLiteral("Turfwise  -  Work for a Day"));
+    const QStringList lines = report->Document().AllLines();
+    QVERIFY2(lines.contains(QStringLiteral("Sam Smith Tuesday, June 16, 2026")), qPrintable(lines.join('|')));
+    // Tuesday: the daily accounts only (C-2, C-11 and the unassigned C-7).
+    QVERIFY(lines.contains(QStringLiteral("Visits 2 Total Fees 32.25")));
+    QVERIFY(lines.contains(QStringLiteral("Not assigned to anyone Tuesday, June 16, 2026")));
+    QVERIFY(!lines.join(' ').contains(QStringLiteral("Rita Reyes")));
+}
+
+void TestDay::windowSaysWhenTheReportFails()
+{
+    SeedDay(m_install->Store());
+    ScriptedMessages messages;
+    InFrame frame(TaskWindows::CreateWorkForDay());
+    auto *window = qobject_cast<frmWorkForDay *>(frame.window.data());
+    QVERIFY(window);
+    // The reports read the database from the installation folder: gone, nothing opens.
+    QVERIFY(QFile::rename(m_install->Path(QStringLiteral("lawn/turfwise.twd")),
+                          m_install->Path(QStringLiteral("lawn/moved.twd"))));
+    Click(window->cmdOK);
+    QCOMPARE(messages.Count(), 1);
+    QCOMPARE(messages.Last().icon, MsgIcon::Critical);
+    QVERIFY2(messages.Last().text.contains(QStringLiteral("was not found")), qPrintable(messages.Last().text));
+    QVERIFY(!ReportWindowOf(ReportId::Day));
+    QVERIFY(!frame.Gone());
+    QVERIFY(QFile::rename(m_install->Path(QStringLiteral("lawn/moved.twd")),
+                          m_install->Path(QStringLiteral("lawn/turfwise.twd"))));
 }
 
 TURFWISE_TEST_MAIN(TestDay)

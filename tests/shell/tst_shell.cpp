@@ -1276,10 +1276,11 @@ void TestShell::menu_data()
                                << QStringList{"", "", "", "", "", "", "", "", "", ""};
     QTest::newRow("Reports") << "mnuReportS" << "&Reports"
                              << QStringList{"mnuReportsAccountReport", "mnuReportSchedule", "mnuReportMaintenance",
-                                            "mnuReportMaintenanceSchedules"}
+                                            "mnuReportMaintenanceSchedules", "mnuReportWorkForDay"}
                              << QStringList{"Customer Account Report", "Service Schedules",
-                                            "Equipment Inventory Report", "Equipment Maintenance Schedules"}
-                             << QStringList{"", "", "", ""};
+                                            "Equipment Inventory Report", "Equipment Maintenance Schedules",
+                                            "Work for a Day..."}
+                             << QStringList{"", "", "", "", ""};
     QTest::newRow("Window") << "mnuWindow" << "&Window"
                             << QStringList{"mnuWindowCascade", "mnuWindowV", "mnuWindowH", "mnuWindowArrangeIcons"}
                             << QStringList{"Cascade", "Tile Vertically", "Tile Horizontally", "Arrange Icons"}
@@ -1366,6 +1367,8 @@ void TestShell::recordChecks_data()
         << "mnuReportMaintenanceSchedules" << 0 << "No Equipment records were found! " << "";
     QTest::newRow("maintenance schedules")
         << "mnuReportMaintenanceSchedules" << int(Equipment) << "" << "report:ScheduleMaint";
+    QTest::newRow("work for a day, no account") << "mnuReportWorkForDay" << 0 << "No Account records were found! " << "";
+    QTest::newRow("work for a day") << "mnuReportWorkForDay" << int(Customers) << "" << "frmWorkForDay";
 }
 
 void TestShell::recordChecks()
