@@ -46,9 +46,14 @@ bool EveryMonths(const QDate &start, const QDate &day, int months)
 
 bool IsDue(const QDate &start, const QString &schedule, const QDate &day)
 {
+    return IsDue(start, ScheduleOf(schedule), day);
+}
+
+bool IsDue(const QDate &start, Schedule schedule, const QDate &day)
+{
     if (!start.isValid() || !day.isValid() || day < start)
         return false;
-    switch (ScheduleOf(schedule)) {
+    switch (schedule) {
     case Schedule::Daily: return true;
     case Schedule::Weekly: return EveryDays(start, day, 7);
     case Schedule::BiWeekly: return EveryDays(start, day, 14);

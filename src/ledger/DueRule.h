@@ -19,5 +19,7 @@ Schedule ScheduleOf(const QString &word);
 // Quarterly, Semi-Annually and Annually: every 1, 2, 3, 6 or 12 months from the start,
 // on the start's day of the month, or on the month's last day when the month is shorter.
 bool IsDue(const QDate &start, const QString &schedule, const QDate &day);
+// The same for a schedule already read, for a caller that reads many accounts.
+bool IsDue(const QDate &start, Schedule schedule, const QDate &day);
 
 } // namespace Ledger

@@ -5,6 +5,7 @@
 #include "ledger/DueRule.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -27,6 +28,29 @@ constexpr std::array<std::pair<const char *, const char *>, 14> kServices = {{
 QDate StoredDate(const QVariant &value)
 {
     return QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
+}
+
+// A stored start date (yyyy-MM-dd) read without the general parser: every account's
+// start is read for every day the report is made.
+QDate StartDateOf(const QVariant &value)
+{
+    const QString text = value.toString();
+    if (text.size() < 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-'))
+        return StoredDate(value);
+    const auto digits = [&text](int from, int count) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i) {
+            const int digit = text[i].digitValue();
+            if (digit < 0 || digit > 9)
+                return -1;
+            n = n * 10 + digit;
+        }
+        return n;
+    };
+    const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return StoredDate(value);
+    return QDate(year, month, day);
 }
 
 QString Text(const QVariant &value)
@@ -54,62 +78,98 @@ struct Visit {
     QVector<QVariant> row;
 };
 
-bool ReadAccounts(QSqlDatabase &db, const QDate &day, ReportRecordSet &set, int *others, QString *error)
+// The accounts due on the day, and the count of those on other schedules. Only the start
+// and the schedule of every account are read; the rest only for the accounts due, by
+// their identifiers, so that a day costs little beside its pages.
+bool DueAccounts(QSqlDatabase &db, const QDate &day, QStringList *due, int *others, QString *error)
 {
-    QString select = QStringLiteral("SELECT LawnID, FName, LName, Company, Address, City, Phone1, Fee, StartDate, "
-                                    "StartTime, Schedule, AssignedTo, Notes");
-    for (const auto &service : kServices)
-        select += QStringLiteral(", ") + QLatin1String(service.first);
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(select + QStringLiteral(" FROM tblMain")))
+    if (!query.exec(QStringLiteral("SELECT LawnID, StartDate, Schedule FROM tblMain")))
         return Failed(query, error);
+    *others = 0;
+    QHash<QString, Ledger::Schedule> schedules;   // a few words, each read once
+    while (query.next()) {
+        const QString word = Text(query.value(2));
+        auto known = schedules.constFind(word);
+        if (known == schedules.cend())
+            known = schedules.insert(word, Ledger::ScheduleOf(word));
+        if (*known == Ledger::Schedule::OtherSchedule)
+            ++*others;
+        else if (Ledger::IsDue(StartDateOf(query.value(1)), *known, day))
+            due->append(Text(query.value(0)));
+    }
+    if (query.lastError().isValid())
+        return Failed(query, error);
+    return true;
+}
 
+bool ReadAccounts(QSqlDatabase &db, const QDate &day, ReportRecordSet &set, int *others, QString *error)
+{
     set.columns = {QStringLiteral("AssignedTo"), QStringLiteral("Crew"), QStringLiteral("WorkDate"),
                    QStringLiteral("StartTime"), QStringLiteral("LawnID"), QStringLiteral("Customer"),
                    QStringLiteral("Company"), QStringLiteral("Address"), QStringLiteral("City"),
                    QStringLiteral("Phone"), QStringLiteral("Services"), QStringLiteral("Fee"),
                    QStringLiteral("Notes")};
-    const int firstService = 13;
+    QStringList due;
+    if (!DueAccounts(db, day, &due, others, error))
+        return false;
+
+    QString select = QStringLiteral("SELECT LawnID, FName, LName, Company, Address, City, Phone1, Fee, StartTime, "
+                                    "AssignedTo, Notes");
+    for (const auto &service : kServices)
+        select += QStringLiteral(", ") + QLatin1String(service.first);
+    select += QStringLiteral(" FROM tblMain WHERE LawnID IN (");
+    const int firstService = 11;
+    // A few hundred identifiers a statement keeps within every engine's limit on parameters.
+    constexpr int chunk = 400;
     std::vector<Visit> visits;
-    *others = 0;
-    while (query.next()) {
-        const QString schedule = Text(query.value(10));
-        if (Ledger::ScheduleOf(schedule) == Ledger::Schedule::OtherSchedule) {
-            ++*others;
-            continue;
+    visits.reserve(size_t(due.size()));
+    for (int from = 0; from < due.size(); from += chunk) {
+        const int count = int(qMin<qsizetype>(chunk, due.size() - from));
+        QString marks = QStringLiteral("?");
+        for (int i = 1; i < count; ++i)
+            marks += QStringLiteral(", ?");
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.prepare(select + marks + QLatin1Char(')')))
+            return Failed(query, error);
+        for (int i = 0; i < count; ++i)
+            query.addBindValue(due[from + i]);
+        if (!query.exec())
+            return Failed(query, error);
+        while (query.next()) {
+            QStringList services;
+            for (int i = 0; i < int(kServices.size()); ++i) {
+                if (Text(query.value(firstService + i)).trimmed().compare(QLatin1String("YES"), Qt::CaseInsensitive)
+                    == 0)
+                    services << QLatin1String(kServices[size_t(i)].second);
+            }
+            // An account with nobody assigned gets a group of its own; a deleted employee's
+            // accounts keep the name they were stored with.
+            const QString assigned = Text(query.value(9)).trimmed();
+            const QString lawnId = Text(query.value(0));
+            const QString startTime = Text(query.value(8)).trimmed();
+            Visit visit;
+            visit.key = {Ledger::ReadStartTime(startTime), lawnId};
+            visit.row = {assigned.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(assigned),
+                         assigned.isEmpty() ? QStringLiteral("Not assigned to anyone") : assigned,
+                         day,
+                         startTime,
+                         lawnId,
+                         (Text(query.value(1)) + QLatin1Char(' ') + Text(query.value(2))).simplified(),
+                         Text(query.value(3)),
+                         Text(query.value(4)),
+                         Text(query.value(5)),
+                         Text(query.value(6)),
+                         services.join(QStringLiteral(", ")),
+                         query.value(7).isNull() ? QVariant(0.0) : QVariant(query.value(7).toDouble()),
+                         Text(query.value(10))};
+            visits.push_back(std::move(visit));
         }
-        if (!Ledger::IsDue(StoredDate(query.value(8)), schedule, day))
-            continue;
-        QStringList services;
-        for (int i = 0; i < int(kServices.size()); ++i) {
-            if (Text(query.value(firstService + i)).trimmed().compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0)
-                services << QLatin1String(kServices[size_t(i)].second);
-        }
-        // An account with nobody assigned gets a group of its own; a deleted employee's
-        // accounts keep the name they were stored with.
-        const QString assigned = Text(query.value(11)).trimmed();
-        const QString lawnId = Text(query.value(0));
-        const QString startTime = Text(query.value(9)).trimmed();
-        Visit visit;
-        visit.key = {Ledger::ReadStartTime(startTime), lawnId};
-        visit.row = {assigned.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(assigned),
-                     assigned.isEmpty() ? QStringLiteral("Not assigned to anyone") : assigned,
-                     day,
-                     startTime,
-                     lawnId,
-                     (Text(query.value(1)) + QLatin1Char(' ') + Text(query.value(2))).simplified(),
-                     Text(query.value(3)),
-                     Text(query.value(4)),
-                     Text(query.value(5)),
-                     Text(query.value(6)),
-                     services.join(QStringLiteral(", ")),
-                     query.value(7).isNull() ? QVariant(0.0) : QVariant(query.value(7).toDouble()),
-                     Text(query.value(12))};
-        visits.push_back(std::move(visit));
+        if (query.lastError().isValid())
+            return Failed(query, error);
     }
-    if (query.lastError().isValid())
-        return Failed(query, error);
     // The groups keep this order inside each of them.
     std::stable_sort(visits.begin(), visits.end(),
                      [](const Visit &a, const Visit &b) { return Ledger::VisitBefore(a.key, b.key); });

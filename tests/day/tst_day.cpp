@@ -158,6 +158,7 @@ private slots:
     void sheetsPerEmployee();
     void badDateRefused();
     void nothingDue();
+    void manyAccountsDue();
     void windowOpensTheDay();
     void windowSaysWhenTheReportFails();
 };
@@ -498,6 +499,35 @@ void TestDay::nothingDue()
     QVERIFY(lines.contains(QStringLiteral("Equipment due for maintenance No equipment is due for maintenance.")));
     QVERIFY(lines.contains(QStringLiteral("2 accounts with other schedules")));
     QVERIFY(lines.join(' ').contains(QStringLiteral("Wednesday, December 31, 2025")));
+}
+
+void TestDay::manyAccountsDue()
+{
+    // More accounts due than one statement reads: every one is listed once, in order.
+    std::vector<RecordStore::NewAccount> accounts;
+    for (int i = 1; i <= 1000; ++i) {
+        RecordStore::NewAccount a;
+        a.fields[Acct::LawnID] = QStringLiteral("C-%1").arg(i);
+        a.fields[Acct::LName] = QStringLiteral("Owner");
+        a.fields[Acct::Schedule] = i % 3 ? QStringLiteral("Daily") : QStringLiteral("Weekly");
+        a.fields[Acct::AssignedTo] = QStringLiteral("Sam Smith");
+        a.fields[Acct::StartTime] = QStringLiteral("9:00");
+        a.fee = 1;
+        // The weekly ones start the day after: not due.
+        a.startDate = i % 3 ? kDay : kDay.addDays(1);
+        accounts.push_back(a);
+    }
+    QVERIFY2(m_install->Store().AddCustomers(accounts), qPrintable(m_install->Store().LastError()));
+    const auto rows = DayRowsFor(kDay);
+    QVERIFY(rows);
+    QCOMPARE(rows->RowCount(), 667);
+    QCOMPARE(rows->groups.size(), 1);
+    int previous = 0;
+    for (int r : rows->groups.first().rows) {
+        const int number = rows->Value(r, QStringLiteral("LawnID")).toString().mid(2).toInt();
+        QVERIFY(number > previous && number % 3 != 0);
+        previous = number;
+    }
 }
 
 void TestDay::windowOpensTheDay()
