@@ -5,7 +5,7 @@
 #include "ledger/DueRule.h"
 
 #include <QDate>
-#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -78,29 +78,29 @@ struct Visit {
     QVector<QVariant> row;
 };
 
-// The accounts due on the day, and the count of those on other schedules. Only the start
-// and the schedule of every account are read; the rest only for the accounts due, by
-// their identifiers, so that a day costs little beside its pages.
-bool DueAccounts(QSqlDatabase &db, const QDate &day, QStringList *due, int *others, QString *error)
+// The start dates, as stored, on which some account's schedule falls on the day, and
+// the count of accounts on other schedules. The accounts are read by start date and
+// schedule together, so that every pair is weighed once, however many accounts share it.
+bool DueStartDates(QSqlDatabase &db, const QDate &day, QStringList *dates, int *others, QString *error)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT LawnID, StartDate, Schedule FROM tblMain")))
+    if (!query.exec(QStringLiteral("SELECT StartDate, Schedule, COUNT(*) FROM tblMain GROUP BY StartDate, Schedule")))
         return Failed(query, error);
     *others = 0;
-    QHash<QString, Ledger::Schedule> schedules;   // a few words, each read once
+    QSet<QString> due;
     while (query.next()) {
-        const QString word = Text(query.value(2));
-        auto known = schedules.constFind(word);
-        if (known == schedules.cend())
-            known = schedules.insert(word, Ledger::ScheduleOf(word));
-        if (*known == Ledger::Schedule::OtherSchedule)
-            ++*others;
-        else if (Ledger::IsDue(StartDateOf(query.value(1)), *known, day))
-            due->append(Text(query.value(0)));
+        const Ledger::Schedule schedule = Ledger::ScheduleOf(Text(query.value(1)));
+        if (schedule == Ledger::Schedule::OtherSchedule) {
+            *others += query.value(2).toInt();
+            continue;
+        }
+        if (!query.value(0).isNull() && Ledger::IsDue(StartDateOf(query.value(0)), schedule, day))
+            due.insert(query.value(0).toString());
     }
     if (query.lastError().isValid())
         return Failed(query, error);
+    *dates = QStringList(due.cbegin(), due.cend());
     return true;
 }
 
@@ -111,22 +111,21 @@ bool ReadAccounts(QSqlDatabase &db, const QDate &day, ReportRecordSet &set, int 
                    QStringLiteral("Company"), QStringLiteral("Address"), QStringLiteral("City"),
                    QStringLiteral("Phone"), QStringLiteral("Services"), QStringLiteral("Fee"),
                    QStringLiteral("Notes")};
-    QStringList due;
-    if (!DueAccounts(db, day, &due, others, error))
+    QStringList dates;
+    if (!DueStartDates(db, day, &dates, others, error))
         return false;
 
     QString select = QStringLiteral("SELECT LawnID, FName, LName, Company, Address, City, Phone1, Fee, StartTime, "
-                                    "AssignedTo, Notes");
+                                    "AssignedTo, Notes, StartDate, Schedule");
     for (const auto &service : kServices)
         select += QStringLiteral(", ") + QLatin1String(service.first);
-    select += QStringLiteral(" FROM tblMain WHERE LawnID IN (");
-    const int firstService = 11;
-    // A few hundred identifiers a statement keeps within every engine's limit on parameters.
+    select += QStringLiteral(" FROM tblMain WHERE StartDate IN (");
+    const int firstService = 13;
+    // A few hundred dates a statement keeps within every engine's limit on parameters.
     constexpr int chunk = 400;
     std::vector<Visit> visits;
-    visits.reserve(size_t(due.size()));
-    for (int from = 0; from < due.size(); from += chunk) {
-        const int count = int(qMin<qsizetype>(chunk, due.size() - from));
+    for (int from = 0; from < dates.size(); from += chunk) {
+        const int count = int(qMin<qsizetype>(chunk, dates.size() - from));
         QString marks = QStringLiteral("?");
         for (int i = 1; i < count; ++i)
             marks += QStringLiteral(", ?");
@@ -135,10 +134,13 @@ bool ReadAccounts(QSqlDatabase &db, const QDate &day, ReportRecordSet &set, int 
         if (!query.prepare(select + marks + QLatin1Char(')')))
             return Failed(query, error);
         for (int i = 0; i < count; ++i)
-            query.addBindValue(due[from + i]);
+            query.addBindValue(dates[from + i]);
         if (!query.exec())
             return Failed(query, error);
         while (query.next()) {
+            // The date is due for some schedule; this account's own decides.
+            if (!Ledger::IsDue(StartDateOf(query.value(11)), Text(query.value(12)), day))
+                continue;
             QStringList services;
             for (int i = 0; i < int(kServices.size()); ++i) {
                 if (Text(query.value(firstService + i)).trimmed().compare(QLatin1String("YES"), Qt::CaseInsensitive)

@@ -503,7 +503,8 @@ void TestDay::nothingDue()
 
 void TestDay::manyAccountsDue()
 {
-    // More accounts due than one statement reads: every one is listed once, in order.
+    // Accounts due from more start dates than one statement reads: every one is listed
+    // once, in order.
     std::vector<RecordStore::NewAccount> accounts;
     for (int i = 1; i <= 1000; ++i) {
         RecordStore::NewAccount a;
@@ -513,8 +514,8 @@ void TestDay::manyAccountsDue()
         a.fields[Acct::AssignedTo] = QStringLiteral("Sam Smith");
         a.fields[Acct::StartTime] = QStringLiteral("9:00");
         a.fee = 1;
-        // The weekly ones start the day after: not due.
-        a.startDate = i % 3 ? kDay : kDay.addDays(1);
+        // The daily ones from 450 different days; the weekly ones start the day after: not due.
+        a.startDate = i % 3 ? kDay.addDays(-(i % 450)) : kDay.addDays(1);
         accounts.push_back(a);
     }
     QVERIFY2(m_install->Store().AddCustomers(accounts), qPrintable(m_install->Store().LastError()));
