@@ -106,7 +106,8 @@ bool DueStartDates(QSqlDatabase &db, const QDate &day, QStringList *dates, int *
 
 bool ReadAccounts(QSqlDatabase &db, const QDate &day, ReportRecordSet &set, int *others, QString *error)
 {
-    set.columns = {QStringLiteral("AssignedTo"), QStringLiteral("Crew"), QStringLiteral("WorkDate"),
+    // The groups' column is named as a spreadsheet's heading: the rows export under it.
+    set.columns = {QStringLiteral("Assigned To"), QStringLiteral("Crew"), QStringLiteral("WorkDate"),
                    QStringLiteral("StartTime"), QStringLiteral("LawnID"), QStringLiteral("Customer"),
                    QStringLiteral("Company"), QStringLiteral("Address"), QStringLiteral("City"),
                    QStringLiteral("Phone"), QStringLiteral("Services"), QStringLiteral("Fee"),

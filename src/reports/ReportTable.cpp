@@ -52,7 +52,7 @@ constexpr ReportSetup kReports[] = {
     {ReportId::Equipment, "rptEquipment", "equipment", "  -  Equipment Datasheet", 11000, QPageLayout::Portrait,
      "cmdEquipment", "EID", nullptr, "SELECT * FROM tblEquip WHERE EquipID = ?", EquipmentLayout, nullptr},
     {ReportId::Day, "rptDay", "day", "  -  Work for a Day", 14595, QPageLayout::Landscape, "cmdDay", "Date",
-     "AssignedTo", nullptr, DayLayout, DayRows},
+     "Assigned To", nullptr, DayLayout, DayRows},
 };
 
 static_assert(std::size(kReports) == ReportCount, "every report has exactly one row in the report table");

@@ -360,6 +360,10 @@ void TestCli::reportCsv_data()
                               << "1990-05-06";
     QTest::newRow("equipment datasheet") << QStringList{"equipment", "--id", "EQ-1"} << QString() << 1
                                          << "Date Accquired" << 0 << "2025-02-01";
+    QTest::newRow("day: the employee first") << QStringList{"day", "--date", "2026-03-08"} << "Assigned To" << 1
+                                             << "Assigned To" << 0 << "Bob";
+    QTest::newRow("day: the fee") << QStringList{"day", "--date", "2026-03-08"} << "Assigned To" << 1 << "Fee" << 0
+                                  << "30.00";
 }
 
 void TestCli::reportCsv()

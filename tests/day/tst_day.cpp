@@ -426,7 +426,7 @@ void TestDay::groupsOrderAndTotals()
     // By start time, C-2 before C-11 at the same time, "whenever" last; not due, before
     // the start or on another schedule: not listed.
     QCOMPARE(order, (QStringList{"C-7", "C-6", "C-5", "C-2 C-11 C-1 C-3"}));
-    QVERIFY(rows->Value(rows->groups[0].rows.first(), QStringLiteral("AssignedTo")).isNull());
+    QVERIFY(rows->Value(rows->groups[0].rows.first(), QStringLiteral("Assigned To")).isNull());
 
     const int c1 = rows->groups[3].rows[2];
     QCOMPARE(rows->Value(c1, QStringLiteral("Services")).toString(), QStringLiteral("Mow, Edge, Blower"));
