@@ -27,9 +27,11 @@ ReportLayout DayLayout()
     header.TextBox(QStringLiteral("txtPageDate"), QStringLiteral("WorkDate"), 9360, 1008, 5040, bold, Qt::AlignRight,
                    QString::fromLatin1(kDay));
 
-    // Each employee's sheet starts on a page of its own, headed with the name and the day.
+    // Each employee's sheet starts on a page of its own, headed with the name and the day,
+    // and says so again on each page it runs on to.
     SectionBuilder groupHeader(layout, SectionKind::GroupHeader, 1080);
     layout.section(SectionKind::GroupHeader).forceNewPage = true;
+    layout.section(SectionKind::GroupHeader).repeatOnEachPage = true;
     groupHeader.TextBox(QStringLiteral("txtCrew"), QStringLiteral("Crew"), 144, 72, 8496, Font(14.25));
     groupHeader.TextBox(QStringLiteral("txtCrewDate"), QStringLiteral("WorkDate"), 8640, 72, right - 8640, Font(12),
                         Qt::AlignRight, QString::fromLatin1(kDay));

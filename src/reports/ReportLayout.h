@@ -72,6 +72,9 @@ struct Section {
     // Starts a new page unless the page has nothing on it yet: a group header with it
     // gives each group its own sheet.
     bool forceNewPage = false;
+    // A group header printed again at the top of every further page of its group, so
+    // that a sheet carried over still says whose it is.
+    bool repeatOnEachPage = false;
 };
 
 struct ReportLayout {

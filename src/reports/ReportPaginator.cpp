@@ -55,6 +55,10 @@ public:
         place(SectionKind::PageHeader, -1, -1);
         const int count = m_report.PageCount();
         Position position = m_report.m_pageStarts[m_pageIndex];
+        if (m_report.repeatedHeaderAt(position) > 0) {
+            const ReportGroup &group = m_report.m_rows->groups[position.group];
+            place(SectionKind::GroupHeader, group.rows.first(), position.group);
+        }
         const Position end = m_pageIndex + 1 < count ? m_report.m_pageStarts[m_pageIndex + 1]
                                                      : Position{EndPart, 0, 0};
         while (!(position == end)) {
@@ -304,6 +308,14 @@ PagedReport::Position PagedReport::afterBody() const
     return hasClosing() ? Position{ClosingPart, 0, -1} : Position{ReportFooterPart, 0, 0};
 }
 
+int PagedReport::repeatedHeaderAt(const Position &position) const
+{
+    const bool continued = position.part == BodyPart && grouped() && position.index >= 0;
+    if (!continued || !m_layout.section(SectionKind::GroupHeader).repeatOnEachPage)
+        return 0;
+    return advanceOf(SectionKind::GroupHeader);
+}
+
 void PagedReport::advance(Position &position) const
 {
     switch (position.part) {
@@ -371,7 +383,7 @@ void PagedReport::plan()
         const bool forced = m_layout.section(step.kind).forceNewPage;
         if (((needed > 0 && y + needed > m_footerTop) || forced) && y != pageTop) {
             m_pageStarts.append(position);
-            y = pageTop;
+            y = pageTop + repeatedHeaderAt(position);
         }
         y += advanceOf(step.kind);
         advance(position);

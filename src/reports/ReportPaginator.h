@@ -80,6 +80,9 @@ private:
     int closingCount() const;
     // Where the report goes on after its body: its closing part, else its footer.
     Position afterBody() const;
+    // The room a page that starts at this place gives its group header printed again
+    // (0: none is).
+    int repeatedHeaderAt(const Position &position) const;
     Step stepAt(const Position &position) const;
     void advance(Position &position) const;
     // The room a section needs before it is placed; a page break comes first if it

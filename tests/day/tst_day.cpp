@@ -150,6 +150,7 @@ private slots:
     void visitOrder();
 
     void newPagePerGroup();
+    void groupHeaderOnEachPage();
     void closingPart();
 
     void init();
@@ -353,6 +354,43 @@ void TestDay::newPagePerGroup()
         QCOMPARE(count, details[p]);
         QVERIFY(document.Lines(p).contains(crews[p]));
     }
+}
+
+void TestDay::groupHeaderOnEachPage()
+{
+    QStringList crews;
+    for (int i = 0; i < 100; ++i)
+        crews << (i < 97 ? "A" : "B");
+    const auto rows = SmallRows(crews);
+    ReportLayout layout = SmallLayout(true);
+    // Without the flag a carried-over group goes on with its rows alone.
+    ReportDocument document = Paginate(layout, rows.get(), {}, TallPage());
+    QCOMPARE(document.PageCount(), 4);
+    QCOMPARE(FirstBand(document.pages[1])->kind, SectionKind::Detail);
+
+    layout.section(SectionKind::GroupHeader).repeatOnEachPage = true;
+    document = Paginate(layout, rows.get(), {}, TallPage());
+    QCOMPARE(document.PageCount(), 4);
+    const QList<int> groups = {0, 0, 0, 1};
+    QStringList details;
+    for (int p = 0; p < document.PageCount(); ++p) {
+        const DocBand *first = FirstBand(document.pages[p]);
+        QCOMPARE(first->kind, SectionKind::GroupHeader);
+        QCOMPARE(first->group, groups[p]);
+        int bottom = 0;
+        for (const DocBand &band : document.pages[p].bands) {
+            if (band.kind == SectionKind::Detail)
+                details << QString::number(band.row);
+            if (band.kind != SectionKind::PageFooter)
+                bottom = band.top + band.height;
+        }
+        // The header printed again is counted when the page is planned: nothing runs off it.
+        QVERIFY(bottom <= document.body.bottom() + 1);
+    }
+    // Every row once, in order.
+    QCOMPARE(details.size(), 100);
+    for (int i = 0; i < 100; ++i)
+        QCOMPARE(details[i], QString::number(i));
 }
 
 void TestDay::closingPart()
