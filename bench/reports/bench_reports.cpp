@@ -9,8 +9,8 @@
 //   bench_reports --csv FILE N    the same rows as the account list prints them, as CSV
 //                                 (what compare_libreoffice.sh hands to LibreOffice)
 //   bench_reports --day [N]       the work for a day over the 30 days of June 2026 for N
-//                                 accounts (10,000), beside the account list in the same
-//                                 process: processor milliseconds per page of each
+//                                 accounts (10,000), beside the account list (three runs)
+//                                 in the same process: processor milliseconds per page
 
 #include "reports/ReportBuilder.h"
 #include "reports/ReportFormat.h"
@@ -235,10 +235,13 @@ int RunDay(int accounts)
     const QString pdf = QDir(temporary.path()).filePath(QStringLiteral("report.pdf"));
     Reports::DataReport data(QStringLiteral("benchDay"));
 
+    // The account list three times, so that one slow turn of a shared machine weighs less.
     int listPages = 0;
     double start = CpuSeconds();
-    if (!Render(ReportId::Accounts, data, QString(), pdf, &listPages))
-        return 1;
+    for (int i = 0; i < 3; ++i) {
+        if (!Render(ReportId::Accounts, data, QString(), pdf, &listPages))
+            return 1;
+    }
     const double listCpu = CpuSeconds() - start;
 
     int dayPages = 0;
@@ -255,7 +258,8 @@ int RunDay(int accounts)
 
     std::printf("%d accounts, peak %.1f MiB\n", accounts, PeakKiB() / 1024.0);
     std::printf("%-34s %7s %9s %12s\n", "report", "pages", "cpu s", "cpu ms/page");
-    std::printf("%-34s %7d %9.3f %12.2f\n", "account list", listPages, listCpu, listCpu * 1000 / qMax(1, listPages));
+    std::printf("%-34s %7d %9.3f %12.2f\n", "account list (3 runs)", listPages, listCpu,
+                listCpu * 1000 / qMax(1, listPages));
     std::printf("%-34s %7d %9.3f %12.2f\n", "work for a day, June 1-30 (30 runs)", dayPages, dayCpu,
                 dayCpu * 1000 / qMax(1, dayPages));
     std::printf("work for a day: %.3f cpu s per run on average, %.3f the slowest\n", dayCpu / 30, slowest);
