@@ -231,9 +231,8 @@ bool DayRows(QSqlDatabase &db, const QString &parameter, ReportRecordSet &set, Q
     if (!ReadAccounts(db, day, set, &others, error) || !ReadEquipment(db, day, set, error))
         return false;
     set.summary.insert(QStringLiteral("WorkDate"), day);
-    set.summary.insert(QStringLiteral("OtherSchedules"),
-                       others == 1 ? QStringLiteral("1 account with other schedules")
-                                   : QStringLiteral("%1 accounts with other schedules").arg(others));
+    // The line keeps its one wording for every count, as the owner's notes quote it.
+    set.summary.insert(QStringLiteral("OtherSchedules"), QStringLiteral("%1 accounts with other schedules").arg(others));
     if (set.RowCount() == 0)
         set.summary.insert(QStringLiteral("NothingDue"), QStringLiteral("No accounts are due on this date."));
     if (set.closingRows.Count() == 0)
