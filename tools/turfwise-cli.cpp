@@ -38,13 +38,14 @@ const char *const kUsage =
     "Commands:\n"
     "  export customers|employees|equipment|invoices|payments --csv FILE\n"
     "      every record with every stored field, as a CSV file (UTF-8)\n"
-    "  export NAME [--id ID] --csv FILE\n"
+    "  export NAME [--id ID | --date YYYY-MM-DD] --csv FILE\n"
     "      a report's rows as a CSV file; NAME is a report's name as for report\n"
     "      (equipment without --id is the full records, with --id its datasheet)\n"
-    "  report NAME [--id ID] --pdf FILE\n"
+    "  report NAME [--id ID | --date YYYY-MM-DD] --pdf FILE\n"
     "      a report as a PDF file; NAME is one of: %1\n"
-    "      (invoice, customer, employee, equipment and statement take the record's --id)\n"
-    "      (aging splits each balance by days past due as of today)\n"
+    "      (invoice, customer, employee, equipment and statement take the record's --id;\n"
+    "      day, the work for a day, takes --date, today when left out;\n"
+    "      aging splits each balance by days past due as of today)\n"
     "  history ACCOUNT [--csv FILE]\n"
     "      an account's invoices and payments with the running balance, one line each\n"
     "      (date, reference, description, charge, payment, balance, tab-separated),\n"
@@ -119,10 +120,11 @@ struct Command {
     QString home;
     QString name;               // export, report, check
     QStringList positional;     // after the command
-    QString csv, pdf, id;
+    QString csv, pdf, id, date;
     QString toFile;             // migrate --to-file FILE
     bool toServer = false;      // migrate --to-server
     bool hasId = false;
+    bool hasDate = false;
     bool help = false;
     bool version = false;
 };
@@ -164,6 +166,10 @@ std::optional<Command> parse(const QStringList &args)
             if (!value(i, &c.id))
                 return std::nullopt;
             c.hasId = true;
+        } else if (a == QLatin1String("--date")) {
+            if (!value(i, &c.date))
+                return std::nullopt;
+            c.hasDate = true;
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             usage(QStringLiteral("unknown option %1").arg(a));
             return std::nullopt;
@@ -191,6 +197,42 @@ const Reports::ReportSetup *reportToExport(const Command &c)
     return Reports::FindReport(name);
 }
 
+// A report whose parameter is a date (the work for a day) rather than a record's --id.
+bool takesDate(const Reports::ReportSetup &setup)
+{
+    return setup.parameter && qstrcmp(setup.parameter, "Date") == 0;
+}
+
+// The --id or --date a report takes, checked; Done or the wrong usage told.
+int checkParameter(const Reports::ReportSetup &setup, const Command &c)
+{
+    const QString name = QLatin1String(setup.shortName);
+    if (takesDate(setup)) {
+        if (c.hasId)
+            return usage(QStringLiteral("the %1 report takes --date YYYY-MM-DD, not --id").arg(name));
+        if (c.hasDate && !QDate::fromString(c.date, Qt::ISODate).isValid())
+            return usage(QStringLiteral("'%1' is not a date; write it as YYYY-MM-DD").arg(c.date));
+        return Done;
+    }
+    if (c.hasDate)
+        return usage(QStringLiteral("the %1 report takes no --date").arg(name));
+    const bool needsId = setup.parameter != nullptr;
+    if (needsId && !c.hasId)
+        return usage(QStringLiteral("the %1 report needs --id ID").arg(name));
+    if (!needsId && c.hasId)
+        return usage(QStringLiteral("the %1 report takes no --id").arg(name));
+    return Done;
+}
+
+// What a report is run with: its record's identifier, or its date (today when none).
+QString parameterOf(const Reports::ReportSetup &setup, const Command &c)
+{
+    if (!takesDate(setup))
+        return c.id;
+    const QDate day = c.hasDate ? QDate::fromString(c.date, Qt::ISODate) : QDate::currentDate();
+    return day.toString(Qt::ISODate);
+}
+
 // Each command's arguments are checked before anything is opened: wrong usage is told
 // as such whatever the state of the installation.
 int checkExport(const Command &c)
@@ -208,12 +250,8 @@ int checkExport(const Command &c)
     if (!c.pdf.isEmpty())
         return usage(QStringLiteral("export takes only --csv FILE"));
     if (report) {
-        const bool needsId = report->parameter != nullptr;
-        if (needsId && !c.hasId)
-            return usage(QStringLiteral("the %1 report needs --id ID").arg(QLatin1String(report->shortName)));
-        if (!needsId && c.hasId)
-            return usage(QStringLiteral("the %1 report takes no --id").arg(QLatin1String(report->shortName)));
-    } else if (c.hasId) {
+        return checkParameter(*report, c);
+    } else if (c.hasId || c.hasDate) {
         return usage(QStringLiteral("export takes only --csv FILE"));
     }
     return Done;
@@ -245,7 +283,7 @@ int runExport(const Command &c, const QString &database, const QString &home)
         // The reports read lawn/turfwise.twd from the current folder, as the program does.
         if (!QDir::setCurrent(home))
             return failure(QStringLiteral("cannot enter the installation folder %1").arg(QDir::toNativeSeparators(home)));
-        if (!Reports::ExportCsv(report->id, c.id, csv, &error, &rows))
+        if (!Reports::ExportCsv(report->id, parameterOf(*report, c), csv, &error, &rows))
             return failure(error.isEmpty() ? QStringLiteral("the report could not be exported") : error);
         out() << "Exported " << rows << (rows == 1 ? " row" : " rows") << " of the " << report->shortName
               << " report to " << QDir::toNativeSeparators(csv) << '\n';
@@ -292,12 +330,7 @@ int checkReport(const Command &c)
         return usage(QStringLiteral("report needs --pdf FILE"));
     if (!c.csv.isEmpty())
         return usage(QStringLiteral("report takes --pdf FILE, not --csv"));
-    const bool needsId = setup->parameter != nullptr;
-    if (needsId && !c.hasId)
-        return usage(QStringLiteral("the %1 report needs --id ID").arg(QLatin1String(setup->shortName)));
-    if (!needsId && c.hasId)
-        return usage(QStringLiteral("the %1 report takes no --id").arg(QLatin1String(setup->shortName)));
-    return Done;
+    return checkParameter(*setup, c);
 }
 
 // A record that is not there is refused rather than written as an empty report.
@@ -335,7 +368,7 @@ int runReport(const Command &c, const QString &database, const QString &home)
     if (!QDir::setCurrent(home))
         return failure(QStringLiteral("cannot enter the installation folder %1").arg(QDir::toNativeSeparators(home)));
     QString error;
-    const bool written = Reports::ExportPdf(setup->id, c.id, pdf, &error);
+    const bool written = Reports::ExportPdf(setup->id, parameterOf(*setup, c), pdf, &error);
     Reports::ReleaseAll();
     if (!written)
         return failure(error.isEmpty() ? QStringLiteral("the report could not be written") : error);
@@ -345,7 +378,7 @@ int runReport(const Command &c, const QString &database, const QString &home)
 
 bool onlyPositional(const Command &c, int count)
 {
-    return c.positional.size() == count && c.csv.isEmpty() && c.pdf.isEmpty() && !c.hasId;
+    return c.positional.size() == count && c.csv.isEmpty() && c.pdf.isEmpty() && !c.hasId && !c.hasDate;
 }
 
 int checkBackup(const Command &c)
@@ -513,7 +546,7 @@ int runHistory(const Command &c, const QString &database)
 
 int checkCheck(const Command &c)
 {
-    if (!c.positional.isEmpty() || !c.csv.isEmpty() || !c.pdf.isEmpty() || c.hasId)
+    if (!c.positional.isEmpty() || !c.csv.isEmpty() || !c.pdf.isEmpty() || c.hasId || c.hasDate)
         return usage(QStringLiteral("check takes no arguments"));
     return Done;
 }
@@ -541,7 +574,7 @@ int checkMigrate(const Command &c)
 {
     if (c.toServer == !c.toFile.isEmpty())
         return usage(QStringLiteral("migrate takes --to-server or --to-file FILE"));
-    if (!c.positional.isEmpty() || !c.csv.isEmpty() || !c.pdf.isEmpty() || c.hasId)
+    if (!c.positional.isEmpty() || !c.csv.isEmpty() || !c.pdf.isEmpty() || c.hasId || c.hasDate)
         return usage(QStringLiteral("migrate takes only --to-server or --to-file FILE"));
     return Done;
 }

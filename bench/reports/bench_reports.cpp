@@ -8,9 +8,13 @@
 //   bench_reports --keep DIR N    one size, keeping the database and the PDF in DIR
 //   bench_reports --csv FILE N    the same rows as the account list prints them, as CSV
 //                                 (what compare_libreoffice.sh hands to LibreOffice)
+//   bench_reports --day [N]       the work for a day over the 30 days of June 2026 for N
+//                                 accounts (10,000), beside the account list (three runs)
+//                                 in the same process: processor milliseconds per page
 
 #include "reports/ReportBuilder.h"
 #include "reports/ReportFormat.h"
+#include "reports/ReportLayouts.h"
 #include "reports/ReportPainter.h"
 #include "reports/Reports.h"
 #include "store/Database.h"
@@ -45,6 +49,8 @@ bool Seed(const QString &file, int accounts)
     const QStringList schedules = {"Weekly", "Bi-Weekly", "Monthly", "As Needed"};
     const QStringList streets = {"Elm Street", "Maple Avenue", "Oak Lane", "Birch Road", "Cedar Court"};
     const QStringList cities = {"Springfield", "Riverton", "Lakeside", "Fairview"};
+    const QStringList crews = {"Sam Smith", "Rita Reyes", "Dan Doe", "Ann Lee", "Tom Hart", "Eva Cruz"};
+    const QStringList times = {"8:00 AM", "9:30 AM", "11:00", "1:15 PM", "3:00 PM", "morning"};
     bool ok = true;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("benchSeed"));
@@ -53,7 +59,8 @@ bool Seed(const QString &file, int accounts)
         QSqlQuery q(db);
         ok = ok && q.prepare(QStringLiteral(
             "INSERT INTO tblMain (LawnID, LawnName, LName, FName, Company, Address, City, State, Zip, Fee, "
-            "Schedule, AcctBalance, PastDueAmount) VALUES (?, ?, ?, ?, ?, ?, ?, 'OH', '44102', ?, ?, ?, 0)"));
+            "Schedule, AcctBalance, PastDueAmount, Phone1, StartDate, StartTime, AssignedTo, Mow, Edge, Blow, "
+            "Notes) VALUES (?, ?, ?, ?, ?, ?, ?, 'OH', '44102', ?, ?, ?, 0, '555-0101', ?, ?, ?, 'YES', ?, 'YES', ?)"));
         for (int i = 1; ok && i <= accounts; ++i) {
             const QString first = QStringLiteral("First%1").arg(i);
             const QString last = QStringLiteral("Last%1").arg(i);
@@ -67,6 +74,12 @@ bool Seed(const QString &file, int accounts)
             q.addBindValue(double(20 + i % 80));
             q.addBindValue(schedules[i % schedules.size()]);
             q.addBindValue(double((i % 7) * 12.5 - 25));
+            // The work for a day reads these: starts spread over the first half of 2026.
+            q.addBindValue(QDate(2026, 1, 1).addDays(i % 180).toString(Qt::ISODate));
+            q.addBindValue(times[i % times.size()]);
+            q.addBindValue(crews[i % crews.size()]);
+            q.addBindValue(i % 2 ? QStringLiteral("YES") : QStringLiteral("NO"));
+            q.addBindValue(i % 5 ? QString() : QStringLiteral("Gate code %1; the dog stays inside").arg(i));
             ok = q.exec();
         }
         if (!ok)
@@ -190,6 +203,69 @@ int RunOne(int accounts, const QString &keepFolder)
     return 0;
 }
 
+// One report's PDF from rows already read: its pages, added to *pages.
+bool Render(ReportId id, Reports::DataReport &data, const QString &parameter, const QString &pdf, int *pages)
+{
+    QString error;
+    const QString command = QString::fromLatin1(Reports::SetupOf(id).command);
+    if (!data.Run(command, parameter, &error)) {
+        std::fprintf(stderr, "cannot read the rows: %s\n", qPrintable(error));
+        return false;
+    }
+    const Reports::PagedReport report = Reports::PageReport(id, data.SharedRecordSet(command));
+    *pages += report.PageCount();
+    if (!Reports::WritePdf(report, pdf, &error)) {
+        std::fprintf(stderr, "cannot render: %s\n", qPrintable(error));
+        return false;
+    }
+    data.Close(command);
+    return true;
+}
+
+// The work for a day on each day of June 2026 beside the account list, in one process
+// over one database, as Save as PDF writes them.
+int RunDay(int accounts)
+{
+    QTemporaryDir temporary;
+    if (!Prepare(temporary.path(), accounts))
+        return 1;
+    Reports::Environment environment;
+    environment.title = [] { return QStringLiteral("Greenway Lawn Care"); };
+    Reports::SetEnvironment(environment);
+    const QString pdf = QDir(temporary.path()).filePath(QStringLiteral("report.pdf"));
+    Reports::DataReport data(QStringLiteral("benchDay"));
+
+    // The account list three times, so that one slow turn of a shared machine weighs less.
+    int listPages = 0;
+    double start = CpuSeconds();
+    for (int i = 0; i < 3; ++i) {
+        if (!Render(ReportId::Accounts, data, QString(), pdf, &listPages))
+            return 1;
+    }
+    const double listCpu = CpuSeconds() - start;
+
+    int dayPages = 0;
+    double slowest = 0;
+    start = CpuSeconds();
+    const QDate first(2026, 6, 1);
+    for (int d = 0; d < 30; ++d) {
+        const double before = CpuSeconds();
+        if (!Render(ReportId::Day, data, first.addDays(d).toString(Qt::ISODate), pdf, &dayPages))
+            return 1;
+        slowest = qMax(slowest, CpuSeconds() - before);
+    }
+    const double dayCpu = CpuSeconds() - start;
+
+    std::printf("%d accounts, peak %.1f MiB\n", accounts, PeakKiB() / 1024.0);
+    std::printf("%-34s %7s %9s %12s\n", "report", "pages", "cpu s", "cpu ms/page");
+    std::printf("%-34s %7d %9.3f %12.2f\n", "account list (3 runs)", listPages, listCpu,
+                listCpu * 1000 / qMax(1, listPages));
+    std::printf("%-34s %7d %9.3f %12.2f\n", "work for a day, June 1-30 (30 runs)", dayPages, dayCpu,
+                dayCpu * 1000 / qMax(1, dayPages));
+    std::printf("work for a day: %.3f cpu s per run on average, %.3f the slowest\n", dayCpu / 30, slowest);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -203,6 +279,8 @@ int main(int argc, char *argv[])
         return RunOne(args.value(1).toInt(), QString());
     if (args.value(0) == QLatin1String("--keep"))
         return RunOne(args.value(2).toInt(), args.value(1));
+    if (args.value(0) == QLatin1String("--day"))
+        return RunDay(args.size() > 1 ? args.value(1).toInt() : 10000);
     if (args.value(0) == QLatin1String("--csv"))
         return WriteCsv(QFileInfo(args.value(1)).absoluteFilePath(), args.value(2).toInt());
 

@@ -264,6 +264,8 @@ const QList<MenuDefinition> &MenuTable()
                        QStringLiteral("Equipment Maintenance Schedules"), {equipment}, ReportId::ScheduleMaint),
                 Report(C::AgingReport, "mnuReportsAging", QStringLiteral("Accounts Receivable Aging"), {accounts},
                        ReportId::Aging),
+                Task(C::WorkForDay, "mnuReportWorkForDay", QStringLiteral("Work for a Day..."), {accounts},
+                     CreateWorkForDay),
             }},
             {"mnuWindow", QStringLiteral("&Window"), {
                 Frame(C::Cascade, "mnuWindowCascade", QStringLiteral("Cascade"), &frmMain::Cascade),

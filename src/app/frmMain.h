@@ -13,7 +13,7 @@ enum class MenuCommand {
     AddCustomer, AddInvoice, BillingRun, AddPayment, AddEmployee, AddEquipment, Exit,
     UpdateCustomers, UpdateEquipment, UpdateEmployees, UpdateBusiness, DeleteAccounts, DeleteInvoices,
     DeleteEquipment, AccountHistory, ImportCustomers, ImportEmployees, RestoreBackup,
-    AccountReport, ScheduleReport, InventoryReport, MaintenanceReport, AgingReport,
+    AccountReport, ScheduleReport, InventoryReport, MaintenanceReport, AgingReport, WorkForDay,
     Cascade, TileVertically, TileHorizontally, ArrangeIcons,
     Help, About
 };

@@ -182,6 +182,15 @@ QVariant ReportRecordSet::Value(int row, const QString &column) const
     return rows.At(row, Column(column));
 }
 
+int ReportRecordSet::ClosingColumn(const QString &column) const
+{
+    for (int i = 0; i < closingColumns.size(); ++i) {
+        if (closingColumns[i].compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
 DataReport::DataReport(const QString &connectionName)
     : m_connection(connectionName)
 {

@@ -2,6 +2,7 @@
 
 #include "reports/PackedRows.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -32,6 +33,12 @@ public:
     QString groupColumn;               // empty for ungrouped commands
     QString childName;                 // the child rows' name of a grouped command
     QVector<ReportGroup> groups;
+    // The rows of the report's closing part, with their own columns (empty: none).
+    QStringList closingColumns;
+    PackedRows closingRows;
+    // Values of the whole report by name, for the text boxes of the sections that print
+    // no row: report and page headers and footers, the closing part's header.
+    QHash<QString, QVariant> summary;
 
     bool IsGrouped() const { return !groupColumn.isEmpty(); }
     int RowCount() const { return rows.Count(); }
@@ -39,6 +46,8 @@ public:
     int Column(const QString &column) const;
     // A field of a row; a null QVariant for an unknown column or row.
     QVariant Value(int row, const QString &column) const;
+    // The position of a closing row's column, as Column does; -1 if unknown.
+    int ClosingColumn(const QString &column) const;
 };
 
 // dataReport: the report data source. Its own read-only connection to

@@ -14,6 +14,8 @@ QString SectionName(SectionKind kind)
     case SectionKind::GroupFooter: return QStringLiteral("Section7");
     case SectionKind::PageFooter: return QStringLiteral("Section3");
     case SectionKind::ReportFooter: return QStringLiteral("Section5");
+    case SectionKind::ClosingHeader: return QStringLiteral("Section8");
+    case SectionKind::ClosingDetail: return QStringLiteral("Section9");
     }
     return QString();
 }

@@ -55,14 +55,26 @@ struct Control {
 
 // Section4 report header, Section2 page header, Section6 group header, Section1
 // detail, Section7 group footer, Section3 page footer, Section5 report footer.
-enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
-inline constexpr int SectionCount = 7;
+// A report may close with a part of other rows after its body (the equipment due after
+// a day's visits): Section8 its header, Section9 one of its rows. Its rows are the
+// record set's closing rows; the report footer follows it.
+enum class SectionKind {
+    ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter,
+    ClosingHeader, ClosingDetail
+};
+inline constexpr int SectionCount = 9;
 QString SectionName(SectionKind kind);
 
 struct Section {
     SectionKind kind = SectionKind::Detail;
     int height = 0;
     QVector<Control> controls;
+    // Starts a new page unless the page has nothing on it yet: a group header with it
+    // gives each group its own sheet.
+    bool forceNewPage = false;
+    // A group header printed again at the top of every further page of its group, so
+    // that a sheet carried over still says whose it is.
+    bool repeatOnEachPage = false;
 };
 
 struct ReportLayout {

@@ -69,5 +69,10 @@ ReportLayout StatementsLayout();
 // lists (separated by commas or blanks), in that order; an identifier with no invoice
 // gives no row.
 bool InvoiceStatementRows(QSqlDatabase &db, const QString &parameter, ReportRecordSet &set, QString *error);
+ReportLayout DayLayout();
+
+// The rows of the day's work: the accounts due on the date (the parameter, yyyy-MM-dd),
+// in visit order; the equipment due for maintenance as closing rows.
+bool DayRows(QSqlDatabase &db, const QString &parameter, ReportRecordSet &set, QString *error);
 
 } // namespace Reports

@@ -27,7 +27,7 @@ QSize PageSetup::PageTwips() const
 
 namespace {
 
-enum Part { ReportHeaderPart, BodyPart, ReportFooterPart, EndPart };
+enum Part { ReportHeaderPart, BodyPart, ClosingPart, ReportFooterPart, EndPart };
 
 // A vertical rule from the top of its section to the bottom: in a detail section, a
 // grid's column rule, the same on every row.
@@ -55,6 +55,10 @@ public:
         place(SectionKind::PageHeader, -1, -1);
         const int count = m_report.PageCount();
         Position position = m_report.m_pageStarts[m_pageIndex];
+        if (m_report.repeatedHeaderAt(position) > 0) {
+            const ReportGroup &group = m_report.m_rows->groups[position.group];
+            place(SectionKind::GroupHeader, group.rows.first(), position.group);
+        }
         const Position end = m_pageIndex + 1 < count ? m_report.m_pageStarts[m_pageIndex + 1]
                                                      : Position{EndPart, 0, 0};
         while (!(position == end)) {
@@ -91,7 +95,7 @@ private:
         return sum;
     }
 
-    QString textOf(const Control &c, int column, int row, int group) const
+    QString textOf(const Control &c, SectionKind kind, int column, int row, int group) const
     {
         const RenderContext &context = m_report.m_context;
         switch (c.kind) {
@@ -106,8 +110,15 @@ private:
             }
             return QString();
         case ControlKind::TextBox:
-            if (!rows() || column < 0 || row < 0)
+            if (!rows())
                 return QString();
+            // A section that prints no row shows the report's own values.
+            if (row < 0)
+                return FormatValue(rows()->summary.value(c.field), c.format, context.locale);
+            if (column < 0)
+                return QString();
+            if (kind == SectionKind::ClosingDetail)
+                return FormatValue(rows()->closingRows.At(row, column), c.format, context.locale);
             return FormatValue(rows()->rows.At(row, column), c.format, context.locale);
         case ControlKind::Function:
             return FormatValue(aggregate(c, column, group), c.format, context.locale);
@@ -189,7 +200,7 @@ private:
                 item.alignment = int(c.alignment);
                 item.wrap = c.Wraps();
                 // Functions in group sections total their group, elsewhere the report.
-                item.text = textOf(c, columns[i], row, groupSection ? group : -1);
+                item.text = textOf(c, kind, columns[i], row, groupSection ? group : -1);
                 break;
             }
             m_page.items.append(std::move(item));
@@ -233,7 +244,8 @@ void PagedReport::resolveControls()
         for (const Control &c : section.controls) {
             int column = -1;
             if (m_rows && !c.field.isEmpty())
-                column = m_rows->Column(c.field);
+                column = SectionKind(s) == SectionKind::ClosingDetail ? m_rows->ClosingColumn(c.field)
+                                                                      : m_rows->Column(c.field);
             m_columns[size_t(s)].append(column);
             int font = int(m_frame.fonts.indexOf(c.font));
             if (font < 0) {
@@ -267,9 +279,41 @@ PagedReport::Step PagedReport::stepAt(const Position &position) const
             return {SectionKind::GroupFooter, first, position.group};
         }
         return {SectionKind::Detail, position.index, -1};
+    case ClosingPart:
+        if (position.index < 0)
+            return {SectionKind::ClosingHeader, -1, -1};
+        return {SectionKind::ClosingDetail, position.index, -1};
     default:
         return {SectionKind::ReportFooter, -1, -1};
     }
+}
+
+bool PagedReport::hasClosing() const
+{
+    for (const SectionKind kind : {SectionKind::ClosingHeader, SectionKind::ClosingDetail}) {
+        const Section &section = m_layout.section(kind);
+        if (section.height > 0 || !section.controls.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+int PagedReport::closingCount() const
+{
+    return m_rows ? m_rows->closingRows.Count() : 0;
+}
+
+PagedReport::Position PagedReport::afterBody() const
+{
+    return hasClosing() ? Position{ClosingPart, 0, -1} : Position{ReportFooterPart, 0, 0};
+}
+
+int PagedReport::repeatedHeaderAt(const Position &position) const
+{
+    const bool continued = position.part == BodyPart && grouped() && position.index >= 0;
+    if (!continued || !m_layout.section(SectionKind::GroupHeader).repeatOnEachPage)
+        return 0;
+    return advanceOf(SectionKind::GroupHeader);
 }
 
 void PagedReport::advance(Position &position) const
@@ -278,7 +322,7 @@ void PagedReport::advance(Position &position) const
     case ReportHeaderPart:
         position = Position{BodyPart, 0, grouped() ? -1 : 0};
         if (grouped() ? m_rows->groups.isEmpty() : (!m_rows || m_rows->RowCount() == 0))
-            position = Position{ReportFooterPart, 0, 0};
+            position = afterBody();
         break;
     case BodyPart:
         ++position.index;
@@ -286,11 +330,15 @@ void PagedReport::advance(Position &position) const
             if (position.index > m_rows->groups[position.group].rows.size()) {
                 position.index = -1;
                 if (++position.group >= m_rows->groups.size())
-                    position = Position{ReportFooterPart, 0, 0};
+                    position = afterBody();
             }
         } else if (position.index >= m_rows->RowCount()) {
-            position = Position{ReportFooterPart, 0, 0};
+            position = afterBody();
         }
+        break;
+    case ClosingPart:
+        if (++position.index >= closingCount())
+            position = Position{ReportFooterPart, 0, 0};
         break;
     default:
         position = Position{EndPart, 0, 0};
@@ -307,6 +355,8 @@ int PagedReport::roomFor(const Step &step) const
     case SectionKind::GroupHeader:
         // A group header never stands alone at the foot of a page.
         return height(SectionKind::GroupHeader) + (step.row >= 0 ? height(SectionKind::Detail) : 0);
+    case SectionKind::ClosingHeader:
+        return height(SectionKind::ClosingHeader) + (closingCount() > 0 ? height(SectionKind::ClosingDetail) : 0);
     default:
         return height(step.kind);
     }
@@ -319,8 +369,8 @@ int PagedReport::advanceOf(SectionKind kind) const
 }
 
 // The first pass: where each page starts, from the heights alone. A section that does
-// not fit starts a new page, unless the page is still empty (a section taller than a
-// page is placed all the same rather than looping).
+// not fit, or that asks for a new page, starts one, unless the page is still empty (a
+// section taller than a page is placed all the same rather than looping).
 void PagedReport::plan()
 {
     const int pageTop = m_frame.body.top() + advanceOf(SectionKind::PageHeader);
@@ -330,9 +380,10 @@ void PagedReport::plan()
     while (position.part != EndPart) {
         const Step step = stepAt(position);
         const int needed = roomFor(step);
-        if (needed > 0 && y + needed > m_footerTop && y != pageTop) {
+        const bool forced = m_layout.section(step.kind).forceNewPage;
+        if (((needed > 0 && y + needed > m_footerTop) || forced) && y != pageTop) {
             m_pageStarts.append(position);
-            y = pageTop;
+            y = pageTop + repeatedHeaderAt(position);
         }
         y += advanceOf(step.kind);
         advance(position);

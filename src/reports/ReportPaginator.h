@@ -38,7 +38,7 @@ struct RenderContext {
 
 // A report laid out one page at a time. Report header, then on every page the page
 // header and footer, group header and footer around each group, one detail per row
-// (never split across pages), and the report footer. The page breaks are counted from
+// (never split across pages), the closing part's header and rows, and the report footer. The page breaks are counted from
 // the sections' heights alone when the report is made, so "Page n of m" is known before
 // any page is laid out, and only the page asked for is ever held.
 //
@@ -62,9 +62,10 @@ public:
 private:
     // A place in the stream of sections the report prints, page headers and footers aside.
     struct Position {
-        int part = 0;                  // report header, body, report footer, end
+        int part = 0;                  // report header, body, closing part, report footer, end
         int group = 0;                 // grouped reports: the group
-        int index = 0;                 // the row; in a group, -1 its header, past its rows its footer
+        int index = 0;                 // the row; in a group or the closing part, -1 its header,
+                                       // past a group's rows its footer
         bool operator==(const Position &) const = default;
     };
     struct Step {
@@ -75,6 +76,13 @@ private:
     class PageBuilder;
 
     bool grouped() const;
+    bool hasClosing() const;
+    int closingCount() const;
+    // Where the report goes on after its body: its closing part, else its footer.
+    Position afterBody() const;
+    // The room a page that starts at this place gives its group header printed again
+    // (0: none is).
+    int repeatedHeaderAt(const Position &position) const;
     Step stepAt(const Position &position) const;
     void advance(Position &position) const;
     // The room a section needs before it is placed; a page break comes first if it

@@ -61,6 +61,8 @@ constexpr ReportSetup kReports[] = {
     // parameter (separated by commas), in that order, one per page.
     {ReportId::Statements, "rptStatements", "statements", "  -  Statements", 11175, QPageLayout::Portrait,
      "cmdStatements", "InvIDs", nullptr, nullptr, StatementsLayout, InvoiceStatementRows},
+    {ReportId::Day, "rptDay", "day", "  -  Work for a Day", 14595, QPageLayout::Landscape, "cmdDay", "Date",
+     "Assigned To", nullptr, DayLayout, DayRows},
 };
 
 static_assert(std::size(kReports) == ReportCount, "every report has exactly one row in the report table");

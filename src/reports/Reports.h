@@ -25,10 +25,11 @@ enum class ReportId {
     Equipment,        // rptEquipment, cmdEquipment (EID)
     Aging,            // rptAging, cmdAging: computed rows
     Statement,        // rptStatement, cmdStatement (CID): one account's history
-    Statements        // rptStatements, cmdStatements (InvIDs): several invoices, one per page
+    Statements,       // rptStatements, cmdStatements (InvIDs): several invoices, one per page
+    Day               // rptDay, cmdDay (Date, yyyy-MM-dd): the work for a day
 };
 // The number of reports; the report table is checked against it when compiled.
-inline constexpr int ReportCount = 11;
+inline constexpr int ReportCount = 12;
 
 namespace Reports {
 

@@ -206,6 +206,26 @@ void TestCli::exitCodes_data()
         << QStringList{"bill", "--date", "{future}", "--schedule", "Monthly"} << 1 << "no account to invoice for ";
     QTest::newRow("statements of missing invoices") << QStringList{"report", "statements", "--pdf", "{out}/a.pdf"} << 2
                                                     << "the statements report needs --id ID";
+    QTest::newRow("day report with a bad date")
+        << QStringList{"report", "day", "--date", "2026-02-30", "--pdf", "{out}/a.pdf"} << 2
+        << "'2026-02-30' is not a date; write it as YYYY-MM-DD";
+    QTest::newRow("day report with a date in another form")
+        << QStringList{"report", "day", "--date", "03/08/2026", "--pdf", "{out}/a.pdf"} << 2 << "is not a date";
+    QTest::newRow("day report without a date's value") << QStringList{"report", "day", "--date"} << 2
+                                                       << "--date needs a value";
+    QTest::newRow("day report with id") << QStringList{"report", "day", "--id", "C-1", "--pdf", "{out}/a.pdf"} << 2
+                                        << "the day report takes --date YYYY-MM-DD, not --id";
+    QTest::newRow("report with needless date")
+        << QStringList{"report", "accounts", "--date", "2026-03-08", "--pdf", "{out}/a.pdf"} << 2
+        << "the accounts report takes no --date";
+    QTest::newRow("day report, today") << QStringList{"report", "day", "--pdf", "{out}/a.pdf"} << 0
+                                       << "Wrote the day report";
+    QTest::newRow("export day") << QStringList{"export", "day", "--date", "2026-03-08", "--csv", "{out}/a.csv"} << 0
+                                << "Exported 1 row of the day report to ";
+    QTest::newRow("export day with a bad date")
+        << QStringList{"export", "day", "--date", "2026-3-8", "--csv", "{out}/a.csv"} << 2 << "is not a date";
+    QTest::newRow("check with a date") << QStringList{"check", "--date", "2026-03-08"} << 2
+                                       << "check takes no arguments";
     QTest::newRow("no installation") << QStringList{"--home", "{out}", "check"} << 1
                                      << "no Turfwise database in";
     QTest::newRow("usage before installation") << QStringList{"--home", "{out}", "export", "lawns", "--csv", "{out}/a.csv"}
@@ -341,6 +361,14 @@ void TestCli::reportPdf_data()
     QTest::newRow("by report name") << QStringList{"report", "rptEquipInventory"} << "Mower";
     QTest::newRow("statement") << QStringList{"report", "statement", "--id", "C-1"} << "Statement of Account";
     QTest::newRow("statement's lines") << QStringList{"report", "statement", "--id", "C-1"} << "Payment received";
+    // C-1 is weekly from Sunday, March 1st; C-2 weekly from the Monday after.
+    QTest::newRow("day: the date") << QStringList{"report", "day", "--date", "2026-03-08"}
+                                   << "Sunday, March 8, 2026";
+    QTest::newRow("day: the account due") << QStringList{"report", "day", "--date", "2026-03-08"} << "C-1";
+    QTest::newRow("day: the other schedules") << QStringList{"report", "day", "--date", "2026-03-08"}
+                                              << "0 accounts with other schedules";
+    QTest::newRow("day: the equipment due") << QStringList{"report", "day", "--date", "2026-08-03"}
+                                            << "2 days overdue";
 }
 
 void TestCli::reportPdf()
@@ -404,6 +432,10 @@ void TestCli::reportCsv_data()
                                          << "Date Accquired" << 0 << "2025-02-01";
     QTest::newRow("statement: one row a line") << QStringList{"statement", "--id", "C-1"} << "LawnID" << 2 << "Balance"
                                                << 1 << "20.00";
+    QTest::newRow("day: the employee first") << QStringList{"day", "--date", "2026-03-08"} << "Assigned To" << 1
+                                             << "Assigned To" << 0 << "Bob";
+    QTest::newRow("day: the fee") << QStringList{"day", "--date", "2026-03-08"} << "Assigned To" << 1 << "Fee" << 0
+                                  << "30.00";
 }
 
 void TestCli::reportCsv()

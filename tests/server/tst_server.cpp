@@ -517,6 +517,7 @@ void TestServer_::reportRowsAgreeOnBothEngines()
                                   : command == QLatin1String("cmdEquipment")   ? QStringLiteral("EQ-2")
                                   : command == QLatin1String("cmdStatement")   ? QStringLiteral("C-1")
                                   : command == QLatin1String("cmdStatements")  ? QStringLiteral("I-2, I-1")
+                                  : command == QLatin1String("cmdDay")         ? kDay.addDays(7).toString(Qt::ISODate)
                                                                                : QString();
         if (!report.Run(command, parameter, error))
             return out;

@@ -1350,11 +1350,11 @@ void TestShell::menu_data()
                                << QStringList{"", "", "", "", "", "", "", "", "", "", ""};
     QTest::newRow("Reports") << "mnuReportS" << "&Reports"
                              << QStringList{"mnuReportsAccountReport", "mnuReportSchedule", "mnuReportMaintenance",
-                                            "mnuReportMaintenanceSchedules", "mnuReportsAging"}
+                                            "mnuReportMaintenanceSchedules", "mnuReportsAging", "mnuReportWorkForDay"}
                              << QStringList{"Customer Account Report", "Service Schedules",
                                             "Equipment Inventory Report", "Equipment Maintenance Schedules",
-                                            "Accounts Receivable Aging"}
-                             << QStringList{"", "", "", "", ""};
+                                            "Accounts Receivable Aging", "Work for a Day..."}
+                             << QStringList{"", "", "", "", "", ""};
     QTest::newRow("Window") << "mnuWindow" << "&Window"
                             << QStringList{"mnuWindowCascade", "mnuWindowV", "mnuWindowH", "mnuWindowArrangeIcons"}
                             << QStringList{"Cascade", "Tile Vertically", "Tile Horizontally", "Arrange Icons"}
@@ -1447,6 +1447,8 @@ void TestShell::recordChecks_data()
         << "mnuReportMaintenanceSchedules" << int(Equipment) << "" << "report:ScheduleMaint";
     QTest::newRow("receivables aging, none") << "mnuReportsAging" << 0 << "No Account records were found! " << "";
     QTest::newRow("receivables aging") << "mnuReportsAging" << int(Customers) << "" << "report:Aging";
+    QTest::newRow("work for a day, no account") << "mnuReportWorkForDay" << 0 << "No Account records were found! " << "";
+    QTest::newRow("work for a day") << "mnuReportWorkForDay" << int(Customers) << "" << "frmWorkForDay";
 }
 
 void TestShell::recordChecks()

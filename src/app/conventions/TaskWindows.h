@@ -11,6 +11,7 @@ QWidget *CreateUpdateConfig();     // frmUpdateConfig
 QWidget *CreateAddCustomer();      // frmAddCustomer
 QWidget *CreateUpdateCustomer();   // frmUpdateCustomer
 QWidget *CreateDeleteLawn();       // frmDeleteLawn
+QWidget *CreateWorkForDay();       // frmWorkForDay
 QWidget *CreateAddInvoice();       // frmAddInvoice
 QWidget *CreateBillingRun();       // frmBillingRun
 QWidget *CreateAddPayment();       // frmAddPayment

@@ -3,6 +3,7 @@
 #include "forms/customers/frmAddCustomer.h"
 #include "forms/customers/frmDeleteLawn.h"
 #include "forms/customers/frmUpdateCustomer.h"
+#include "forms/customers/frmWorkForDay.h"
 
 // The windows of this family that the main window opens.
 namespace TaskWindows {
@@ -20,6 +21,11 @@ QWidget *CreateUpdateCustomer()
 QWidget *CreateDeleteLawn()
 {
     return OpenTaskWindow<frmDeleteLawn>();
+}
+
+QWidget *CreateWorkForDay()
+{
+    return OpenTaskWindow<frmWorkForDay>();
 }
 
 } // namespace TaskWindows
