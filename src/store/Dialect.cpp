@@ -137,9 +137,10 @@ public:
         // NUMERIC amounts are handed out as numbers, as the file's REAL ones are.
         db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
         if (db.open()) {
-            // A writer waits for another's row lock this long, then the write is tried again.
+            // A writer waits for another's row lock this long, then the write is tried again
+            // (Retries): about ten seconds in all before it fails with the reason.
             QSqlQuery q(db);
-            q.exec(QStringLiteral("SET lock_timeout = '5s'"));
+            q.exec(QStringLiteral("SET lock_timeout = '2500ms'"));
             q.exec(QStringLiteral("SET client_min_messages = warning"));
         }
         return db;
@@ -215,7 +216,7 @@ public:
         static const QStringList states = {QStringLiteral("40001"), QStringLiteral("40P01"), QStringLiteral("55P03")};
         return states.contains(code);
     }
-    int Retries() const override { return 5; }
+    int Retries() const override { return 3; }
 
     QString ColumnName(const QString &reported, const QString &sql) const override
     {

@@ -12,11 +12,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <cmath>
 #include <functional>
 #include <map>
 #include <set>
+#include <thread>
 
 using namespace ServerKit;
 
@@ -227,6 +232,8 @@ private slots:
     void unreachableServerGivesItsReason();
     void reportRowsAgreeOnBothEngines();
     void aStoreOutlivesARestartedServer();
+    void anotherComputersLockIsWaitedFor_data();
+    void anotherComputersLockIsWaitedFor();
     void fourWritersAtOnce_data();
     void fourWritersAtOnce();
 };
@@ -581,6 +588,66 @@ void TestServer_::aStoreOutlivesARestartedServer()
     store->AddCustomer(Account("C-2", "During"), 1, kDay);
     QVERIFY2(store->AddCustomer(Account("C-3", "After"), 1, kDay), qPrintable(store->LastError()));
     QVERIFY(store->ListCustomers().RowCount() >= 2);
+}
+
+void TestServer_::anotherComputersLockIsWaitedFor_data()
+{
+    QTest::addColumn<bool>("releasedSoon");
+    QTest::newRow("released soon") << true;
+    QTest::newRow("held past every try") << false;
+}
+
+void TestServer_::anotherComputersLockIsWaitedFor()
+{
+    // Another computer holds the account's row: a payment waits for it and then counts;
+    // held past the store's tries, the payment fails with the server's reason and changes
+    // nothing.
+    QFETCH(bool, releasedSoon);
+    TestServer::Database server;
+    REQUIRE_TEST_SERVER(server);
+    std::unique_ptr<RecordStore> store = RecordStore::Open(server.Location());
+    QVERIFY(store && store->AddCustomer(Account("C-1", "Busy"), 1, kDay));
+
+    QSemaphore locked, release, done;
+    std::thread other([&] {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("holder"));
+            db.setHostName(server.Settings().host);
+            db.setPort(server.Settings().port);
+            db.setDatabaseName(server.Settings().dbname);
+            db.setUserName(server.Settings().user);
+            db.open();
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("BEGIN"));
+            q.exec(QStringLiteral("SELECT AcctBalance FROM tblMain WHERE LawnID = 'C-1' FOR UPDATE"));
+            locked.release();
+            if (releasedSoon)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            else
+                release.acquire();
+            q.exec(QStringLiteral("UPDATE tblMain SET AcctBalance = 100 WHERE LawnID = 'C-1'"));
+            q.exec(QStringLiteral("COMMIT"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        done.release();
+    });
+    locked.acquire();
+    const bool paid = store->AddPayment("C-1", 30, kDay);
+    const QString why = store->LastError();
+    if (!releasedSoon)
+        release.release();
+    done.acquire();
+    other.join();
+    if (releasedSoon) {
+        QVERIFY2(paid, qPrintable(why));
+        QCOMPARE(store->GetAccountBalance("C-1").Field("AcctBalance").toDouble(), 70.0);
+    } else {
+        QVERIFY(!paid);
+        QVERIFY2(why.contains(QLatin1String("lock timeout")), qPrintable(why));
+        QCOMPARE(store->GetAccountBalance("C-1").Field("AcctBalance").toDouble(), 100.0);
+        QCOMPARE(store->ListPayments("C-1").RowCount(), 0);
+    }
 }
 
 void TestServer_::fourWritersAtOnce_data()
