@@ -6,14 +6,16 @@
 
 QString ServerSettings::Describe() const
 {
-    QString where = service.isEmpty() ? QString() : QStringLiteral("service %1").arg(service);
-    if (!host.isEmpty() || port != 0) {
+    QString text;
+    if (dbname.isEmpty() && !service.isEmpty()) {
+        text = QStringLiteral("the database of the PostgreSQL service %1").arg(service);
+    } else {
         const QString hostPort = (host.isEmpty() ? QStringLiteral("localhost") : host)
                                  + (port != 0 ? QStringLiteral(":%1").arg(port) : QString());
-        where = where.isEmpty() ? hostPort : where + QStringLiteral(", ") + hostPort;
+        text = QStringLiteral("the database %1 on the server %2").arg(dbname, hostPort);
+        if (!service.isEmpty())
+            text += QStringLiteral(" (service %1)").arg(service);
     }
-    QString text = QStringLiteral("the database %1 on the server %2").arg(dbname.isEmpty() ? QStringLiteral("(default)") : dbname,
-                                                                         where.isEmpty() ? QStringLiteral("(default)") : where);
     if (!user.isEmpty())
         text += QStringLiteral(" as %1").arg(user);
     return text;

@@ -443,7 +443,7 @@ void TestServer_::serverSettingsAreRead_data()
     QTest::newRow("under a heading") << QByteArray("[server]\nhost=10.0.0.5\ndbname=lawn\n") << true
                                      << "the database lawn on the server 10.0.0.5";
     QTest::newRow("a service") << QByteArray("service=turfwise\n") << true
-                               << "the database (default) on the server service turfwise";
+                               << "the database of the PostgreSQL service turfwise";
     QTest::newRow("no database") << QByteArray("host=db.office\n") << false << "";
     QTest::newRow("a bad port") << QByteArray("dbname=x\nport=http\n") << false << "";
     QTest::newRow("a password") << QByteArray("dbname=x\npassword=secret\n") << false << "";
