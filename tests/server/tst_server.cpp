@@ -230,6 +230,7 @@ private slots:
     void serverSettingsAreRead_data();
     void serverSettingsAreRead();
     void unreachableServerGivesItsReason();
+    void aServiceNameIsEnough();
     void reportRowsAgreeOnBothEngines();
     void aStoreOutlivesARestartedServer();
     void anotherComputersLockIsWaitedFor_data();
@@ -491,6 +492,41 @@ void TestServer_::unreachableServerGivesItsReason()
     QVERIFY(server.Exec(QStringLiteral("CREATE TABLE tblMain (Something TEXT)")));
     QVERIFY(!RecordStore::Open(server.Location(), &error));
     QVERIFY2(error.description.contains(QLatin1String("not a Turfwise database")), qPrintable(error.description));
+}
+
+void TestServer_::aServiceNameIsEnough()
+{
+    // The installation names a libpq service only; the service file holds the rest.
+    TestServer::Database server;
+    REQUIRE_TEST_SERVER(server);
+    QTemporaryDir dir;
+    const QString serviceFile = dir.filePath(QStringLiteral("pg_service.conf"));
+    {
+        QFile f(serviceFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[turfwise-test]\nhost=%1\nport=%2\ndbname=%3\nuser=%4\n")
+                    .arg(server.Settings().host)
+                    .arg(server.Settings().port)
+                    .arg(server.Settings().dbname, server.Settings().user)
+                    .toUtf8());
+    }
+    const QByteArray before = qgetenv("PGSERVICEFILE");
+    qputenv("PGSERVICEFILE", serviceFile.toUtf8());
+    ServerSettings byService;
+    byService.service = QStringLiteral("turfwise-test");
+    QVERIFY(StoreLocation::WriteServerSettings(StoreLocation::ServerSettingsIn(dir.path()), byService));
+    const StoreLocation where = StoreLocation::ForInstallFolder(dir.path());
+    RecordStore::OpenError error;
+    std::unique_ptr<RecordStore> store = RecordStore::Open(where, &error);
+    const bool added = store && store->AddCustomer(Account("C-1", "By service"), 1, kDay);
+    store.reset();
+    if (before.isEmpty())
+        qunsetenv("PGSERVICEFILE");
+    else
+        qputenv("PGSERVICEFILE", before);
+    QVERIFY2(added, qPrintable(error.description));
+    std::unique_ptr<RecordStore> direct = RecordStore::Open(server.Location());
+    QCOMPARE(direct->ListCustomers().RowCount(), 1);
 }
 
 void TestServer_::reportRowsAgreeOnBothEngines()
