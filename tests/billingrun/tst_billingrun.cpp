@@ -9,7 +9,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include "app/conventions/AppIdentity.h"
 #include "app/conventions/KeyedList.h"
@@ -149,33 +148,19 @@ struct RunWindow {
     ~RunWindow() { delete window.data(); }
     frmBillingRun *operator->() const { return window.data(); }
     operator QWidget *() const { return window.data(); }
-    QTreeWidget *List() const { return Child<QTreeWidget>(window, QStringLiteral("lvLawns")); }
-    QTreeWidgetItem *Row(const QString &lawnId) const
-    {
-        const QList<QTreeWidgetItem *> found = List()->findItems(lawnId, Qt::MatchExactly, frmBillingRun::ColAccount);
-        return found.isEmpty() ? nullptr : found.first();
-    }
+    KeyedList *List() const { return Child<KeyedList>(window, QStringLiteral("lvLawns")); }
+    KeyedList::Row Row(const QString &lawnId) const { return List()->FindKey(lawnId); }
     QStringList Cells(const QString &lawnId) const
     {
-        QStringList cells;
-        if (QTreeWidgetItem *item = Row(lawnId)) {
-            for (int c = 0; c < frmBillingRun::ColumnCount; ++c)
-                cells << item->text(c);
-        }
-        return cells;
+        const KeyedList::Row row = Row(lawnId);
+        return row ? CellsOf(List(), row) : QStringList();
     }
     bool Checked(const QString &lawnId) const
     {
-        QTreeWidgetItem *item = Row(lawnId);
-        return item && item->checkState(frmBillingRun::ColAccount) == Qt::Checked;
+        const KeyedList::Row row = Row(lawnId);
+        return row && row->isChecked();
     }
-    QStringList Keys() const
-    {
-        QStringList keys;
-        for (int i = 0; i < List()->topLevelItemCount(); ++i)
-            keys << List()->topLevelItem(i)->text(frmBillingRun::ColAccount);
-        return keys;
-    }
+    QStringList Keys() const { return KeysOf(List()); }
     // Space on the row flips its check box, as the owner toggles it from the keyboard.
     void Toggle(const QString &lawnId) const
     {
@@ -452,11 +437,7 @@ void TestBillingRun::windowListsAccounts()
     QVERIFY(window.window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Invoice All Accounts"));
     QCOMPARE(Child<QDateEdit>(window, QStringLiteral("datBox"))->date(), Today);
-    QTreeWidget *list = window.List();
-    QStringList headings;
-    for (int c = 0; c < list->columnCount(); ++c)
-        headings << list->headerItem()->text(c);
-    QCOMPARE(headings, (QStringList{"Customer ID", "Customer", "Schedule", "Current Charge", "Past Due",
+    QCOMPARE(HeadingsOf(window.List()), (QStringList{"Customer ID", "Customer", "Schedule", "Current Charge", "Past Due",
                                     "Invoice Amount", "Last Invoice", "This Month"}));
     QCOMPARE(window.Cells("C-1"),
              (QStringList{"C-1", "Ada Moss", "Weekly", "1,234.50", "100.00", "1,334.50", "", ""}));
@@ -561,7 +542,7 @@ void TestBillingRun::windowRefuses()
     QCOMPARE(InvoiceCount(), 0);
     QCOMPARE(AccountAmounts("C-1"), std::make_pair(100.0, 100.0));
     if (action != QLatin1String("none") && action != QLatin1String("yesterday"))
-        QCOMPARE(window.List()->currentItem(), window.Row("C-2"));
+        QCOMPARE(window.List()->KeyOf(window.List()->currentItem()), QStringLiteral("C-2"));
 }
 
 void TestBillingRun::windowStoreFailure()
