@@ -76,6 +76,8 @@ frmBillingRun::frmBillingRun(QWidget *parent)
     lvLawns->SetCheckable(true);
     // Only the current charge is typed into the list; the other cells are the store's.
     lvLawns->SetEditableColumn(ColCharge, QStringLiteral("txtCharge"), Format::AmountTextLength());
+    // A click on the chosen row's charge opens it as well, as in a spreadsheet.
+    lvLawns->setEditTriggers(lvLawns->editTriggers() | QAbstractItemView::SelectedClicked);
     lvLawns->setMinimumSize(930, 300);
     outer->addWidget(lvLawns);
 
@@ -167,8 +169,10 @@ bool frmBillingRun::LoadBillingList()
         for (std::size_t i = 0; i < m_lines.size(); ++i) {
             const BillingPlan::Line &line = m_lines[i];
             const QString &lawnId = line.account.lawnId;
+            // The amount of the charge as shown: none where the run would not bill it.
+            const std::optional<double> charge = BillingPlan::ReadCharge(BillingUi::ListAmount(line.fee));
             if (!lvLawns->AddValues(lawnId, {lawnId, line.account.company, line.schedule, line.fee, line.PastDue(),
-                                             line.InvoiceAmount(line.fee),
+                                             charge ? QVariant(line.InvoiceAmount(*charge)) : QVariant(),
                                              line.lastInvoice.isValid() ? QVariant(line.lastInvoice) : QVariant(),
                                              line.billed ? QStringLiteral("Billed") : QString()}))
                 continue;
