@@ -8,13 +8,15 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QMenu>
 
 #include "app/conventions/AppIdentity.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/TaskWindows.h"
 #include "app/conventions/modGlobal.h"
+#include "exchange/Csv.h"
 #include "forms/billing/frmAddInvoice.h"
 #include "forms/billing/frmBillingRun.h"
 #include "ledger/BillingPlan.h"
@@ -149,33 +151,19 @@ struct RunWindow {
     ~RunWindow() { delete window.data(); }
     frmBillingRun *operator->() const { return window.data(); }
     operator QWidget *() const { return window.data(); }
-    QTreeWidget *List() const { return Child<QTreeWidget>(window, QStringLiteral("lvLawns")); }
-    QTreeWidgetItem *Row(const QString &lawnId) const
-    {
-        const QList<QTreeWidgetItem *> found = List()->findItems(lawnId, Qt::MatchExactly, frmBillingRun::ColAccount);
-        return found.isEmpty() ? nullptr : found.first();
-    }
+    KeyedList *List() const { return Child<KeyedList>(window, QStringLiteral("lvLawns")); }
+    KeyedList::Row Row(const QString &lawnId) const { return List()->FindKey(lawnId); }
     QStringList Cells(const QString &lawnId) const
     {
-        QStringList cells;
-        if (QTreeWidgetItem *item = Row(lawnId)) {
-            for (int c = 0; c < frmBillingRun::ColumnCount; ++c)
-                cells << item->text(c);
-        }
-        return cells;
+        const KeyedList::Row row = Row(lawnId);
+        return row ? CellsOf(List(), row) : QStringList();
     }
     bool Checked(const QString &lawnId) const
     {
-        QTreeWidgetItem *item = Row(lawnId);
-        return item && item->checkState(frmBillingRun::ColAccount) == Qt::Checked;
+        const KeyedList::Row row = Row(lawnId);
+        return row && row->isChecked();
     }
-    QStringList Keys() const
-    {
-        QStringList keys;
-        for (int i = 0; i < List()->topLevelItemCount(); ++i)
-            keys << List()->topLevelItem(i)->text(frmBillingRun::ColAccount);
-        return keys;
-    }
+    QStringList Keys() const { return KeysOf(List()); }
     // Space on the row flips its check box, as the owner toggles it from the keyboard.
     void Toggle(const QString &lawnId) const
     {
@@ -198,8 +186,9 @@ struct RunWindow {
         if (!enter)
             return;
         QTest::keyClick(box, Qt::Key_Return);
-        // The delegate keeps the text once the key has been handled.
+        // The delegate keeps the text once the key has been handled; the closed box goes.
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
@@ -236,6 +225,7 @@ private slots:
     void windowPreviewsStatements();
     void windowCancelWritesNothing();
     void secondWindowSeesTheMonthBilled();
+    void windowListSortsAndExports();
 
 private:
     RecordStore &Store() { return m_install->Store(); }
@@ -452,11 +442,7 @@ void TestBillingRun::windowListsAccounts()
     QVERIFY(window.window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Invoice All Accounts"));
     QCOMPARE(Child<QDateEdit>(window, QStringLiteral("datBox"))->date(), Today);
-    QTreeWidget *list = window.List();
-    QStringList headings;
-    for (int c = 0; c < list->columnCount(); ++c)
-        headings << list->headerItem()->text(c);
-    QCOMPARE(headings, (QStringList{"Customer ID", "Customer", "Schedule", "Current Charge", "Past Due",
+    QCOMPARE(HeadingsOf(window.List()), (QStringList{"Customer ID", "Customer", "Schedule", "Current Charge", "Past Due",
                                     "Invoice Amount", "Last Invoice", "This Month"}));
     QCOMPARE(window.Cells("C-1"),
              (QStringList{"C-1", "Ada Moss", "Weekly", "1,234.50", "100.00", "1,334.50", "", ""}));
@@ -561,7 +547,7 @@ void TestBillingRun::windowRefuses()
     QCOMPARE(InvoiceCount(), 0);
     QCOMPARE(AccountAmounts("C-1"), std::make_pair(100.0, 100.0));
     if (action != QLatin1String("none") && action != QLatin1String("yesterday"))
-        QCOMPARE(window.List()->currentItem(), window.Row("C-2"));
+        QCOMPARE(window.List()->KeyOf(window.List()->currentItem()), QStringLiteral("C-2"));
 }
 
 void TestBillingRun::windowStoreFailure()
@@ -668,6 +654,86 @@ void TestBillingRun::secondWindowSeesTheMonthBilled()
     QCOMPARE(InvoiceCount(), 2);
     QVERIFY(!second.Checked("C-1"));
     QCOMPARE(second.Cells("C-1").value(frmBillingRun::ColMonth), QStringLiteral("Billed"));
+}
+
+// The list sorts by a heading click as every list does (amounts as numbers, identifiers by
+// their number, both directions), checks and typed charges going with their rows; the run
+// still bills in account order and names a bad row by its place on screen; "Export to
+// CSV..." writes the rows as shown.
+void TestBillingRun::windowListSortsAndExports()
+{
+    AddThree();
+    AddAccount(Store(), {QStringLiteral("C-10"), QStringLiteral("Bo Park"), 300, 0, QStringLiteral("Monthly")});
+    AddInvoiceRow(QStringLiteral("I-1"), QStringLiteral("C-2"), QDate(2026, 5, 2));
+    RunWindow window;
+    QVERIFY(window.window);
+    KeyedList *list = window.List();
+    QCOMPARE(window.Keys(), (QStringList{"C-1", "C-2", "C-3", "C-10"}));
+    window.Toggle("C-3");
+    window.TypeCharge("C-2", QStringLiteral("50"));
+
+    ClickHeader(list, frmBillingRun::ColCharge);
+    QCOMPARE(window.Keys(), (QStringList{"C-1", "C-10", "C-2", "C-3"}));
+    ClickHeader(list, frmBillingRun::ColCharge);
+    QCOMPARE(window.Keys(), (QStringList{"C-3", "C-2", "C-10", "C-1"}));
+    ClickHeader(list, frmBillingRun::ColLastInvoice);
+    QCOMPARE(window.Keys(), (QStringList{"C-2", "C-3", "C-10", "C-1"}));
+    ClickHeader(list, frmBillingRun::ColAccount);
+    QCOMPARE(window.Keys(), (QStringList{"C-1", "C-2", "C-3", "C-10"}));
+    ClickHeader(list, frmBillingRun::ColAccount);
+    QCOMPARE(window.Keys(), (QStringList{"C-10", "C-3", "C-2", "C-1"}));
+    QVERIFY(window.Checked("C-3") && window.Checked("C-1") && window.Checked("C-2") && window.Checked("C-10"));
+    QCOMPARE(window.Cells("C-2"), (QStringList{"C-2", "Tomas Reyes", "Weekly", "50", "0.00", "50.00", "5/2/2026", ""}));
+    QCOMPARE(Child<QLabel>(window, QStringLiteral("lblSummary"))->text(),
+             QStringLiteral("4 of 4 accounts checked; invoices total 1,684.50"));
+
+    // The rows as shown, amounts as plain numbers and dates as dates.
+    QTemporaryDir folder;
+    QStringList proposed;
+    const QString chosen = folder.filePath(QStringLiteral("run.csv"));
+    const KeyedList::CsvFileChooser previous = KeyedList::SetCsvFileChooser([&](QWidget *, const QString &suggestion) {
+        proposed << QFileInfo(suggestion).fileName();
+        return chosen;
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), list->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(list->viewport(), &event);
+    auto *menu = list->findChild<QMenu *>(QStringLiteral("mnuListContext"));
+    QVERIFY(menu);
+    auto *exportCsv = menu->findChild<QAction *>(QStringLiteral("actExportCsv"));
+    QVERIFY(exportCsv);
+    QCOMPARE(exportCsv->text(), QStringLiteral("Export to CSV..."));
+    exportCsv->trigger();
+    menu->close();
+    KeyedList::SetCsvFileChooser(previous);
+    QCOMPARE(proposed, QStringList{QStringLiteral("Invoice All Accounts 2026-06-15.csv")});
+    QString error;
+    const auto table = Exchange::ReadCsv(chosen, &error);
+    QVERIFY2(table, qPrintable(error));
+    QCOMPARE(table->header, HeadingsOf(list));
+    QCOMPARE(table->rows.size(), 4);
+    QCOMPARE(table->rows[0], (QStringList{"C-10", "Bo Park", "Monthly", "300.00", "0.00", "300.00", "", ""}));
+    QCOMPARE(table->rows[2], (QStringList{"C-2", "Tomas Reyes", "Weekly", "50.00", "0.00", "50.00", "2026-05-02", ""}));
+    QCOMPARE(table->rows[3], (QStringList{"C-1", "Ada Moss", "Weekly", "1234.50", "100.00", "1334.50", "", ""}));
+
+    // A charge the run cannot bill is named by the row the owner sees it on.
+    window.TypeCharge("C-3", QStringLiteral("x"));
+    Click(window, QStringLiteral("cmdCreate"));
+    QCOMPARE(m_messages->Count(), 1);
+    CheckMessage(m_messages->Last(), QStringLiteral("Incorrect data in the Current Charge of row 2 (C-3, Lena Quist)! "),
+                 MsgIcon::Critical);
+    QCOMPARE(list->KeyOf(list->currentItem()), QStringLiteral("C-3"));
+    QCOMPARE(InvoiceCount(), 1);
+
+    // The identifiers go in account order, whatever the order on screen.
+    window.TypeCharge("C-3", QStringLiteral("20"));
+    m_messages->Answer(MsgAnswer::No);
+    Click(window, QStringLiteral("cmdCreate"));
+    QCOMPARE(InvoiceCount(), 5);
+    QCOMPARE(SqlValue(DatabaseFile(), QStringLiteral("SELECT group_concat(InvoiceID || '=' || LawnID || '=' || InvoiceAmount) "
+                                                     "FROM (SELECT * FROM tblInvoice WHERE InvoiceID <> 'I-1' "
+                                                     "ORDER BY CAST(substr(InvoiceID, 3) AS INTEGER))"))
+                 .toString(),
+             QStringLiteral("I-2=C-1=1334.5,I-3=C-2=50.0,I-4=C-3=20.0,I-5=C-10=300.0"));
 }
 
 TURFWISE_TEST_MAIN(TestBillingRun)

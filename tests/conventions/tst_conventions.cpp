@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -161,6 +163,12 @@ private slots:
     void columnLookupOnce();
     void loadFromStoreFields();
     void rowChosenByClickAndEnter();
+    void checkBoxes_data();
+    void checkBoxes();
+    void editableCell_data();
+    void editableCell();
+    void checksAndTextsFollowSorts();
+    void cellValueSetByKey();
 
     // Registry
     void rootKeyFromFlags_data();
@@ -1301,6 +1309,275 @@ void TestConventions::rowChosenByClickAndEnter()
     QTest::keyClick(&list, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(chosen.takeFirst().at(0).toString(), QStringLiteral("C-3"));
+}
+
+namespace {
+
+// The list with check boxes and a fee the owner types, shown and active: Id, Name, Fee.
+void FillCheckList(KeyedList &list)
+{
+    list.SetColumns({QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Fee")}, {80, 120, 80},
+                    {Kind::Identifier, Kind::Text, Kind::Amount});
+    list.SetCellAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    list.SetCheckable(true);
+    list.SetEditableColumn(2, QStringLiteral("txtFee"), 10);
+    list.AddValues(QStringLiteral("C-1"), {QStringLiteral("C-1"), QStringLiteral("smith"), 9.0});
+    list.AddValues(QStringLiteral("C-2"), {QStringLiteral("C-2"), QStringLiteral("Adams"), 10.0});
+    list.AddValues(QStringLiteral("C-10"), {QStringLiteral("C-10"), QStringLiteral("Jones"), 100.0});
+    list.AddValues(QStringLiteral("C-3"), {QStringLiteral("C-3"), QStringLiteral("brown"), 2.5});
+}
+
+// Where the check box of a row is drawn, as the list's delegate places it.
+QRect CheckBoxOf(KeyedList &list, const KeyedList::Row &row)
+{
+    struct Options : QStyledItemDelegate {
+        using QStyledItemDelegate::initStyleOption;
+    } options;
+    const QModelIndex index = list.model()->index(list.indexOfTopLevelItem(row), 0);
+    QStyleOptionViewItem option;
+    option.initFrom(list.viewport());
+    option.rect = list.visualRect(index);
+    options.initStyleOption(&option, index);
+    option.widget = &list;
+    return list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list);
+}
+
+QPoint CellCentre(KeyedList &list, const KeyedList::Row &row, int column)
+{
+    return list.visualRect(list.model()->index(list.indexOfTopLevelItem(row), column)).center();
+}
+
+QList<QVariantList> Take(QSignalSpy &spy)
+{
+    QList<QVariantList> heard;
+    while (!spy.isEmpty())
+        heard << spy.takeFirst();
+    return heard;
+}
+
+} // namespace
+
+// A check is flipped by a click on its box or Space anywhere on the row, or set by key;
+// each change is heard once with the row's key.
+void TestConventions::checkBoxes_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click on the box") << "click";
+    QTest::newRow("Space, the focus in another column") << "space";
+    QTest::newRow("set by key") << "key";
+}
+
+void TestConventions::checkBoxes()
+{
+    QFETCH(QString, how);
+
+    KeyedList list;
+    FillCheckList(list);
+    list.resize(400, 300);
+    QVERIFY(ShowActive(&list));
+    QSignalSpy heard(&list, &KeyedList::CheckChanged);
+    const KeyedList::Row jones = list.FindKey(QStringLiteral("C-10"));
+    QVERIFY(!jones->isChecked());
+    const auto flip = [&](bool to) {
+        if (how == QLatin1String("click")) {
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, CheckBoxOf(list, jones).center());
+        } else if (how == QLatin1String("space")) {
+            list.setCurrentItem(jones, 1);
+            QTest::keyClick(&list, Qt::Key_Space);
+        } else {
+            QVERIFY(list.SetChecked(QStringLiteral("C-10"), to));
+        }
+    };
+
+    flip(true);
+    QVERIFY(jones->isChecked());
+    QVERIFY(list.IsChecked(QStringLiteral("C-10")));
+    QCOMPARE(list.model()->index(2, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(Take(heard), (QList<QVariantList>{{QStringLiteral("C-10"), true}}));
+    // The other rows are left as they were.
+    QCOMPARE(list.model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(!list.IsChecked(QStringLiteral("C-1")));
+
+    flip(false);
+    QVERIFY(!jones->isChecked());
+    QCOMPARE(Take(heard), (QList<QVariantList>{{QStringLiteral("C-10"), false}}));
+
+    // Setting a row to the state it has changes nothing; an unknown key is no row.
+    QVERIFY(list.SetChecked(QStringLiteral("C-10"), false));
+    QVERIFY(!list.SetChecked(QStringLiteral("C-99"), true));
+    QVERIFY(!list.IsChecked(QStringLiteral("C-99")));
+    QCOMPARE(heard.count(), 0);
+}
+
+// F2 opens the editable cell of the current row wherever the focus is in the row; a
+// double-click opens it on the cell only. Enter or FinishEditing keeps the text as typed,
+// Escape or the same text again changes nothing.
+void TestConventions::editableCell_data()
+{
+    QTest::addColumn<QString>("open");    // F2, double-click, double-click name
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("close");   // Enter, Escape, finish
+    QTest::addColumn<QString>("shown");   // the fee afterwards
+    QTest::addColumn<bool>("edited");
+
+    QTest::newRow("F2, Enter") << "F2" << "12abc" << "Enter" << "12abc" << true;
+    QTest::newRow("double-click on the cell, Enter") << "double-click" << "(4.00)" << "Enter" << "(4.00)" << true;
+    QTest::newRow("F2, Escape") << "F2" << "55" << "Escape" << "100.00" << false;
+    QTest::newRow("box left open, finished by the window") << "F2" << "7.5" << "finish" << "7.5" << true;
+    QTest::newRow("the text shown typed again") << "F2" << "100.00" << "Enter" << "100.00" << false;
+    QTest::newRow("longer than the box takes") << "F2" << "12345678901" << "Enter" << "1234567890" << true;
+    QTest::newRow("emptied") << "F2" << "" << "Enter" << "" << true;
+    QTest::newRow("double-click on another column") << "double-click name" << "" << "" << "100.00" << false;
+}
+
+void TestConventions::editableCell()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, typed);
+    QFETCH(QString, close);
+    QFETCH(QString, shown);
+    QFETCH(bool, edited);
+
+    KeyedList list;
+    FillCheckList(list);
+    list.resize(400, 300);
+    QVERIFY(ShowActive(&list));
+    QSignalSpy heard(&list, &KeyedList::CellEdited);
+    QSignalSpy chosen(&list, &KeyedList::RowChosen);
+    const KeyedList::Row jones = list.FindKey(QStringLiteral("C-10"));
+
+    if (open == QLatin1String("F2")) {
+        list.setCurrentItem(jones, 0);
+        QTest::keyClick(&list, Qt::Key_F2);
+    } else {
+        const int column = open == QLatin1String("double-click") ? 2 : 1;
+        // As the system sends a double-click: a click, then the second press as a double-click.
+        const QPoint at = CellCentre(list, jones, column);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    auto *box = list.findChild<QLineEdit *>(QStringLiteral("txtFee"));
+    if (open == QLatin1String("double-click name")) {
+        QVERIFY(!box || !box->isVisible());
+    } else {
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("100.00"));
+        QCOMPARE(box->maxLength(), 10);
+        QCOMPARE(box->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, typed);
+        if (close == QLatin1String("Enter"))
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (close == QLatin1String("Escape"))
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            list.FinishEditing();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!list.findChild<QLineEdit *>(QStringLiteral("txtFee")));
+    }
+
+    QCOMPARE(jones->text(2), shown);
+    QCOMPARE(list.model()->index(2, 2).data().toString(), shown);
+    const QList<QVariantList> expected = edited ? QList<QVariantList>{{QStringLiteral("C-10"), shown}} : QList<QVariantList>{};
+    QCOMPARE(Take(heard), expected);
+    // Enter in the box keeps the text; it does not choose the row.
+    if (open == QLatin1String("F2"))
+        QCOMPARE(chosen.count(), 0);
+    // The other cells are not the owner's to type into.
+    QCOMPARE(jones->text(1), QStringLiteral("Jones"));
+    QCOMPARE(list.FindKey(QStringLiteral("C-2"))->text(2), QStringLiteral("10.00"));
+}
+
+// Checks and typed texts belong to their rows: a sort moves them with the rows, and a typed
+// amount sorts by its number.
+void TestConventions::checksAndTextsFollowSorts()
+{
+    KeyedList list;
+    FillCheckList(list);
+    list.resize(400, 300);
+    QVERIFY(ShowActive(&list));
+    QVERIFY(list.SetChecked(QStringLiteral("C-3"), true));
+    list.setCurrentItem(list.FindKey(QStringLiteral("C-1")), 2);
+    QTest::keyClick(&list, Qt::Key_F2);
+    auto *box = list.findChild<QLineEdit *>(QStringLiteral("txtFee"));
+    QVERIFY(box);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("(1,000.00)"));
+    // A header click while the box is open keeps the text first.
+    ClickHeader(list, 2);
+    QCOMPARE(list.FindKey(QStringLiteral("C-1"))->text(2), QStringLiteral("(1,000.00)"));
+    QCOMPARE(KeysInOrder(list), (QStringList{"C-10", "C-2", "C-3", "C-1"}));
+    ClickHeader(list, 2);
+    QCOMPARE(KeysInOrder(list), (QStringList{"C-1", "C-3", "C-2", "C-10"}));
+
+    QStringList checked;
+    for (int position = 0; position < list.topLevelItemCount(); ++position) {
+        if (list.model()->index(position, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked)
+            checked << list.KeyOf(list.topLevelItem(position));
+    }
+    QCOMPARE(checked, QStringList{QStringLiteral("C-3")});
+    QCOMPARE(list.indexOfTopLevelItem(list.FindKey(QStringLiteral("C-3"))), 1);
+    QCOMPARE(list.model()->index(0, 2).data().toString(), QStringLiteral("(1,000.00)"));
+
+    // Space flips the row now under the focus, where it stands after the sort.
+    list.setCurrentItem(list.FindKey(QStringLiteral("C-10")), 0);
+    QTest::keyClick(&list, Qt::Key_Space);
+    QVERIFY(list.IsChecked(QStringLiteral("C-10")));
+    QVERIFY(list.model()->index(3, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked);
+    ClickHeader(list, 0);
+    QCOMPARE(KeysInOrder(list), (QStringList{"C-10", "C-3", "C-2", "C-1"}));
+    QVERIFY(list.IsChecked(QStringLiteral("C-10")) && list.IsChecked(QStringLiteral("C-3")));
+    QVERIFY(!list.IsChecked(QStringLiteral("C-1")) && !list.IsChecked(QStringLiteral("C-2")));
+
+    // Rows read again start unchecked, as typed by no one.
+    list.ClearRows();
+    QVERIFY(list.AddValues(QStringLiteral("C-3"), {QStringLiteral("C-3"), QStringLiteral("brown"), 2.5}));
+    QVERIFY(!list.IsChecked(QStringLiteral("C-3")));
+}
+
+// A list without check boxes or an editable column is as it always was: Space and F2 do
+// nothing to it, and no cell offers a box.
+void TestConventions::cellValueSetByKey()
+{
+    KeyedList plain;
+    FillLawns(plain);
+    plain.resize(400, 300);
+    QVERIFY(ShowActive(&plain));
+    QSignalSpy checks(&plain, &KeyedList::CheckChanged);
+    plain.setCurrentItem(plain.FindKey(QStringLiteral("C-2")), 1);
+    QTest::keyClick(&plain, Qt::Key_Space);
+    QTest::keyClick(&plain, Qt::Key_F2);
+    QVERIFY(!plain.findChild<QLineEdit *>());
+    QCOMPARE(checks.count(), 0);
+    QVERIFY(!plain.SetChecked(QStringLiteral("C-2"), true));
+    QVERIFY(!plain.model()->index(1, 0).data(Qt::CheckStateRole).isValid());
+    QVERIFY(!(plain.model()->flags(plain.model()->index(1, 0)) & (Qt::ItemIsUserCheckable | Qt::ItemIsEditable)));
+
+    // The window sets cells by key: a value shown by its column's kind, or nothing.
+    KeyedList list;
+    FillCheckList(list);
+    QVERIFY(list.SetValue(QStringLiteral("C-2"), 2, 1234.5));
+    QCOMPARE(list.FindKey(QStringLiteral("C-2"))->text(2), QStringLiteral("1,234.50"));
+    QVERIFY(list.SetValue(QStringLiteral("C-2"), 1, QVariant()));
+    QCOMPARE(list.FindKey(QStringLiteral("C-2"))->text(1), QString());
+    QVERIFY(!list.SetValue(QStringLiteral("C-99"), 1, QStringLiteral("x")));
+    QVERIFY(!list.SetValue(QStringLiteral("C-2"), 3, QStringLiteral("x")));
+
+    // Records from the store: a column shown without a field takes its value all the same,
+    // and the records' own fields stay as they were.
+    KeyedList records;
+    records.SetColumns({QStringLiteral("Id"), QStringLiteral("Balance"), QStringLiteral("Note")}, {},
+                       {Kind::Identifier, Kind::Amount, Kind::Text});
+    QCOMPARE(records.SetRecords({{QStringLiteral("C-1"), 5.0, QStringLiteral("hidden")},
+                                 {QStringLiteral("C-2"), 6.0, QStringLiteral("hidden")}},
+                                {0, 1, -1}, 0),
+             2);
+    QVERIFY(records.SetValue(QStringLiteral("C-2"), 2, QStringLiteral("called")));
+    QCOMPARE(records.FindKey(QStringLiteral("C-2"))->text(2), QStringLiteral("called"));
+    QCOMPARE(records.FindKey(QStringLiteral("C-1"))->text(2), QString());
+    QCOMPARE(records.FindKey(QStringLiteral("C-2"))->text(1), QStringLiteral("6.00"));
 }
 
 // ---- Registry --------------------------------------------------------------------------

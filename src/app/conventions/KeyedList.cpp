@@ -12,6 +12,9 @@
 #include <QMenu>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyledItemDelegate>
 
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/WaitCursor.h"
@@ -92,6 +95,34 @@ QString ProposedName(const QWidget *list)
 
 } // namespace
 
+// Opens the editable column's box, named and limited as the list asks, aligned as the
+// column's cells are; knows the box while it is open.
+class KeyedList::CellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *box = qobject_cast<QLineEdit *>(editor)) {
+            if (!editorName.isEmpty())
+                box->setObjectName(editorName);
+            if (maxLength > 0)
+                box->setMaxLength(maxLength);
+            const QVariant alignment = index.data(Qt::TextAlignmentRole);
+            if (alignment.isValid())
+                box->setAlignment(Qt::Alignment(alignment.toInt()));
+        }
+        open = editor;
+        return editor;
+    }
+
+    QString editorName;
+    int maxLength = 0;
+    mutable QPointer<QWidget> open;
+};
+
 QString KeyedList::Row::text(int column) const
 {
     return m_list ? m_list->m_model->Text(m_handle, column) : QString();
@@ -105,15 +136,21 @@ bool KeyedList::Row::isSelected() const
     return position >= 0 && m_list->selectionModel()->isRowSelected(position);
 }
 
+bool KeyedList::Row::isChecked() const
+{
+    return m_list && m_list->m_model->IsChecked(m_handle);
+}
+
 QString KeyedList::Header::text(int column) const
 {
     return m_list->m_model->headerData(column, Qt::Horizontal).toString();
 }
 
 KeyedList::KeyedList(QWidget *parent)
-    : QTreeView(parent), m_model(new KeyedListModel(this))
+    : QTreeView(parent), m_model(new KeyedListModel(this)), m_delegate(new CellDelegate(this))
 {
     setModel(m_model);
+    setItemDelegate(m_delegate);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -133,6 +170,10 @@ KeyedList::KeyedList(QWidget *parent)
         if (index.isValid())
             emit RowChosen(m_model->KeyOf(m_model->HandleAt(index.row())));
     });
+    connect(m_model, &KeyedListModel::CheckChanged, this,
+            [this](int handle, bool checked) { emit CheckChanged(m_model->KeyOf(handle), checked); });
+    connect(m_model, &KeyedListModel::CellEdited, this,
+            [this](int handle, int, const QString &text) { emit CellEdited(m_model->KeyOf(handle), text); });
 }
 
 KeyedList::~KeyedList() = default;
@@ -183,6 +224,49 @@ int KeyedList::SetRecords(const QVector<QVector<QVariant>> &records, const QVect
     return m_model->SetRecords(records, fieldOf, keyField);
 }
 
+void KeyedList::SetCheckable(bool checkable)
+{
+    m_model->SetCheckable(checkable);
+}
+
+bool KeyedList::IsChecked(const QString &key) const
+{
+    return m_model->IsChecked(m_model->HandleOfKey(key));
+}
+
+bool KeyedList::SetChecked(const QString &key, bool checked)
+{
+    return m_model->SetChecked(m_model->HandleOfKey(key), checked);
+}
+
+void KeyedList::SetEditableColumn(int column, const QString &editorName, int maxLength)
+{
+    FinishEditing();
+    m_model->SetEditableColumn(column);
+    m_delegate->editorName = editorName;
+    m_delegate->maxLength = maxLength;
+    setEditTriggers(m_model->EditableColumn() >= 0 ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                                   : QAbstractItemView::NoEditTriggers);
+}
+
+int KeyedList::EditableColumn() const
+{
+    return m_model->EditableColumn();
+}
+
+void KeyedList::FinishEditing()
+{
+    if (QWidget *editor = m_delegate->open.data(); editor && state() == QAbstractItemView::EditingState) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+bool KeyedList::SetValue(const QString &key, int column, const QVariant &value)
+{
+    return m_model->SetValue(m_model->HandleOfKey(key), column, value);
+}
+
 QString KeyedList::KeyOf(const Row &row) const
 {
     return row.m_list == this ? m_model->KeyOf(row.m_handle) : QString();
@@ -222,6 +306,19 @@ KeyedList::Row KeyedList::currentItem() const
     return current.isValid() ? topLevelItem(current.row()) : Row();
 }
 
+void KeyedList::setCurrentItem(const Row &row, int column)
+{
+    const QModelIndex index = indexOf(row, column);
+    if (!index.isValid() || !selectionModel())
+        return;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int KeyedList::indexOfTopLevelItem(const Row &row) const
+{
+    return row.m_list == this ? m_model->PositionOf(row.m_handle) : -1;
+}
+
 int KeyedList::columnCount() const
 {
     return m_model->columnCount();
@@ -258,6 +355,8 @@ QRect KeyedList::visualItemRect(const Row &row) const
 void KeyedList::SortByColumn(int column)
 {
     WaitCursor hourglass;
+    // A text still being typed goes with its row.
+    FinishEditing();
     // One direction for the list, flipped by every click whatever the column.
     m_direction = m_direction == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     m_model->sort(column, m_direction);
@@ -275,7 +374,26 @@ void KeyedList::keyboardSearch(const QString &search)
 
 void KeyedList::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+    const QModelIndex current = currentIndex();
+    const bool editing = state() == QAbstractItemView::EditingState;
+    if (!editing && current.isValid() && event->modifiers() == Qt::NoModifier) {
+        // The row's check and its editable cell, whichever cell of the row has the focus.
+        if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Select) && m_model->IsCheckable()) {
+            const int handle = m_model->HandleAt(current.row());
+            m_model->SetChecked(handle, !m_model->IsChecked(handle));
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_F2 && m_model->EditableColumn() >= 0) {
+            const QModelIndex cell = current.siblingAtColumn(m_model->EditableColumn());
+            selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+            edit(cell);
+            event->accept();
+            return;
+        }
+    }
+    // Enter in an open box keeps its text (the box's own business), it does not choose the row.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && current.isValid() && !editing) {
         // The highlighted row is the one chosen, even where the arrow keys only moved the
         // highlight (the first arrow in a list with no current row does not select).
         selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

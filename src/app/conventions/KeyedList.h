@@ -14,7 +14,8 @@
 // A list view in report view: rows keyed by a text, columns sorted by a click on the
 // header. The sort direction flips on every click whatever the column (the first click
 // sorts descending); each column sorts by its kind (see KeyedListModel), and rows added
-// later stay where they are added.
+// later stay where they are added. A list may give its rows check boxes and let the owner
+// type into one column; checks and typed texts stay with their rows through sorts.
 class KeyedList : public QTreeView
 {
     Q_OBJECT
@@ -31,6 +32,7 @@ public:
         // The cell as shown.
         QString text(int column) const;
         bool isSelected() const;
+        bool isChecked() const;
         // So that a row reads like the item it stands for: row->text(1).
         const Row *operator->() const { return this; }
 
@@ -73,6 +75,25 @@ public:
     // Shows the records in place of every row (see KeyedListModel::SetRecords); returns
     // how many were taken before a repeated key.
     int SetRecords(const QVector<QVector<QVariant>> &records, const QVector<int> &fieldOf, int keyField);
+    // A check box in the first column of every row, unchecked when the row is added: a
+    // click on it or Space on the row flips it.
+    void SetCheckable(bool checkable);
+    bool IsChecked(const QString &key) const;
+    // False when no row has the key; CheckChanged when the state changes.
+    bool SetChecked(const QString &key, bool checked);
+    // The column the owner types into (-1: none): F2 opens a box on the current row's cell,
+    // as does a double-click on the cell; Enter (or leaving the box) keeps the text, Escape
+    // leaves the cell as it was. The text is held and shown as typed, whatever it is, until
+    // the window reads it (Row::text) or sets the cell. The box is named editorName and
+    // takes at most maxLength characters (0: no limit). Set after SetColumns.
+    void SetEditableColumn(int column, const QString &editorName = QString(), int maxLength = 0);
+    int EditableColumn() const;
+    // Keeps the text of a box still open as typed, as Enter would.
+    void FinishEditing();
+    // Replaces one cell's value (a number, a date, a ready-made text; null: empty); false
+    // when no row has the key.
+    bool SetValue(const QString &key, int column, const QVariant &value);
+
     QString KeyOf(const Row &row) const;
     Row FindKey(const QString &key) const;
     QString SelectedKey() const;
@@ -96,6 +117,10 @@ public:
     // The row at a position on screen, counted from the top.
     Row topLevelItem(int position) const;
     Row currentItem() const;
+    // Makes the row the current and only selected one, with the focus on its column.
+    void setCurrentItem(const Row &row, int column = 0);
+    // The row's position on screen, counted from the top; -1 when not shown.
+    int indexOfTopLevelItem(const Row &row) const;
     Header headerItem() const { return Header(this); }
     int columnCount() const;
     void scrollToItem(const Row &row);
@@ -122,14 +147,20 @@ public:
 signals:
     // A row was clicked or Enter was pressed on it (arrow keys alone do not load).
     void RowChosen(const QString &key);
+    // A row's check changed, by the owner or by SetChecked.
+    void CheckChanged(const QString &key, bool checked);
+    // The owner typed a new text into the editable column of the row.
+    void CellEdited(const QString &key, const QString &text);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    class CellDelegate;
     QModelIndex indexOf(const Row &row, int column = 0) const;
 
     KeyedListModel *m_model;
+    CellDelegate *m_delegate;
     Qt::SortOrder m_direction = Qt::AscendingOrder;
 };

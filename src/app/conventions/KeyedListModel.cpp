@@ -159,6 +159,8 @@ void KeyedListModel::SetColumns(const QStringList &headers, const QVector<Column
     }
     m_columns = std::move(columns);
     m_width = width;
+    if (m_editColumn >= width)
+        m_editColumn = -1;
     endResetModel();
 }
 
@@ -299,6 +301,7 @@ void KeyedListModel::release()
     m_handles = {};
     m_order = {};
     m_position = {};
+    m_checked = {};
 #ifdef __GLIBC__
     // The rows' many small blocks stay with the process when freed; the free pages
     // among them go back to the system here, so a large list leaves no large process
@@ -308,6 +311,62 @@ void KeyedListModel::release()
 #else
     Q_UNUSED(held);
 #endif
+}
+
+void KeyedListModel::SetCheckable(bool checkable)
+{
+    if (checkable == m_checkable)
+        return;
+    beginResetModel();
+    m_checkable = checkable;
+    endResetModel();
+}
+
+bool KeyedListModel::IsChecked(int handle) const
+{
+    return m_checkable && handle >= 0 && size_t(handle) < m_checked.size() && m_checked[size_t(handle)];
+}
+
+bool KeyedListModel::SetChecked(int handle, bool checked)
+{
+    if (!m_checkable || handle < 0 || handle >= m_keys.size())
+        return false;
+    if (IsChecked(handle) == checked)
+        return true;
+    if (m_checked.size() <= size_t(handle))
+        m_checked.resize(size_t(m_keys.size()), 0);
+    m_checked[size_t(handle)] = checked ? 1 : 0;
+    // A row held in an open batch is not shown yet.
+    if (const int position = PositionOf(handle); position >= 0)
+        emit dataChanged(index(position, 0), index(position, 0), {Qt::CheckStateRole});
+    emit CheckChanged(handle, checked);
+    return true;
+}
+
+void KeyedListModel::SetEditableColumn(int column)
+{
+    m_editColumn = column >= 0 && column < m_width ? column : -1;
+}
+
+bool KeyedListModel::SetValue(int handle, int column, const QVariant &value)
+{
+    if (handle < 0 || handle >= m_rows.size() || column < 0 || column >= m_width)
+        return false;
+    if (!m_fieldOf.isEmpty() && m_fieldOf.at(column) < 0) {
+        // A column shown without a field gets one past every row's fields.
+        qsizetype field = *std::max_element(m_fieldOf.cbegin(), m_fieldOf.cend()) + 1;
+        for (const QVector<QVariant> &row : std::as_const(m_rows))
+            field = std::max(field, row.size());
+        m_fieldOf[column] = int(field);
+    }
+    const int field = m_fieldOf.isEmpty() ? column : m_fieldOf.at(column);
+    QVector<QVariant> &row = m_rows[handle];
+    if (row.size() <= field)
+        row.resize(field + 1);
+    row[field] = value;
+    if (const int position = PositionOf(handle); position >= 0)
+        emit dataChanged(index(position, column), index(position, column), {Qt::DisplayRole, Qt::EditRole});
+    return true;
 }
 
 int KeyedListModel::HandleAt(int position) const
@@ -388,8 +447,14 @@ QVariant KeyedListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return Text(m_order[size_t(index.row())], index.column());
+    case Qt::EditRole:
+        return index.column() == m_editColumn ? Text(m_order[size_t(index.row())], index.column()) : QVariant();
     case Qt::TextAlignmentRole:
         return m_columns.at(index.column()).cellAlignment;
+    case Qt::CheckStateRole:
+        if (m_checkable && index.column() == 0)
+            return int(IsChecked(m_order[size_t(index.row())]) ? Qt::Checked : Qt::Unchecked);
+        return QVariant();
     default:
         return QVariant();
     }
@@ -407,6 +472,36 @@ QVariant KeyedListModel::headerData(int section, Qt::Orientation orientation, in
     default:
         return QVariant();
     }
+}
+
+Qt::ItemFlags KeyedListModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (!index.isValid())
+        return flags;
+    if (m_checkable && index.column() == 0)
+        flags |= Qt::ItemIsUserCheckable;
+    if (index.column() == m_editColumn)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool KeyedListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || size_t(index.row()) >= m_order.size())
+        return false;
+    const int handle = m_order[size_t(index.row())];
+    if (role == Qt::CheckStateRole && m_checkable && index.column() == 0)
+        return SetChecked(handle, value.toInt() == int(Qt::Checked));
+    if (role == Qt::EditRole && index.column() == m_editColumn && m_editColumn >= 0) {
+        const QString text = value.toString();
+        if (text == Text(handle, index.column()))
+            return true;
+        SetValue(handle, index.column(), text);
+        emit CellEdited(handle, index.column(), text);
+        return true;
+    }
+    return false;
 }
 
 void KeyedListModel::sort(int column, Qt::SortOrder direction)

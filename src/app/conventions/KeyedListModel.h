@@ -12,7 +12,9 @@
 // is a typed value (a number, a date) formatted only when a cell is shown, or a ready-made
 // text shown as it is. Rows read from the store are held as the store gave them, shared
 // with the record set, each column reading its own field. Rows keep the order they were
-// added in until a sort; rows added after a sort go to the end.
+// added in until a sort; rows added after a sort go to the end. A list may give each row
+// a check box in its first column and let the owner type into one column; a row's check
+// and typed text are held with the row, so they follow it through sorts.
 class KeyedListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -46,6 +48,19 @@ public:
     int SetRecords(const QVector<QVector<QVariant>> &records, const QVector<int> &fieldOf, int keyField);
     void Clear();
 
+    // A check box in the first column of every row, unchecked when the row is added.
+    void SetCheckable(bool checkable);
+    bool IsCheckable() const { return m_checkable; }
+    bool IsChecked(int handle) const;
+    // False when there is no such row; CheckChanged when the state changes.
+    bool SetChecked(int handle, bool checked);
+    // The column the owner types into (-1: none). A typed text is held as typed (a
+    // ready-made text) until the cell's value is set again.
+    void SetEditableColumn(int column);
+    int EditableColumn() const { return m_editColumn; }
+    // Replaces one cell's value; false when there is no such row or column.
+    bool SetValue(int handle, int column, const QVariant &value);
+
     // While a batch is open, added rows are held but shown only when the batch ends, in
     // one insertion. Batches nest.
     void BeginBatch();
@@ -66,9 +81,17 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // A check flipped by the view, or a text typed into the editable column (a text equal
+    // to the one shown changes nothing).
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     // Orders the shown rows by the column's values in the given direction; rows that
     // compare equal keep their order. Selections and the current row follow their rows.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+signals:
+    void CheckChanged(int handle, bool checked);
+    void CellEdited(int handle, int column, const QString &text);
 
 private:
     struct Column {
@@ -104,5 +127,8 @@ private:
     QHash<Key, int> m_handles;        // key -> handle + 1
     std::vector<int> m_order;         // position -> handle, for the shown rows
     std::vector<int> m_position;      // handle -> position
+    std::vector<char> m_checked;      // by handle; rows past its end are unchecked
+    bool m_checkable = false;
+    int m_editColumn = -1;
     int m_batches = 0;
 };

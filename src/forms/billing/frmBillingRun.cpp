@@ -6,18 +6,16 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QStyledItemDelegate>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <memory>
 
 #include "app/conventions/Clock.h"
 #include "app/conventions/FieldRefusal.h"
+#include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/StoreFailure.h"
 #include "app/conventions/TaskWindowFrame.h"
@@ -29,27 +27,6 @@
 #include "store/RecordStore.h"
 
 namespace {
-
-constexpr int LineRole = Qt::UserRole;
-
-// Only the current charge is typed into the list; the other cells are the store's.
-class ChargeDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        if (index.column() != frmBillingRun::ColCharge)
-            return nullptr;
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto *box = qobject_cast<QLineEdit *>(editor)) {
-            box->setObjectName(QStringLiteral("txtCharge"));
-            box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            box->setMaxLength(Format::AmountTextLength());
-        }
-        return editor;
-    }
-};
 
 QString AllSchedules()
 {
@@ -83,24 +60,24 @@ frmBillingRun::frmBillingRun(QWidget *parent)
     choices->addStretch(1);
     outer->addLayout(choices);
 
-    lvLawns = new QTreeWidget(this);
+    lvLawns = new KeyedList(this);
     lvLawns->setObjectName(QStringLiteral("lvLawns"));
-    lvLawns->setRootIsDecorated(false);
-    lvLawns->setUniformRowHeights(true);
-    lvLawns->setAllColumnsShowFocus(true);
-    lvLawns->setColumnCount(ColumnCount);
-    lvLawns->setHeaderLabels({QStringLiteral("Customer ID"), QStringLiteral("Customer"), QStringLiteral("Schedule"),
-                              QStringLiteral("Current Charge"), QStringLiteral("Past Due"),
-                              QStringLiteral("Invoice Amount"), QStringLiteral("Last Invoice"),
-                              QStringLiteral("This Month")});
-    const int widths[ColumnCount] = {95, 200, 110, 110, 95, 110, 95, 90};
-    for (int c = 0; c < ColumnCount; ++c)
-        lvLawns->setColumnWidth(c, widths[c]);
-    for (int c : {int(ColCharge), int(ColPastDue), int(ColAmount)})
-        lvLawns->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    lvLawns->setItemDelegate(new ChargeDelegate(lvLawns));
-    lvLawns->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                             | QAbstractItemView::SelectedClicked);
+    using Kind = KeyedList::ColumnKind;
+    lvLawns->SetColumns({QStringLiteral("Customer ID"), QStringLiteral("Customer"), QStringLiteral("Schedule"),
+                         QStringLiteral("Current Charge"), QStringLiteral("Past Due"), QStringLiteral("Invoice Amount"),
+                         QStringLiteral("Last Invoice"), QStringLiteral("This Month")},
+                        {95, 200, 110, 110, 95, 110, 95, 90},
+                        {Kind::Identifier, Kind::Text, Kind::Text, Kind::Amount, Kind::Amount, Kind::Amount, Kind::Date,
+                         Kind::Text});
+    for (int c : {int(ColCharge), int(ColPastDue), int(ColAmount)}) {
+        lvLawns->SetHeaderAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        lvLawns->SetCellAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    lvLawns->SetCheckable(true);
+    // Only the current charge is typed into the list; the other cells are the store's.
+    lvLawns->SetEditableColumn(ColCharge, QStringLiteral("txtCharge"), Format::AmountTextLength());
+    // A click on the chosen row's charge opens it as well, as in a spreadsheet.
+    lvLawns->setEditTriggers(lvLawns->editTriggers() | QAbstractItemView::SelectedClicked);
     lvLawns->setMinimumSize(930, 300);
     outer->addWidget(lvLawns);
 
@@ -125,7 +102,8 @@ frmBillingRun::frmBillingRun(QWidget *parent)
     // either lists the accounts afresh.
     connect(datBox, &QDateEdit::dateChanged, this, [this] { LoadBillingList(); });
     connect(cboSchedule, &QComboBox::currentIndexChanged, this, [this] { LoadBillingList(); });
-    connect(lvLawns, &QTreeWidget::itemChanged, this, &frmBillingRun::ChargeEdited);
+    connect(lvLawns, &KeyedList::CheckChanged, this, [this] { UpdateSummary(); });
+    connect(lvLawns, &KeyedList::CellEdited, this, [this](const QString &lawnId) { ChargeEdited(lawnId); });
     connect(cmdCreate, &QPushButton::clicked, this, &frmBillingRun::CreateInvoices);
     connect(cmdCheckAll, &QPushButton::clicked, this, [this] { CheckAll(true); });
     connect(cmdCheckNone, &QPushButton::clicked, this, [this] { CheckAll(false); });
@@ -181,76 +159,67 @@ bool frmBillingRun::LoadBillingList()
     const QString schedule = cboSchedule->currentIndex() > 0 ? cboSchedule->currentText() : QString();
     m_lines = BillingPlan::Make(accounts, months, datBox->date(), schedule);
 
-    m_filling = true;
-    lvLawns->clear();
-    QList<QTreeWidgetItem *> items;
-    items.reserve(qsizetype(m_lines.size()));
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        const BillingPlan::Line &line = m_lines[i];
-        auto *item = new QTreeWidgetItem;
-        item->setData(0, LineRole, int(i));
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
-        item->setCheckState(ColAccount, line.checked ? Qt::Checked : Qt::Unchecked);
-        item->setText(ColAccount, line.account.lawnId);
-        item->setText(ColCustomer, line.account.company);
-        item->setText(ColSchedule, line.schedule);
-        item->setText(ColCharge, BillingUi::ListAmount(line.fee));
-        item->setText(ColPastDue, BillingUi::ListAmount(line.PastDue()));
-        item->setText(ColLastInvoice, Format::ShortDate(line.lastInvoice));
-        item->setText(ColMonth, line.billed ? QStringLiteral("Billed") : QString());
-        for (int c : {int(ColCharge), int(ColPastDue), int(ColAmount)})
-            item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-        items << item;
-        ShowRowAmount(item);
+    m_lineOf.clear();
+    m_lineOf.reserve(qsizetype(m_lines.size()));
+    {
+        // Filled, not changed by the owner: the summary is worked out once at the end.
+        const QSignalBlocker quiet(lvLawns);
+        lvLawns->ClearRows();
+        KeyedList::Batch batch(*lvLawns);
+        for (std::size_t i = 0; i < m_lines.size(); ++i) {
+            const BillingPlan::Line &line = m_lines[i];
+            const QString &lawnId = line.account.lawnId;
+            // The amount of the charge as shown: none where the run would not bill it.
+            const std::optional<double> charge = BillingPlan::ReadCharge(BillingUi::ListAmount(line.fee));
+            if (!lvLawns->AddValues(lawnId, {lawnId, line.account.company, line.schedule, line.fee, line.PastDue(),
+                                             charge ? QVariant(line.InvoiceAmount(*charge)) : QVariant(),
+                                             line.lastInvoice.isValid() ? QVariant(line.lastInvoice) : QVariant(),
+                                             line.billed ? QStringLiteral("Billed") : QString()}))
+                continue;
+            m_lineOf.insert(lawnId, i);
+            lvLawns->SetChecked(lawnId, line.checked);
+        }
     }
-    lvLawns->addTopLevelItems(items);
-    m_filling = false;
     UpdateSummary();
     return true;
 }
 
-const BillingPlan::Line *frmBillingRun::LineOf(const QTreeWidgetItem *item) const
+const BillingPlan::Line *frmBillingRun::LineOf(const QString &lawnId) const
 {
-    if (!item)
-        return nullptr;
-    const int i = item->data(0, LineRole).toInt();
-    return i >= 0 && std::size_t(i) < m_lines.size() ? &m_lines[std::size_t(i)] : nullptr;
+    const auto found = m_lineOf.constFind(lawnId);
+    return found != m_lineOf.cend() && *found < m_lines.size() ? &m_lines[*found] : nullptr;
 }
 
-void frmBillingRun::ShowRowAmount(QTreeWidgetItem *item)
+QString frmBillingRun::ChargeText(const BillingPlan::Line &line) const
 {
-    const BillingPlan::Line *line = LineOf(item);
-    if (!line)
-        return;
+    const KeyedList::Row row = lvLawns->FindKey(line.account.lawnId);
+    return row ? row->text(ColCharge) : QString();
+}
+
+void frmBillingRun::ShowRowAmount(const BillingPlan::Line &line)
+{
     // No amount while the charge is not one the run would bill.
-    const std::optional<double> charge = BillingPlan::ReadCharge(item->text(ColCharge));
-    item->setText(ColAmount, charge ? BillingUi::ListAmount(line->InvoiceAmount(*charge)) : QString());
+    const std::optional<double> charge = BillingPlan::ReadCharge(ChargeText(line));
+    lvLawns->SetValue(line.account.lawnId, ColAmount, charge ? QVariant(line.InvoiceAmount(*charge)) : QVariant());
 }
 
-void frmBillingRun::ChargeEdited(QTreeWidgetItem *item, int column)
+void frmBillingRun::ChargeEdited(const QString &lawnId)
 {
-    if (m_filling)
-        return;
-    if (column == ColCharge) {
-        const QSignalBlocker quiet(lvLawns);
-        ShowRowAmount(item);
-    }
-    if (column == ColCharge || column == ColAccount)
-        UpdateSummary();
+    if (const BillingPlan::Line *line = LineOf(lawnId))
+        ShowRowAmount(*line);
+    UpdateSummary();
 }
 
 void frmBillingRun::UpdateSummary()
 {
     int checked = 0;
     double total = 0;
-    for (int i = 0; i < lvLawns->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = lvLawns->topLevelItem(i);
-        if (item->checkState(ColAccount) != Qt::Checked)
+    for (const BillingPlan::Line &line : m_lines) {
+        if (!lvLawns->IsChecked(line.account.lawnId))
             continue;
         ++checked;
-        const BillingPlan::Line *line = LineOf(item);
-        if (const std::optional<double> charge = BillingPlan::ReadCharge(item->text(ColCharge)); line && charge)
-            total += line->InvoiceAmount(*charge);
+        if (const std::optional<double> charge = BillingPlan::ReadCharge(ChargeText(line)))
+            total += line.InvoiceAmount(*charge);
     }
     lblSummary->setText(QStringLiteral("%1 of %2 accounts checked; invoices total %3")
                             .arg(checked)
@@ -260,26 +229,26 @@ void frmBillingRun::UpdateSummary()
 
 void frmBillingRun::CheckAll(bool checked)
 {
-    m_filling = true;
-    for (int i = 0; i < lvLawns->topLevelItemCount(); ++i)
-        lvLawns->topLevelItem(i)->setCheckState(ColAccount, checked ? Qt::Checked : Qt::Unchecked);
-    m_filling = false;
+    {
+        const QSignalBlocker quiet(lvLawns);
+        for (const BillingPlan::Line &line : m_lines)
+            lvLawns->SetChecked(line.account.lawnId, checked);
+    }
     UpdateSummary();
 }
 
 void frmBillingRun::CreateInvoices()
 {
     // A charge still being typed counts as typed: the button's shortcut leaves its box open.
-    if (auto *editor = lvLawns->findChild<QLineEdit *>(QStringLiteral("txtCharge")); editor && editor->isVisible()) {
-        emit lvLawns->itemDelegate()->commitData(editor);
-        emit lvLawns->itemDelegate()->closeEditor(editor);
-    }
+    lvLawns->FinishEditing();
 
-    std::vector<QTreeWidgetItem *> chosen;
-    for (int i = 0; i < lvLawns->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = lvLawns->topLevelItem(i);
-        if (item->checkState(ColAccount) == Qt::Checked)
-            chosen.push_back(item);
+    // In the order of the accounts, whatever the list's order on screen: the identifiers
+    // are issued in that order.
+    std::vector<const BillingPlan::Line *> chosen;
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        const QString &lawnId = m_lines[i].account.lawnId;
+        if (m_lineOf.value(lawnId, m_lines.size()) == i && lvLawns->IsChecked(lawnId))
+            chosen.push_back(&m_lines[i]);
     }
     if (chosen.empty()) {
         RefuseField(this, lvLawns, BillingPlan::NothingChecked);
@@ -291,21 +260,26 @@ void frmBillingRun::CreateInvoices()
         RefuseField(this, datBox, late);
         return;
     }
+    // A charge the run cannot bill: the first such row as the list shows it is named by its
+    // place on screen.
+    for (int position = 0; position < lvLawns->topLevelItemCount(); ++position) {
+        const KeyedList::Row row = lvLawns->topLevelItem(position);
+        if (!row->isChecked())
+            continue;
+        const BillingPlan::Line *line = LineOf(lvLawns->KeyOf(row));
+        if (!line || !BillingPlan::ReadCharge(row->text(ColCharge))) {
+            lvLawns->setCurrentItem(row, ColCharge);
+            lvLawns->scrollToItem(row);
+            RefuseField(this, lvLawns, BillingPlan::ChargeRefusal(position + 1, line ? *line : BillingPlan::Line()));
+            return;
+        }
+    }
 
     std::vector<RecordStore::NewInvoice> invoices;
     invoices.reserve(chosen.size());
     double total = 0;
-    for (QTreeWidgetItem *item : chosen) {
-        const BillingPlan::Line *line = LineOf(item);
-        const std::optional<double> charge = BillingPlan::ReadCharge(item->text(ColCharge));
-        if (!line || !charge) {
-            lvLawns->setCurrentItem(item, ColCharge);
-            lvLawns->scrollToItem(item);
-            const int row = lvLawns->indexOfTopLevelItem(item) + 1;
-            RefuseField(this, lvLawns, BillingPlan::ChargeRefusal(row, line ? *line : BillingPlan::Line()));
-            return;
-        }
-        invoices.push_back(BillingPlan::Invoice(*line, *charge, date));
+    for (const BillingPlan::Line *line : chosen) {
+        invoices.push_back(BillingPlan::Invoice(*line, *BillingPlan::ReadCharge(ChargeText(*line)), date));
         total += invoices.back().amounts[Inv::InvoiceAmount];
     }
 
@@ -317,8 +291,7 @@ void frmBillingRun::CreateInvoices()
     // is written twice.
     const QSet<QString> billedSince = BillingPlan::BilledInMonth(store->ListInvoiceMonths(), date);
     QStringList already;
-    for (QTreeWidgetItem *item : chosen) {
-        const BillingPlan::Line *line = LineOf(item);
+    for (const BillingPlan::Line *line : chosen) {
         if (!line->billed && billedSince.contains(line->account.lawnId))
             already << line->account.lawnId;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QStringList>
 
 #include <vector>
@@ -11,8 +12,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class KeyedList;
 
 // The month's invoices in one pass: every account with a check box, its charge editable,
 // and one invoice per checked account written in one transaction.
@@ -39,19 +39,21 @@ private:
     // Lists the accounts of the chosen schedule for the chosen date afresh.
     bool LoadBillingList();
     void FillSchedules(const QStringList &schedules);
-    void ChargeEdited(QTreeWidgetItem *item, int column);
-    void ShowRowAmount(QTreeWidgetItem *item);
+    void ChargeEdited(const QString &lawnId);
+    void ShowRowAmount(const BillingPlan::Line &line);
     void UpdateSummary();
     void CheckAll(bool checked);
     void CreateInvoices();
-    const BillingPlan::Line *LineOf(const QTreeWidgetItem *item) const;
+    const BillingPlan::Line *LineOf(const QString &lawnId) const;
+    // The current charge of the line's row as shown or typed.
+    QString ChargeText(const BillingPlan::Line &line) const;
 
     QLabel *lblHeader = nullptr;
     QLabel *lblDate = nullptr;
     QDateEdit *datBox = nullptr;
     QLabel *lblSchedule = nullptr;
     QComboBox *cboSchedule = nullptr;
-    QTreeWidget *lvLawns = nullptr;
+    KeyedList *lvLawns = nullptr;
     QLabel *lblSummary = nullptr;
     QPushButton *cmdCreate = nullptr;
     QPushButton *cmdCheckAll = nullptr;
@@ -59,5 +61,5 @@ private:
     QPushButton *cmdExit = nullptr;
 
     std::vector<BillingPlan::Line> m_lines;   // the list's rows, in the store's order
-    bool m_filling = false;                   // the list is being filled, not edited
+    QHash<QString, std::size_t> m_lineOf;     // account -> its line
 };
