@@ -15,6 +15,8 @@ class QPrinter;
 
 namespace Reports {
 
+struct PageTexts;
+
 // Paints the pages of one report, one page at a time, on any painter (a widget, a
 // printer, a PDF writer, an image), each scaled to fit its target and centred, keeping
 // its shape. A one-line text is laid out once and its glyphs kept, so that a text met
@@ -35,9 +37,32 @@ public:
     void Paint(QPainter &painter, const DocPage &page, const QRectF &target);
 
 private:
-    struct Texts;
     const ReportDocument &m_frame;
-    std::unique_ptr<Texts> m_texts;
+    std::unique_ptr<PageTexts> m_texts;
+};
+
+// Where each line of the texts of a document goes, decided as PagePainter decides it on a
+// device of the given resolution, for writers that put texts out themselves.
+class TextPlacer
+{
+public:
+    struct Line {
+        int start = 0;                 // the line's part of the text
+        int length = 0;
+        QPointF baseline;              // where the line starts on its baseline, in twips
+    };
+
+    TextPlacer(const ReportDocument &frame, int dotsPerInch);
+    ~TextPlacer();
+    TextPlacer(const TextPlacer &) = delete;
+    TextPlacer &operator=(const TextPlacer &) = delete;
+
+    // The lines of a text item, and whether the painter cuts them at the item's box. False
+    // when the painter leaves the text to QPainter's own layout (control characters).
+    bool Place(const DocItem &item, QVector<Line> &lines, bool &clip);
+
+private:
+    std::unique_ptr<PageTexts> m_texts;
 };
 
 // Paints one page of a document into the target rectangle of any painter.
