@@ -1,5 +1,7 @@
 #include "reports/ReportPainter.h"
 
+#include "reports/PdfDirect.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -677,11 +679,29 @@ bool WritePdfPages(const ReportDocument &frame, int count, const std::function<D
 
 bool WritePdf(const PagedReport &report, const QString &file, QString *error)
 {
-    return WritePdfPages(report.Frame(), report.PageCount(), [&report](int page) { return report.Page(page); }, file,
-                         error);
+    const auto pageAt = [&report](int page) { return report.Page(page); };
+    // Decided before anything is written: a page the direct writer cannot hold (a text
+    // outside WinAnsi) sends the whole file through QPdfWriter.
+    bool direct = true;
+    for (int page = 0; direct && page < report.PageCount(); ++page)
+        direct = PdfDirectCanWrite(report.Frame(), report.Page(page));
+    if (direct)
+        return WritePdfDirect(report.Frame(), report.PageCount(), pageAt, file, error);
+    return WritePdfPages(report.Frame(), report.PageCount(), pageAt, file, error);
 }
 
 bool WritePdf(const ReportDocument &document, const QString &file, QString *error)
+{
+    const auto pageAt = [&document](int page) { return document.pages[page]; };
+    bool direct = true;
+    for (int page = 0; direct && page < document.PageCount(); ++page)
+        direct = PdfDirectCanWrite(document, document.pages[page]);
+    if (direct)
+        return WritePdfDirect(document, document.PageCount(), pageAt, file, error);
+    return WritePdfPages(document, document.PageCount(), pageAt, file, error);
+}
+
+bool WritePdfThroughPainter(const ReportDocument &document, const QString &file, QString *error)
 {
     return WritePdfPages(document, document.PageCount(), [&document](int page) { return document.pages[page]; },
                          file, error);

@@ -71,10 +71,13 @@ void PaintPage(QPainter &painter, const ReportDocument &document, int page, cons
 // The document's paper without margins: pages are painted edge to edge.
 QPageLayout PageLayoutOf(const ReportDocument &document);
 
-// Writes every page to a PDF file, laying out and painting one page at a time. False
-// with *error when the file cannot be written.
+// Writes every page to a PDF file, laying out and writing one page at a time: with the
+// direct writer (PdfDirect.h) when it can hold every page, else painted through
+// QPdfWriter. False with *error when the file cannot be written.
 bool WritePdf(const PagedReport &report, const QString &file, QString *error = nullptr);
 bool WritePdf(const ReportDocument &document, const QString &file, QString *error = nullptr);
+// Always painted through QPdfWriter: what the direct writer is held against.
+bool WritePdfThroughPainter(const ReportDocument &document, const QString &file, QString *error = nullptr);
 
 // One page as an image at the given resolution, on white paper.
 QImage RenderPage(const ReportDocument &document, int page, double dotsPerInch = 96);
