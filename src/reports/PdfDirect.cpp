@@ -279,7 +279,7 @@ private:
     void WriteText(const DocItem &item, int height)
     {
         bool clip = false;
-        if (!m_placer.Place(item, m_lines, clip) || m_lines.isEmpty())
+        if (!m_placer.Place(item, m_lines, m_kerns, clip) || m_lines.isEmpty())
             return;
         if (clip) {
             // A clip is a change of the graphics state, which a text object cannot hold.
@@ -308,8 +308,7 @@ private:
             m_out += ' ';
             AppendTwips(m_out, height - qRound(line.baseline.y()));
             m_out += " Tm ";
-            AppendString(m_out, QStringView(item.text).mid(line.start, line.length));
-            m_out += " Tj\n";
+            AppendLine(item.text, line, size);
         }
         if (clip) {
             EndText();
@@ -322,9 +321,39 @@ private:
         }
     }
 
+    // A line as Tj, or as TJ with the painter's kerning between its characters (in
+    // thousandths of the font's size; positive narrows).
+    void AppendLine(const QString &text, const TextPlacer::Line &line, int size)
+    {
+        const QStringView view = QStringView(text).mid(line.start, line.length);
+        bool kerned = false;
+        if (line.kerns >= 0) {
+            for (int i = 0; i + 1 < line.length && !kerned; ++i)
+                kerned = qRound(-m_kerns[line.kerns + i] * 1000 / size) != 0;
+        }
+        if (!kerned) {
+            AppendString(m_out, view);
+            m_out += " Tj\n";
+            return;
+        }
+        m_out += '[';
+        int from = 0;
+        for (int i = 0; i < line.length; ++i) {
+            const int adjust = i + 1 < line.length ? qRound(-m_kerns[line.kerns + i] * 1000 / size) : 0;
+            if (adjust != 0 || i + 1 == line.length) {
+                AppendString(m_out, view.mid(from, i + 1 - from));
+                from = i + 1;
+                if (adjust != 0)
+                    AppendInt(m_out, adjust);
+            }
+        }
+        m_out += "] TJ\n";
+    }
+
     const ReportDocument &m_frame;
     TextPlacer &m_placer;
     QVector<TextPlacer::Line> m_lines;
+    QVector<qreal> m_kerns;
     QByteArray m_out;
     QRgb m_fill = 0;
     QRgb m_stroke = 0;

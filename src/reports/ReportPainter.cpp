@@ -191,6 +191,12 @@ public:
     const QRawFont &Font() const { return m_font; }
     qreal Height() const { return m_height; }
     qreal Baseline() const { return m_baseline; }
+    // The kerning of a pair of characters: what the step from one to the next adds to
+    // the first one's own advance.
+    qreal Kern(char16_t a, char16_t b) const
+    {
+        return m_step[(a - FirstPlain) * PlainCount + b - FirstPlain] - m_advance[a - FirstPlain];
+    }
 
     static bool Covers(const QString &text)
     {
@@ -488,14 +494,25 @@ struct PageTexts {
 
     // Where each line of a text goes: one line placed as Add places it, or the lines of
     // its box.
-    bool Lines(const DocItem &item, QVector<TextPlacer::Line> &lines, bool &clip)
+    bool Lines(const DocItem &item, QVector<TextPlacer::Line> &lines, QVector<qreal> &kerns, bool &clip)
     {
         lines.clear();
+        kerns.clear();
         clip = false;
         OneLine placed;
         if (PlaceOneLine(item, placed)) {
             const qreal ascent = placed.pairs ? placed.pairs->Baseline() : placed.line->ascent;
-            lines.append(TextPlacer::Line{0, int(item.text.size()), Placed(placed.origin + QPointF(0, ascent))});
+            TextPlacer::Line line{0, int(item.text.size()), Placed(placed.origin + QPointF(0, ascent)), -1};
+            if (placed.pairs) {
+                const char16_t *u = reinterpret_cast<const char16_t *>(item.text.utf16());
+                line.kerns = 0;
+                for (int i = 0; i + 1 < line.length; ++i)
+                    kerns.append(placed.pairs->Kern(u[i], u[i + 1]));
+            } else if (placed.line->runs.size() == 1) {
+                line.kerns = KernsOf(placed.line->runs[0].font, placed.line->runs[0].glyphs,
+                                     placed.line->runs[0].positions, line.length, kerns);
+            }
+            lines.append(line);
             return true;
         }
         const std::optional<BoxLayout> box = LayOut(item);
@@ -503,11 +520,32 @@ struct PageTexts {
             return false;
         clip = box->clip;
         for (int i = 0; i < box->layout->lineCount(); ++i) {
-            const QTextLine line = box->layout->lineAt(i);
-            lines.append(TextPlacer::Line{line.textStart(), line.textLength(),
-                                          Placed(box->origins[i] + line.position() + QPointF(0, line.ascent()))});
+            const QTextLine textLine = box->layout->lineAt(i);
+            TextPlacer::Line line{textLine.textStart(), textLine.textLength(),
+                                  Placed(box->origins[i] + textLine.position() + QPointF(0, textLine.ascent())), -1};
+            const QList<QGlyphRun> runs = textLine.glyphRuns();
+            if (runs.size() == 1)
+                line.kerns = KernsOf(runs[0].rawFont(), runs[0].glyphIndexes(), runs[0].positions(), line.length, kerns);
+            lines.append(line);
         }
         return true;
+    }
+
+    // The kerning between the characters of a run of one glyph each: where each glyph
+    // is placed after the one before, less that one's own advance. -1 when the glyphs
+    // are not one to a character.
+    static int KernsOf(const QRawFont &font, const QVector<quint32> &glyphs, const QVector<QPointF> &positions,
+                       int characters, QVector<qreal> &kerns)
+    {
+        if (glyphs.size() != characters || positions.size() != characters)
+            return -1;
+        const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
+        if (advances.size() != characters)
+            return -1;
+        const int first = int(kerns.size());
+        for (int i = 0; i + 1 < characters; ++i)
+            kerns.append(positions[i + 1].x() - positions[i].x() - advances[i].x());
+        return first;
     }
 
     void Flush(QPainter &painter)
@@ -621,9 +659,9 @@ TextPlacer::TextPlacer(const ReportDocument &frame, int dotsPerInch)
 
 TextPlacer::~TextPlacer() = default;
 
-bool TextPlacer::Place(const DocItem &item, QVector<Line> &lines, bool &clip)
+bool TextPlacer::Place(const DocItem &item, QVector<Line> &lines, QVector<qreal> &kerns, bool &clip)
 {
-    return m_texts->Lines(item, lines, clip);
+    return m_texts->Lines(item, lines, kerns, clip);
 }
 
 QPageLayout PageLayoutOf(const ReportDocument &document)

@@ -50,6 +50,9 @@ public:
         int start = 0;                 // the line's part of the text
         int length = 0;
         QPointF baseline;              // where the line starts on its baseline, in twips
+        // Where the kerning of its characters starts in the kerns: one for each character
+        // but the last, in twips added to the character's own advance; -1: none known.
+        int kerns = -1;
     };
 
     TextPlacer(const ReportDocument &frame, int dotsPerInch);
@@ -59,7 +62,7 @@ public:
 
     // The lines of a text item, and whether the painter cuts them at the item's box. False
     // when the painter leaves the text to QPainter's own layout (control characters).
-    bool Place(const DocItem &item, QVector<Line> &lines, bool &clip);
+    bool Place(const DocItem &item, QVector<Line> &lines, QVector<qreal> &kerns, bool &clip);
 
 private:
     std::unique_ptr<PageTexts> m_texts;
