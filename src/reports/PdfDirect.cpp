@@ -265,6 +265,7 @@ private:
         if (!m_inText) {
             m_out += "BT\n";
             m_inText = true;
+            m_lineX = m_lineY = 0;
         }
     }
 
@@ -303,11 +304,15 @@ private:
         }
         SetFill(item.foreColor);
         for (const TextPlacer::Line &line : m_lines) {
-            m_out += "1 0 0 1 ";
-            AppendTwips(m_out, qRound(line.baseline.x()));
+            // Each line from the start of the one before: shorter than placing it anew.
+            const int x = qRound(line.baseline.x());
+            const int y = height - qRound(line.baseline.y());
+            AppendTwips(m_out, x - m_lineX);
             m_out += ' ';
-            AppendTwips(m_out, height - qRound(line.baseline.y()));
-            m_out += " Tm ";
+            AppendTwips(m_out, y - m_lineY);
+            m_out += " Td ";
+            m_lineX = x;
+            m_lineY = y;
             AppendLine(item.text, line, size);
         }
         if (clip) {
@@ -363,6 +368,8 @@ private:
     int m_cap = -1;
     int m_join = -1;
     bool m_inText = false;
+    int m_lineX = 0;                   // where the current text line starts, in twips
+    int m_lineY = 0;
     int m_font = -1;
     int m_size = -1;
 };
