@@ -9,10 +9,6 @@
 #include <QVector>
 
 #include <array>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 namespace Reports {
 
@@ -410,7 +406,7 @@ public:
         m_buffer += "\nendobj\n";
     }
 
-    void Stream(int number, const QByteArray &dictionary, QByteArrayView data)
+    void Stream(int number, const QByteArray &dictionary, const QByteArray &data)
     {
         m_offsets[number - 1] = m_written + m_buffer.size();
         AppendInt(m_buffer, number);
@@ -419,7 +415,7 @@ public:
         m_buffer += " /Length ";
         AppendInt(m_buffer, data.size());
         m_buffer += " >>\nstream\n";
-        m_buffer.append(data.data(), data.size());
+        m_buffer += data;
         m_buffer += "\nendstream\nendobj\n";
     }
 
@@ -473,90 +469,6 @@ private:
     QVector<qint64> m_offsets;         // by object number, from 1
 };
 
-// Compresses and writes pages on a thread of its own while the next pages are laid
-// out; only a few pages wait at once, so the memory stays flat.
-class PageWriter
-{
-public:
-    PageWriter(PdfFile &pdf, QByteArray pageHead) : m_pdf(pdf), m_pageHead(std::move(pageHead))
-    {
-        m_thread = std::thread([this] { Run(); });
-    }
-
-    ~PageWriter() { Finish(); }
-
-    // False once a page could not be written.
-    bool Add(QByteArray content)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_waiting.size() < MaxWaiting || m_failed; });
-        if (m_failed)
-            return false;
-        m_waiting.push_back(std::move(content));
-        m_changed.notify_all();
-        return true;
-    }
-
-    bool Finish()
-    {
-        if (m_thread.joinable()) {
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_done = true;
-            }
-            m_changed.notify_all();
-            m_thread.join();
-        }
-        return !m_failed;
-    }
-
-    const QByteArray &Kids() const { return m_kids; }
-
-private:
-    static constexpr size_t MaxWaiting = 4;
-
-    void Run()
-    {
-        for (;;) {
-            QByteArray content;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_changed.wait(lock, [this] { return !m_waiting.empty() || m_done; });
-                if (m_waiting.empty())
-                    return;
-                content = std::move(m_waiting.front());
-                m_waiting.pop_front();
-                m_changed.notify_all();
-            }
-            // Level 1: nearly the size of the default level at a fraction of its time.
-            const QByteArray packed = qCompress(content, 1);
-            const int stream = m_pdf.Reserve();
-            const int page = m_pdf.Reserve();
-            // qCompress puts the length in four bytes before the zlib stream.
-            m_pdf.Stream(stream, "/Filter /FlateDecode", QByteArrayView(packed).sliced(4));
-            m_pdf.Object(page, m_pageHead + QByteArray::number(stream) + " 0 R >>");
-            m_kids += QByteArray::number(page) + " 0 R ";
-            if (!m_pdf.Flush()) {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_failed = true;
-                m_waiting.clear();
-                m_changed.notify_all();
-                return;
-            }
-        }
-    }
-
-    PdfFile &m_pdf;
-    const QByteArray m_pageHead;
-    QByteArray m_kids;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<QByteArray> m_waiting;
-    bool m_done = false;
-    bool m_failed = false;
-    std::thread m_thread;
-};
-
 } // namespace
 
 bool PdfDirectCanWrite(const ReportDocument &frame, const DocPage &page)
@@ -607,23 +519,21 @@ bool WritePdfDirect(const ReportDocument &frame, int count, const std::function<
     PageContent content(frame, placer);
     const QByteArray pageHead = "<< /Type /Page /Parent " + QByteArray::number(pages) + " 0 R /Resources "
                                 + QByteArray::number(resources) + " 0 R /Contents ";
-    if (!pdf.Flush()) {
-        if (error)
-            *error = pdf.ErrorString();
-        return false;
-    }
     QByteArray kids;
-    {
-        PageWriter writer(pdf, pageHead);
-        bool written = true;
-        for (int i = 0; written && i < count; ++i)
-            written = writer.Add(content.Write(pageAt(i)));
-        if (!writer.Finish()) {
+    for (int i = 0; i < count; ++i) {
+        // Level 1: nearly the size of the default level at a fraction of its time.
+        const QByteArray packed = qCompress(content.Write(pageAt(i)), 1);
+        const int stream = pdf.Reserve();
+        const int page = pdf.Reserve();
+        // qCompress puts the length in four bytes before the zlib stream.
+        pdf.Stream(stream, "/Filter /FlateDecode", packed.mid(4));
+        pdf.Object(page, pageHead + QByteArray::number(stream) + " 0 R >>");
+        kids += QByteArray::number(page) + " 0 R ";
+        if (!pdf.Flush()) {
             if (error)
                 *error = pdf.ErrorString();
             return false;
         }
-        kids = writer.Kids();
     }
     QByteArray box = "[0 0 ";
     AppendTwips(box, frame.pageTwips.width());
