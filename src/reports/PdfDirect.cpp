@@ -10,6 +10,8 @@
 
 #include <array>
 
+#include <zlib.h>
+
 namespace Reports {
 
 namespace {
@@ -177,9 +179,10 @@ class PageContent
 public:
     PageContent(const ReportDocument &frame, TextPlacer &placer) : m_frame(frame), m_placer(placer) {}
 
-    QByteArray Write(const DocPage &page)
+    // The page's operators, valid until the next page is written.
+    const QByteArray &Write(const DocPage &page)
     {
-        m_out.clear();
+        m_out.resize(0);               // keeps its room for the next page
         m_fill = m_stroke = 0;
         m_fillSet = m_strokeSet = false;
         m_width = -1;
@@ -406,7 +409,7 @@ public:
         m_buffer += "\nendobj\n";
     }
 
-    void Stream(int number, const QByteArray &dictionary, const QByteArray &data)
+    void Stream(int number, const QByteArray &dictionary, QByteArrayView data)
     {
         m_offsets[number - 1] = m_written + m_buffer.size();
         AppendInt(m_buffer, number);
@@ -415,7 +418,7 @@ public:
         m_buffer += " /Length ";
         AppendInt(m_buffer, data.size());
         m_buffer += " >>\nstream\n";
-        m_buffer += data;
+        m_buffer.append(data.data(), data.size());
         m_buffer += "\nendstream\nendobj\n";
     }
 
@@ -428,7 +431,7 @@ public:
         if (m_file.write(m_buffer) != m_buffer.size())
             return false;
         m_written += m_buffer.size();
-        m_buffer.clear();
+        m_buffer.resize(0);
         return true;
     }
 
@@ -467,6 +470,46 @@ private:
     QByteArray m_buffer;
     qint64 m_written = 0;
     QVector<qint64> m_offsets;         // by object number, from 1
+};
+
+// Compresses one page's stream after another with the same zlib state: set up once, its
+// tables are not allocated and cleared anew for every page, which would cost as much
+// as the compression itself.
+class Deflater
+{
+public:
+    Deflater() { m_ready = deflateInit(&m_stream, 1) == Z_OK; }  // level 1: fast, nearly as small
+    ~Deflater()
+    {
+        if (m_ready)
+            deflateEnd(&m_stream);
+    }
+    Deflater(const Deflater &) = delete;
+    Deflater &operator=(const Deflater &) = delete;
+
+    // The compressed data, valid until the next call; false when zlib fails (the data
+    // then goes out as it is).
+    bool Pack(const QByteArray &data)
+    {
+        if (!m_ready || deflateReset(&m_stream) != Z_OK)
+            return false;
+        m_packed.resize(qsizetype(deflateBound(&m_stream, uLong(data.size()))));
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+        m_stream.avail_in = uInt(data.size());
+        m_stream.next_out = reinterpret_cast<Bytef *>(m_packed.data());
+        m_stream.avail_out = uInt(m_packed.size());
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            return false;
+        m_packed.resize(qsizetype(m_stream.total_out));
+        return true;
+    }
+
+    const QByteArray &Packed() const { return m_packed; }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+    QByteArray m_packed;
 };
 
 } // namespace
@@ -520,13 +563,15 @@ bool WritePdfDirect(const ReportDocument &frame, int count, const std::function<
     const QByteArray pageHead = "<< /Type /Page /Parent " + QByteArray::number(pages) + " 0 R /Resources "
                                 + QByteArray::number(resources) + " 0 R /Contents ";
     QByteArray kids;
+    Deflater deflater;
     for (int i = 0; i < count; ++i) {
-        // Level 1: nearly the size of the default level at a fraction of its time.
-        const QByteArray packed = qCompress(content.Write(pageAt(i)), 1);
+        const QByteArray &operators = content.Write(pageAt(i));
         const int stream = pdf.Reserve();
         const int page = pdf.Reserve();
-        // qCompress puts the length in four bytes before the zlib stream.
-        pdf.Stream(stream, "/Filter /FlateDecode", packed.mid(4));
+        if (deflater.Pack(operators))
+            pdf.Stream(stream, "/Filter /FlateDecode", deflater.Packed());
+        else
+            pdf.Stream(stream, "", operators);
         pdf.Object(page, pageHead + QByteArray::number(stream) + " 0 R >>");
         kids += QByteArray::number(page) + " 0 R ";
         if (!pdf.Flush()) {
