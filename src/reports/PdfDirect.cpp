@@ -201,6 +201,9 @@ public:
             }
         }
         for (const DocItem &item : page.items) {
+            // An ink that is all transparent draws nothing, as on the painter.
+            if (qAlpha(item.foreColor) == 0)
+                continue;
             if (item.kind == DocItem::Kind::Line) {
                 SetPen(item.foreColor, item.lineWidth, 0, m_join < 0 ? 0 : m_join);
                 const QRect &r = item.rect;
@@ -219,7 +222,7 @@ public:
             }
         }
         for (const DocItem &item : page.items) {
-            if (item.kind == DocItem::Kind::Text && !item.text.isEmpty())
+            if (item.kind == DocItem::Kind::Text && !item.text.isEmpty() && qAlpha(item.foreColor) != 0)
                 WriteText(item, height);
         }
         EndText();
