@@ -2,7 +2,7 @@
 # Installs the Debian packages Turfwise needs to build, run and test, when missing.
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev libqt6sql6-sqlite qt6-qpa-plugins libgl-dev
-          poppler-utils fonts-liberation sqlite3 xvfb xauth
+          zlib1g-dev poppler-utils fonts-liberation sqlite3 xvfb xauth
           libqt6sql6-psql postgresql)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,3 +1,4 @@
+#include "reports/ComputedRows.h"
 #include "reports/DataReport.h"
 #include "reports/ReportLayouts.h"
 
@@ -18,17 +19,14 @@ namespace Reports {
 
 namespace {
 
+using namespace ComputedRows;
+
 // The fourteen services by their column, under the captions the account windows show.
 constexpr std::array<std::pair<const char *, const char *>, 14> kServices = {{
     {"Mow", "Mow"}, {"Edge", "Edge"}, {"Mulch", "Mulch"}, {"Rake", "Rake"}, {"Vacuum", "Vacuum"},
     {"Spray", "Spray"}, {"Fertilize", "Fertilize"}, {"Blow", "Blower"}, {"Water", "Water"}, {"Seed", "Seed"},
     {"Weed", "Weed"}, {"Beds", "Beds"}, {"Aerate", "Aerate"}, {"Other", "Other"},
 }};
-
-QDate StoredDate(const QVariant &value)
-{
-    return QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
-}
 
 // A stored start date (yyyy-MM-dd) read without the general parser: every account's
 // start is read for every day the report is made.
@@ -58,13 +56,6 @@ QString Text(const QVariant &value)
     return value.isNull() ? QString() : value.toString();
 }
 
-bool Failed(const QSqlQuery &query, QString *error)
-{
-    if (error)
-        *error = query.lastError().text();
-    return false;
-}
-
 // An identifier's number ("EQ-7" is 7) for the order of equal dates; -1 without one.
 qint64 NumberOf(const QString &id)
 {
@@ -86,7 +77,7 @@ bool DueStartDates(QSqlDatabase &db, const QDate &day, QStringList *dates, int *
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT StartDate, Schedule, COUNT(*) FROM tblMain GROUP BY StartDate, Schedule")))
-        return Failed(query, error);
+        return QueryFailed(query, error);
     *others = 0;
     QSet<QString> due;
     while (query.next()) {
@@ -99,7 +90,7 @@ bool DueStartDates(QSqlDatabase &db, const QDate &day, QStringList *dates, int *
             due.insert(query.value(0).toString());
     }
     if (query.lastError().isValid())
-        return Failed(query, error);
+        return QueryFailed(query, error);
     *dates = QStringList(due.cbegin(), due.cend());
     return true;
 }
@@ -133,11 +124,11 @@ bool ReadAccounts(QSqlDatabase &db, const QDate &day, ReportRecordSet &set, int 
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (!query.prepare(select + marks + QLatin1Char(')')))
-            return Failed(query, error);
+            return QueryFailed(query, error);
         for (int i = 0; i < count; ++i)
             query.addBindValue(dates[from + i]);
         if (!query.exec())
-            return Failed(query, error);
+            return QueryFailed(query, error);
         while (query.next()) {
             // The date is due for some schedule; this account's own decides.
             if (!Ledger::IsDue(StartDateOf(query.value(11)), Text(query.value(12)), day))
@@ -171,7 +162,7 @@ bool ReadAccounts(QSqlDatabase &db, const QDate &day, ReportRecordSet &set, int 
             visits.push_back(std::move(visit));
         }
         if (query.lastError().isValid())
-            return Failed(query, error);
+            return QueryFailed(query, error);
     }
     // The groups keep this order inside each of them.
     std::stable_sort(visits.begin(), visits.end(),
@@ -188,7 +179,7 @@ bool ReadEquipment(QSqlDatabase &db, const QDate &day, ReportRecordSet &set, QSt
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT EquipID, EquipType, EquipBrand, EquipModel, Schedule, DateNextMaint "
                                    "FROM tblEquip")))
-        return Failed(query, error);
+        return QueryFailed(query, error);
     std::vector<std::pair<QDate, QVector<QVariant>>> due;
     while (query.next()) {
         const QDate next = StoredDate(query.value(5));
@@ -203,7 +194,7 @@ bool ReadEquipment(QSqlDatabase &db, const QDate &day, ReportRecordSet &set, QSt
                         Text(query.value(4)), next, status}});
     }
     if (query.lastError().isValid())
-        return Failed(query, error);
+        return QueryFailed(query, error);
     std::stable_sort(due.begin(), due.end(), [](const auto &a, const auto &b) {
         if (a.first != b.first)
             return a.first < b.first;

@@ -1,3 +1,4 @@
+#include "reports/ComputedRows.h"
 #include "reports/DataReport.h"
 #include "reports/ReportBuilder.h"
 #include "reports/ReportFrames.h"
@@ -17,6 +18,8 @@ namespace Reports {
 
 namespace {
 
+using namespace ComputedRows;
+
 struct AgingColumn {
     const char *heading;
     const char *field;
@@ -30,23 +33,6 @@ const AgingColumn kAmountColumns[] = {
 
 const char *const kAmount = "0.00;(0.00)";
 const char *const kTotal = "#,##0.00;(#,##0.00)";
-
-bool Failed(const QSqlQuery &query, QString *error)
-{
-    if (error)
-        *error = query.lastError().text();
-    return false;
-}
-
-// Dates are stored as ISO text; another engine may hand back a date.
-QDate DateOf(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().date();
-    return QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
-}
 
 // Accounts in the order of their numbers (C-2 before C-10), as the lists show them.
 bool ByAccountNumber(const QString &a, const QString &b)
@@ -77,13 +63,13 @@ bool AgingRows(QSqlDatabase &db, const QString &, ReportRecordSet &set, QString 
     // The profile's Late Terms; none entered yet counts as due on the invoice date.
     int terms = 0;
     if (!query.exec(QStringLiteral("SELECT Terms FROM tblConfig ORDER BY ConfigID = 'TWF-1' DESC, ConfigID LIMIT 1")))
-        return Failed(query, error);
+        return QueryFailed(query, error);
     if (query.next())
         terms = query.value(0).toInt();
 
     std::vector<Account> accounts;
     if (!query.exec(QStringLiteral("SELECT LawnID, Company, FName, LName, AcctBalance FROM tblMain")))
-        return Failed(query, error);
+        return QueryFailed(query, error);
     while (query.next()) {
         Account account;
         account.id = query.value(0).toString();
@@ -95,15 +81,15 @@ bool AgingRows(QSqlDatabase &db, const QString &, ReportRecordSet &set, QString 
         accounts.push_back(std::move(account));
     }
     if (query.lastError().isValid())
-        return Failed(query, error);
+        return QueryFailed(query, error);
 
     QHash<QString, std::vector<Ledger::AgingInvoice>> invoices;
     if (!query.exec(QStringLiteral("SELECT LawnID, InvoiceDate, CurrentCharge FROM tblInvoice")))
-        return Failed(query, error);
+        return QueryFailed(query, error);
     while (query.next())
-        invoices[query.value(0).toString()].push_back({DateOf(query.value(1)), query.value(2).toDouble()});
+        invoices[query.value(0).toString()].push_back({StoredDate(query.value(1)), query.value(2).toDouble()});
     if (query.lastError().isValid())
-        return Failed(query, error);
+        return QueryFailed(query, error);
 
     std::sort(accounts.begin(), accounts.end(),
               [](const Account &a, const Account &b) { return ByAccountNumber(a.id, b.id); });

@@ -1,3 +1,4 @@
+#include "reports/ComputedRows.h"
 #include "reports/DataReport.h"
 #include "reports/ReportFrames.h"
 #include "reports/ReportLayouts.h"
@@ -13,6 +14,8 @@
 namespace Reports {
 
 namespace {
+
+using namespace ComputedRows;
 
 struct Column {
     const char *heading;
@@ -46,16 +49,6 @@ bool Fail(QString *error, const QString &why)
     if (error)
         *error = why;
     return false;
-}
-
-// A stored date: ISO text (with or without a time), or a date where the engine gives one.
-QDate DateOf(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().date();
-    return QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
 }
 
 bool Run(QSqlQuery &query, const QString &sql, const QString &lawnId, QString *error)
@@ -111,7 +104,7 @@ bool StatementRows(QSqlDatabase &db, const QString &lawnId, ReportRecordSet &set
              lawnId, error))
         return false;
     while (invoiceRows.next())
-        invoices.push_back({invoiceRows.value(0).toString(), DateOf(invoiceRows.value(1)), invoiceRows.value(2).toDouble()});
+        invoices.push_back({invoiceRows.value(0).toString(), StoredDate(invoiceRows.value(1)), invoiceRows.value(2).toDouble()});
     if (invoiceRows.lastError().isValid())
         return Fail(error, invoiceRows.lastError().text());
 
@@ -121,8 +114,8 @@ bool StatementRows(QSqlDatabase &db, const QString &lawnId, ReportRecordSet &set
              lawnId, error))
         return false;
     while (paymentRows.next())
-        payments.push_back({paymentRows.value(0).toLongLong(), DateOf(paymentRows.value(1)),
-                            paymentRows.value(2).toDouble(), DateOf(paymentRows.value(3))});
+        payments.push_back({paymentRows.value(0).toLongLong(), StoredDate(paymentRows.value(1)),
+                            paymentRows.value(2).toDouble(), StoredDate(paymentRows.value(3))});
     if (paymentRows.lastError().isValid())
         return Fail(error, paymentRows.lastError().text());
 

@@ -1,5 +1,7 @@
 #include "reports/ReportPainter.h"
 
+#include "reports/PdfDirect.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -11,7 +13,12 @@
 #include <QRawFont>
 #include <QTextLayout>
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QtMath>
+
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace Reports {
@@ -72,6 +79,7 @@ struct LineLayout {
     qreal advance = 0;                 // what alignment centres or pushes right
     qreal width = 0;                   // the inked width, for the fit in the box
     qreal height = 0;
+    qreal ascent = 0;                  // the baseline, from the top
 };
 
 LineLayout LayOutLine(const QFont &font, const QString &text, Qt::LayoutDirection direction)
@@ -94,6 +102,7 @@ LineLayout LayOutLine(const QFont &font, const QString &text, Qt::LayoutDirectio
         result.advance = line.horizontalAdvance();
         result.width = line.naturalTextWidth();
         result.height = line.height();
+        result.ascent = line.ascent();
         for (const QGlyphRun &run : line.glyphRuns())
             result.runs.append(LineLayout::Run{run.rawFont(), run.glyphIndexes(), run.positions()});
     }
@@ -181,6 +190,13 @@ public:
     bool Usable() const { return m_usable; }
     const QRawFont &Font() const { return m_font; }
     qreal Height() const { return m_height; }
+    qreal Baseline() const { return m_baseline; }
+    // The kerning of a pair of characters: what the step from one to the next adds to
+    // the first one's own advance.
+    qreal Kern(char16_t a, char16_t b) const
+    {
+        return m_step[(a - FirstPlain) * PlainCount + b - FirstPlain] - m_advance[a - FirstPlain];
+    }
 
     static bool Covers(const QString &text)
     {
@@ -248,11 +264,86 @@ private:
     QVector<qreal> m_step;             // by pair: from one character to the next
 };
 
+// A text without control characters laid out in its box as QPainter::drawText lays it
+// out at the box's top: wrapped at words when the box wraps, each line aligned on its
+// own, and cut at the box when the lines do not fit it.
+struct BoxLayout {
+    std::unique_ptr<QTextLayout> layout;
+    QVector<QPointF> origins;          // where each line is drawn from
+    bool clip = false;
+};
+
+bool PlainText(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x9c)
+            return false;
+    }
+    return true;
+}
+
+BoxLayout LayOutBox(const QFont &font, const DocItem &item, Qt::LayoutDirection direction)
+{
+    BoxLayout result;
+    const QRectF box(item.rect.x(), item.rect.y(), item.rect.width(), item.rect.height());
+    int horizontal = item.alignment & Qt::AlignHorizontal_Mask;
+    if (direction == Qt::RightToLeft && !(horizontal & Qt::AlignAbsolute)) {
+        if (horizontal & Qt::AlignLeft)
+            horizontal = (horizontal & ~Qt::AlignLeft) | Qt::AlignRight;
+        else if (horizontal & Qt::AlignRight)
+            horizontal = (horizontal & ~Qt::AlignRight) | Qt::AlignLeft;
+    }
+    result.layout = std::make_unique<QTextLayout>(item.text, font);
+    QTextOption option;
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignLeft);
+    if (!item.wrap)
+        option.setFlags(option.flags() | QTextOption::IncludeTrailingSpaces);
+    result.layout->setTextOption(option);
+    result.layout->setCacheEnabled(true);
+    const qreal lineWidth = item.wrap ? qMax<qreal>(0, box.width()) : 0x01000000;
+    const qreal leading = QFontMetricsF(font).leading();
+    qreal height = -leading;
+    qreal width = 0;
+    result.layout->beginLayout();
+    for (;;) {
+        QTextLine line = result.layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(lineWidth);
+        height += leading;
+        height = qCeil(height);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        width = qMax(width, line.naturalTextWidth());
+        // Lines below the box would be cut away.
+        if (height >= box.height())
+            break;
+    }
+    result.layout->endLayout();
+    qreal inkOffset = 0;
+    if (horizontal & Qt::AlignRight)
+        inkOffset = box.width() - width;
+    else if (horizontal & Qt::AlignHCenter)
+        inkOffset = (box.width() - width) / 2;
+    result.clip = !box.contains(QRectF(box.x() + inkOffset, box.y(), width, height));
+    for (int i = 0; i < result.layout->lineCount(); ++i) {
+        const qreal advance = result.layout->lineAt(i).horizontalAdvance();
+        qreal x = 0;
+        if (horizontal & Qt::AlignRight)
+            x = box.width() - advance;
+        else if (horizontal & Qt::AlignHCenter)
+            x = (box.width() - advance) / 2;
+        result.origins.append(QPointF(box.x() + x, box.y()));
+    }
+    return result;
+}
+
 } // namespace
 
 // One-line texts as QPainter::drawText would lay them out in a box aligned at its top,
 // learned by font, and the glyphs of the page being painted, gathered by font and colour.
-struct PagePainter::Texts {
+struct PageTexts {
     struct Font {
         QFont font;                    // for the device painted on
         QHash<QString, LineLayout> laidOut;
@@ -273,7 +364,7 @@ struct PagePainter::Texts {
     // a one-page sheet does not pay for it.
     static constexpr int LayoutsBeforePairs = 64;
 
-    explicit Texts(bool wholeTwips_) : wholeTwips(wholeTwips_) {}
+    explicit PageTexts(bool wholeTwips_) : wholeTwips(wholeTwips_) {}
 
     const bool wholeTwips;
     std::vector<Font> fonts;           // by the document's font index
@@ -285,12 +376,16 @@ struct PagePainter::Texts {
 
     void Prepare(const QPainter &painter, const ReportDocument &frame)
     {
-        const QPaintDevice *device = painter.device();
+        Prepare(painter.device(), painter.layoutDirection(), frame);
+    }
+
+    void Prepare(const QPaintDevice *device, Qt::LayoutDirection layoutDirection, const ReportDocument &frame)
+    {
         const QSize dpi(device->logicalDpiX(), device->logicalDpiY());
-        if (dpi == dotsPerInch && painter.layoutDirection() == direction && !fonts.empty())
+        if (dpi == dotsPerInch && layoutDirection == direction && !fonts.empty())
             return;
         dotsPerInch = dpi;
-        direction = painter.layoutDirection();
+        direction = layoutDirection;
         fonts.clear();
         fonts.resize(size_t(frame.fonts.size()));
         for (int i = 0; i < frame.fonts.size(); ++i)
@@ -323,9 +418,16 @@ struct PagePainter::Texts {
         return wholeTwips ? QPointF(qRound(point.x()), qRound(point.y())) : point;
     }
 
-    // Adds a text to the page's glyphs when it fits its box on one line; false when it
-    // must be drawn by QPainter (it wraps, is cut at the box's edges, or is special).
-    bool Add(const DocItem &item, QRgb color)
+    // A one-line text that fits its box: placed from its pairs or its kept layout.
+    struct OneLine {
+        const PairMetrics *pairs = nullptr;
+        const LineLayout *line = nullptr;
+        QPointF origin;                // the top left corner of the text
+    };
+
+    // Where a text goes when it fits its box on one line; false when it must be laid out
+    // in its box (it wraps, is cut at the box's edges, or is special).
+    bool PlaceOneLine(const DocItem &item, OneLine &placed)
     {
         if (item.wrap || direction == Qt::RightToLeft || item.font >= fonts.size() || !PlainLine(item.text))
             return false;
@@ -356,19 +458,94 @@ struct PagePainter::Texts {
         // that way.
         if (!box.contains(QRectF(box.x() + inkOffset, box.y(), width, height)))
             return false;
-        const QPointF origin(box.x() + drawOffset, box.y());
-        if (pairs) {
-            Batch &batch = BatchFor(pairs->Font(), color);
-            pairs->Place(item.text, origin, batch.glyphs, batch.positions, wholeTwips);
+        placed = OneLine{pairs, line, QPointF(box.x() + drawOffset, box.y())};
+        return true;
+    }
+
+    // Adds a text to the page's glyphs when it fits its box on one line; false when it
+    // must be drawn by QPainter.
+    bool Add(const DocItem &item, QRgb color)
+    {
+        OneLine placed;
+        if (!PlaceOneLine(item, placed))
+            return false;
+        if (placed.pairs) {
+            Batch &batch = BatchFor(placed.pairs->Font(), color);
+            placed.pairs->Place(item.text, placed.origin, batch.glyphs, batch.positions, wholeTwips);
             return true;
         }
-        for (const LineLayout::Run &run : line->runs) {
+        for (const LineLayout::Run &run : placed.line->runs) {
             Batch &batch = BatchFor(run.font, color);
             batch.glyphs += run.glyphs;
             for (const QPointF &position : run.positions)
-                batch.positions.append(Placed(origin + position));
+                batch.positions.append(Placed(placed.origin + position));
         }
         return true;
+    }
+
+    // A text that is not one line fitting its box, laid out in the box; null when QPainter
+    // lays it out its own way (control characters).
+    std::optional<BoxLayout> LayOut(const DocItem &item) const
+    {
+        if (item.font >= fonts.size() || !PlainText(item.text))
+            return std::nullopt;
+        return LayOutBox(fonts[item.font].font, item, direction);
+    }
+
+    // Where each line of a text goes: one line placed as Add places it, or the lines of
+    // its box.
+    bool Lines(const DocItem &item, QVector<TextPlacer::Line> &lines, QVector<qreal> &kerns, bool &clip)
+    {
+        lines.clear();
+        kerns.clear();
+        clip = false;
+        OneLine placed;
+        if (PlaceOneLine(item, placed)) {
+            const qreal ascent = placed.pairs ? placed.pairs->Baseline() : placed.line->ascent;
+            TextPlacer::Line line{0, int(item.text.size()), Placed(placed.origin + QPointF(0, ascent)), -1};
+            if (placed.pairs) {
+                const char16_t *u = reinterpret_cast<const char16_t *>(item.text.utf16());
+                line.kerns = 0;
+                for (int i = 0; i + 1 < line.length; ++i)
+                    kerns.append(placed.pairs->Kern(u[i], u[i + 1]));
+            } else if (placed.line->runs.size() == 1) {
+                line.kerns = KernsOf(placed.line->runs[0].font, placed.line->runs[0].glyphs,
+                                     placed.line->runs[0].positions, line.length, kerns);
+            }
+            lines.append(line);
+            return true;
+        }
+        const std::optional<BoxLayout> box = LayOut(item);
+        if (!box)
+            return false;
+        clip = box->clip;
+        for (int i = 0; i < box->layout->lineCount(); ++i) {
+            const QTextLine textLine = box->layout->lineAt(i);
+            TextPlacer::Line line{textLine.textStart(), textLine.textLength(),
+                                  Placed(box->origins[i] + textLine.position() + QPointF(0, textLine.ascent())), -1};
+            const QList<QGlyphRun> runs = textLine.glyphRuns();
+            if (runs.size() == 1)
+                line.kerns = KernsOf(runs[0].rawFont(), runs[0].glyphIndexes(), runs[0].positions(), line.length, kerns);
+            lines.append(line);
+        }
+        return true;
+    }
+
+    // The kerning between the characters of a run of one glyph each: where each glyph
+    // is placed after the one before, less that one's own advance. -1 when the glyphs
+    // are not one to a character.
+    static int KernsOf(const QRawFont &font, const QVector<quint32> &glyphs, const QVector<QPointF> &positions,
+                       int characters, QVector<qreal> &kerns)
+    {
+        if (glyphs.size() != characters || positions.size() != characters)
+            return -1;
+        const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
+        if (advances.size() != characters)
+            return -1;
+        const int first = int(kerns.size());
+        for (int i = 0; i + 1 < characters; ++i)
+            kerns.append(positions[i + 1].x() - positions[i].x() - advances[i].x());
+        return first;
     }
 
     void Flush(QPainter &painter)
@@ -388,7 +565,7 @@ struct PagePainter::Texts {
 };
 
 PagePainter::PagePainter(const ReportDocument &frame, Placement placement)
-    : m_frame(frame), m_texts(std::make_unique<Texts>(placement == Placement::WholeTwips))
+    : m_frame(frame), m_texts(std::make_unique<PageTexts>(placement == Placement::WholeTwips))
 {
 }
 
@@ -446,6 +623,17 @@ void PagePainter::Paint(QPainter &painter, const DocPage &page, const QRectF &ta
         }
         if (painter.pen().color().rgba() != item.foreColor || painter.pen().style() != Qt::SolidLine)
             painter.setPen(QColor::fromRgba(item.foreColor));
+        if (const std::optional<BoxLayout> box = m_texts->LayOut(item)) {
+            if (box->clip) {
+                painter.save();
+                painter.setClipRect(QRectF(item.rect), Qt::IntersectClip);
+            }
+            for (int i = 0; i < box->layout->lineCount(); ++i)
+                box->layout->lineAt(i).draw(&painter, box->origins[i]);
+            if (box->clip)
+                painter.restore();
+            continue;
+        }
         painter.drawText(QRectF(item.rect.x(), item.rect.y(), item.rect.width(), item.rect.height()),
                          TextFlags(item), item.text);
     }
@@ -458,6 +646,22 @@ void PaintPage(QPainter &painter, const ReportDocument &document, int page, cons
     if (page < 0 || page >= document.pages.size())
         return;
     PagePainter(document).Paint(painter, document.pages[page], target);
+}
+
+TextPlacer::TextPlacer(const ReportDocument &frame, int dotsPerInch)
+    : m_texts(std::make_unique<PageTexts>(true))
+{
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(dotsPerInch / 0.0254));
+    device.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
+    m_texts->Prepare(&device, QGuiApplication::layoutDirection(), frame);
+}
+
+TextPlacer::~TextPlacer() = default;
+
+bool TextPlacer::Place(const DocItem &item, QVector<Line> &lines, QVector<qreal> &kerns, bool &clip)
+{
+    return m_texts->Lines(item, lines, kerns, clip);
 }
 
 QPageLayout PageLayoutOf(const ReportDocument &document)
@@ -513,11 +717,29 @@ bool WritePdfPages(const ReportDocument &frame, int count, const std::function<D
 
 bool WritePdf(const PagedReport &report, const QString &file, QString *error)
 {
-    return WritePdfPages(report.Frame(), report.PageCount(), [&report](int page) { return report.Page(page); }, file,
-                         error);
+    const auto pageAt = [&report](int page) { return report.Page(page); };
+    // Decided before anything is written: a page the direct writer cannot hold (a text
+    // outside WinAnsi) sends the whole file through QPdfWriter.
+    bool direct = true;
+    for (int page = 0; direct && page < report.PageCount(); ++page)
+        direct = PdfDirectCanWrite(report.Frame(), report.Page(page));
+    if (direct)
+        return WritePdfDirect(report.Frame(), report.PageCount(), pageAt, file, error);
+    return WritePdfPages(report.Frame(), report.PageCount(), pageAt, file, error);
 }
 
 bool WritePdf(const ReportDocument &document, const QString &file, QString *error)
+{
+    const auto pageAt = [&document](int page) { return document.pages[page]; };
+    bool direct = true;
+    for (int page = 0; direct && page < document.PageCount(); ++page)
+        direct = PdfDirectCanWrite(document, document.pages[page]);
+    if (direct)
+        return WritePdfDirect(document, document.PageCount(), pageAt, file, error);
+    return WritePdfPages(document, document.PageCount(), pageAt, file, error);
+}
+
+bool WritePdfThroughPainter(const ReportDocument &document, const QString &file, QString *error)
 {
     return WritePdfPages(document, document.PageCount(), [&document](int page) { return document.pages[page]; },
                          file, error);

@@ -15,6 +15,8 @@ class QPrinter;
 
 namespace Reports {
 
+struct PageTexts;
+
 // Paints the pages of one report, one page at a time, on any painter (a widget, a
 // printer, a PDF writer, an image), each scaled to fit its target and centred, keeping
 // its shape. A one-line text is laid out once and its glyphs kept, so that a text met
@@ -35,9 +37,35 @@ public:
     void Paint(QPainter &painter, const DocPage &page, const QRectF &target);
 
 private:
-    struct Texts;
     const ReportDocument &m_frame;
-    std::unique_ptr<Texts> m_texts;
+    std::unique_ptr<PageTexts> m_texts;
+};
+
+// Where each line of the texts of a document goes, decided as PagePainter decides it on a
+// device of the given resolution, for writers that put texts out themselves.
+class TextPlacer
+{
+public:
+    struct Line {
+        int start = 0;                 // the line's part of the text
+        int length = 0;
+        QPointF baseline;              // where the line starts on its baseline, in twips
+        // Where the kerning of its characters starts in the kerns: one for each character
+        // but the last, in twips added to the character's own advance; -1: none known.
+        int kerns = -1;
+    };
+
+    TextPlacer(const ReportDocument &frame, int dotsPerInch);
+    ~TextPlacer();
+    TextPlacer(const TextPlacer &) = delete;
+    TextPlacer &operator=(const TextPlacer &) = delete;
+
+    // The lines of a text item, and whether the painter cuts them at the item's box. False
+    // when the painter leaves the text to QPainter's own layout (control characters).
+    bool Place(const DocItem &item, QVector<Line> &lines, QVector<qreal> &kerns, bool &clip);
+
+private:
+    std::unique_ptr<PageTexts> m_texts;
 };
 
 // Paints one page of a document into the target rectangle of any painter.
@@ -46,10 +74,13 @@ void PaintPage(QPainter &painter, const ReportDocument &document, int page, cons
 // The document's paper without margins: pages are painted edge to edge.
 QPageLayout PageLayoutOf(const ReportDocument &document);
 
-// Writes every page to a PDF file, laying out and painting one page at a time. False
-// with *error when the file cannot be written.
+// Writes every page to a PDF file, laying out and writing one page at a time: with the
+// direct writer (PdfDirect.h) when it can hold every page, else painted through
+// QPdfWriter. False with *error when the file cannot be written.
 bool WritePdf(const PagedReport &report, const QString &file, QString *error = nullptr);
 bool WritePdf(const ReportDocument &document, const QString &file, QString *error = nullptr);
+// Always painted through QPdfWriter: what the direct writer is held against.
+bool WritePdfThroughPainter(const ReportDocument &document, const QString &file, QString *error = nullptr);
 
 // One page as an image at the given resolution, on white paper.
 QImage RenderPage(const ReportDocument &document, int page, double dotsPerInch = 96);

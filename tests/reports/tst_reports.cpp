@@ -24,6 +24,7 @@
 #include <QPrinter>
 #include <QSettings>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -68,6 +69,66 @@ QString PdfText(const QString &file)
 bool HavePdfToText()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+// A word pdftotext reads from a PDF, with its box in points.
+struct PdfWord {
+    int page = 0;
+    QString text;
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+QVector<PdfWord> PdfWords(const QString &file)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    if (!process.waitForFinished(30000))
+        return {};
+    QVector<PdfWord> words;
+    int page = 0;
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("<page ")))
+            ++page;
+        const QRegularExpressionMatch m = word.match(line);
+        if (!m.hasMatch())
+            continue;
+        QString text = m.captured(5);
+        text.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&apos;"), QLatin1String("'"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        words.append(PdfWord{page, text, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                             m.captured(4).toDouble()});
+    }
+    return words;
+}
+
+// Whether the file was written by the direct writer: the standard faces, nothing embedded.
+bool WrittenDirect(const QString &file)
+{
+    QFile pdf(file);
+    if (!pdf.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = pdf.readAll();
+    return bytes.contains("/BaseFont /Helvetica") && !bytes.contains("/FontFile");
+}
+
+// What pdfinfo and qpdf say of a file, when they are installed: empty when they accept it.
+QString PdfFaults(const QString &file)
+{
+    QString faults;
+    for (const QStringList &command : {QStringList{QStringLiteral("pdfinfo"), file},
+                                       QStringList{QStringLiteral("qpdf"), QStringLiteral("--check"), file}}) {
+        if (QStandardPaths::findExecutable(command[0]).isEmpty())
+            continue;
+        QProcess process;
+        process.start(command[0], command.mid(1));
+        if (!process.waitForFinished(30000) || process.exitCode() != 0)
+            faults += command[0] + QStringLiteral(": ") + QString::fromUtf8(process.readAllStandardError()
+                                                                             + process.readAllStandardOutput());
+    }
+    return faults;
 }
 
 // Accounts or equipment enough for a long report: companies and schedules that vary.
@@ -164,6 +225,11 @@ private slots:
     void exportCsvWritesTheRowsOfTheGroups();
     void invoicePdfReadsBack();
     void longPdfHoldsEveryRow();
+    // The direct PDF writer.
+    void directPdfIsWrittenAndAccepted();
+    void directPdfPlacesTextsWhereThePainterDoes();
+    void directPdfFallsBackOutsideWinAnsi_data();
+    void directPdfFallsBackOutsideWinAnsi();
     void pagesRenderToImages();
     void overlongTextsStayInTheirBoxes();
 
@@ -1351,6 +1417,138 @@ void TestReports::longPdfHoldsEveryRow()
             QVERIFY(text.contains(QStringLiteral("Page %1 of 3").arg(page)));
         QVERIFY(text.contains(QStringLiteral("Total Accounts 40")));
     }
+}
+
+// The account list over several pages goes through the direct writer, and the PDF
+// readers accept the file.
+void TestReports::directPdfIsWrittenAndAccepted()
+{
+    if (!HavePdfToText())
+        QSKIP("pdftotext is not installed");
+    for (int i = 1; i <= 60; ++i) {
+        Seed::Account account{QStringLiteral("C-%1").arg(i)};
+        account.company = QStringLiteral("Company (%1) \\ Yard").arg(i);
+        account.fee = 20 + i;
+        Seed::AddAccount(store(), account);
+    }
+    const QString file = m_install->Path(QStringLiteral("accounts.pdf"));
+    QString error;
+    QVERIFY2(ExportPdf(ReportId::Accounts, QString(), file, &error), qPrintable(error));
+    QVERIFY(WrittenDirect(file));
+    const QString faults = PdfFaults(file);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    const QString text = PdfText(file);
+    const QStringList words = text.split(QLatin1Char(' '));
+    for (int i = 1; i <= 60; ++i) {
+        QVERIFY2(words.contains(QStringLiteral("C-%1").arg(i)), qPrintable(QString::number(i)));
+        QVERIFY2(text.contains(QStringLiteral("Company (%1) \\ Yard").arg(i)), qPrintable(QString::number(i)));
+        QVERIFY2(words.contains(QStringLiteral("%1.00").arg(20 + i)), qPrintable(QString::number(i)));
+    }
+    const int pages = BuildReport(ReportId::Accounts)->PageCount();
+    QVERIFY(pages > 2);
+    for (int page = 1; page <= pages; ++page)
+        QVERIFY(text.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages)));
+}
+
+// Every word of a page written directly starts and ends where QPdfWriter's painting puts
+// it: left, centred and right-aligned columns, a wrapped note and a text cut at its box.
+void TestReports::directPdfPlacesTextsWhereThePainterDoes()
+{
+    if (!HavePdfToText())
+        QSKIP("pdftotext is not installed");
+    for (int i = 1; i <= 30; ++i) {
+        Seed::Account account{QStringLiteral("C-%1").arg(i)};
+        account.company = i % 4 ? QStringLiteral("AVAST Tree%1 Wa. Yard").arg(i) : QString();
+        account.fee = 17.5 * i;
+        Seed::AddAccount(store(), account);
+        Seed::SetBalance(store(), account.id, 0, i % 3 ? 12.25 * i : -1234.5 * i);
+    }
+    auto document = BuildReport(ReportId::Accounts);
+    QVERIFY(document);
+    DocItem note;
+    note.kind = DocItem::Kind::Text;
+    note.font = 0;
+    note.wrap = true;
+    note.alignment = Qt::AlignHCenter;
+    note.rect = QRect(1440, 1440, 2400, 1400);
+    note.text = QStringLiteral("Mulch the beds along the north fence, then edge the walk. ").repeated(5);
+    document->pages[0].items.append(note);
+    note.wrap = false;
+    note.alignment = Qt::AlignRight;
+    note.rect = QRect(5000, 1440, 1000, 300);
+    note.text = QStringLiteral("Overlong text cut at its box");
+    document->pages[0].items.append(note);
+
+    const QString direct = m_install->Path(QStringLiteral("direct.pdf"));
+    const QString painted = m_install->Path(QStringLiteral("painted.pdf"));
+    QString error;
+    QVERIFY2(WritePdf(*document, direct, &error), qPrintable(error));
+    QVERIFY2(WritePdfThroughPainter(*document, painted, &error), qPrintable(error));
+    QVERIFY(WrittenDirect(direct));
+    QVERIFY(!WrittenDirect(painted));
+
+    const QVector<PdfWord> ours = PdfWords(direct);
+    QVector<PdfWord> theirs = PdfWords(painted);
+    QVERIFY(ours.size() > 300);
+    QCOMPARE(ours.size(), theirs.size());
+    // A word is matched with the nearest of the same text on its page.
+    constexpr double Tolerance = 0.25; // points
+    double worst = 0;
+    for (const PdfWord &word : ours) {
+        int best = -1;
+        for (int i = 0; i < theirs.size(); ++i) {
+            if (theirs[i].page == word.page && theirs[i].text == word.text
+                && (best < 0 || qAbs(theirs[i].left - word.left) + qAbs(theirs[i].bottom - word.bottom)
+                                    < qAbs(theirs[best].left - word.left) + qAbs(theirs[best].bottom - word.bottom)))
+                best = i;
+        }
+        QVERIFY2(best >= 0, qPrintable(word.text));
+        const PdfWord &match = theirs[best];
+        const double off = qMax(qMax(qAbs(match.left - word.left), qAbs(match.right - word.right)),
+                                qAbs(match.bottom - word.bottom));
+        worst = qMax(worst, off);
+        QVERIFY2(off <= Tolerance, qPrintable(QStringLiteral("%1 on page %2: %3,%4-%5 against %6,%7-%8")
+                                                  .arg(word.text).arg(word.page).arg(word.left).arg(word.bottom)
+                                                  .arg(word.right).arg(match.left).arg(match.bottom).arg(match.right)));
+        theirs.remove(best);
+    }
+    qDebug("worst distance %.3f points", worst);
+}
+
+// A text with a character WinAnsi lacks sends the whole file through QPdfWriter, which
+// still reads back; the accents and signs WinAnsi has stay on the direct writer.
+void TestReports::directPdfFallsBackOutsideWinAnsi_data()
+{
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<bool>("direct");
+    QTest::newRow("Polish") << QStringLiteral("\u0141\u00f3d\u017a Gardens") << false;
+    QTest::newRow("Greek") << QStringLiteral("\u039a\u03ae\u03c0\u03bf\u03c2 Garden") << false;
+    QTest::newRow("soft hyphen") << QStringLiteral("Lawn\u00adcare Yard") << false;
+    QTest::newRow("WinAnsi") << QStringLiteral("Zo\u00eb \u00c5ngstr\u00f6m \u20ac5 \u2013 \u201cTr\u00e9s\u201d") << true;
+}
+
+void TestReports::directPdfFallsBackOutsideWinAnsi()
+{
+    QFETCH(QString, company);
+    QFETCH(bool, direct);
+    if (!HavePdfToText())
+        QSKIP("pdftotext is not installed");
+    for (int i = 1; i <= 25; ++i) {
+        Seed::Account account{QStringLiteral("C-%1").arg(i)};
+        account.company = i == 23 ? company : QStringLiteral("Company %1").arg(i);
+        Seed::AddAccount(store(), account);
+    }
+    const QString file = m_install->Path(QStringLiteral("accounts.pdf"));
+    QString error;
+    QVERIFY2(ExportPdf(ReportId::Accounts, QString(), file, &error), qPrintable(error));
+    QCOMPARE(WrittenDirect(file), direct);
+    const QString faults = PdfFaults(file);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    const QString text = PdfText(file);
+    QString expected = company;
+    expected.remove(QChar(0x00ad));
+    QVERIFY2(text.contains(expected), qPrintable(text.right(400)));
+    QVERIFY(text.contains(QStringLiteral("Company 25")));
 }
 
 void TestReports::pagesRenderToImages()
