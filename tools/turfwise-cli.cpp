@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -70,7 +71,9 @@ const char *const kUsage =
     "      lawn/turfwise.server (refused when that database holds any record)\n"
     "  migrate --to-file FILE\n"
     "      copies the server database named by lawn/turfwise.server into a new file\n"
-    "      (migrate takes the installation folder from --home, else the current folder)\n"
+    "      (migrate takes the installation folder from --home, else the current folder;\n"
+    "      on a server installation export, report, history, check and backup read a\n"
+    "      copy of the server's records made as they start, and restore is refused)\n"
     "\n"
     "Options:\n"
     "  --home DIR   the installation folder (default: $TURFWISE_HOME, else ~/Turfwise)\n"
@@ -551,7 +554,8 @@ int checkCheck(const Command &c)
     return Done;
 }
 
-int runCheck(const QString &database)
+// shownAs names the database in what is said: the file, or the server a copy was read from.
+int runCheck(const QString &database, const QString &shownAs)
 {
     QString error;
     const auto problems = Exchange::CheckStore(database, &error);
@@ -560,12 +564,12 @@ int runCheck(const QString &database)
     if (!problems->isEmpty()) {
         for (const QString &p : *problems)
             err() << "turfwise-cli: " << p << '\n';
-        err() << "turfwise-cli: " << QDir::toNativeSeparators(database) << " has " << problems->size()
+        err() << "turfwise-cli: " << shownAs << " has " << problems->size()
               << (problems->size() == 1 ? " problem.\n" : " problems.\n");
         err().flush();
         return Failed;
     }
-    out() << QDir::toNativeSeparators(database) << " is sound.\n";
+    out() << shownAs << " is sound.\n";
     return Done;
 }
 
@@ -892,19 +896,38 @@ int main(int argc, char *argv[])
     if (home.isEmpty())
         home = QDir::home().filePath(QStringLiteral("Turfwise"));
     home = QDir(home).absolutePath();
-    const QString database = StoreLocation::FileIn(home);
-    // A file left beside a server's settings is not the installation's data: the other
-    // commands read files only, so they are refused rather than run on stale records.
-    if (const StoreLocation where = StoreLocation::ForInstallFolder(home); where.IsServer())
-        return failure(QStringLiteral("%1 keeps its records on %2; %3 works on a database file only "
-                                      "(migrate --to-file FILE makes one)")
-                           .arg(QDir::toNativeSeparators(home), where.Describe(), name));
+    // The commands below read a database file. An installation on a server is read through
+    // a copy of its records made a moment before (as its start-up backup is), in a folder
+    // of its own; the file left beside the server's settings is never taken for them.
+    QString database = StoreLocation::FileIn(home);
+    QString readFrom = home;
+    QString shownAs = QDir::toNativeSeparators(database);
+    std::optional<QTemporaryDir> snapshot;
+    if (const StoreLocation where = StoreLocation::ForInstallFolder(home); where.IsServer()) {
+        if (name == QLatin1String("restore"))
+            return failure(QStringLiteral("%1 keeps its records on %2, which other computers may be using; "
+                                          "restore works on a database file only (see the help page)")
+                               .arg(QDir::toNativeSeparators(home), where.Describe()));
+        if (name == QLatin1String("backups"))
+            return runBackups(home);
+        if (!where.Problem().isEmpty())
+            return failure(where.Problem());
+        shownAs = where.Describe();
+        snapshot.emplace();
+        if (!snapshot->isValid() || !QDir(snapshot->path()).mkpath(QStringLiteral("lawn")))
+            return failure(QStringLiteral("cannot make a temporary folder for a copy of the records"));
+        readFrom = snapshot->path();
+        database = StoreLocation::FileIn(readFrom);
+        QString error;
+        if (!StoreCopy::Copy(where, StoreLocation::OfFile(database), &error))
+            return failure(QStringLiteral("the records on %1 could not be read: %2").arg(where.Describe(), error));
+    }
     if (!QFileInfo(database).isFile())
         return failure(QStringLiteral("no Turfwise database in %1 (lawn/turfwise.twd is missing)")
                            .arg(QDir::toNativeSeparators(home)));
 
     if (name == QLatin1String("export"))
-        return runExport(*command, database, home);
+        return runExport(*command, database, readFrom);
     if (name == QLatin1String("backup"))
         return runBackup(database, home);
     if (name == QLatin1String("backups"))
@@ -912,8 +935,8 @@ int main(int argc, char *argv[])
     if (name == QLatin1String("restore"))
         return runRestore(*command, database, home);
     if (name == QLatin1String("report"))
-        return runReport(*command, database, home);
+        return runReport(*command, database, readFrom);
     if (name == QLatin1String("history"))
         return runHistory(*command, database);
-    return runCheck(database);
+    return runCheck(database, shownAs);
 }

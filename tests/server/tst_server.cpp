@@ -428,9 +428,30 @@ void TestServer_::migrateFromTheCommandLine()
     const QString billDay = QDate::currentDate().addMonths(1).toString(Qt::ISODate);
     QCOMPARE(cli({QStringLiteral("--home"), home, QStringLiteral("bill"), QStringLiteral("--date"), billDay}, &out), 0);
     QCOMPARE(onServer->ListInvoices().RowCount(), invoicesBefore + 2);
-    // The file left beside the server's settings is not taken for the records.
+    // The reading commands read the server's records (through a fresh copy), never the file
+    // left beside the server's settings, which does not hold the imported account.
+    const QString csvOut = QDir(home).filePath(QStringLiteral("out.csv"));
     QCOMPARE(cli({QStringLiteral("--home"), home, QStringLiteral("export"), QStringLiteral("customers"),
-                  QStringLiteral("--csv"), QDir(home).filePath(QStringLiteral("out.csv"))}, &out), 1);
+                  QStringLiteral("--csv"), csvOut}, &out), 0);
+    {
+        QFile csv(csvOut);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QVERIFY(csv.readAll().contains("Imported"));
+    }
+    const QString pdfOut = QDir(home).filePath(QStringLiteral("accounts.pdf"));
+    QCOMPARE(cli({QStringLiteral("--home"), home, QStringLiteral("report"), QStringLiteral("accounts"),
+                  QStringLiteral("--pdf"), pdfOut}, &out), 0);
+    QVERIFY(QFileInfo(pdfOut).size() > 0);
+    const QString lastAccount = accounts.Rows().last().at(accounts.ColumnIndex("LawnID")).toString();
+    QCOMPARE(cli({QStringLiteral("--home"), home, QStringLiteral("history"), lastAccount}, &out), 0);
+    QVERIFY2(out.contains(QStringLiteral("Account %1:").arg(lastAccount)), qPrintable(out));
+    QCOMPARE(cli({QStringLiteral("--home"), home, QStringLiteral("check")}, &out), 0);
+    QVERIFY2(out.contains(server.Location().Describe() + QStringLiteral(" is sound")), qPrintable(out));
+    QCOMPARE(cli({QStringLiteral("--home"), home, QStringLiteral("backup")}, &out), 0);
+    QCOMPARE(Rows(StoreLocation::OfFile(QDir(home).filePath(QStringLiteral("DataBackup/turfwise.twd")))),
+             Rows(server.Location()));
+    // Putting a file back over records other computers use is refused.
+    QCOMPARE(cli({QStringLiteral("--home"), home, QStringLiteral("restore"), copy}, &out), 1);
     QVERIFY2(out.contains(QLatin1String("keeps its records on")), qPrintable(out));
 }
 
