@@ -48,6 +48,8 @@ public:
     // first); then it takes the next after the highest issued, inside the same
     // transaction. Empty after a failed write.
     QString IssuedIdentifier() const { return m_issued; }
+    // The identifier a window's record now has: the one issued, or the one it proposed.
+    QString IdentifierStored(const QString &proposed) const { return m_issued.isEmpty() ? proposed : m_issued; }
 
     // Customer accounts (tblMain)
     bool AddCustomer(const AccountFields &fields, double fee, const QDate &startDate);

@@ -272,6 +272,9 @@ void frmAddInvoice::SaveAndPrint()
 
             RecordStore *store = Store();
             saved = store && store->AddInvoice(draft.fields, draft.amounts, datBox->date(), &account);
+            // Another computer may have taken the number first: show the invoice stored.
+            if (saved)
+                lblID->setText(store->IdentifierStored(lblID->text()));
         }
     }
 

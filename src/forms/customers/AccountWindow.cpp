@@ -55,18 +55,22 @@ void AccountWindow::StoreAccount(const QString &lawnId, AccountWrite write, cons
                                  const std::function<void()> &again)
 {
     bool stored = false;
+    QString storedId = lawnId;
     if (!lawnId.isEmpty()) {
         WaitCursor wait;
         const AccountEditor::PackedAccount account = m_editor->PackAccount(lawnId);
         RecordStore *store = Store();
         stored = store && (store->*write)(account.fields, account.fee, account.startDate);
+        // Another computer may have taken the number first: the datasheet is the record's.
+        if (stored)
+            storedId = store->IdentifierStored(lawnId);
     }
     if (!stored) {
         // What was typed stays, so that the owner can try again.
         ReportStoreFailure(this, outcome.refused, MsgIcon::Critical, outcome.refusedTitle);
         return;
     }
-    AskAnother(this, outcome.another, outcome.anotherTitle, again, [this, lawnId] {
+    AskAnother(this, outcome.another, outcome.anotherTitle, again, [this, lawnId = storedId] {
         OfferDatasheet(this, QStringLiteral("Do you want to create a Profile Datasheet for this customer? "),
                        ReportId::Profile, lawnId);
     });

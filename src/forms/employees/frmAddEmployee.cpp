@@ -70,8 +70,11 @@ void frmAddEmployee::Save()
         WaitCursor wait;
         empId = NextEmployeeId();
         const EmployeeEditor::PackedEmployee record = m_editor->PackEmployee(empId);
-        if (RecordStore *store = Store())
+        if (RecordStore *store = Store()) {
             saved = store->AddEmployee(record.fields, record.payRate, record.dob);
+            // Another computer may have taken the number first.
+            empId = store->IdentifierStored(empId);
+        }
     }
 
     if (!saved) {

@@ -67,7 +67,7 @@ void frmAddEquipment::Save()
     if (!m_editor->ValidateEquipment(this))
         return;
 
-    const QString equipId = NextEquipmentId();
+    QString equipId = NextEquipmentId();
     if (m_editor->ChosenSchedule().isEmpty()) {
         ShowMessage(this, QStringLiteral("Select a Maintenance Schedule. "), MsgIcon::Exclamation);
         return;
@@ -78,6 +78,8 @@ void frmAddEquipment::Save()
         WaitCursor wait;
         const EquipmentEditor::PackedEquipment record = m_editor->Pack(equipId);
         saved = store->AddEquipment(record.fields, record.dates, record.cost);
+        // Another computer may have taken the number first.
+        equipId = store->IdentifierStored(equipId);
     }
     if (!saved) {
         // What was typed stays, so the owner can try again.
