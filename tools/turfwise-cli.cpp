@@ -128,6 +128,10 @@ struct Command {
     bool toServer = false;      // migrate --to-server
     bool hasId = false;
     bool hasDate = false;
+    QString schedule;           // bill --schedule WORD
+    bool dryRun = false;        // import, bill
+    bool validOnly = false;     // import
+    QStringList options;        // every option given, in order, for the commands that take few
     bool help = false;
     bool version = false;
 };
@@ -147,6 +151,8 @@ std::optional<Command> parse(const QStringList &args)
     };
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
+        if (a.startsWith(QLatin1String("--")) && a != QLatin1String("--home"))
+            c.options << a;
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             c.help = true;
         } else if (a == QLatin1String("--version")) {
@@ -173,6 +179,13 @@ std::optional<Command> parse(const QStringList &args)
             if (!value(i, &c.date))
                 return std::nullopt;
             c.hasDate = true;
+        } else if (a == QLatin1String("--schedule")) {
+            if (!value(i, &c.schedule))
+                return std::nullopt;
+        } else if (a == QLatin1String("--dry-run")) {
+            c.dryRun = true;
+        } else if (a == QLatin1String("--valid-only")) {
+            c.validOnly = true;
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             usage(QStringLiteral("unknown option %1").arg(a));
             return std::nullopt;
@@ -611,53 +624,37 @@ int runMigrate(const Command &c)
     return Done;
 }
 
-// import customers|employees FILE [--valid-only] [--dry-run], read and run on its own;
-// nullopt when the command line is not an import.
-std::optional<int> runImport(int argc, char *argv[], const QStringList &args)
+// The first option a command does not take; empty when there is none.
+QString unexpectedOption(const Command &c, const QStringList &takes)
 {
-    QString home, kindName, file;
-    bool validOnly = false, dryRun = false, isImport = false;
-    QStringList extra;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (a == QLatin1String("--help") || a == QLatin1String("-h") || a == QLatin1String("--version"))
-            return std::nullopt;
-        if (a == QLatin1String("--home")) {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            home = args.at(++i);
-        } else if (!isImport) {
-            if (a != QLatin1String("import"))
-                return std::nullopt;
-            isImport = true;
-        } else if (a == QLatin1String("--valid-only")) {
-            validOnly = true;
-        } else if (a == QLatin1String("--dry-run")) {
-            dryRun = true;
-        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            return usage(QStringLiteral("unknown option %1").arg(a));
-        } else if (kindName.isEmpty()) {
-            kindName = a;
-        } else if (file.isEmpty()) {
-            file = a;
-        } else {
-            extra << a;
-        }
+    for (const QString &option : c.options) {
+        if (!takes.contains(option))
+            return option;
     }
-    if (!isImport)
-        return std::nullopt;
-    const auto kind = Exchange::RecordKindNamed(kindName);
+    return QString();
+}
+
+int checkImport(const Command &c)
+{
+    if (const QString other = unexpectedOption(c, {QStringLiteral("--valid-only"), QStringLiteral("--dry-run")});
+        !other.isEmpty())
+        return usage(QStringLiteral("unknown option %1").arg(other));
+    const auto kind = Exchange::RecordKindNamed(c.positional.value(0));
     if (!kind || !Exchange::CanImport(*kind))
         return usage(QStringLiteral("import takes customers or employees, then FILE"));
-    if (file.isEmpty() || !extra.isEmpty())
+    if (c.positional.size() != 2)
         return usage(QStringLiteral("import takes one FILE"));
+    return Done;
+}
 
-    QCoreApplication app(argc, argv);
-    if (home.isEmpty())
-        home = qEnvironmentVariable("TURFWISE_HOME");
-    if (home.isEmpty())
-        home = QDir::home().filePath(QStringLiteral("Turfwise"));
-    home = QDir(home).absolutePath();
+// import customers|employees FILE [--valid-only] [--dry-run]
+int runImport(const Command &c, const QString &home)
+{
+    const QString kindName = c.positional.at(0);
+    const QString file = c.positional.at(1);
+    const auto kind = Exchange::RecordKindNamed(kindName);
+    const bool validOnly = c.validOnly;
+    const bool dryRun = c.dryRun;
     // The records go where the installation keeps them: its file or its server.
     const StoreLocation where = StoreLocation::ForInstallFolder(home);
     if (!where.IsServer() && !QFileInfo(where.File()).isFile())
@@ -703,54 +700,28 @@ std::optional<int> runImport(int argc, char *argv[], const QStringList &args)
 }
 
 
-// bill --date YYYY-MM-DD [--schedule WORD] [--dry-run], read and run on its own; nullopt
-// when the command line is not a billing run.
-std::optional<int> runBill(int argc, char *argv[], const QStringList &args)
+int checkBill(const Command &c)
 {
-    QString home, dateText, schedule;
-    bool dryRun = false, isBill = false, hasDate = false;
-    QStringList extra;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (a == QLatin1String("--help") || a == QLatin1String("-h") || a == QLatin1String("--version"))
-            return std::nullopt;
-        if (a == QLatin1String("--home")) {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            home = args.at(++i);
-        } else if (!isBill) {
-            if (a != QLatin1String("bill"))
-                return std::nullopt;
-            isBill = true;
-        } else if (a == QLatin1String("--date") || a == QLatin1String("--schedule")) {
-            if (i + 1 >= args.size() || args.at(i + 1).isEmpty())
-                return usage(QStringLiteral("%1 needs a value").arg(a));
-            (a == QLatin1String("--date") ? dateText : schedule) = args.at(++i);
-            hasDate = hasDate || a == QLatin1String("--date");
-        } else if (a == QLatin1String("--dry-run")) {
-            dryRun = true;
-        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            return usage(QStringLiteral("unknown option %1").arg(a));
-        } else {
-            extra << a;
-        }
-    }
-    if (!isBill)
-        return std::nullopt;
-    if (!extra.isEmpty())
-        return usage(QStringLiteral("bill takes no argument '%1'").arg(extra.first()));
-    if (!hasDate)
+    if (const QString other =
+            unexpectedOption(c, {QStringLiteral("--date"), QStringLiteral("--schedule"), QStringLiteral("--dry-run")});
+        !other.isEmpty())
+        return usage(QStringLiteral("unknown option %1").arg(other));
+    if (!c.positional.isEmpty())
+        return usage(QStringLiteral("bill takes no argument '%1'").arg(c.positional.first()));
+    if (!c.hasDate)
         return usage(QStringLiteral("bill needs --date YYYY-MM-DD"));
-    const QDate date = QDate::fromString(dateText, Qt::ISODate);
-    if (!date.isValid() || dateText.size() != 10)
-        return usage(QStringLiteral("--date takes a date as YYYY-MM-DD, not '%1'").arg(dateText));
+    if (!QDate::fromString(c.date, Qt::ISODate).isValid() || c.date.size() != 10)
+        return usage(QStringLiteral("--date takes a date as YYYY-MM-DD, not '%1'").arg(c.date));
+    return Done;
+}
 
-    QCoreApplication app(argc, argv);
-    if (home.isEmpty())
-        home = qEnvironmentVariable("TURFWISE_HOME");
-    if (home.isEmpty())
-        home = QDir::home().filePath(QStringLiteral("Turfwise"));
-    home = QDir(home).absolutePath();
+// bill --date YYYY-MM-DD [--schedule WORD] [--dry-run]
+int runBill(const Command &c, const QString &home)
+{
+    const QString dateText = c.date;
+    const QDate date = QDate::fromString(dateText, Qt::ISODate);
+    const QString schedule = c.schedule;
+    const bool dryRun = c.dryRun;
     // The invoices go where the installation keeps its records: its file or its server.
     const StoreLocation where = StoreLocation::ForInstallFolder(home);
     if (!where.IsServer() && !QFileInfo(where.File()).isFile())
@@ -831,10 +802,6 @@ int main(int argc, char *argv[])
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    if (const auto imported = runImport(argc, argv, args))
-        return *imported;
-    if (const auto billed = runBill(argc, argv, args))
-        return *billed;
     const auto command = parse(args);
     if (!command)
         return WrongUsage;
@@ -864,10 +831,21 @@ int main(int argc, char *argv[])
         checked = checkRestore(*command);
     else if (name == QLatin1String("migrate"))
         checked = checkMigrate(*command);
+    else if (name == QLatin1String("import"))
+        checked = checkImport(*command);
+    else if (name == QLatin1String("bill"))
+        checked = checkBill(*command);
     else
         checked = usage(QStringLiteral("unknown command '%1'").arg(name));
     if (checked != Done)
         return checked;
+    // What only the import and the billing run take is an unknown option anywhere else.
+    if (name != QLatin1String("import") && name != QLatin1String("bill")) {
+        for (const char *option : {"--dry-run", "--valid-only", "--schedule"}) {
+            if (command->options.contains(QLatin1String(option)))
+                return usage(QStringLiteral("unknown option %1").arg(QLatin1String(option)));
+        }
+    }
 
     // Standard error carries the command's own messages; Qt's notes about the platform
     // (a missing runtime folder, fonts) are not for the user of a script.
@@ -896,6 +874,11 @@ int main(int argc, char *argv[])
     if (home.isEmpty())
         home = QDir::home().filePath(QStringLiteral("Turfwise"));
     home = QDir(home).absolutePath();
+    if (name == QLatin1String("import"))
+        return runImport(*command, home);
+    if (name == QLatin1String("bill"))
+        return runBill(*command, home);
+
     // The commands below read a database file. An installation on a server is read through
     // a copy of its records made a moment before (as its start-up backup is), in a folder
     // of its own; the file left beside the server's settings is never taken for them.
