@@ -105,6 +105,13 @@ QStringList bookkeepingV2(const Dialect &d)
     return {QStringLiteral("ALTER TABLE twPayments ADD COLUMN VoidDate %1").arg(d.TextType())};
 }
 
+// Version 3: the day's work finds the accounts due on a date by their start date and
+// schedule, and should not read every account to do it.
+QStringList bookkeepingV3(const Dialect &)
+{
+    return {QStringLiteral("CREATE INDEX IF NOT EXISTS twMainByStart ON tblMain (StartDate, Schedule)")};
+}
+
 Outcome runAll(QSqlDatabase &db, const QStringList &statements)
 {
     QSqlQuery q(db);
@@ -149,6 +156,7 @@ Outcome countTables(QSqlDatabase &db, int *count)
 const std::vector<std::function<Outcome(QSqlDatabase &)>> kSteps = {
     [](QSqlDatabase &db) { return runAll(db, bookkeepingV1(Dialect::Of(db))); },
     [](QSqlDatabase &db) { return runAll(db, bookkeepingV2(Dialect::Of(db))); },
+    [](QSqlDatabase &db) { return runAll(db, bookkeepingV3(Dialect::Of(db))); },
 };
 
 } // namespace
@@ -264,7 +272,7 @@ Outcome CreateAll(QSqlDatabase &db)
         QStringList statements;
         for (const Table &t : kTables)
             statements << createTableSql(dialect, t);
-        statements << bookkeepingV1(dialect) << bookkeepingV2(dialect);
+        statements << bookkeepingV1(dialect) << bookkeepingV2(dialect) << bookkeepingV3(dialect);
         Outcome r = runAll(db, statements);
         if (r.ok)
             r = setVersion(db, Database::SchemaVersion);

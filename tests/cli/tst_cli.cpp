@@ -623,6 +623,7 @@ void TestCli::olderFileReadForHistory()
                                     QStringList{"export", "statement", "--id", "C-1", "--csv", out.filePath("s.csv")},
                                     QStringList{"history", "C-1"}}) {
         execRaw(file, "ALTER TABLE twPayments DROP COLUMN VoidDate");
+        execRaw(file, "DROP INDEX IF EXISTS twMainByStart");
         execRaw(file, "PRAGMA user_version = 1");
         const Run run = runCli(home + args);
         QVERIFY2(run.exitCode == 0, qPrintable(args.join(' ') + ": " + run.err));

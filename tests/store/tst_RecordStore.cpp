@@ -1268,6 +1268,7 @@ void TestStore::versionOneFileGainsVoidDate()
     {
         RawFile raw(file);
         QVERIFY2(raw.Exec("ALTER TABLE twPayments DROP COLUMN VoidDate"), qPrintable(raw.Error()));
+        QVERIFY(raw.Exec("DROP INDEX twMainByStart"));
         QVERIFY(raw.Exec("PRAGMA user_version = 1"));
         QVERIFY(raw.Exec("INSERT INTO tblMain (LawnID, Company, PastDueAmount, AcctBalance) VALUES ('C-1', 'Old', 0, 60)"));
         QVERIFY(raw.Exec("INSERT INTO twPayments (LawnID, PaymentDate, AmountReceived, PastDueAmount, AcctBalance) "
@@ -1285,4 +1286,6 @@ void TestStore::versionOneFileGainsVoidDate()
     RawFile raw(file);
     QCOMPARE(raw.Scalar("PRAGMA user_version").toInt(), Database::SchemaVersion);
     QCOMPARE(raw.Scalar("SELECT VoidDate FROM twPayments").toString(), QStringLiteral("2008-06-02"));
+    // The later steps are taken too: the day's work finds accounts by start date.
+    QCOMPARE(raw.Scalar("SELECT count(*) FROM sqlite_master WHERE name = 'twMainByStart'").toInt(), 1);
 }
