@@ -126,8 +126,10 @@ void BuildGroups(ReportRecordSet &set)
     set.groups = std::move(groups);
 }
 
-// The rows of a command's one query.
-bool ReadQuery(QSqlDatabase &db, const Command &command, const QString &parameter, ReportRecordSet &set, QString *error)
+} // namespace
+
+bool ReadCommandRows(QSqlDatabase &db, const ReportSetup &command, const QString &parameter, ReportRecordSet &set,
+                     QString *error)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -144,10 +146,18 @@ bool ReadQuery(QSqlDatabase &db, const Command &command, const QString &paramete
         return false;
     }
     const QSqlRecord record = query.record();
+    QStringList columns;
     QVector<bool> isDate;
     for (int i = 0; i < record.count(); ++i) {
-        set.columns << QualifiedName(Dialect::Of(db).ColumnName(record.fieldName(i), QString::fromLatin1(command.query)));
-        isDate << IsDateColumn(set.columns.last());
+        columns << QualifiedName(Dialect::Of(db).ColumnName(record.fieldName(i), QString::fromLatin1(command.query)));
+        isDate << IsDateColumn(columns.last());
+    }
+    if (set.columns.isEmpty()) {
+        set.columns = columns;
+    } else if (set.columns != columns) {
+        if (error)
+            *error = QStringLiteral("the %1 command's columns changed between runs").arg(QLatin1String(command.command));
+        return false;
     }
     const int count = record.count();
     QVector<QVariant> row(count);
@@ -165,8 +175,6 @@ bool ReadQuery(QSqlDatabase &db, const Command &command, const QString &paramete
     }
     return true;
 }
-
-} // namespace
 
 int ReportRecordSet::Column(const QString &column) const
 {
@@ -303,7 +311,7 @@ bool DataReport::Run(const QString &commandName, const QString &parameter, QStri
                 *error = why;
             return false;
         }
-    } else if (!ReadQuery(db, *command, parameter, *set, error)) {
+    } else if (!ReadCommandRows(db, *command, parameter, *set, error)) {
         return false;
     }
     if (command->groupColumn) {

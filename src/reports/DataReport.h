@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 
+class QSqlDatabase;
+
 namespace Reports {
 
 // One group of a grouped command: the value of the grouping column and the indexes of
@@ -49,6 +51,15 @@ public:
     // The position of a closing row's column, as Column does; -1 if unknown.
     int ClosingColumn(const QString &column) const;
 };
+
+struct ReportSetup;
+
+// Runs a report's one query (with its parameter, when it takes one) on db and appends its
+// rows to set, dates as dates, columns under the names the layouts read them by. The
+// first run names set's columns; a later run must give the same ones. False with *error
+// when the query fails.
+bool ReadCommandRows(QSqlDatabase &db, const ReportSetup &command, const QString &parameter, ReportRecordSet &set,
+                     QString *error);
 
 // dataReport: the report data source. Its own read-only connection to
 // lawn/turfwise.twd (relative to the current directory when a command runs) and the

@@ -240,18 +240,6 @@ struct OpenedByName {
     operator QWidget *() const { return window.data(); }
 };
 
-// The controls the focus visits from where it is, pressing key (Tab or Backtab) steps
-// times; the first entry is where it started.
-QStringList FocusWalk(Qt::Key key, int steps)
-{
-    QStringList names{FocusName()};
-    for (int i = 0; i < steps; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), key);
-        names << FocusName();
-    }
-    return names;
-}
-
 // Every billing window's accounts and invoices: two accounts, two invoices.
 void AddAccountsAndInvoices(TestInstall &install)
 {

@@ -1190,19 +1190,10 @@ void TestEmployees::tabFollowsTheLayout()
     QVERIFY(window);
     Child<QRadioButton>(window, basis)->setChecked(true);
 
-    QStringList walked{FocusName()};
-    for (qsizetype step = 1; step < order.size(); ++step) {
-        Press(Qt::Key_Tab);
-        walked << FocusName();
-    }
-    QCOMPARE(walked, order);
+    QCOMPARE(FocusWalk(Qt::Key_Tab, order.size() - 1), order);
 
     // Shift+Tab walks the same way back.
-    QStringList back{FocusName()};
-    for (qsizetype step = 1; step < order.size(); ++step) {
-        Press(Qt::Key_Backtab);
-        back << FocusName();
-    }
+    QStringList back = FocusWalk(Qt::Key_Backtab, order.size() - 1);
     std::reverse(back.begin(), back.end());
     QCOMPARE(back, order);
 }

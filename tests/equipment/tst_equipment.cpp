@@ -1288,19 +1288,10 @@ void TestEquipment::tabFollowsTheLayout()
     if (chosen)
         ClickRow(Child<KeyedList>(window, QStringLiteral("lvEquip")), piece.id);
 
-    QStringList walked{FocusName()};
-    for (qsizetype step = 1; step < order.size(); ++step) {
-        Press(Qt::Key_Tab);
-        walked << FocusName();
-    }
-    QCOMPARE(walked, order);
+    QCOMPARE(FocusWalk(Qt::Key_Tab, order.size() - 1), order);
 
     // Shift+Tab walks the same way back.
-    QStringList back{FocusName()};
-    for (qsizetype step = 1; step < order.size(); ++step) {
-        Press(Qt::Key_Backtab);
-        back << FocusName();
-    }
+    QStringList back = FocusWalk(Qt::Key_Backtab, order.size() - 1);
     std::reverse(back.begin(), back.end());
     QCOMPARE(back, order);
 }

@@ -150,6 +150,16 @@ QString FocusName()
     return QString();
 }
 
+QStringList FocusWalk(Qt::Key key, qsizetype presses)
+{
+    QStringList walked{FocusName()};
+    for (qsizetype step = 0; step < presses; ++step) {
+        Press(key);
+        walked << FocusName();
+    }
+    return walked;
+}
+
 InFrame::InFrame(QWidget *w, QSize frameSize)
     : window(w)
 {

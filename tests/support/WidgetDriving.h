@@ -53,6 +53,9 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // The name of the control that has the focus: the focused widget's, or its nearest named
 // parent's where the focus sits in a part of a control (a date box's text).
 QString FocusName();
+// The controls the focus visits pressing key (Tab or Backtab) presses times; the first
+// entry is where it started.
+QStringList FocusWalk(Qt::Key key, qsizetype presses);
 
 // A window shown as the main window shows it: inside a frame, as its active child.
 struct InFrame {
