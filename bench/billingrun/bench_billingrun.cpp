@@ -65,7 +65,8 @@ bool Seed(const QString &file, int accounts)
                                          "'555-0100', 30)"));
         ok = ok && q.prepare(QStringLiteral(
             "INSERT INTO tblMain (LawnID, LawnName, LName, FName, Company, Address, City, State, Zip, Fee, "
-            "Schedule, AcctBalance, PastDueAmount) VALUES (?, ?, ?, ?, ?, ?, 'Springfield', 'oh', '44102', ?, ?, ?, ?)"));
+            "Schedule, AcctBalance, PastDueAmount, StartDate) "
+            "VALUES (?, ?, ?, ?, ?, ?, 'Springfield', 'oh', '44102', ?, ?, ?, ?, '2025-01-06')"));
         for (int i = 1; ok && i <= accounts; ++i) {
             const double balance = (i % 7) * 12.5 - 25;
             q.addBindValue(QStringLiteral("C-%1").arg(i));
@@ -80,6 +81,20 @@ bool Seed(const QString &file, int accounts)
             q.addBindValue(balance > 0 ? balance : 0.0);
             ok = q.exec();
         }
+        // A year of earlier invoices, ten for each account: the month's check reads past them.
+        ok = ok && q.prepare(QStringLiteral("INSERT INTO tblInvoice (InvoiceID, LawnID, Company, CurrentCharge, "
+                                            "PastDueAmount, InvoiceAmount, InvoiceDate) VALUES (?, ?, 'x', 20, 0, 20, ?)"));
+        int number = 0;
+        for (int month = 1; ok && month <= 10; ++month) {
+            const QString day = QDate::currentDate().addMonths(-11 + month - 1).toString(QStringLiteral("yyyy-MM-01"));
+            for (int i = 1; ok && i <= accounts; ++i) {
+                q.addBindValue(QStringLiteral("I-%1").arg(++number));
+                q.addBindValue(QStringLiteral("C-%1").arg(i));
+                q.addBindValue(day);
+                ok = q.exec();
+            }
+        }
+        ok = ok && q.exec(QStringLiteral("UPDATE twIdentifiers SET HighestNumber = %1 WHERE Kind = 'I-'").arg(number));
         if (!ok)
             std::fprintf(stderr, "seeding failed: %s\n", qPrintable(q.lastError().text()));
         ok = ok && db.commit();
@@ -134,7 +149,8 @@ int main(int argc, char *argv[])
     environment.title = [] { return QStringLiteral("Greenway Lawn Care"); };
     Reports::SetEnvironment(environment);
 
-    // The run: what the window lists and checks, then one transaction.
+    // The run: every account the window lists (so that any version writes the same
+    // invoices), then one transaction.
     const QDate date = QDate::currentDate();
     auto store = RecordStore::Open(database);
     QElapsedTimer timer;
@@ -143,13 +159,12 @@ int main(int argc, char *argv[])
     const std::vector<BillingPlan::Line> lines =
         BillingPlan::Make(store->ListCustomersForInvoice(), store->ListInvoiceMonths(), date);
     std::vector<RecordStore::NewInvoice> invoices;
-    for (const BillingPlan::Line &line : lines) {
-        if (line.checked)
-            invoices.push_back(BillingPlan::Invoice(line, line.fee, date));
-    }
+    for (const BillingPlan::Line &line : lines)
+        invoices.push_back(BillingPlan::Invoice(line, line.fee, date));
     const double planSeconds = timer.nsecsElapsed() / 1e9;
-    QStringList ids;
-    if (!store->AddInvoices(invoices, {}, &ids)) {
+    RecordStore::RunOutcome run;
+    const QStringList &ids = run.issued;
+    if (!store->AddInvoices(invoices, {}, &run)) {
         std::fprintf(stderr, "the run failed: %s\n", qPrintable(store->LastError()));
         return 1;
     }

@@ -1,17 +1,17 @@
 #include "ledger/InvoiceDraft.h"
 
-#include "format/Format.h"
+#include "store/PaymentRule.h"
 
 namespace InvoiceDraft {
 
 double PastDue(double balance)
 {
-    return Format::RoundToCents(balance);
+    return PaymentRule::InvoicePastDue(balance);
 }
 
 double InvoiceAmount(double charge, double pastDue)
 {
-    return Format::RoundToCents(charge + pastDue);
+    return PaymentRule::InvoiceAmount(charge, pastDue);
 }
 
 Draft Make(const QString &invoiceId, const Account &account, double charge, double pastDue, double balanceSeen,

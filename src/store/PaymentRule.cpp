@@ -18,6 +18,16 @@ Outcome Apply(double received, double pastDue, double balance)
     return outcome;
 }
 
+double InvoicePastDue(double balance)
+{
+    return Format::RoundToCents(balance);
+}
+
+double InvoiceAmount(double charge, double pastDue)
+{
+    return Format::RoundToCents(charge + pastDue);
+}
+
 Outcome Invoice(double invoiceAmount, double balanceSeen, double balanceNow)
 {
     Outcome outcome;

@@ -17,6 +17,12 @@ struct Outcome {
 // below 0). Both results are rounded to whole cents.
 Outcome Apply(double received, double pastDue, double balance);
 
+// What a new invoice asks for. Its past due is the account's whole balance before it, a
+// credit included (negative); its amount the current charge plus that past due; both to
+// the cent. The invoice window and the billing run both bill by these.
+double InvoicePastDue(double balance);
+double InvoiceAmount(double charge, double pastDue);
+
 // A new invoice. Its amount is the current charge plus the past due, and that past due
 // was taken from the balance the window saw (balanceSeen). Whatever moved the balance
 // since (a payment saved by another copy) still counts: the new balance is the invoice

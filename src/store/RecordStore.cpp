@@ -5,6 +5,8 @@
 #include "store/Schema.h"
 
 #include <QAtomicInt>
+#include <QHash>
+#include <QSet>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -729,15 +731,18 @@ bool RecordStore::DeleteInvoice(const QString &invoiceId)
 }
 
 bool RecordStore::AddInvoices(const std::vector<NewInvoice> &invoices, const std::function<bool(int)> &progress,
-                              QStringList *issuedIds)
+                              RunOutcome *outcome)
 {
     static const QString sql = insertSql("tblInvoice", kInvoiceColumns + QStringList{"CurrentCharge", "PastDueAmount", "InvoiceAmount", "InvoiceDate"});
-    QStringList issued;
+    // ISO dates compare as texts, so a month is a range of them on both engines.
+    static const QString billedInMonth =
+        QStringLiteral("SELECT DISTINCT LawnID FROM tblInvoice WHERE InvoiceDate >= ? AND InvoiceDate < ?");
+    RunOutcome result;
     const bool ok = d->write("AddInvoices", [&] {
-        issued.clear();
+        result = RunOutcome();
         // The number is read under the write lock (the invoice numbers' own lock on the
-        // server): a second copy saving an invoice now waits, and afterwards finds these
-        // numbers taken.
+        // server): a second run, or a single invoice saved now, waits, and afterwards finds
+        // these numbers taken and these invoices stored.
         QVariantList row;
         if (!d->lockNumbering(kInvoiceIds)
             || !d->readRow(lastNumberSql(d->dialect, kInvoiceIds), {}, &row, QStringLiteral("no invoice number")))
@@ -746,32 +751,74 @@ bool RecordStore::AddInvoices(const std::vector<NewInvoice> &invoices, const std
         qint64 number = row.value(0).toLongLong(&readable);
         if (!readable || number < 0)
             return d->failed(QStringLiteral("no invoice number"));
+        // Once a month: what is invoiced in each month is read under that same lock, so two
+        // runs at once never both bill an account.
+        QHash<int, QSet<QString>> billed;
+        const auto billedIn = [&](const QDate &day) -> QSet<QString> * {
+            const int month = day.year() * 12 + day.month();
+            auto found = billed.find(month);
+            if (found != billed.end())
+                return &*found;
+            const QDate first(day.year(), day.month(), 1);
+            QSqlQuery *q = d->run(billedInMonth, {date(first), date(first.addMonths(1))});
+            if (!q)
+                return nullptr;
+            QSet<QString> accounts;
+            while (q->next())
+                accounts.insert(q->value(0).toString());
+            q->finish();
+            return &*billed.insert(month, accounts);
+        };
         for (std::size_t i = 0; i < invoices.size(); ++i) {
             const NewInvoice &invoice = invoices[i];
-            const InvoiceAmounts &a = invoice.amounts;
-            const QString id = QStringLiteral("I-") + QString::number(++number);
-            QVariantList v = texts(invoice.fields, 0, int(kInvoiceColumns.size()));
-            v[Inv::InvoiceID] = id;
-            v << amount(a[Inv::CurrentCharge]) << amount(a[Inv::PastDueAmount]) << amount(a[Inv::InvoiceAmount])
-              << date(invoice.invoiceDate);
-            double pastDue = 0;
-            double balance = 0;
-            // The same rule as a single invoice: the amounts read now, inside the transaction.
-            if (!d->storable({a[Inv::CurrentCharge], a[Inv::PastDueAmount], a[Inv::InvoiceAmount]})
-                || !d->finite({a[Inv::AcctBalance]}) || !d->readAccount(invoice.fields[Inv::LawnID], &pastDue, &balance))
+            const QString &lawnId = invoice.fields[Inv::LawnID];
+            if (!invoice.invoiceDate.isValid())
+                return d->failed(QStringLiteral("%1: the invoice date is not a date").arg(lawnId));
+            QSet<QString> *month = billedIn(invoice.invoiceDate);
+            if (!month)
                 return false;
-            const PaymentRule::Outcome outcome = PaymentRule::Invoice(a[Inv::InvoiceAmount], a[Inv::AcctBalance], balance);
-            if (!d->writeAccount(invoice.fields[Inv::LawnID], outcome) || !d->exec(sql, v))
-                return false;
-            issued << id;
+            if (month->contains(lawnId)) {
+                result.skipped << lawnId;
+            } else {
+                // The amounts from the account as it is now, locked: a payment saved a moment
+                // ago is on the invoice.
+                const double charge = invoice.amounts[Inv::CurrentCharge];
+                double pastDue = 0;
+                double balance = 0;
+                if (!d->storable({charge}) || !d->readAccount(lawnId, &pastDue, &balance))
+                    return false;
+                InvoiceAmounts a{};
+                a[Inv::CurrentCharge] = Format::RoundToCents(charge);
+                a[Inv::PastDueAmount] = PaymentRule::InvoicePastDue(balance);
+                a[Inv::InvoiceAmount] = PaymentRule::InvoiceAmount(charge, a[Inv::PastDueAmount]);
+                a[Inv::AcctBalance] = balance;
+                if (!Format::IsStorableAmount(a[Inv::InvoiceAmount])) {
+                    const auto plain = [](double x) { return QString::number(x, 'f', 2); };
+                    return d->failed(QStringLiteral("the invoice of %1 would be %2, more than %3 (%4 past due and a charge of %5)")
+                                         .arg(lawnId, plain(a[Inv::InvoiceAmount]), plain(Format::MaxAmount),
+                                              plain(a[Inv::PastDueAmount]), plain(a[Inv::CurrentCharge])));
+                }
+                const QString id = QStringLiteral("I-") + QString::number(++number);
+                QVariantList v = texts(invoice.fields, 0, int(kInvoiceColumns.size()));
+                v[Inv::InvoiceID] = id;
+                v << amount(a[Inv::CurrentCharge]) << amount(a[Inv::PastDueAmount]) << amount(a[Inv::InvoiceAmount])
+                  << date(invoice.invoiceDate);
+                const PaymentRule::Outcome after = PaymentRule::Invoice(a[Inv::InvoiceAmount], balance, balance);
+                if (!d->writeAccount(lawnId, after) || !d->exec(sql, v))
+                    return false;
+                month->insert(lawnId);
+                result.issued << id;
+                result.accounts << lawnId;
+                result.amounts.push_back(a);
+            }
             if (progress && !progress(int(i) + 1))
                 return d->failed(QStringLiteral("cancelled"));
         }
         // The highest number is remembered once: the others lie below it.
-        return issued.isEmpty() || d->noteIssued(kInvoiceIds, issued.last());
+        return result.issued.isEmpty() || d->noteIssued(kInvoiceIds, result.issued.last());
     });
-    if (ok && issuedIds)
-        *issuedIds = issued;
+    if (ok && outcome)
+        *outcome = result;
     return ok;
 }
 

@@ -69,20 +69,31 @@ public:
     // is gone leaves nothing to change.
     bool DeleteInvoice(const QString &invoiceId);
 
-    // A billing run: many invoices in one transaction, all stored or none. Each takes the
-    // next invoice identifier, read inside the transaction (the highest in use plus 1, as
-    // GetLastInvoiceNumber gives it), in the order given; whatever identifier its fields
-    // carry is replaced. Each account's amounts are read and changed by the rule AddInvoice
-    // applies (PaymentRule::Invoice). progress, when given, hears the count written so far
-    // and may answer false to take everything back. *issuedIds, when given, receives the
-    // identifiers in the order of the invoices, only when all were stored.
+    // A billing run: many invoices in one transaction, all stored or none. Once a month is
+    // the store's rule here: an account that has an invoice in the month of its invoice's
+    // date (read inside the transaction, under the invoice numbers' lock) is skipped and
+    // named in RunOutcome::skipped, never billed again. Each invoice written takes the next
+    // invoice identifier (the highest in use plus 1), in the order given; whatever
+    // identifier its fields carry is replaced. Only its CurrentCharge is taken from the
+    // amounts given: its past due and amount are worked out from the account's balance as
+    // read and locked in the transaction (PaymentRule::InvoicePastDue, InvoiceAmount), and
+    // the account then gets PaymentRule::Invoice. An invoice amount beyond what is stored
+    // refuses the whole run, naming the account. progress, when given, hears the count of
+    // invoices gone through (written or skipped) and may answer false to take everything
+    // back. *outcome, when given, is filled only when the run was stored.
     struct NewInvoice {
         InvoiceFields fields;
         InvoiceAmounts amounts{};
         QDate invoiceDate;
     };
+    struct RunOutcome {
+        QStringList issued;                  // the identifiers written, in order
+        QStringList accounts;                // the account of each, in the same order
+        std::vector<InvoiceAmounts> amounts; // what each invoice stored (AcctBalance: the balance before it)
+        QStringList skipped;                 // accounts left out: invoiced in that month already
+    };
     bool AddInvoices(const std::vector<NewInvoice> &invoices, const std::function<bool(int)> &progress = {},
-                     QStringList *issuedIds = nullptr);
+                     RunOutcome *outcome = nullptr);
 
     // Payments: reads the account's PastDueAmount and AcctBalance, applies
     // PaymentRule::Apply and stores the result with the payment in the payment history,

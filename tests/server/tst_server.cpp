@@ -176,9 +176,9 @@ std::map<QString, Script> &scripts()
              std::vector<RecordStore::NewInvoice> run;
              run.push_back({Invoice(QString(), "C-1"), amounts(40, 40, 40), kDay});
              run.push_back({Invoice("I-99", "C-2"), amounts(55, 0, 0), kDay});
-             QStringList issued;
+             RecordStore::RunOutcome issued;
              STEP(s.AddInvoices(run, {}, &issued));
-             log << issued.join(QLatin1Char(','));
+             log << issued.issued.join(QLatin1Char(',')) << issued.skipped.join(QLatin1Char(','));
              run.push_back({Invoice(QString(), "C-404"), amounts(1, 0, 0), kDay});
              STEP(s.AddInvoices(run));
              STEP(s.AddInvoices(run, [](int done) { return done < 1; }));
@@ -237,6 +237,8 @@ private slots:
     void anotherComputersLockIsWaitedFor();
     void fourWritersAtOnce_data();
     void fourWritersAtOnce();
+    void billingRunsAtOnceBillEachAccountOnce_data();
+    void billingRunsAtOnceBillEachAccountOnce();
 };
 
 void TestServer_::operationsGiveTheSameResultsOnBothEngines_data()
@@ -414,7 +416,7 @@ void TestServer_::migrateFromTheCommandLine()
         QFile csv(QDir(home).filePath(QStringLiteral("in.csv")));
         QVERIFY(csv.open(QIODevice::WriteOnly));
         csv.write("Last Name,First Name,Address,City,State,Zip,Phone,Fee,Schedule,Assigned To,Start Date\r\n"
-                  "Imported,Ivy,1 Oak,Springfield,IL,62701,555,25,Weekly,Bob,\r\n");
+                  "Imported,Ivy,1 Oak,Springfield,IL,62701,555,25,Weekly,Bob,2026-01-05\r\n");
     }
     QCOMPARE(cli({QStringLiteral("--home"), home, QStringLiteral("import"), QStringLiteral("customers"),
                   QDir(home).filePath(QStringLiteral("in.csv"))}, &out), 0);
@@ -423,7 +425,7 @@ void TestServer_::migrateFromTheCommandLine()
     const RecordSet accounts = onServer->ListCustomers();
     QCOMPARE(accounts.RowCount(), 2);   // the one the file held, and the new one
     QCOMPARE(accounts.Rows().last().at(accounts.ColumnIndex("LName")).toString(), QStringLiteral("Imported"));
-    // So does a billing run: one invoice for each account with a fee, under the next numbers.
+    // So does a billing run: one invoice for each account due with a fee, under the next numbers.
     const int invoicesBefore = onServer->ListInvoices().RowCount();
     const QString billDay = QDate::currentDate().addMonths(1).toString(Qt::ISODate);
     QCOMPARE(cli({QStringLiteral("--home"), home, QStringLiteral("bill"), QStringLiteral("--date"), billDay}, &out), 0);
@@ -771,6 +773,67 @@ void TestServer_::fourWritersAtOnce()
         QCOMPARE(cents(row.at(list.ColumnIndex("AcctBalance")).toDouble()), charged[id] - paid);
     }
     QCOMPARE(paymentCount, writers * perWriter);
+}
+
+void TestServer_::billingRunsAtOnceBillEachAccountOnce_data()
+{
+    QTest::addColumn<bool>("onServer");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
+void TestServer_::billingRunsAtOnceBillEachAccountOnce()
+{
+    // Two computers start the same month's billing run together, three months running:
+    // each account is billed once a month, whichever run gets it.
+    QFETCH(bool, onServer);
+    constexpr int accounts = 3000;
+    TestServer::Database server;
+    FileStore file;
+    if (onServer) {
+        REQUIRE_TEST_SERVER(server);
+        QVERIFY(server.WriteInto(file.dir.path()));
+    }
+    const StoreLocation where = StoreLocation::ForInstallFolder(file.dir.path());
+    std::unique_ptr<RecordStore> store = RecordStore::Open(where);
+    QVERIFY(store);
+    std::vector<RecordStore::NewAccount> all;
+    for (int i = 1; i <= accounts; ++i)
+        all.push_back({Account(QStringLiteral("C-%1").arg(i), "Shared"), 25, QDate::currentDate()});
+    QVERIFY2(store->AddCustomers(all), qPrintable(store->LastError()));
+
+    for (int month = 1; month <= 3; ++month) {
+        const QString day = QDate::currentDate().addMonths(month).toString(Qt::ISODate);
+        std::vector<std::unique_ptr<QProcess>> running;
+        for (int w = 0; w < 2; ++w) {
+            auto p = std::make_unique<QProcess>();
+            p->start(QStringLiteral(TW_CLI), {QStringLiteral("--home"), file.dir.path(), QStringLiteral("bill"),
+                                              QStringLiteral("--date"), day});
+            running.push_back(std::move(p));
+        }
+        QStringList said;
+        for (auto &p : running) {
+            QVERIFY(p->waitForFinished(10 * 60 * 1000));
+            said << QString::fromUtf8(p->readAllStandardOutput() + p->readAllStandardError()).right(400);
+        }
+        // Billed once each: the run that came second found the month billed.
+        const RecordSet invoices = store->ListInvoices();
+        std::map<QString, int> perAccount;
+        for (const QVector<QVariant> &row : invoices.Rows()) {
+            if (row.at(invoices.ColumnIndex("InvoiceDate")).toDate().toString(Qt::ISODate) == day)
+                ++perAccount[row.at(invoices.ColumnIndex("LawnID")).toString()];
+        }
+        int twice = 0;
+        for (const auto &[account, count] : perAccount)
+            twice += count > 1 ? 1 : 0;
+        QVERIFY2(twice == 0, qPrintable(QStringLiteral("%1 accounts billed twice for %2: %3")
+                                            .arg(twice).arg(day, said.join(QStringLiteral(" | ")))));
+        QCOMPARE(int(perAccount.size()), accounts);
+        // Each invoice asks for what the account owed before it: last month's invoice.
+        const RecordSet first = store->ListInvoicesOf(QStringLiteral("C-1"));
+        QCOMPARE(first.RowCount(), month);
+        QCOMPARE(first.Rows().last().at(first.ColumnIndex("InvoiceAmount")).toDouble(), 25.0 * month);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestServer_)
