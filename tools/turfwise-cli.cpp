@@ -21,6 +21,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -45,6 +48,7 @@ const char *const kUsage =
     "  report NAME [--id ID | --date YYYY-MM-DD] --pdf FILE\n"
     "      a report as a PDF file; NAME is one of: %1\n"
     "      (invoice, customer, employee, equipment and statement take the record's --id;\n"
+    "      statements takes invoices as --id I-5,I-6 or every invoice of a --date;\n"
     "      day, the work for a day, takes --date, today when left out;\n"
     "      aging splits each balance by days past due as of today)\n"
     "  history ACCOUNT [--csv FILE]\n"
@@ -61,9 +65,11 @@ const char *const kUsage =
     "  import customers|employees FILE [--valid-only] [--dry-run]\n"
     "      accounts or employees from a CSV file, checked as the add windows check them;\n"
     "      nothing is stored while a row is refused, unless --valid-only\n"
-    "  bill --date YYYY-MM-DD [--schedule WORD] [--dry-run]\n"
+    "  bill --date YYYY-MM-DD [--schedule WORD] [--account IDS] [--exclude IDS] [--dry-run]\n"
     "      one invoice for each account the billing run checks: not yet invoiced in\n"
-    "      that month, with a fee or an amount past due; all in one transaction\n"
+    "      that month, and due in it with a fee or with an amount past due; all in one\n"
+    "      transaction; an account invoiced in that month already is never billed again\n"
+    "      (--account C-1,C-7: exactly these accounts; --exclude C-3: leave these out)\n"
     "  check\n"
     "      the database's integrity check and the store's own consistency\n"
     "  migrate --to-server\n"
@@ -129,6 +135,9 @@ struct Command {
     bool hasId = false;
     bool hasDate = false;
     QString schedule;           // bill --schedule WORD
+    QStringList accounts;       // bill --account C-1,C-7
+    QStringList excluded;       // bill --exclude C-3
+    bool hasAccounts = false;
     bool dryRun = false;        // import, bill
     bool validOnly = false;     // import
     QStringList options;        // every option given, in order, for the commands that take few
@@ -182,6 +191,18 @@ std::optional<Command> parse(const QStringList &args)
         } else if (a == QLatin1String("--schedule")) {
             if (!value(i, &c.schedule))
                 return std::nullopt;
+        } else if (a == QLatin1String("--account") || a == QLatin1String("--exclude")) {
+            QString list;
+            if (!value(i, &list))
+                return std::nullopt;
+            static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
+            const QStringList ids = list.split(separators, Qt::SkipEmptyParts);
+            if (a == QLatin1String("--account")) {
+                c.accounts << ids;
+                c.hasAccounts = true;
+            } else {
+                c.excluded << ids;
+            }
         } else if (a == QLatin1String("--dry-run")) {
             c.dryRun = true;
         } else if (a == QLatin1String("--valid-only")) {
@@ -230,6 +251,14 @@ int checkParameter(const Reports::ReportSetup &setup, const Command &c)
             return usage(QStringLiteral("'%1' is not a date; write it as YYYY-MM-DD").arg(c.date));
         return Done;
     }
+    // The statements of a run: its invoices by --id, or every invoice of a --date.
+    if (setup.id == ReportId::Statements && c.hasDate) {
+        if (c.hasId)
+            return usage(QStringLiteral("the %1 report takes --id or --date, not both").arg(name));
+        if (!QDate::fromString(c.date, Qt::ISODate).isValid() || c.date.size() != 10)
+            return usage(QStringLiteral("'%1' is not a date; write it as YYYY-MM-DD").arg(c.date));
+        return Done;
+    }
     if (c.hasDate)
         return usage(QStringLiteral("the %1 report takes no --date").arg(name));
     const bool needsId = setup.parameter != nullptr;
@@ -243,6 +272,8 @@ int checkParameter(const Reports::ReportSetup &setup, const Command &c)
 // What a report is run with: its record's identifier, or its date (today when none).
 QString parameterOf(const Reports::ReportSetup &setup, const Command &c)
 {
+    if (setup.id == ReportId::Statements && c.hasDate)
+        return c.date;
     if (!takesDate(setup))
         return c.id;
     const QDate day = c.hasDate ? QDate::fromString(c.date, Qt::ISODate) : QDate::currentDate();
@@ -703,7 +734,8 @@ int runImport(const Command &c, const QString &home)
 int checkBill(const Command &c)
 {
     if (const QString other =
-            unexpectedOption(c, {QStringLiteral("--date"), QStringLiteral("--schedule"), QStringLiteral("--dry-run")});
+            unexpectedOption(c, {QStringLiteral("--date"), QStringLiteral("--schedule"), QStringLiteral("--dry-run"),
+                                 QStringLiteral("--account"), QStringLiteral("--exclude")});
         !other.isEmpty())
         return usage(QStringLiteral("unknown option %1").arg(other));
     if (!c.positional.isEmpty())
@@ -712,6 +744,8 @@ int checkBill(const Command &c)
         return usage(QStringLiteral("bill needs --date YYYY-MM-DD"));
     if (!QDate::fromString(c.date, Qt::ISODate).isValid() || c.date.size() != 10)
         return usage(QStringLiteral("--date takes a date as YYYY-MM-DD, not '%1'").arg(c.date));
+    if (c.hasAccounts && c.accounts.isEmpty())
+        return usage(QStringLiteral("--account needs one or more accounts, as C-1,C-7"));
     return Done;
 }
 
@@ -741,57 +775,108 @@ int runBill(const Command &c, const QString &home)
     if (!accounts.IsOpen() || !months.IsOpen())
         return failure(store->LastError());
 
-    // What the window checks by default, in its order.
+    // What the window checks by default, in its order; or exactly the accounts named.
     std::vector<BillingPlan::Line> lines = BillingPlan::Make(accounts, months, date, schedule);
+    QSet<QString> listed;
+    for (const BillingPlan::Line &line : lines)
+        listed.insert(line.account.lawnId);
+    QStringList unknown;
+    for (const QString &id : c.accounts + c.excluded) {
+        if (!listed.contains(id) && !unknown.contains(id))
+            unknown << id;
+    }
+    if (!unknown.isEmpty())
+        return failure(QStringLiteral("no account %1%2; nothing was written")
+                           .arg(BillingPlan::ShortList(unknown),
+                                schedule.isEmpty() ? QString() : QStringLiteral(" on schedule ") + schedule));
+    const QSet<QString> named(c.accounts.cbegin(), c.accounts.cend());
+    const QSet<QString> excluded(c.excluded.cbegin(), c.excluded.cend());
     std::vector<const BillingPlan::Line *> billed;
     std::vector<RecordStore::NewInvoice> invoices;
+    QStringList refused;
     for (const BillingPlan::Line &line : lines) {
-        if (!line.checked)
+        const QString &id = line.account.lawnId;
+        if (excluded.contains(id) || !(c.hasAccounts ? named.contains(id) : line.checked)) {
+            // An account the run would refuse is named, so that it is not missed.
+            if (!line.refusal.isEmpty() && !excluded.contains(id))
+                refused << QStringLiteral("%1 %2: left out: %3").arg(id, line.account.company, line.refusal.trimmed());
             continue;
+        }
         billed.push_back(&line);
         invoices.push_back(BillingPlan::Invoice(line, line.fee, date));
     }
+    for (const QString &line : refused)
+        out() << line << '\n';
     const QString month = date.toString(QStringLiteral("yyyy-MM"));
-    if (invoices.empty())
-        return failure(QStringLiteral("no account to invoice for %1%2: each is invoiced in that month already or has "
-                                      "no fee and nothing past due")
+    if (invoices.empty()) {
+        out().flush();
+        return failure(QStringLiteral("no account to invoice for %1%2: each is invoiced in that month already, not due "
+                                      "in it, or has no fee and nothing past due")
                            .arg(month, schedule.isEmpty() ? QString() : QStringLiteral(" on schedule ") + schedule));
+    }
 
+    // Each invoice as stored (or, for a dry run, as planned now).
     QStringList ids;
+    QStringList billedIds;
+    std::vector<InvoiceAmounts> amounts;
+    QStringList skipped;
     if (dryRun) {
         // The identifiers the run would take now: another copy may take them first.
         const RecordSet last = store->GetLastInvoiceNumber();
         if (last.IsEOF())
             return failure(store->LastError());
         qint64 number = last.Field(QStringLiteral("NewInvoiceID")).toLongLong();
-        for (std::size_t i = 0; i < invoices.size(); ++i)
+        for (std::size_t i = 0; i < invoices.size(); ++i) {
+            if (billed[i]->billed) {
+                skipped << billed[i]->account.lawnId;
+                continue;
+            }
             ids << QStringLiteral("I-") + QString::number(++number);
+            billedIds << billed[i]->account.lawnId;
+            amounts.push_back(invoices[i].amounts);
+        }
     } else {
         const bool terminal = isatty(fileno(stderr)) != 0;
         const int total = int(invoices.size());
+        RecordStore::RunOutcome run;
         const bool written = store->AddInvoices(invoices, [terminal, total](int done) {
             if (terminal && total >= 1000 && (done % 500 == 0 || done == total))
                 std::fprintf(stderr, "\rWriting %d of %d...%s", done, total, done == total ? "\n" : "");
             return true;
-        }, &ids);
+        }, &run);
         if (!written)
             return failure(QStringLiteral("no invoice was written: %1").arg(store->LastError()));
+        ids = run.issued;
+        billedIds = run.accounts;
+        amounts = run.amounts;
+        skipped = run.skipped;
     }
 
+    QHash<QString, const BillingPlan::Line *> lineOf;
+    for (const BillingPlan::Line *line : billed)
+        lineOf.insert(line->account.lawnId, line);
+    double charges = 0;
     double total = 0;
-    for (std::size_t i = 0; i < invoices.size(); ++i) {
-        const InvoiceAmounts &a = invoices[i].amounts;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const InvoiceAmounts &a = amounts[std::size_t(i)];
+        charges += a[Inv::CurrentCharge];
         total += a[Inv::InvoiceAmount];
-        out() << ids.value(int(i)) << ' ' << billed[i]->account.lawnId << ' ' << billed[i]->account.company << ": "
+        const BillingPlan::Line *line = lineOf.value(billedIds.value(i));
+        out() << ids.value(i) << ' ' << billedIds.value(i) << ' ' << (line ? line->account.company : QString()) << ": "
               << plainAmount(a[Inv::CurrentCharge]) << " + " << plainAmount(a[Inv::PastDueAmount]) << " past due = "
               << plainAmount(a[Inv::InvoiceAmount]) << '\n';
     }
-    const QString count = invoices.size() == 1 ? QStringLiteral("1 invoice") : QStringLiteral("%1 invoices").arg(invoices.size());
+    if (!skipped.isEmpty())
+        out() << BillingPlan::SkippedText(skipped) << ".\n";
+    if (ids.isEmpty()) {
+        out().flush();
+        return failure(QStringLiteral("no invoice was written for %1").arg(month));
+    }
+    const QString totals = BillingPlan::TotalsText(int(ids.size()), charges, total);
     if (dryRun)
-        out() << "Total " << plainAmount(total) << " in " << count << " dated " << dateText
-              << "; nothing was written (--dry-run).\n";
+        out() << "Nothing was written (--dry-run): " << totals << " (dated " << dateText << ").\n";
     else
-        out() << "Total " << plainAmount(total) << " in " << count << " dated " << dateText << ", written.\n";
+        out() << "Written: " << totals << " (dated " << dateText << ").\n";
     return Done;
 }
 } // namespace
@@ -841,7 +926,7 @@ int main(int argc, char *argv[])
         return checked;
     // What only the import and the billing run take is an unknown option anywhere else.
     if (name != QLatin1String("import") && name != QLatin1String("bill")) {
-        for (const char *option : {"--dry-run", "--valid-only", "--schedule"}) {
+        for (const char *option : {"--dry-run", "--valid-only", "--schedule", "--account", "--exclude"}) {
             if (command->options.contains(QLatin1String(option)))
                 return usage(QStringLiteral("unknown option %1").arg(QLatin1String(option)));
         }

@@ -1,6 +1,7 @@
 #include "ledger/BillingPlan.h"
 
 #include "format/Format.h"
+#include "ledger/DueRule.h"
 
 #include <QHash>
 
@@ -52,7 +53,9 @@ std::vector<Line> Make(const RecordSet &accounts, const RecordSet &invoiceMonths
     const auto column = [&](const char *name) { return accounts.ColumnIndex(QLatin1String(name)); };
     const int cLawnId = column("LawnID"), cCompany = column("Company"), cAddress = column("Address"),
               cCity = column("City"), cState = column("State"), cZip = column("Zip"),
-              cSchedule = column("Schedule"), cFee = column("Fee"), cBalance = column("AcctBalance");
+              cSchedule = column("Schedule"), cFee = column("Fee"), cBalance = column("AcctBalance"),
+              cStart = column("StartDate");
+    const QDate firstOfMonth = date.isValid() ? QDate(date.year(), date.month(), 1) : QDate();
     const auto text = [](const QVector<QVariant> &row, int c) { return c < 0 ? QString() : row.value(c).toString(); };
     const auto number = [](const QVector<QVariant> &row, int c) { return c < 0 ? 0.0 : row.value(c).toDouble(); };
     lines.reserve(std::size_t(accounts.Rows().size()));
@@ -70,6 +73,11 @@ std::vector<Line> Make(const RecordSet &accounts, const RecordSet &invoiceMonths
         // As the invoice window takes them: the fee and the balance to the cent.
         line.fee = Format::RoundToCents(number(row, cFee));
         line.balance = number(row, cBalance);
+        line.start = cStart < 0 ? QDate() : row.value(cStart).toDate();
+        const Ledger::Schedule due = Ledger::ScheduleOf(line.schedule);
+        line.nextDue = Ledger::NextDue(line.start, due, firstOfMonth);
+        line.dueInMonth = Ledger::DueInMonth(line.start, due, date);
+        line.refusal = AmountRefusal(line, line.fee);
         const auto found = invoiced.constFind(line.account.lawnId);
         if (found != invoiced.constEnd()) {
             line.lastInvoice = found->last;
@@ -81,24 +89,43 @@ std::vector<Line> Make(const RecordSet &accounts, const RecordSet &invoiceMonths
     return lines;
 }
 
-QSet<QString> BilledInMonth(const RecordSet &invoiceMonths, const QDate &date)
-{
-    QSet<QString> billed;
-    const int lawnId = invoiceMonths.ColumnIndex(QStringLiteral("LawnID"));
-    const int when = invoiceMonths.ColumnIndex(QStringLiteral("InvoiceDate"));
-    if (!invoiceMonths.IsOpen() || lawnId < 0 || when < 0)
-        return billed;
-    for (const QVector<QVariant> &row : invoiceMonths.Rows()) {
-        const QDate d = row.value(when).toDate();
-        if (d.isValid() && MonthOf(d) == MonthOf(date))
-            billed.insert(row.value(lawnId).toString());
-    }
-    return billed;
-}
-
 bool CheckedByDefault(const Line &line)
 {
-    return !line.billed && (line.fee > 0 || line.PastDue() > 0);
+    return !line.billed && line.refusal.isEmpty() && ((line.dueInMonth && line.fee > 0) || line.PastDue() > 0);
+}
+
+QString AmountRefusal(const Line &line, double charge)
+{
+    const double amount = line.InvoiceAmount(charge);
+    if (Format::IsStorableAmount(amount))
+        return QString();
+    return QStringLiteral("The invoice of %1 would be %2, more than %3. ")
+        .arg(line.account.lawnId, Format::Number(amount, QStringLiteral("##,##0.#0")),
+             Format::Number(Format::MaxAmount, QStringLiteral("##,##0.#0")));
+}
+
+QString TotalsText(int invoices, double charges, double withPastDue)
+{
+    const QString pattern = QStringLiteral("##,##0.#0");
+    return QStringLiteral("%1, new charges %2; with amounts past due, %3")
+        .arg(invoices == 1 ? QStringLiteral("1 invoice") : QStringLiteral("%1 invoices").arg(invoices),
+             Format::Number(Format::RoundToCents(charges), pattern),
+             Format::Number(Format::RoundToCents(withPastDue), pattern));
+}
+
+QString ShortList(const QStringList &ids)
+{
+    constexpr int shown = 10;
+    if (ids.size() <= shown)
+        return ids.join(QStringLiteral(", "));
+    return ids.mid(0, shown).join(QStringLiteral(", ")) + QStringLiteral(", ... and %1 more").arg(ids.size() - shown);
+}
+
+QString SkippedText(const QStringList &skipped)
+{
+    return QStringLiteral("%1 invoiced in this month already and %2 left out: %3")
+        .arg(skipped.size() == 1 ? QStringLiteral("1 account was") : QStringLiteral("%1 accounts were").arg(skipped.size()),
+             skipped.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"), ShortList(skipped));
 }
 
 QStringList Schedules(const RecordSet &accounts)

@@ -21,10 +21,14 @@ namespace BillingPlan {
 struct Line {
     InvoiceDraft::Account account;
     QString schedule;
+    QDate start;             // the account's start date
+    QDate nextDue;           // its first due day on or after the first of the run's month
+    bool dueInMonth = false; // it falls due on a day of the run's month
     double fee = 0;          // the current charge the run proposes
     double balance = 0;      // the balance now: what the invoice carries as past due
     QDate lastInvoice;       // the latest invoice's date; null when never invoiced
     bool billed = false;     // already invoiced in the month of the run's date
+    QString refusal;         // why the store would refuse its invoice at the fee; empty when it would not
     bool checked = false;    // billed by the run unless the owner changes it
 
     double PastDue() const { return InvoiceDraft::PastDue(balance); }
@@ -37,12 +41,14 @@ struct Line {
 std::vector<Line> Make(const RecordSet &accounts, const RecordSet &invoiceMonths, const QDate &date,
                        const QString &schedule = QString());
 
-// The accounts invoiced in the month of date, from ListInvoiceMonths.
-QSet<QString> BilledInMonth(const RecordSet &invoiceMonths, const QDate &date);
-
-// Billed unless already invoiced in the month, or with nothing to bill (no fee and
-// nothing past due).
+// Billed when not yet invoiced in the month and either due in the month with a fee to
+// charge (started by the month's last day, its schedule falling due on a day of it) or
+// with an amount past due; never when its invoice would be refused.
 bool CheckedByDefault(const Line &line);
+
+// Why an invoice of the line at this charge cannot be stored (the amount too large for
+// the store); empty when it can.
+QString AmountRefusal(const Line &line, double charge);
 
 // The schedules the accounts name, each once, sorted.
 QStringList Schedules(const RecordSet &accounts);
@@ -55,6 +61,17 @@ extern const QString NothingChecked;
 std::optional<double> ReadCharge(const QString &text);
 // "Incorrect data in the Current Charge of row 3 (C-3, Ada Moss)! "
 QString ChargeRefusal(int row, const Line &line);
+
+// The run's totals as the window and the command line say them: "23 invoices, new
+// charges 2,136.00; with amounts past due, 2,253.00".
+QString TotalsText(int invoices, double charges, double withPastDue);
+
+// Identifiers in a message: the first ten, then "... and 13 more".
+QString ShortList(const QStringList &ids);
+
+// What a run says of the accounts the store left out as invoiced in the month already:
+// "23 accounts were invoiced in this month already and were left out: C-1, ...".
+QString SkippedText(const QStringList &skipped);
 
 // The invoice of one line with the charge the run bills (the identifier is the store's
 // to give), exactly as the invoice window writes it for the account.

@@ -67,4 +67,44 @@ bool IsDue(const QDate &start, Schedule schedule, const QDate &day)
     return false;
 }
 
+QDate NextDue(const QDate &start, Schedule schedule, const QDate &from)
+{
+    if (!start.isValid() || !from.isValid())
+        return {};
+    // Nothing falls due before the start, and the start itself is a due day.
+    const QDate day = qMax(start, from);
+    const auto everyDays = [&](qint64 days) { return day.addDays((days - start.daysTo(day) % days) % days); };
+    const auto everyMonths = [&](int months) {
+        int apart = (day.year() - start.year()) * 12 + (day.month() - start.month());
+        apart = (apart + months - 1) / months * months;
+        for (;; apart += months) {
+            const QDate month = start.addMonths(apart);
+            // addMonths keeps the start's day where the month has it, else the month's last.
+            if (month >= day)
+                return month;
+        }
+    };
+    switch (schedule) {
+    case Schedule::Daily: return day;
+    case Schedule::Weekly: return everyDays(7);
+    case Schedule::BiWeekly: return everyDays(14);
+    case Schedule::Monthly: return everyMonths(1);
+    case Schedule::BiMonthly: return everyMonths(2);
+    case Schedule::Quarterly: return everyMonths(3);
+    case Schedule::SemiAnnually: return everyMonths(6);
+    case Schedule::Annually: return everyMonths(12);
+    case Schedule::OtherSchedule: return {};
+    }
+    return {};
+}
+
+bool DueInMonth(const QDate &start, Schedule schedule, const QDate &day)
+{
+    if (!day.isValid())
+        return false;
+    const QDate first(day.year(), day.month(), 1);
+    const QDate due = NextDue(start, schedule, first);
+    return due.isValid() && due.year() == day.year() && due.month() == day.month();
+}
+
 } // namespace Ledger

@@ -22,4 +22,11 @@ bool IsDue(const QDate &start, const QString &schedule, const QDate &day);
 // The same for a schedule already read, for a caller that reads many accounts.
 bool IsDue(const QDate &start, Schedule schedule, const QDate &day);
 
+// The first day on or after `from` that the account is due; null when it never falls due
+// (a schedule word the rule does not know, or no valid start). Agrees with IsDue.
+QDate NextDue(const QDate &start, Schedule schedule, const QDate &from);
+
+// Whether the account falls due on at least one day of the month that `day` lies in.
+bool DueInMonth(const QDate &start, Schedule schedule, const QDate &day);
+
 } // namespace Ledger

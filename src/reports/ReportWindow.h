@@ -40,6 +40,7 @@ public:
     void ExportCsv();
     // The name Save as PDF proposes (in the folder last saved to).
     void SetPdfFileName(const QString &name) { m_pdfFileName = name; }
+    QString PdfFileName() const { return m_pdfFileName; }
 
 signals:
     // The window is closing: its report is unloaded.

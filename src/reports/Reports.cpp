@@ -16,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QFileInfo>
 
@@ -78,6 +79,25 @@ QString RecordName(ReportId id, const ReportRecordSet *rows)
         return text("EquipType");
     case ReportId::Statement:
         return text("Customer");
+    case ReportId::Statements: {
+        // The run's date and how many statements: a name of every invoice would be too long.
+        QSet<QString> invoices;
+        QDate first, last;
+        for (int r = 0; r < rows->RowCount(); ++r) {
+            invoices.insert(rows->Value(r, QStringLiteral("InvoiceID")).toString());
+            const QDate d = QDate::fromString(rows->Value(r, QStringLiteral("InvoiceDate")).toString().left(10), Qt::ISODate);
+            if (d.isValid()) {
+                first = first.isValid() ? qMin(first, d) : d;
+                last = last.isValid() ? qMax(last, d) : d;
+            }
+        }
+        QString dates = first.toString(Qt::ISODate);
+        if (last != first)
+            dates += QStringLiteral(" to ") + last.toString(Qt::ISODate);
+        return QStringLiteral("%1 (%2)").arg(dates, invoices.size() == 1 ? QStringLiteral("1 invoice")
+                                                                        : QStringLiteral("%1 invoices").arg(invoices.size()))
+            .trimmed();
+    }
     default:
         return QString();
     }
@@ -256,7 +276,10 @@ QString PdfFileName(ReportId id, const QString &record, const QString &name, con
 {
     const ReportSetup &setup = SetupOf(id);
     QStringList parts{QString::fromLatin1(setup.captionSuffix).section(QStringLiteral("  -  "), 1).trimmed()};
-    if (setup.parameter) {
+    if (id == ReportId::Statements) {
+        // Named by its date and count (RecordName), never by its list of invoices.
+        parts << name.simplified();
+    } else if (setup.parameter) {
         parts << record.trimmed() << name.simplified();
     } else {
         parts << today.toString(Qt::ISODate);

@@ -20,6 +20,7 @@
 #include "forms/billing/frmAddInvoice.h"
 #include "forms/billing/frmBillingRun.h"
 #include "ledger/BillingPlan.h"
+#include "ledger/DueRule.h"
 #include "reports/ReportWindow.h"
 #include "reports/Reports.h"
 #include "store/RecordStore.h"
@@ -38,6 +39,7 @@ struct Account {
     double fee = 0;
     double balance = 0;
     QString schedule = QStringLiteral("Weekly");
+    QDate start = QDate(2026, 1, 5);
 };
 
 QString DatabaseFile()
@@ -58,7 +60,7 @@ void AddAccount(RecordStore &store, const Account &account)
     fields[Acct::State] = QStringLiteral("la");
     fields[Acct::Zip] = QStringLiteral("ab1 2cd");
     fields[Acct::Schedule] = account.schedule;
-    QVERIFY2(store.AddCustomer(fields, account.fee, QDate(2026, 1, 5)), qPrintable(store.LastError()));
+    QVERIFY2(store.AddCustomer(fields, account.fee, account.start), qPrintable(store.LastError()));
     // The amounts straight into the file: an account may start from any balance.
     QVERIFY(ExecSql(DatabaseFile(), QStringLiteral("UPDATE tblMain SET PastDueAmount = %1, AcctBalance = %2 "
                                                    "WHERE LawnID = '%3'")
@@ -211,6 +213,12 @@ private slots:
     void planMarksAndChecks_data();
     void planMarksAndChecks();
     void planBySchedule();
+    void planChecksWhatFallsDue_data();
+    void planChecksWhatFallsDue();
+    void nextDueAgreesWithTheDueRule();
+    void planTexts();
+    void runBillsEachAccountOnceAMonth();
+    void runRefusesAnAmountTooLargeNamingTheAccount();
     void runWritesWhatTheInvoiceWindowWrites_data();
     void runWritesWhatTheInvoiceWindowWrites();
     void runIsAllOrNothing();
@@ -226,6 +234,9 @@ private slots:
     void windowCancelWritesNothing();
     void secondWindowSeesTheMonthBilled();
     void windowListSortsAndExports();
+    void windowNeverOffersABilledMonth();
+    void windowBillsTheBalanceAsLocked();
+    void windowLeavesOutAnAmountTooLarge();
 
 private:
     RecordStore &Store() { return m_install->Store(); }
@@ -326,6 +337,160 @@ void TestBillingRun::planBySchedule()
     QCOMPARE(PlanOn(Store(), Today).size(), std::size_t(3));
 }
 
+void TestBillingRun::planChecksWhatFallsDue_data()
+{
+    QTest::addColumn<QString>("schedule");
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("runDate");
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<bool>("checked");
+
+    const QDate june(2026, 6, 15);
+    QTest::newRow("weekly") << "Weekly" << QDate(2026, 1, 5) << june << 0.0 << true;
+    QTest::newRow("daily") << "Daily" << QDate(2026, 6, 30) << june << 0.0 << true;
+    QTest::newRow("bi-weekly") << "Bi-Weekly" << QDate(2026, 1, 5) << june << 0.0 << true;
+    QTest::newRow("monthly on the 31st") << "Monthly" << QDate(2026, 1, 31) << june << 0.0 << true;
+    QTest::newRow("bi-monthly due") << "Bi-Monthly" << QDate(2026, 4, 15) << june << 0.0 << true;
+    QTest::newRow("bi-monthly not due") << "Bi-Monthly" << QDate(2026, 5, 15) << june << 0.0 << false;
+    QTest::newRow("quarterly due") << "Quarterly" << QDate(2026, 3, 10) << june << 0.0 << true;
+    QTest::newRow("quarterly not due") << "Quarterly" << QDate(2026, 4, 10) << june << 0.0 << false;
+    QTest::newRow("quarterly not due, owing") << "Quarterly" << QDate(2026, 4, 10) << june << 30.0 << true;
+    QTest::newRow("quarterly in its month") << "Quarterly" << QDate(2026, 4, 10) << QDate(2026, 7, 1) << 0.0 << true;
+    QTest::newRow("semi-annual due") << "Semi-Annually" << QDate(2025, 12, 1) << june << 0.0 << true;
+    QTest::newRow("semi-annual not due") << "Semi-Annually" << QDate(2026, 1, 20) << june << 0.0 << false;
+    QTest::newRow("annual due") << "Annually" << QDate(2025, 6, 30) << june << 0.0 << true;
+    QTest::newRow("annual not due") << "Annually" << QDate(2025, 7, 1) << june << 0.0 << false;
+    QTest::newRow("annual from 29 February") << "Annually" << QDate(2024, 2, 29) << QDate(2027, 2, 1) << 0.0 << true;
+    QTest::newRow("starts later this month") << "Weekly" << QDate(2026, 6, 30) << june << 0.0 << true;
+    QTest::newRow("starts next month") << "Weekly" << QDate(2026, 7, 1) << june << 0.0 << false;
+    QTest::newRow("starts next month, owing") << "Weekly" << QDate(2026, 7, 1) << june << 20.0 << true;
+    QTest::newRow("monthly not started") << "Monthly" << QDate(2026, 8, 5) << june << 0.0 << false;
+    QTest::newRow("no start date") << "Weekly" << QDate() << june << 0.0 << false;
+    QTest::newRow("on call") << "On Call" << QDate(2026, 1, 5) << june << 0.0 << false;
+    QTest::newRow("other") << "Other" << QDate(2026, 1, 5) << june << 0.0 << false;
+    QTest::newRow("other, owing") << "Other" << QDate(2026, 1, 5) << june << 15.0 << true;
+    QTest::newRow("case and blanks") << " mONTHLY " << QDate(2026, 1, 5) << june << 0.0 << true;
+}
+
+void TestBillingRun::planChecksWhatFallsDue()
+{
+    QFETCH(QString, schedule);
+    QFETCH(QDate, start);
+    QFETCH(QDate, runDate);
+    QFETCH(double, balance);
+    QFETCH(bool, checked);
+
+    Account account{QStringLiteral("C-1"), QStringLiteral("Ada Moss"), 40, balance, schedule, start};
+    AddAccount(Store(), account);
+    const std::vector<BillingPlan::Line> lines = PlanOn(Store(), runDate);
+    QCOMPARE(lines.size(), std::size_t(1));
+    QCOMPARE(lines.front().start, start);
+    QCOMPARE(lines.front().checked, checked);
+    // The next due day shown agrees with whether the month is due.
+    const QDate due = lines.front().nextDue;
+    QCOMPARE(lines.front().dueInMonth, due.isValid() && due.year() == runDate.year() && due.month() == runDate.month());
+}
+
+// The next due day is the first day the due rule says is due, for every schedule, starts on
+// month ends and leap days, and days before and after the start.
+void TestBillingRun::nextDueAgreesWithTheDueRule()
+{
+    const QStringList words{"Daily", "Weekly", "Bi-Weekly", "Monthly", "Bi-Monthly", "Quarterly", "Semi-Annually",
+                            "Annually", "Other"};
+    const QList<QDate> starts{QDate(2024, 2, 29), QDate(2025, 1, 31), QDate(2025, 8, 30), QDate(2025, 12, 1)};
+    for (const QString &word : words) {
+        const Ledger::Schedule schedule = Ledger::ScheduleOf(word);
+        for (const QDate &start : starts) {
+            for (QDate from = QDate(2024, 1, 1); from <= QDate(2027, 3, 1); from = from.addDays(5)) {
+                QDate expected;
+                for (QDate d = from; d <= qMax(from, start).addDays(400); d = d.addDays(1)) {
+                    if (Ledger::IsDue(start, schedule, d)) {
+                        expected = d;
+                        break;
+                    }
+                }
+                const QDate next = Ledger::NextDue(start, schedule, from);
+                if (next != expected)
+                    QFAIL(qPrintable(QStringLiteral("%1 from %2, asked on %3: %4, the due rule says %5")
+                                         .arg(word, start.toString(Qt::ISODate), from.toString(Qt::ISODate),
+                                              next.toString(Qt::ISODate), expected.toString(Qt::ISODate))));
+            }
+        }
+    }
+}
+
+void TestBillingRun::planTexts()
+{
+    QStringList many;
+    for (int i = 1; i <= 23; ++i)
+        many << QStringLiteral("C-%1").arg(i);
+    QCOMPARE(BillingPlan::SkippedText(many),
+             QStringLiteral("23 accounts were invoiced in this month already and were left out: "
+                            "C-1, C-2, C-3, C-4, C-5, C-6, C-7, C-8, C-9, C-10, ... and 13 more"));
+    QCOMPARE(BillingPlan::SkippedText({QStringLiteral("C-4")}),
+             QStringLiteral("1 account was invoiced in this month already and was left out: C-4"));
+    QCOMPARE(BillingPlan::ShortList(many.mid(0, 10)), many.mid(0, 10).join(QStringLiteral(", ")));
+    QCOMPARE(BillingPlan::TotalsText(23, 2136, 2253),
+             QStringLiteral("23 invoices, new charges 2,136.00; with amounts past due, 2,253.00"));
+    QCOMPARE(BillingPlan::TotalsText(1, 0.1 + 0.2, 0.3), QStringLiteral("1 invoice, new charges 0.30; with amounts past due, 0.30"));
+}
+
+// Once a month is the store's rule: whatever the caller hands it, an account invoiced in
+// the month is skipped and named, in the same call and in a later one.
+void TestBillingRun::runBillsEachAccountOnceAMonth()
+{
+    AddAccount(Store(), Moss);
+    AddAccount(Store(), Reyes);
+    AddAccount(Store(), Quist);
+    AddInvoiceRow(QStringLiteral("I-1"), QStringLiteral("C-3"), QDate(2026, 6, 30));
+    AddInvoiceRow(QStringLiteral("I-2"), QStringLiteral("C-2"), QDate(2026, 5, 31));
+    const std::vector<BillingPlan::Line> lines = PlanOn(Store(), Today);
+    std::vector<RecordStore::NewInvoice> invoices;
+    for (const BillingPlan::Line &line : lines)
+        invoices.push_back(BillingPlan::Invoice(line, 10, Today));
+    invoices.push_back(invoices.front());   // C-1 a second time in the same run
+    RecordStore::RunOutcome run;
+    QVERIFY2(Store().AddInvoices(invoices, {}, &run), qPrintable(Store().LastError()));
+    QCOMPARE(run.issued, (QStringList{"I-3", "I-4"}));
+    QCOMPARE(run.accounts, (QStringList{"C-1", "C-2"}));
+    QCOMPARE(run.skipped, (QStringList{"C-3", "C-1"}));
+    QCOMPARE(run.amounts.at(0)[Inv::InvoiceAmount], 110.0);
+
+    // The same run again, on another day of the month: nothing is billed twice.
+    for (RecordStore::NewInvoice &invoice : invoices)
+        invoice.invoiceDate = QDate(2026, 6, 1);
+    QVERIFY2(Store().AddInvoices(invoices, {}, &run), qPrintable(Store().LastError()));
+    QVERIFY(run.issued.isEmpty());
+    QCOMPARE(run.skipped, (QStringList{"C-1", "C-2", "C-3", "C-1"}));
+    QCOMPARE(InvoiceCount(), 4);
+    QCOMPARE(AccountAmounts("C-1"), std::make_pair(110.0, 110.0));
+    QCOMPARE(SqlValue(DatabaseFile(), QStringLiteral("SELECT HighestNumber FROM twIdentifiers WHERE Kind = 'I-'")).toInt(), 4);
+    // Next month is a month of its own.
+    for (RecordStore::NewInvoice &invoice : invoices)
+        invoice.invoiceDate = QDate(2026, 7, 1);
+    QVERIFY2(Store().AddInvoices(invoices, {}, &run), qPrintable(Store().LastError()));
+    QCOMPARE(run.accounts, (QStringList{"C-1", "C-2", "C-3"}));
+}
+
+void TestBillingRun::runRefusesAnAmountTooLargeNamingTheAccount()
+{
+    AddAccount(Store(), Reyes);
+    AddAccount(Store(), {QStringLiteral("C-7"), QStringLiteral("Vast Estates"), 20, 999999990.00});
+    const std::vector<BillingPlan::Line> lines = PlanOn(Store(), Today);
+    QCOMPARE(lines.size(), std::size_t(2));
+    const BillingPlan::Line &vast = lines.back();
+    QVERIFY(!vast.checked);
+    QCOMPARE(vast.refusal, QStringLiteral("The invoice of C-7 would be 1,000,000,010.00, more than 999,999,999.99. "));
+    QVERIFY(lines.front().checked);
+    QVERIFY(BillingPlan::AmountRefusal(vast, 9.99).isEmpty());
+
+    // Handed to the store anyway, the run is refused whole, naming the account.
+    QVERIFY(!Store().AddInvoices({BillingPlan::Invoice(lines.front(), 45, Today), BillingPlan::Invoice(vast, 20, Today)}));
+    QVERIFY2(Store().LastError().contains(QLatin1String("C-7")), qPrintable(Store().LastError()));
+    QVERIFY2(Store().LastError().contains(QLatin1String("1000000010.00")), qPrintable(Store().LastError()));
+    QCOMPARE(InvoiceCount(), 0);
+}
+
 void TestBillingRun::runWritesWhatTheInvoiceWindowWrites_data()
 {
     QTest::addColumn<double>("fee");
@@ -365,10 +530,10 @@ void TestBillingRun::runWritesWhatTheInvoiceWindowWrites()
     m_install = std::make_unique<TestInstall>();
     AddProfile(Store());
     AddAccount(Store(), account);
-    QStringList ids;
-    QVERIFY2(Store().AddInvoices({BillingPlan::Invoice(PlanOn(Store(), Today).front(), fee, Today)}, {}, &ids),
+    RecordStore::RunOutcome run;
+    QVERIFY2(Store().AddInvoices({BillingPlan::Invoice(PlanOn(Store(), Today).front(), fee, Today)}, {}, &run),
              qPrintable(Store().LastError()));
-    QCOMPARE(ids, QStringList{QStringLiteral("I-1")});
+    QCOMPARE(run.issued, QStringList{QStringLiteral("I-1")});
     const Stored byRun = StoredInvoice(QStringLiteral("I-1"));
 
     QCOMPARE(byRun.texts, byWindow.texts);
@@ -394,18 +559,21 @@ void TestBillingRun::runIsAllOrNothing()
                                                    "WHEN NEW.LawnID = 'C-10' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     const std::vector<RecordStore::NewInvoice> invoices = DefaultInvoices(PlanOn(Store(), Today), Today);
     QCOMPARE(invoices.size(), std::size_t(3));
-    QStringList ids{QStringLiteral("untouched")};
-    QVERIFY(!Store().AddInvoices(invoices, {}, &ids));
+    RecordStore::RunOutcome run;
+    run.issued = QStringList{QStringLiteral("untouched")};
+    QVERIFY(!Store().AddInvoices(invoices, {}, &run));
     QVERIFY2(Store().LastError().contains(QLatin1String("refused")), qPrintable(Store().LastError()));
-    QCOMPARE(ids, QStringList{QStringLiteral("untouched")});
+    QCOMPARE(run.issued, QStringList{QStringLiteral("untouched")});
     QCOMPARE(InvoiceCount(), 1);
     QCOMPARE(std::make_tuple(AccountAmounts("C-2"), AccountAmounts("C-3"), AccountAmounts("C-10")), before);
     QCOMPARE(SqlValue(DatabaseFile(), QStringLiteral("SELECT HighestNumber FROM twIdentifiers WHERE Kind = 'I-'")).toInt(), 9);
 
     // Once the file takes them, the next numbers go in account order.
     QVERIFY(ExecSql(DatabaseFile(), QStringLiteral("DROP TRIGGER refuse")));
-    QVERIFY2(Store().AddInvoices(invoices, {}, &ids), qPrintable(Store().LastError()));
-    QCOMPARE(ids, (QStringList{"I-10", "I-11", "I-12"}));
+    QVERIFY2(Store().AddInvoices(invoices, {}, &run), qPrintable(Store().LastError()));
+    QCOMPARE(run.issued, (QStringList{"I-10", "I-11", "I-12"}));
+    QCOMPARE(run.accounts, (QStringList{"C-2", "C-3", "C-10"}));
+    QVERIFY(run.skipped.isEmpty());
     QCOMPARE(StoredInvoice(QStringLiteral("I-10")).texts.value(6), QStringLiteral("C-2"));
     QCOMPARE(StoredInvoice(QStringLiteral("I-11")).texts.value(6), QStringLiteral("C-3"));
     QCOMPARE(StoredInvoice(QStringLiteral("I-12")).texts.value(6), QStringLiteral("C-10"));
@@ -442,18 +610,22 @@ void TestBillingRun::windowListsAccounts()
     QVERIFY(window.window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Invoice All Accounts"));
     QCOMPARE(Child<QDateEdit>(window, QStringLiteral("datBox"))->date(), Today);
-    QCOMPARE(HeadingsOf(window.List()), (QStringList{"Customer ID", "Customer", "Schedule", "Current Charge", "Past Due",
-                                    "Invoice Amount", "Last Invoice", "This Month"}));
-    QCOMPARE(window.Cells("C-1"),
-             (QStringList{"C-1", "Ada Moss", "Weekly", "1,234.50", "100.00", "1,334.50", "", ""}));
-    QCOMPARE(window.Cells("C-2"),
-             (QStringList{"C-2", "Tomas Reyes", "Weekly", "45.00", "0.00", "45.00", "6/2/2026", "Billed"}));
-    QCOMPARE(window.Cells("C-3"), (QStringList{"C-3", "Lena Quist", "Monthly", "0.00", "0.00", "0.00", "", ""}));
+    QCOMPARE(HeadingsOf(window.List()),
+             (QStringList{"Customer ID", "Customer", "Schedule", "Start Date", "Next Due", "Current Charge", "Past Due",
+                          "Invoice Amount", "Last Invoice", "This Month"}));
+    // Weekly from Monday 5 January: 1 June is the month's first visit; monthly: the 5th.
+    QCOMPARE(window.Cells("C-1"), (QStringList{"C-1", "Ada Moss", "Weekly", "1/5/2026", "6/1/2026", "1,234.50",
+                                               "100.00", "1,334.50", "", ""}));
+    QCOMPARE(window.Cells("C-2"), (QStringList{"C-2", "Tomas Reyes", "Weekly", "1/5/2026", "6/1/2026", "45.00", "", "",
+                                               "6/2/2026", "Billed"}));
+    QCOMPARE(window.Cells("C-3"), (QStringList{"C-3", "Lena Quist", "Monthly", "1/5/2026", "6/5/2026", "0.00", "0.00",
+                                               "0.00", "", ""}));
     QVERIFY(window.Checked("C-1"));
     QVERIFY(!window.Checked("C-2"));   // billed this month
+    QVERIFY(window.List()->IsCheckLocked("C-2"));
     QVERIFY(!window.Checked("C-3"));   // nothing to bill
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblSummary"))->text(),
-             QStringLiteral("1 of 3 accounts checked; invoices total 1,334.50"));
+             QStringLiteral("1 of 3 accounts checked; new charges 1,234.50; with amounts past due, 1,334.50"));
 
     // Another month: the June invoice no longer counts.
     Child<QDateEdit>(window, QStringLiteral("datBox"))->setDate(QDate(2026, 7, 1));
@@ -475,41 +647,47 @@ void TestBillingRun::windowCreatesInvoices()
     QVERIFY(window.window);
 
     window.Toggle("C-1");          // off
-    window.Toggle("C-2");          // billed already, billed again on purpose
+    window.Toggle("C-2");          // billed already: Space does not check it
     window.Toggle("C-3");
     window.TypeCharge("C-3", QStringLiteral("25.5"));
     QVERIFY(!window.Checked("C-1"));
-    QVERIFY(window.Checked("C-2"));
+    QVERIFY(!window.Checked("C-2"));
     QVERIFY(window.Checked("C-3"));
     QCOMPARE(window.Cells("C-3").value(frmBillingRun::ColAmount), QStringLiteral("25.50"));
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblSummary"))->text(),
-             QStringLiteral("2 of 3 accounts checked; invoices total 70.50"));
+             QStringLiteral("1 of 3 accounts checked; new charges 25.50; with amounts past due, 25.50"));
 
     m_messages->Answer(MsgAnswer::No);
     Click(window, QStringLiteral("cmdCreate"));
     QCOMPARE(m_messages->Count(), 1);
     CheckMessage(m_messages->Last(),
-                 QStringLiteral("2 invoices saved (I-2 to I-3), total 70.50. \n\nDo you want to preview the new statements? "),
+                 QStringLiteral("Saved I-2: 1 invoice, new charges 25.50; with amounts past due, 25.50. \n\n"
+                                "Do you want to preview the new statements? "),
                  MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Invoices Saved"), MsgAnswer::Yes);
     QVERIFY(!Reports::ReportWindowOf(ReportId::Statements));
 
-    QCOMPARE(InvoiceCount(), 3);
-    const Stored reyes = StoredInvoice(QStringLiteral("I-2"));
-    QCOMPARE(reyes.texts.value(6), QStringLiteral("C-2"));
-    QCOMPARE(reyes.texts.value(8), QStringLiteral("2026-06-15"));
-    QCOMPARE(reyes.amounts, (QList<double>{45, 0, 45, 45, 45}));
-    const Stored quist = StoredInvoice(QStringLiteral("I-3"));
+    QCOMPARE(InvoiceCount(), 2);
+    const Stored quist = StoredInvoice(QStringLiteral("I-2"));
     QCOMPARE(quist.texts.value(6), QStringLiteral("C-3"));
+    QCOMPARE(quist.texts.value(8), QStringLiteral("2026-06-15"));
     QCOMPARE(quist.amounts, (QList<double>{25.5, 0, 25.5, 25.5, 25.5}));
     QCOMPARE(AccountAmounts("C-1"), std::make_pair(100.0, 100.0));
+    QCOMPARE(AccountAmounts("C-2"), std::make_pair(0.0, 0.0));
 
-    // The list is read again: both are billed for the month now, and left unchecked.
+    // The list is read again: C-3 is billed for the month now and shows what was stored;
+    // the account the owner left out is still left out, and the focus is on eXit, so one
+    // more Enter bills nothing.
     QCOMPARE(window.Cells("C-3").value(frmBillingRun::ColMonth), QStringLiteral("Billed"));
     QCOMPARE(window.Cells("C-3").value(frmBillingRun::ColLastInvoice), QStringLiteral("6/15/2026"));
-    QCOMPARE(window.Cells("C-3").value(frmBillingRun::ColPastDue), QStringLiteral("25.50"));
+    QCOMPARE(window.Cells("C-3").value(frmBillingRun::ColPastDue), QStringLiteral("0.00"));
+    QCOMPARE(window.Cells("C-3").value(frmBillingRun::ColAmount), QStringLiteral("25.50"));
     QVERIFY(!window.Checked("C-2"));
     QVERIFY(!window.Checked("C-3"));
-    QVERIFY(window.Checked("C-1"));
+    QVERIFY(!window.Checked("C-1"));
+    QCOMPARE(QApplication::focusWidget(), Child<QWidget>(window, QStringLiteral("cmdExit")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(InvoiceCount(), 2);
+    QCOMPARE(m_messages->Count(), 1);
 }
 
 void TestBillingRun::windowRefuses_data()
@@ -600,6 +778,8 @@ void TestBillingRun::windowPreviewsStatements()
     QCOMPARE(document.TextsOf(QStringLiteral("txtPastDueAmount")), (QStringList{"100.00", "0.00", "0.00"}));
     for (int page = 0; page < 3; ++page)
         QVERIFY(document.Texts(page).contains(QStringLiteral("Greenline Lawns")));
+    // Save as PDF proposes the run's date and count, not every invoice's number.
+    QCOMPARE(statements->PdfFileName(), QStringLiteral("Statements 2026-06-15 (3 invoices).pdf"));
 }
 
 void TestBillingRun::windowCancelWritesNothing()
@@ -610,7 +790,9 @@ void TestBillingRun::windowCancelWritesNothing()
         accounts[i].fields.fill(QString());
         accounts[i].fields[Acct::LawnID] = QStringLiteral("C-%1").arg(i + 1);
         accounts[i].fields[Acct::Company] = QStringLiteral("Account %1").arg(i + 1);
+        accounts[i].fields[Acct::Schedule] = QStringLiteral("Weekly");
         accounts[i].fee = 30;
+        accounts[i].startDate = QDate(2026, 1, 5);
     }
     QVERIFY(Store().AddCustomers(accounts));
     RunWindow window;
@@ -643,13 +825,14 @@ void TestBillingRun::secondWindowSeesTheMonthBilled()
     QCOMPARE(InvoiceCount(), 2);
     m_messages->Clear();
 
-    // The second window's list is older than the invoice: it says so and reads it again.
+    // The second window's list is older than the invoices: the store bills nothing twice,
+    // says which it left out, and the list is read again.
     QVERIFY(second.Checked("C-1"));
     Click(second, QStringLiteral("cmdCreate"));
     QCOMPARE(m_messages->Count(), 1);
     CheckMessage(m_messages->Last(),
-                 QStringLiteral("C-1, C-2 were invoiced in this month since the list was read. \n\n"
-                                "The list has been read again; check it and create the invoices again. "),
+                 QStringLiteral("2 accounts were invoiced in this month already and were left out: C-1, C-2. \n\n"
+                                "No invoice was written. "),
                  MsgIcon::Exclamation);
     QCOMPARE(InvoiceCount(), 2);
     QVERIFY(!second.Checked("C-1"));
@@ -683,9 +866,10 @@ void TestBillingRun::windowListSortsAndExports()
     ClickHeader(list, frmBillingRun::ColAccount);
     QCOMPARE(window.Keys(), (QStringList{"C-10", "C-3", "C-2", "C-1"}));
     QVERIFY(window.Checked("C-3") && window.Checked("C-1") && window.Checked("C-2") && window.Checked("C-10"));
-    QCOMPARE(window.Cells("C-2"), (QStringList{"C-2", "Tomas Reyes", "Weekly", "50", "0.00", "50.00", "5/2/2026", ""}));
+    QCOMPARE(window.Cells("C-2"), (QStringList{"C-2", "Tomas Reyes", "Weekly", "1/5/2026", "6/1/2026", "50", "0.00",
+                                               "50.00", "5/2/2026", ""}));
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblSummary"))->text(),
-             QStringLiteral("4 of 4 accounts checked; invoices total 1,684.50"));
+             QStringLiteral("4 of 4 accounts checked; new charges 1,584.50; with amounts past due, 1,684.50"));
 
     // The rows as shown, amounts as plain numbers and dates as dates.
     QTemporaryDir folder;
@@ -711,9 +895,12 @@ void TestBillingRun::windowListSortsAndExports()
     QVERIFY2(table, qPrintable(error));
     QCOMPARE(table->header, HeadingsOf(list));
     QCOMPARE(table->rows.size(), 4);
-    QCOMPARE(table->rows[0], (QStringList{"C-10", "Bo Park", "Monthly", "300.00", "0.00", "300.00", "", ""}));
-    QCOMPARE(table->rows[2], (QStringList{"C-2", "Tomas Reyes", "Weekly", "50.00", "0.00", "50.00", "2026-05-02", ""}));
-    QCOMPARE(table->rows[3], (QStringList{"C-1", "Ada Moss", "Weekly", "1234.50", "100.00", "1334.50", "", ""}));
+    QCOMPARE(table->rows[0], (QStringList{"C-10", "Bo Park", "Monthly", "2026-01-05", "2026-06-05", "300.00", "0.00",
+                                          "300.00", "", ""}));
+    QCOMPARE(table->rows[2], (QStringList{"C-2", "Tomas Reyes", "Weekly", "2026-01-05", "2026-06-01", "50.00", "0.00",
+                                          "50.00", "2026-05-02", ""}));
+    QCOMPARE(table->rows[3], (QStringList{"C-1", "Ada Moss", "Weekly", "2026-01-05", "2026-06-01", "1234.50", "100.00",
+                                          "1334.50", "", ""}));
 
     // A charge the run cannot bill is named by the row the owner sees it on.
     window.TypeCharge("C-3", QStringLiteral("x"));
@@ -734,6 +921,86 @@ void TestBillingRun::windowListSortsAndExports()
                                                      "ORDER BY CAST(substr(InvoiceID, 3) AS INTEGER))"))
                  .toString(),
              QStringLiteral("I-2=C-1=1334.5,I-3=C-2=50.0,I-4=C-3=20.0,I-5=C-10=300.0"));
+}
+
+// The owner reopens the run on a day the month is billed: nothing can be checked, Check All
+// passes every billed account by, and Create writes nothing.
+void TestBillingRun::windowNeverOffersABilledMonth()
+{
+    AddThree();
+    {
+        RunWindow first;
+        QVERIFY(first.window);
+        m_messages->Answer(MsgAnswer::No);
+        Click(first, QStringLiteral("cmdCreate"));
+        QCOMPARE(InvoiceCount(), 2);
+    }
+    m_messages->Clear();
+    RunWindow window;
+    QVERIFY(window.window);
+    for (const char *id : {"C-1", "C-2"}) {
+        QCOMPARE(window.Cells(id).value(frmBillingRun::ColMonth), QStringLiteral("Billed"));
+        QVERIFY(window.List()->IsCheckLocked(id));
+    }
+    Click(window, QStringLiteral("cmdCheckAll"));
+    QVERIFY(!window.Checked("C-1"));
+    QVERIFY(!window.Checked("C-2"));
+    QVERIFY(window.Checked("C-3"));   // not billed: Check All checks it (nothing to charge)
+    window.Toggle("C-1");
+    QVERIFY(!window.Checked("C-1"));
+    window.Toggle("C-3");
+    QCOMPARE(Child<QLabel>(window, QStringLiteral("lblSummary"))->text(),
+             QStringLiteral("0 of 3 accounts checked; new charges 0.00; with amounts past due, 0.00"));
+    Click(window, QStringLiteral("cmdCreate"));
+    QCOMPARE(m_messages->Count(), 1);
+    CheckMessage(m_messages->Last(), QStringLiteral("No account is checked to invoice! "), MsgIcon::Critical);
+    QCOMPARE(InvoiceCount(), 2);
+}
+
+// A payment saved on another computer after the list was read is on the invoice: its past
+// due and amount come from the account as the run locks it.
+void TestBillingRun::windowBillsTheBalanceAsLocked()
+{
+    AddThree();
+    RunWindow window;
+    QVERIFY(window.window);
+    QCOMPARE(window.Cells("C-1").value(frmBillingRun::ColPastDue), QStringLiteral("100.00"));
+    {
+        std::unique_ptr<RecordStore> other = RecordStore::Open(DatabaseFile());
+        QVERIFY(other);
+        QVERIFY2(other->AddPayment(QStringLiteral("C-1"), 30, Today), qPrintable(other->LastError()));
+    }
+    m_messages->Answer(MsgAnswer::No);
+    Click(window, QStringLiteral("cmdCreate"));
+    CheckMessage(m_messages->Last(),
+                 QStringLiteral("Saved I-1 to I-2: 2 invoices, new charges 1,279.50; with amounts past due, 1,349.50. \n\n"
+                                "Do you want to preview the new statements? "),
+                 MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Invoices Saved"), MsgAnswer::Yes);
+    const Stored moss = StoredInvoice(QStringLiteral("I-1"));
+    QCOMPARE(moss.amounts, (QList<double>{1234.5, 70, 1304.5, 1304.5, 1304.5}));
+    // The window shows what was stored, not what it had planned.
+    QCOMPARE(window.Cells("C-1").value(frmBillingRun::ColPastDue), QStringLiteral("70.00"));
+    QCOMPARE(window.Cells("C-1").value(frmBillingRun::ColAmount), QStringLiteral("1,304.50"));
+}
+
+void TestBillingRun::windowLeavesOutAnAmountTooLarge()
+{
+    AddThree();
+    AddAccount(Store(), {QStringLiteral("C-7"), QStringLiteral("Vast Estates"), 20, 999999990.00});
+    RunWindow window;
+    QVERIFY(window.window);
+    QVERIFY(!window.Checked("C-7"));
+    QCOMPARE(window.Cells("C-7").value(frmBillingRun::ColMonth), QStringLiteral("Amount too large"));
+    QCOMPARE(window.Cells("C-7").value(frmBillingRun::ColAmount), QString());
+    // Checked by hand, the run is refused with the reason before anything is written.
+    window.Toggle("C-7");
+    QVERIFY(window.Checked("C-7"));
+    Click(window, QStringLiteral("cmdCreate"));
+    QCOMPARE(m_messages->Count(), 1);
+    CheckMessage(m_messages->Last(), QStringLiteral("The invoice of C-7 would be 1,000,000,010.00, more than 999,999,999.99. "),
+                 MsgIcon::Critical);
+    QCOMPARE(window.List()->KeyOf(window.List()->currentItem()), QStringLiteral("C-7"));
+    QCOMPARE(InvoiceCount(), 0);
 }
 
 TURFWISE_TEST_MAIN(TestBillingRun)

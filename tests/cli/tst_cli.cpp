@@ -269,13 +269,26 @@ void TestCli::billDryRunThenReal()
     Run run = runCli({"--home", install.Folder(), "bill", "--date", date, "--dry-run"});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts),
-             lines + QStringList{"Total 95.50 in 2 invoices dated " + date + "; nothing was written (--dry-run)."});
+             lines + QStringList{"Nothing was written (--dry-run): 2 invoices, new charges 75.50; with amounts past due, "
+                                 "95.50 (dated " + date + ")."});
+    QCOMPARE(invoices(), 1);
+
+    // Exactly the accounts named, or all but those left out.
+    run = runCli({"--home", install.Folder(), "bill", "--date", date, "--dry-run", "--account", "C-2"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts).value(0), QStringLiteral("I-2 C-2 Greenway: 45.50 + 0.00 past due = 45.50"));
+    run = runCli({"--home", install.Folder(), "bill", "--date", date, "--dry-run", "--exclude", "C-1"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts).size(), 2);
+    run = runCli({"--home", install.Folder(), "bill", "--date", date, "--account", "C-1,C-9"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("no account C-9"), qPrintable(run.err));
     QCOMPARE(invoices(), 1);
 
     run = runCli({"--home", install.Folder(), "bill", "--date", date, "--schedule", "weekly"});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts),
-             lines + QStringList{"Total 95.50 in 2 invoices dated " + date + ", written."});
+             lines + QStringList{"Written: 2 invoices, new charges 75.50; with amounts past due, 95.50 (dated " + date + ")."});
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     QCOMPARE(invoices(), 3);
     RecordSet balance = install.Store().GetAccountBalance("C-1");
@@ -286,12 +299,24 @@ void TestCli::billDryRunThenReal()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains("no account to invoice for " + date.left(7)), qPrintable(run.err));
     QCOMPARE(invoices(), 3);
+    // Named on purpose, a billed account is still not billed twice.
+    run = runCli({"--home", install.Folder(), "bill", "--date", date, "--account", "C-1"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.out.contains("1 account was invoiced in this month already and was left out: C-1."), qPrintable(run.out));
+    QCOMPARE(invoices(), 3);
 
-    // The new statements, one per page, from the command line too.
+    // The new statements, one per page, from the command line too: by their numbers, or
+    // every invoice of the run's date.
     QTemporaryDir out;
     run = runCli({"--home", install.Folder(), "report", "statements", "--id", "I-2,I-3", "--pdf", out.filePath("s.pdf")});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(QFileInfo(out.filePath("s.pdf")).size() > 0);
+    run = runCli({"--home", install.Folder(), "export", "statements", "--date", date, "--csv", out.filePath("s.csv")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith("Exported 2 rows"), qPrintable(run.out));
+    run = runCli({"--home", install.Folder(), "report", "statements", "--date", date, "--id", "I-2", "--pdf",
+                  out.filePath("t.pdf")});
+    QCOMPARE(run.exitCode, 2);
 }
 
 void TestCli::homeFromEnvironment()

@@ -239,6 +239,16 @@ bool KeyedList::SetChecked(const QString &key, bool checked)
     return m_model->SetChecked(m_model->HandleOfKey(key), checked);
 }
 
+bool KeyedList::SetCheckLocked(const QString &key, bool locked)
+{
+    return m_model->SetCheckLocked(m_model->HandleOfKey(key), locked);
+}
+
+bool KeyedList::IsCheckLocked(const QString &key) const
+{
+    return m_model->IsCheckLocked(m_model->HandleOfKey(key));
+}
+
 void KeyedList::SetEditableColumn(int column, const QString &editorName, int maxLength)
 {
     FinishEditing();

@@ -79,8 +79,13 @@ public:
     // click on it or Space on the row flips it.
     void SetCheckable(bool checkable);
     bool IsChecked(const QString &key) const;
-    // False when no row has the key; CheckChanged when the state changes.
+    // False when no row has the key, or when checking a locked row; CheckChanged when the
+    // state changes.
     bool SetChecked(const QString &key, bool checked);
+    // A locked row's check box is empty and cannot be checked (a row the window will not
+    // act on, such as an account already billed).
+    bool SetCheckLocked(const QString &key, bool locked);
+    bool IsCheckLocked(const QString &key) const;
     // The column the owner types into (-1: none): F2 opens a box on the current row's cell,
     // as does a double-click on the cell; Enter (or leaving the box) keeps the text, Escape
     // leaves the cell as it was. The text is held and shown as typed, whatever it is, until

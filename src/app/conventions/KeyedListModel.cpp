@@ -324,7 +324,29 @@ void KeyedListModel::SetCheckable(bool checkable)
 
 bool KeyedListModel::IsChecked(int handle) const
 {
-    return m_checkable && handle >= 0 && size_t(handle) < m_checked.size() && m_checked[size_t(handle)];
+    return m_checkable && handle >= 0 && size_t(handle) < m_checked.size() && m_checked[size_t(handle)] == 1;
+}
+
+bool KeyedListModel::IsCheckLocked(int handle) const
+{
+    return m_checkable && handle >= 0 && size_t(handle) < m_checked.size() && m_checked[size_t(handle)] == 2;
+}
+
+bool KeyedListModel::SetCheckLocked(int handle, bool locked)
+{
+    if (!m_checkable || handle < 0 || handle >= m_keys.size())
+        return false;
+    if (IsCheckLocked(handle) == locked)
+        return true;
+    const bool wasChecked = IsChecked(handle);
+    if (m_checked.size() <= size_t(handle))
+        m_checked.resize(size_t(m_keys.size()), 0);
+    m_checked[size_t(handle)] = locked ? 2 : 0;
+    if (const int position = PositionOf(handle); position >= 0)
+        emit dataChanged(index(position, 0), index(position, 0), {Qt::CheckStateRole});
+    if (wasChecked)
+        emit CheckChanged(handle, false);
+    return true;
 }
 
 bool KeyedListModel::SetChecked(int handle, bool checked)
@@ -333,6 +355,8 @@ bool KeyedListModel::SetChecked(int handle, bool checked)
         return false;
     if (IsChecked(handle) == checked)
         return true;
+    if (IsCheckLocked(handle))
+        return false;
     if (m_checked.size() <= size_t(handle))
         m_checked.resize(size_t(m_keys.size()), 0);
     m_checked[size_t(handle)] = checked ? 1 : 0;
@@ -452,7 +476,8 @@ QVariant KeyedListModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         return m_columns.at(index.column()).cellAlignment;
     case Qt::CheckStateRole:
-        if (m_checkable && index.column() == 0)
+        // A locked row has no box to tick.
+        if (m_checkable && index.column() == 0 && !IsCheckLocked(m_order[size_t(index.row())]))
             return int(IsChecked(m_order[size_t(index.row())]) ? Qt::Checked : Qt::Unchecked);
         return QVariant();
     default:
@@ -479,7 +504,7 @@ Qt::ItemFlags KeyedListModel::flags(const QModelIndex &index) const
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
     if (!index.isValid())
         return flags;
-    if (m_checkable && index.column() == 0)
+    if (m_checkable && index.column() == 0 && !IsCheckLocked(m_order[size_t(index.row())]))
         flags |= Qt::ItemIsUserCheckable;
     if (index.column() == m_editColumn)
         flags |= Qt::ItemIsEditable;

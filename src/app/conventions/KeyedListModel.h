@@ -52,8 +52,12 @@ public:
     void SetCheckable(bool checkable);
     bool IsCheckable() const { return m_checkable; }
     bool IsChecked(int handle) const;
-    // False when there is no such row; CheckChanged when the state changes.
+    // False when there is no such row, or when the row is locked and checked is true;
+    // CheckChanged when the state changes.
     bool SetChecked(int handle, bool checked);
+    // A locked row is unchecked and stays so: neither the owner nor SetChecked checks it.
+    bool SetCheckLocked(int handle, bool locked);
+    bool IsCheckLocked(int handle) const;
     // The column the owner types into (-1: none). A typed text is held as typed (a
     // ready-made text) until the cell's value is set again.
     void SetEditableColumn(int column);
@@ -127,7 +131,7 @@ private:
     QHash<Key, int> m_handles;        // key -> handle + 1
     std::vector<int> m_order;         // position -> handle, for the shown rows
     std::vector<int> m_position;      // handle -> position
-    std::vector<char> m_checked;      // by handle; rows past its end are unchecked
+    std::vector<char> m_checked;      // by handle: 1 checked, 2 locked; rows past its end are unchecked
     bool m_checkable = false;
     int m_editColumn = -1;
     int m_batches = 0;

@@ -64,11 +64,12 @@ frmBillingRun::frmBillingRun(QWidget *parent)
     lvLawns->setObjectName(QStringLiteral("lvLawns"));
     using Kind = KeyedList::ColumnKind;
     lvLawns->SetColumns({QStringLiteral("Customer ID"), QStringLiteral("Customer"), QStringLiteral("Schedule"),
-                         QStringLiteral("Current Charge"), QStringLiteral("Past Due"), QStringLiteral("Invoice Amount"),
-                         QStringLiteral("Last Invoice"), QStringLiteral("This Month")},
-                        {95, 200, 110, 110, 95, 110, 95, 90},
-                        {Kind::Identifier, Kind::Text, Kind::Text, Kind::Amount, Kind::Amount, Kind::Amount, Kind::Date,
-                         Kind::Text});
+                         QStringLiteral("Start Date"), QStringLiteral("Next Due"), QStringLiteral("Current Charge"),
+                         QStringLiteral("Past Due"), QStringLiteral("Invoice Amount"), QStringLiteral("Last Invoice"),
+                         QStringLiteral("This Month")},
+                        {95, 190, 100, 90, 90, 110, 95, 110, 95, 110},
+                        {Kind::Identifier, Kind::Text, Kind::Text, Kind::Date, Kind::Date, Kind::Amount, Kind::Amount,
+                         Kind::Amount, Kind::Date, Kind::Text});
     for (int c : {int(ColCharge), int(ColPastDue), int(ColAmount)}) {
         lvLawns->SetHeaderAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         lvLawns->SetCellAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
@@ -78,7 +79,7 @@ frmBillingRun::frmBillingRun(QWidget *parent)
     lvLawns->SetEditableColumn(ColCharge, QStringLiteral("txtCharge"), Format::AmountTextLength());
     // A click on the chosen row's charge opens it as well, as in a spreadsheet.
     lvLawns->setEditTriggers(lvLawns->editTriggers() | QAbstractItemView::SelectedClicked);
-    lvLawns->setMinimumSize(930, 300);
+    lvLawns->setMinimumSize(1100, 300);
     outer->addWidget(lvLawns);
 
     lblSummary = new QLabel(this);
@@ -144,7 +145,7 @@ void frmBillingRun::FillSchedules(const QStringList &schedules)
     cboSchedule->addItems(schedules);
 }
 
-bool frmBillingRun::LoadBillingList()
+bool frmBillingRun::LoadBillingList(const QHash<QString, bool> *keep)
 {
     RecordStore *store = Store();
     if (!store)
@@ -161,27 +162,57 @@ bool frmBillingRun::LoadBillingList()
 
     m_lineOf.clear();
     m_lineOf.reserve(qsizetype(m_lines.size()));
+    const auto dateOrNull = [](const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); };
     {
         // Filled, not changed by the owner: the summary is worked out once at the end.
         const QSignalBlocker quiet(lvLawns);
         lvLawns->ClearRows();
         KeyedList::Batch batch(*lvLawns);
         for (std::size_t i = 0; i < m_lines.size(); ++i) {
-            const BillingPlan::Line &line = m_lines[i];
+            BillingPlan::Line &line = m_lines[i];
             const QString &lawnId = line.account.lawnId;
-            // The amount of the charge as shown: none where the run would not bill it.
-            const std::optional<double> charge = BillingPlan::ReadCharge(BillingUi::ListAmount(line.fee));
-            if (!lvLawns->AddValues(lawnId, {lawnId, line.account.company, line.schedule, line.fee, line.PastDue(),
-                                             charge ? QVariant(line.InvoiceAmount(*charge)) : QVariant(),
-                                             line.lastInvoice.isValid() ? QVariant(line.lastInvoice) : QVariant(),
-                                             line.billed ? QStringLiteral("Billed") : QString()}))
+            // The amount of the charge as shown: none where the run would not bill it. A row
+            // billed by this window shows what was stored.
+            QVariant pastDue = line.PastDue();
+            QVariant amount;
+            if (line.billed) {
+                const auto stored = m_stored.constFind(lawnId);
+                pastDue = stored != m_stored.cend() ? QVariant((*stored)[Inv::PastDueAmount]) : QVariant();
+                amount = stored != m_stored.cend() ? QVariant((*stored)[Inv::InvoiceAmount]) : QVariant();
+            } else if (const std::optional<double> charge = BillingPlan::ReadCharge(BillingUi::ListAmount(line.fee));
+                       charge && line.refusal.isEmpty()) {
+                amount = line.InvoiceAmount(*charge);
+            }
+            const QString month = line.billed ? QStringLiteral("Billed")
+                                  : !line.refusal.isEmpty() ? QStringLiteral("Amount too large")
+                                                            : QString();
+            if (!lvLawns->AddValues(lawnId, {lawnId, line.account.company, line.schedule, dateOrNull(line.start),
+                                             dateOrNull(line.nextDue), line.fee, pastDue, amount,
+                                             dateOrNull(line.lastInvoice), month}))
                 continue;
             m_lineOf.insert(lawnId, i);
+            if (line.billed) {
+                // Billed this month: the run passes it by, whatever is clicked.
+                lvLawns->SetCheckLocked(lawnId, true);
+                line.checked = false;
+                continue;
+            }
+            if (keep && keep->contains(lawnId))
+                line.checked = keep->value(lawnId);
             lvLawns->SetChecked(lawnId, line.checked);
         }
     }
     UpdateSummary();
     return true;
+}
+
+QHash<QString, bool> frmBillingRun::CheckStates() const
+{
+    QHash<QString, bool> states;
+    states.reserve(qsizetype(m_lines.size()));
+    for (const BillingPlan::Line &line : m_lines)
+        states.insert(line.account.lawnId, lvLawns->IsChecked(line.account.lawnId));
+    return states;
 }
 
 const BillingPlan::Line *frmBillingRun::LineOf(const QString &lawnId) const
@@ -213,24 +244,29 @@ void frmBillingRun::ChargeEdited(const QString &lawnId)
 void frmBillingRun::UpdateSummary()
 {
     int checked = 0;
+    double charges = 0;
     double total = 0;
     for (const BillingPlan::Line &line : m_lines) {
         if (!lvLawns->IsChecked(line.account.lawnId))
             continue;
         ++checked;
-        if (const std::optional<double> charge = BillingPlan::ReadCharge(ChargeText(line)))
+        if (const std::optional<double> charge = BillingPlan::ReadCharge(ChargeText(line))) {
+            charges += *charge;
             total += line.InvoiceAmount(*charge);
+        }
     }
-    lblSummary->setText(QStringLiteral("%1 of %2 accounts checked; invoices total %3")
+    lblSummary->setText(QStringLiteral("%1 of %2 accounts checked; new charges %3; with amounts past due, %4")
                             .arg(checked)
                             .arg(lvLawns->topLevelItemCount())
-                            .arg(BillingUi::ListAmount(Format::RoundToCents(total))));
+                            .arg(BillingUi::ListAmount(Format::RoundToCents(charges)),
+                                 BillingUi::ListAmount(Format::RoundToCents(total))));
 }
 
 void frmBillingRun::CheckAll(bool checked)
 {
     {
         const QSignalBlocker quiet(lvLawns);
+        // A billed account stays as it is (SetChecked leaves a locked row alone).
         for (const BillingPlan::Line &line : m_lines)
             lvLawns->SetChecked(line.account.lawnId, checked);
     }
@@ -275,35 +311,27 @@ void frmBillingRun::CreateInvoices()
         }
     }
 
+    // An invoice the store could not hold: the first such account is named.
+    for (const BillingPlan::Line *line : chosen) {
+        const QString refusal = BillingPlan::AmountRefusal(*line, *BillingPlan::ReadCharge(ChargeText(*line)));
+        if (!refusal.isEmpty()) {
+            if (const KeyedList::Row row = lvLawns->FindKey(line->account.lawnId)) {
+                lvLawns->setCurrentItem(row, ColCharge);
+                lvLawns->scrollToItem(row);
+            }
+            RefuseField(this, lvLawns, refusal);
+            return;
+        }
+    }
+
     std::vector<RecordStore::NewInvoice> invoices;
     invoices.reserve(chosen.size());
-    double total = 0;
-    for (const BillingPlan::Line *line : chosen) {
+    for (const BillingPlan::Line *line : chosen)
         invoices.push_back(BillingPlan::Invoice(*line, *BillingPlan::ReadCharge(ChargeText(*line)), date));
-        total += invoices.back().amounts[Inv::InvoiceAmount];
-    }
 
     RecordStore *store = Store();
     if (!store)
         return;
-    // Another window, or another copy of the program, may have billed some of these
-    // accounts for the month since the list was read: the owner sees them before anything
-    // is written twice.
-    const QSet<QString> billedSince = BillingPlan::BilledInMonth(store->ListInvoiceMonths(), date);
-    QStringList already;
-    for (const BillingPlan::Line *line : chosen) {
-        if (!line->billed && billedSince.contains(line->account.lawnId))
-            already << line->account.lawnId;
-    }
-    if (!already.isEmpty()) {
-        LoadBillingList();
-        ShowMessage(this,
-                    QStringLiteral("%1 %2 invoiced in this month since the list was read. \n\n"
-                                   "The list has been read again; check it and create the invoices again. ")
-                        .arg(already.join(QStringLiteral(", ")), already.size() == 1 ? "was" : "were"),
-                    MsgIcon::Exclamation);
-        return;
-    }
     const int count = int(invoices.size());
     std::unique_ptr<QProgressDialog> progress;
     if (count >= ProgressFrom) {
@@ -325,11 +353,13 @@ void frmBillingRun::CreateInvoices()
         cancelled = progress->wasCanceled();
         return !cancelled;
     };
-    QStringList issued;
+    // The checks the owner left: after the run the accounts left out are still left out.
+    const QHash<QString, bool> left = CheckStates();
+    RecordStore::RunOutcome run;
     bool saved = false;
     {
         WaitCursor wait;
-        saved = store->AddInvoices(invoices, listen, &issued);
+        saved = store->AddInvoices(invoices, listen, &run);
     }
     progress.reset();
     QPointer<frmBillingRun> self(this);
@@ -343,20 +373,37 @@ void frmBillingRun::CreateInvoices()
         return;
     }
 
-    // The month is billed now: the list says so before anything else is asked.
-    LoadBillingList();
-    const QString range = issued.size() == 1 ? issued.first() : issued.first() + QStringLiteral(" to ") + issued.last();
-    const QString text = QStringLiteral("%1 saved (%2), total %3. \n\nDo you want to preview the new statements? ")
-                             .arg(count == 1 ? QStringLiteral("1 invoice") : QStringLiteral("%1 invoices").arg(count),
-                                  range, BillingUi::ListAmount(Format::RoundToCents(total)));
+    // The month is billed now: the list says so, with what was stored, before anything else
+    // is asked; Enter from here on closes the window rather than billing anything.
+    double charges = 0;
+    double total = 0;
+    for (std::size_t i = 0; i < run.amounts.size(); ++i) {
+        m_stored.insert(run.accounts.value(int(i)), run.amounts[i]);
+        charges += run.amounts[i][Inv::CurrentCharge];
+        total += run.amounts[i][Inv::InvoiceAmount];
+    }
+    LoadBillingList(&left);
+    cmdExit->setFocus();
+    const QString skipped =
+        run.skipped.isEmpty() ? QString() : BillingPlan::SkippedText(run.skipped) + QStringLiteral(". \n\n");
+    if (run.issued.isEmpty()) {
+        ShowMessage(this, skipped + QStringLiteral("No invoice was written. "), MsgIcon::Exclamation);
+        return;
+    }
+    const QString range =
+        run.issued.size() == 1 ? run.issued.first() : run.issued.first() + QStringLiteral(" to ") + run.issued.last();
+    const QString text = QStringLiteral("%1Saved %2: %3. \n\nDo you want to preview the new statements? ")
+                             .arg(skipped, range, BillingPlan::TotalsText(int(run.issued.size()), charges, total));
     if (ShowMessage(this, text, MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Invoices Saved"),
                     MsgAnswer::Yes)
             == MsgAnswer::Yes
         && self) {
         WaitCursor wait;
         QString error;
-        if (!Reports::OpenReport(ReportId::Statements, issued.join(QLatin1Char(',')), &error))
+        if (!Reports::OpenReport(ReportId::Statements, run.issued.join(QLatin1Char(',')), &error))
             ShowMessageWithDetail(this, QStringLiteral("The statements could not be shown. "), error,
                                   MsgIcon::Exclamation);
     }
+    if (self)
+        cmdExit->setFocus();
 }

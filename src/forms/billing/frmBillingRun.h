@@ -29,15 +29,17 @@ public:
     static constexpr int ProgressFrom = 200;
 
     // The list's columns.
-    enum Column { ColAccount, ColCustomer, ColSchedule, ColCharge, ColPastDue, ColAmount, ColLastInvoice, ColMonth,
-                  ColumnCount };
+    enum Column { ColAccount, ColCustomer, ColSchedule, ColStart, ColNextDue, ColCharge, ColPastDue, ColAmount,
+                  ColLastInvoice, ColMonth, ColumnCount };
 
 protected:
     QWidget *FirstField() const override;
 
 private:
-    // Lists the accounts of the chosen schedule for the chosen date afresh.
-    bool LoadBillingList();
+    // Lists the accounts of the chosen schedule for the chosen date afresh. With keep, an
+    // account listed before keeps the check the owner left it with (unless billed now).
+    bool LoadBillingList(const QHash<QString, bool> *keep = nullptr);
+    QHash<QString, bool> CheckStates() const;
     void FillSchedules(const QStringList &schedules);
     void ChargeEdited(const QString &lawnId);
     void ShowRowAmount(const BillingPlan::Line &line);
@@ -62,4 +64,6 @@ private:
 
     std::vector<BillingPlan::Line> m_lines;   // the list's rows, in the store's order
     QHash<QString, std::size_t> m_lineOf;     // account -> its line
+    // What this window's last run stored, by account: shown on its rows once billed.
+    QHash<QString, InvoiceAmounts> m_stored;
 };
