@@ -284,6 +284,7 @@ private slots:
     void paymentInput_data();
     void paymentInput();
     void paymentInertWithoutSelection();
+    void paymentAboveTheBalanceIsAsked();
     void paymentAnotherReloadsList();
     void paymentOnUnreadableAccount();
     void paymentCreditCard();
@@ -753,10 +754,17 @@ void TestBilling::paymentSaved()
     QPointer<QWidget> watched = window.window.data();
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-2"));
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox")), typed);
+    // More than is owed is asked about first.
+    const bool asked = received > balance;
+    if (asked)
+        m_messages->Answer(MsgAnswer::Yes);
     m_messages->Answer(MsgAnswer::No);
     Click(window, QStringLiteral("cmdSave"));
 
-    QCOMPARE(m_messages->Shown().size(), 1);
+    QCOMPARE(m_messages->Shown().size(), asked ? 2 : 1);
+    if (asked)
+        CheckMessage(m_messages->Shown().first(), QStringLiteral("C-2 owes 200.00. Record a payment of 250.00? "),
+                     MsgIcon::Question, MsgButtons::YesNo, QString(), MsgAnswer::No);
     CheckMessage(m_messages->Last(),
                  QStringLiteral("Account Payment Saved!\n\nDo you want to add another Received Payment? "),
                  MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Record Saved Successfully"), MsgAnswer::No);
@@ -821,7 +829,10 @@ void TestBilling::paymentInertWithoutSelection()
     Opened<frmAddPayment> window;
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox")), QStringLiteral("10"));
     Click(window, QStringLiteral("cmdSave"));
-    QVERIFY(m_messages->Shown().isEmpty());
+    QCOMPARE(m_messages->Shown().size(), 1);
+    CheckMessage(m_messages->Last(), QStringLiteral("No account selected! "), MsgIcon::Information);
+    QCOMPARE(window->focusWidget(), static_cast<QWidget *>(Child<KeyedList>(window, QStringLiteral("lvLawns"))));
+    m_messages->Clear();
 
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-1"));
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox")), QStringLiteral("10"));
@@ -833,9 +844,36 @@ void TestBilling::paymentInertWithoutSelection()
 
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox")), QStringLiteral("10"));
     Click(window, QStringLiteral("cmdSave"));
-    QVERIFY(m_messages->Shown().isEmpty());
+    QCOMPARE(m_messages->Shown().size(), 1);
     QCOMPARE(m_install->Store().ListPayments(QStringLiteral("C-1")).RowCount(), 0);
     QVERIFY(window->isVisible());
+}
+
+// Ten times what is owed is asked about, No first; No keeps what was typed for a correction.
+void TestBilling::paymentAboveTheBalanceIsAsked()
+{
+    AddAccount(*m_install, Moss);
+    SetAmounts(DatabaseFile(), QStringLiteral("C-1"), 55, 55);
+    Opened<frmAddPayment> window;
+    ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-1"));
+    auto *box = Child<QLineEdit>(window, QStringLiteral("txtBox"));
+    TypeInto(box, QStringLiteral("550"));
+    m_messages->Answer(MsgAnswer::No);
+    Click(window, QStringLiteral("cmdSave"));
+    QCOMPARE(m_messages->Shown().size(), 1);
+    CheckMessage(m_messages->Last(), QStringLiteral("C-1 owes 55.00. Record a payment of 550.00? "), MsgIcon::Question,
+                 MsgButtons::YesNo, QString(), MsgAnswer::No);
+    QCOMPARE(m_install->Store().ListPayments(QStringLiteral("C-1")).RowCount(), 0);
+    QCOMPARE(window->focusWidget(), static_cast<QWidget *>(box));
+    QCOMPARE(box->text(), QStringLiteral("550"));
+    // What is owed exactly is not asked about.
+    TypeInto(box, QStringLiteral("55"));
+    m_messages->Answer(MsgAnswer::Yes);
+    Click(window, QStringLiteral("cmdSave"));
+    QCOMPARE(m_messages->Shown().size(), 2);
+    QCOMPARE(m_install->Store().ListPayments(QStringLiteral("C-1")).RowCount(), 1);
+    // Another payment starts with choosing the account.
+    QCOMPARE(window->focusWidget(), static_cast<QWidget *>(Child<KeyedList>(window, QStringLiteral("lvLawns"))));
 }
 
 void TestBilling::paymentAnotherReloadsList()
@@ -878,9 +916,11 @@ void TestBilling::paymentOnUnreadableAccount()
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox")), QStringLiteral("30"));
     // The account goes after the list was filled: its amounts cannot be read any more.
     QVERIFY(m_install->Store().DeleteCustomer(QStringLiteral("C-2")));
+    // It owed nothing as listed: the payment is confirmed first.
+    m_messages->Answer(MsgAnswer::Yes);
     Click(window, QStringLiteral("cmdSave"));
 
-    QCOMPARE(m_messages->Shown().size(), 1);
+    QCOMPARE(m_messages->Shown().size(), 2);
     CheckStoreFailure(m_messages->Last(), QStringLiteral("Record was NOT Saved! "), MsgIcon::Critical,
                       QStringLiteral("frmAddPayment"), QStringLiteral("AddPayment: no account C-2"));
     QCOMPARE(m_install->Store().ListPayments(QStringLiteral("C-2")).RowCount(), 0);
@@ -1333,7 +1373,8 @@ void TestBilling::overpaymentCarriedAsCredit()
         Opened<frmAddPayment> window;
         ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), lawnId);
         TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox")), amount);
-        m_messages->Answer(MsgAnswer::No);
+        // Paying more than is owed is confirmed.
+        m_messages->Answer({MsgAnswer::Yes, MsgAnswer::No});
         Click(window, QStringLiteral("cmdSave"));
         QCOMPARE(m_messages->Last().title, QStringLiteral("Record Saved Successfully"));
     };

@@ -172,8 +172,11 @@ void frmAddPayment::SelectAccount(const QString &lawnId)
 void frmAddPayment::Save()
 {
     const QString lawnId = lblID->text();
-    if (lawnId.isEmpty())
+    if (lawnId.isEmpty()) {
+        ShowMessage(this, QStringLiteral("No account selected! "), MsgIcon::Information);
+        lvLawns->setFocus();
         return;
+    }
 
     modGlobal::TrimTextFields(this);
     if (txtBox->text().isEmpty()) {
@@ -186,6 +189,24 @@ void frmAddPayment::Save()
     if (!received || !(Format::RoundToCents(*received) > 0) || !Format::IsStorableAmount(*received)) {
         RefuseField(this, txtBox, QStringLiteral("Incorrect data in the Amount Received box! "), true);
         return;
+    }
+
+    // More than the account owes is asked about: a slip of the finger (550.00 for 55.00)
+    // would otherwise leave a credit nobody meant.
+    if (const KeyedList::Row row = lvLawns->FindKey(lawnId)) {
+        const double owes = Format::RoundToCents(Format::ReadNumber(row->text(7)).value_or(0));
+        if (Format::RoundToCents(*received) > owes) {
+            const QString pattern = QStringLiteral("##,##0.#0");
+            const QString question = QStringLiteral("%1 owes %2. Record a payment of %3? ")
+                                         .arg(lawnId, Format::Number(owes, pattern),
+                                              Format::Number(Format::RoundToCents(*received), pattern));
+            if (ShowMessage(this, question, MsgIcon::Question, MsgButtons::YesNo, QString(), MsgAnswer::No)
+                != MsgAnswer::Yes) {
+                txtBox->setFocus();
+                txtBox->selectAll();
+                return;
+            }
+        }
     }
 
     bool saved = false;
@@ -210,6 +231,8 @@ void frmAddPayment::Save()
                QStringLiteral("Record Saved Successfully"), [this] {
                    Clear();
                    LoadPaymentAccountList();
+                   // The next payment starts with choosing its account.
+                   lvLawns->setFocus();
                });
 }
 
