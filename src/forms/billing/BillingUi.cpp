@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "app/conventions/DateBox.h"
 #include "app/conventions/EntryBox.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/TaskWindowFrame.h"
@@ -18,17 +19,6 @@
 namespace BillingUi {
 
 namespace {
-
-// Qt's date edit takes Tab to step through its own sections first, so that Tab would
-// need four presses to leave it.
-class DatePicker : public QDateEdit
-{
-public:
-    using QDateEdit::QDateEdit;
-
-protected:
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
-};
 
 // Swallows Enter in a list, so that it reaches neither the list's own choosing nor the window.
 class EnterChoosesNothing : public QObject
@@ -107,11 +97,7 @@ QLineEdit *AmountBox(const QString &name, QWidget *parent, int width)
 
 QDateEdit *DateBox(const QString &name, QWidget *parent)
 {
-    auto *box = new DatePicker(parent);
-    box->setObjectName(name);
-    box->setCalendarPopup(true);
-    box->setDisplayFormat(Format::ShortDatePattern());
-    return box;
+    return new ::DateBox(name, parent);
 }
 
 void ChooseByClickOnly(KeyedList *list, bool spaceClicks)

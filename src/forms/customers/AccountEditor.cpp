@@ -19,6 +19,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "app/conventions/DateBox.h"
 #include "app/conventions/EntryBox.h"
 #include "app/conventions/Clock.h"
 #include "app/conventions/EnterNavigation.h"
@@ -79,57 +80,6 @@ int BoldWidth(const QWidget *widget, const QString &text)
     bold.setBold(true);
     return QFontMetrics(bold).horizontalAdvance(text);
 }
-
-// The start date as a desktop date box takes it. Tab leaves the box for the next field
-// instead of walking its month, day and year (the arrow keys and the separators do that).
-// A date is typed as it is written, 5/20/2026: a part that can take no more digits moves
-// on to the next by itself, and the separator typed after it is then not taken as a
-// second move, which would skip the day.
-class DateBox : public QDateEdit
-{
-public:
-    using QDateEdit::QDateEdit;
-
-protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-            if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
-                // The window's order, not the box's own walk through its parts.
-                if (QWidget::focusNextPrevChild(!back))
-                    return true;
-            }
-        }
-        return QDateEdit::event(event);
-    }
-
-    void focusInEvent(QFocusEvent *event) override
-    {
-        m_movedOn = false;
-        QDateEdit::focusInEvent(event);
-    }
-
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        const QString typed = event->text();
-        const QChar single = typed.size() == 1 ? typed.at(0) : QChar();
-        const bool separator = single.isPrint() && !single.isSpace() && !single.isLetterOrNumber();
-        if (separator && m_movedOn) {
-            m_movedOn = false;
-            event->accept();
-            return;
-        }
-        const int part = currentSectionIndex();
-        QDateEdit::keyPressEvent(event);
-        m_movedOn = single.isDigit() && currentSectionIndex() != part;
-    }
-
-private:
-    bool m_movedOn = false;
-};
 
 // A key that begins a date in a blank date box: a digit, or a step up or down.
 bool StartsADate(const QKeyEvent *key)
@@ -214,10 +164,7 @@ void AccountEditor::BuildControls()
     }
     cboBox[0]->addItems(ScheduleWords());
 
-    datBox = new DateBox(this);
-    datBox->setObjectName(QStringLiteral("datBox"));
-    datBox->setCalendarPopup(true);
-    datBox->setDisplayFormat(Format::ShortDatePattern());
+    datBox = new DateBox(QStringLiteral("datBox"), this);
     datBox->setMinimumDate(NoStartDate);
     datBox->setSpecialValueText(QStringLiteral(" "));
     // A blank box opens its calendar on this month rather than at its lowest date.

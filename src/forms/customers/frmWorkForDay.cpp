@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/conventions/DateBox.h"
 #include "app/conventions/Clock.h"
 #include "app/conventions/EnterNavigation.h"
 #include "app/conventions/MessageBox.h"
@@ -31,10 +32,7 @@ frmWorkForDay::frmWorkForDay()
     note->setMinimumWidth(380);
     layout->addWidget(note);
 
-    datBox = new QDateEdit(this);
-    datBox->setObjectName(QStringLiteral("datBox"));
-    datBox->setCalendarPopup(true);
-    datBox->setDisplayFormat(Format::ShortDatePattern());
+    datBox = new DateBox(QStringLiteral("datBox"), this);
     auto *grid = new QGridLayout;
     TaskWindowFrame::FormRows rows(grid, this);
     rows.Add(QStringLiteral("lblDate"), QStringLiteral("Date"), datBox);

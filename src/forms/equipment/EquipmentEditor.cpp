@@ -19,6 +19,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "app/conventions/DateBox.h"
 #include "app/conventions/EntryBox.h"
 #include "app/conventions/Clock.h"
 #include "app/conventions/EnterNavigation.h"
@@ -45,17 +46,6 @@ bool IsEnter(const QEvent *event)
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
         && (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
 }
-
-// Tab leaves the picker at once, to the next field of the window, as it leaves every
-// other field; the parts of the date are reached by typing or with the arrow keys.
-class DatePicker : public QDateEdit
-{
-public:
-    using QDateEdit::QDateEdit;
-
-protected:
-    bool focusNextPrevChild(bool next) override { return QAbstractSpinBox::focusNextPrevChild(next); }
-};
 
 } // namespace
 
@@ -128,10 +118,7 @@ void EquipmentEditor::build()
 
     static const char *const tips[2] = {" Date the equipment was accquired ", " Next scheduled maintenance date "};
     for (int i = 0; i < 2; ++i) {
-        datBox[i] = new DatePicker(this);
-        datBox[i]->setObjectName(QStringLiteral("datBox%1").arg(i));
-        datBox[i]->setCalendarPopup(true);
-        datBox[i]->setDisplayFormat(Format::ShortDatePattern());
+        datBox[i] = new DateBox(QStringLiteral("datBox%1").arg(i), this);
         datBox[i]->setDateRange(m_designedMinimum[i], QDate(9999, 12, 31));
         datBox[i]->setToolTip(QString::fromLatin1(tips[i]));
         datBox[i]->setDate(Clock::Today());
