@@ -86,6 +86,8 @@ Result OfferBackup(Health databaseHealth, QWidget *parent)
 
     ScreenPointer::SetHourglass();
     const QString folder = BackupFolder();
+    // What a copy cut short at an earlier start left behind goes first.
+    Backups::RemoveLeftovers(folder);
     const bool hadCopy = HoldsDatabaseCopy(folder);
 
     Result result = Result::Failed;
