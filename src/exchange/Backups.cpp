@@ -486,6 +486,7 @@ Restored Restore(const QString &backupFile, const QString &databaseFile, const Q
     if (QFileInfo::exists(databaseFile)) {
         if (alone.Take(databaseFile, FileLock::Kind::Exclusive, false) == FileLock::Result::Busy) {
             result.reason = InUseByAnotherCopy();
+            result.inUse = true;
             return result;
         }
         // A write cut short is undone first; a journal left after that is a write under way.

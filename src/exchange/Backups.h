@@ -106,10 +106,12 @@ struct Restored {
     bool done = false;
     QString reason;          // why it was refused or failed, when not done
     QString savedAs;         // the dated copy the replaced database was saved as
+    bool inUse = false;      // refused: another running copy has the database open
 };
 
 // Puts a backup back as the database: refused, with the reason, for a file that is not a
-// Turfwise database, was written by a newer schema or fails its integrity check.
+// Turfwise database, was written by a newer schema or fails its integrity check, and
+// while another running copy of the program has the database open.
 // Otherwise the current database is first saved as a dated copy in backupFolder (stamped
 // `now`, or the next free second), then the backup is copied through SQLite into a
 // temporary file beside the database, checked, and renamed over it. On any failure the
