@@ -975,6 +975,8 @@ int main(int argc, char *argv[])
     }
     if (!QFileInfo(database).isFile())
         return missingDatabase(home);
+    if (const QString denied = Database::AccessProblem(database); !denied.isEmpty())
+        return failure(denied);
 
     if (name == QLatin1String("export"))
         return runExport(*command, database, readFrom);

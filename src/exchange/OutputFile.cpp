@@ -1,6 +1,8 @@
 #include "exchange/OutputFile.h"
 
+#include "exchange/Backups.h"
 #include "store/Database.h"
+#include "store/KillPoint.h"
 #include "store/StoreLocation.h"
 
 #include <QDir>
@@ -190,6 +192,9 @@ bool OutputFile::Open()
     m_target = resolved(m_path);
     // Beside the target, so that the rename stays on one disk; QTemporaryFile makes it
     // owner-only whatever the umask.
+    // What a killed export left in this folder goes first; one under way elsewhere holds
+    // its lock and stays.
+    Backups::RemoveLeftovers(QFileInfo(m_target).absolutePath());
     m_temporary = std::make_unique<QTemporaryFile>(
         QDir(QFileInfo(m_target).absolutePath()).filePath(QStringLiteral(".turfwise-XXXXXX.partial")));
     if (!m_temporary->open()) {
@@ -198,6 +203,7 @@ bool OutputFile::Open()
                               : QStringLiteral("Cannot write %1: %2").arg(shown(m_path), why);
         return false;
     }
+    m_lock.TakeOpen(int(m_temporary->handle()));
     m_device = std::make_unique<Guarded>(int(m_temporary->handle()));
     return true;
 }
@@ -237,6 +243,7 @@ bool OutputFile::Commit()
         return false;   // the temporary file goes with the object; the earlier file stays
     }
     m_temporary->close();
+    KillPoint("output-written");
     std::error_code error;
     std::filesystem::rename(QFileInfo(m_temporary->fileName()).filesystemAbsoluteFilePath(),
                             QFileInfo(m_target).filesystemAbsoluteFilePath(), error);

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "store/FileLock.h"
+
 class QTemporaryFile;
 
 // Every file the program and turfwise-cli write for the owner (a CSV export, a report's
@@ -43,6 +45,7 @@ private:
     QString m_target;      // where the file goes, links resolved
     QString m_error;
     std::unique_ptr<QTemporaryFile> m_temporary;
+    FileLock m_lock;                         // tells this file from a killed run's leftover
     std::unique_ptr<QIODevice> m_device;    // writes to the temporary file or standard output
     bool m_standard = false;
 };

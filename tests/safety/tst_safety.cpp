@@ -498,10 +498,12 @@ void TestSafety::killedCopiesLeaveNothingHalfDone_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("killAt");
-    QTest::addColumn<QString>("leftIn");        // the folder the killed copy leaves its file in
+    QTest::addColumn<QString>("leftIn");        // the folder the killed copy leaves its file in, if any
     QTest::newRow("backup") << "backup" << "copy-written" << "DataBackup";
     QTest::newRow("restore, saving today's copy") << "restore" << "copy-written:1" << "DataBackup";
     QTest::newRow("restore, putting the backup in place") << "restore" << "copy-written:2" << "lawn";
+    // An export's temporary file may have no name at all until it is put in place.
+    QTest::newRow("export") << "export" << "output-written" << "";
 }
 
 void TestSafety::killedCopiesLeaveNothingHalfDone()
@@ -518,20 +520,27 @@ void TestSafety::killedCopiesLeaveNothingHalfDone()
     QVERIFY(exec(home.Database(), {"DELETE FROM tblMain WHERE LawnID = 'C-30'"}));
     const QByteArray database = readAll(home.Database());
     const QByteArray backup = readAll(home.Path("DataBackup/turfwise.twd"));
-    const QStringList args = command == "backup" ? QStringList{"backup"} : QStringList{"restore", dated};
+    const QString csv = home.Path("out.csv");
+    QVERIFY(writeAll(csv, "an earlier export\n"));
+    const QStringList args = command == "backup"    ? QStringList{"backup"}
+                             : command == "restore" ? QStringList{"restore", dated}
+                                                    : QStringList{"export", "customers", "--csv", csv};
 
     run = runCli(home.Args(args), {{"TURFWISE_KILL_AT=" + killAt}, {}, {}});
     QVERIFY2(run.killed, qPrintable(run.out + run.err));
     QCOMPARE(readAll(home.Database()), database);
     QCOMPARE(readAll(home.Path("DataBackup/turfwise.twd")), backup);
-    QCOMPARE(leftovers(home.Path(leftIn)).size(), 1);
+    if (!leftIn.isEmpty())
+        QCOMPARE(leftovers(home.Path(leftIn)).size(), 1);
+    QCOMPARE(readAll(csv), QByteArray("an earlier export\n"));
 
     // The next run clears what the killed one left and does the work.
     run = runCli(home.Args(args));
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY(leftovers(home.Path("lawn")).isEmpty());
     QVERIFY(leftovers(home.Path("DataBackup")).isEmpty());
-    QCOMPARE(count(home.Database(), "tblMain"), command == "backup" ? 29 : 30);
+    QVERIFY(leftovers(home.Folder()).isEmpty());
+    QCOMPARE(count(home.Database(), "tblMain"), command == "restore" ? 30 : 29);
 }
 
 void TestSafety::killedMigrateStartsAgain()
@@ -659,7 +668,8 @@ void TestSafety::unreadableFoldersArePermissionDenied()
         QString said;
     };
     for (const Case &c : {Case{folder, "permission denied: " + folder},
-                          Case{folder + "/lawn", "permission denied: " + folder + "/lawn"}}) {
+                          Case{folder + "/lawn", "permission denied: " + folder + "/lawn"},
+                          Case{folder + "/lawn/turfwise.twd", "permission denied: " + folder + "/lawn/turfwise.twd"}}) {
         QVERIFY(QFile::setPermissions(c.locked, QFileDevice::Permissions()));
         for (const QStringList &command : {QStringList{"check"}, QStringList{"backup"},
                                            QStringList{"export", "customers", "--csv", outer.filePath("x.csv")},
