@@ -82,6 +82,11 @@ const char *const kUsage =
     "  --help       this text\n"
     "  --version    the version\n"
     "\n"
+    "A FILE written (--csv, --pdf) may be - for standard output. Files are written owner-only\n"
+    "under a temporary name and take their name only when complete; the database, the\n"
+    "installation's lawn/, DataBackup/ and Bin/ folders and what is not a regular file are\n"
+    "never written over.\n"
+    "\n"
     "Exit status: 0 done, 1 refused or failed, 2 wrong usage.\n";
 
 QTextStream &out()
