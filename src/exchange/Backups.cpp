@@ -402,7 +402,8 @@ Entry Examine(const QString &file, const QString &shownName)
         }
         const Schema::Outcome tables = Schema::CheckTables(db);
         if (!tables.ok) {
-            entry.problem = notTurfwise + QStringLiteral(": ") + tables.description;
+            const QStringList missing = Schema::MissingParts(db, 0);
+            entry.problem = notTurfwise + QStringLiteral(": ") + (missing.isEmpty() ? tables.description : missing.first());
             return 0;
         }
         // What its version needs beyond the five tables, and amounts that read as amounts:
