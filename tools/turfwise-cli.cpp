@@ -982,6 +982,12 @@ int main(int argc, char *argv[])
         return missingDatabase(home);
     if (const QString denied = Database::AccessProblem(database); !denied.isEmpty())
         return failure(denied);
+    // The reading commands open the file read-only, which cannot undo a write cut short
+    // (the journal of a killed program): it is undone first. check does it and says so.
+    if (name != QLatin1String("check")) {
+        bool undone = false;
+        Database::UndoInterruptedWrite(database, &undone);
+    }
 
     if (name == QLatin1String("export"))
         return runExport(*command, database, readFrom);

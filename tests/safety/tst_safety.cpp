@@ -472,26 +472,35 @@ void TestSafety::checkAfterAKillInsideAWrite()
         QSKIP("python3 is needed to kill a writer inside its transaction");
     Home home(20);
     QVERIFY(home.Ok());
-    // A small page cache makes the writer spill pages into the file before the kill.
-    QProcess writer;
-    writer.start(python, {"-c", "import os, sqlite3, sys\n"
-                                "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-                                "c.execute('PRAGMA cache_size = 1')\n"
-                                "c.execute('BEGIN IMMEDIATE')\n"
-                                "for i in range(3000):\n"
-                                "    c.execute('INSERT INTO tblMain (LawnID, Notes) VALUES (?, ?)', ('C-%d' % (i + 100), 'n' * 400))\n"
-                                "os.kill(os.getpid(), 9)\n",
-                          home.Database()});
-    QVERIFY(writer.waitForFinished(60000));
-    if (writer.exitStatus() == QProcess::NormalExit)
-        QSKIP(qPrintable("python3 could not write: " + writer.readAllStandardError()));
-    QVERIFY(QFileInfo(home.Database() + "-journal").size() > 0);
+    QTemporaryDir tmp;
+    const QList<QStringList> commands = {{"check"},
+                                         {"export", "customers", "--csv", tmp.filePath("c.csv")},
+                                         {"report", "accounts", "--pdf", tmp.filePath("a.pdf")},
+                                         {"backup"}};
+    for (const QStringList &command : commands) {
+        // A small page cache makes the writer spill pages into the file before the kill.
+        QProcess writer;
+        writer.start(python, {"-c", "import os, sqlite3, sys\n"
+                                    "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                    "c.execute('PRAGMA cache_size = 1')\n"
+                                    "c.execute('BEGIN IMMEDIATE')\n"
+                                    "for i in range(3000):\n"
+                                    "    c.execute('INSERT INTO tblMain (LawnID, Notes) VALUES (?, ?)', ('C-%d' % (i + 100), 'n' * 400))\n"
+                                    "os.kill(os.getpid(), 9)\n",
+                              home.Database()});
+        QVERIFY(writer.waitForFinished(60000));
+        if (writer.exitStatus() == QProcess::NormalExit)
+            QSKIP(qPrintable("python3 could not write: " + writer.readAllStandardError()));
+        QVERIFY(QFileInfo(home.Database() + "-journal").size() > 0);
 
-    const Run run = runCli(home.Args({"check"}));
-    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QVERIFY2(run.out.contains("an interrupted write was undone") && run.out.contains("is sound."), qPrintable(run.out));
-    QCOMPARE(count(home.Database(), "tblMain"), 20);
-    QVERIFY(!QFileInfo(home.Database() + "-journal").exists() || QFileInfo(home.Database() + "-journal").size() == 0);
+        const Run run = runCli(home.Args(command));
+        QVERIFY2(run.exitCode == 0, qPrintable(command.join(' ') + '\n' + run.err));
+        if (command.first() == "check")
+            QVERIFY2(run.out.contains("an interrupted write was undone") && run.out.contains("is sound."),
+                     qPrintable(run.out));
+        QCOMPARE(count(home.Database(), "tblMain"), 20);
+        QVERIFY(!QFileInfo(home.Database() + "-journal").exists() || QFileInfo(home.Database() + "-journal").size() == 0);
+    }
 }
 
 void TestSafety::killedCopiesLeaveNothingHalfDone_data()
