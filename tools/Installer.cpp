@@ -29,9 +29,16 @@ bool Installer::makeFolder(const QString &path)
     const QFileInfo info(path);
     if (info.exists() && !info.isDir())
         return fail(QStringLiteral("%1 exists and is not a folder.").arg(QDir::toNativeSeparators(path)));
-    if (info.isDir())
+    if (info.isDir()) {
+        // A folder from before keeps what others may read, but none but the owner may
+        // change the program or its files, whatever the umask was when it was made.
+        constexpr QFileDevice::Permissions othersWrite = QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        if ((info.permissions() & othersWrite) && !QFile::setPermissions(path, info.permissions() & ~othersWrite))
+            return fail(QStringLiteral("The folder %1 cannot be made private.").arg(QDir::toNativeSeparators(path)));
         return true;
-    if (!QDir().mkpath(path))
+    }
+    // Made owner-only from the start, whatever the umask.
+    if (!Database::MakeOwnerOnlyFolder(path))
         return fail(QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(path)));
     m_log << QStringLiteral("Created folder %1").arg(QDir::toNativeSeparators(path));
     return true;
@@ -57,9 +64,11 @@ bool Installer::copyFile(const QString &from, const QString &to, bool executable
     }
     if (!target.commit())
         return fail(QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(to), target.errorString()));
-    QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    // Owner-only: no other user of the computer may replace the program or read the
+    // owner's folder.
+    QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (executable)
-        mode |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        mode |= QFileDevice::ExeOwner;
     if (!QFile::setPermissions(to, mode))
         return fail(QStringLiteral("The permissions of %1 cannot be set.").arg(QDir::toNativeSeparators(to)));
     return true;

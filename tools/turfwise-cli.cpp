@@ -3,6 +3,7 @@
 
 #include "exchange/Backups.h"
 #include "exchange/CsvImport.h"
+#include "exchange/OutputFile.h"
 #include "exchange/RecordExport.h"
 #include "exchange/StoreCheck.h"
 #include "format/Format.h"
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 #include <memory>
@@ -85,6 +87,11 @@ const char *const kUsage =
     "  --home DIR   the installation folder (default: $TURFWISE_HOME, else ~/Turfwise)\n"
     "  --help       this text\n"
     "  --version    the version\n"
+    "\n"
+    "A FILE written (--csv, --pdf) may be - for standard output. Files are written owner-only\n"
+    "under a temporary name and take their name only when complete; the database, the\n"
+    "installation's lawn/, DataBackup/ and Bin/ folders and what is not a regular file are\n"
+    "never written over.\n"
     "\n"
     "Exit status: 0 done, 1 refused or failed, 2 wrong usage.\n";
 
@@ -221,7 +228,50 @@ std::optional<Command> parse(const QStringList &args)
 
 QString absolute(const QString &file)
 {
-    return QFileInfo(file).absoluteFilePath();
+    return OutputFile::IsStandardOutput(file) ? file : QFileInfo(file).absoluteFilePath();
+}
+
+// Where a command tells what it wrote: standard error when the file itself went to
+// standard output.
+QTextStream &toldOf(const QString &output)
+{
+    return OutputFile::IsStandardOutput(output) ? err() : out();
+}
+
+QString shownOutput(const QString &output)
+{
+    return OutputFile::IsStandardOutput(output) ? QStringLiteral("standard output") : QDir::toNativeSeparators(output);
+}
+
+// A database that is not there, told truly: a folder on the way this user cannot open
+// is not a missing file.
+int missingDatabase(const QString &home)
+{
+    const QString denied = Database::AccessProblem(StoreLocation::FileIn(home));
+    if (!denied.isEmpty())
+        return failure(denied);
+    return failure(QStringLiteral("no Turfwise database in %1 (lawn/turfwise.twd is missing)")
+                       .arg(QDir::toNativeSeparators(home)));
+}
+
+// What writes into the database checks it first, as start-up does: work saved into a
+// damaged file may be lost when the backup is put back.
+std::optional<int> refuseDamaged(const QString &home)
+{
+    const StoreLocation where = StoreLocation::ForInstallFolder(home);
+    if (!where.IsServer()) {
+        if (const QString denied = Database::AccessProblem(where.File()); !denied.isEmpty())
+            return failure(denied);
+        if (!QFileInfo(where.File()).isFile())
+            return std::nullopt;   // told as missing by the command
+    }
+    const Backups::Check check = Backups::QuickCheck(where);
+    if (check.health != Backups::Health::Damaged)
+        return std::nullopt;
+    return failure(QStringLiteral("the database %1 appears to be damaged, so nothing was written (%2). %3")
+                       .arg(where.Describe(), check.problem,
+                            Backups::DamagedHelp(QDir(home).filePath(QStringLiteral("DataBackup")),
+                                                 QDir(home).filePath(QStringLiteral("Help/turfwise help.html")))));
 }
 
 // The report an export names: a report by any of its names, except that a name of the
@@ -332,8 +382,8 @@ int runExport(const Command &c, const QString &database, const QString &home)
             return failure(QStringLiteral("cannot enter the installation folder %1").arg(QDir::toNativeSeparators(home)));
         if (!Reports::ExportCsv(report->id, parameterOf(*report, c), csv, &error, &rows))
             return failure(error.isEmpty() ? QStringLiteral("the report could not be exported") : error);
-        out() << "Exported " << rows << (rows == 1 ? " row" : " rows") << " of the " << report->shortName
-              << " report to " << QDir::toNativeSeparators(csv) << '\n';
+        toldOf(csv) << "Exported " << rows << (rows == 1 ? " row" : " rows") << " of the " << report->shortName
+                    << " report to " << shownOutput(csv) << '\n';
         return Done;
     }
     const auto kind = Exchange::RecordKindNamed(c.positional.first());
@@ -341,8 +391,8 @@ int runExport(const Command &c, const QString &database, const QString &home)
         return *refused;
     if (!Exchange::ExportRecords(database, *kind, c.csv, &error, &rows))
         return failure(error);
-    out() << "Exported " << rows << ' ' << c.positional.first() << " to "
-          << QDir::toNativeSeparators(absolute(c.csv)) << '\n';
+    toldOf(c.csv) << "Exported " << rows << ' ' << c.positional.first() << " to " << shownOutput(absolute(c.csv))
+                  << '\n';
     return Done;
 }
 
@@ -419,7 +469,7 @@ int runReport(const Command &c, const QString &database, const QString &home)
     Reports::ReleaseAll();
     if (!written)
         return failure(error.isEmpty() ? QStringLiteral("the report could not be written") : error);
-    out() << "Wrote the " << setup->shortName << " report to " << QDir::toNativeSeparators(pdf) << '\n';
+    toldOf(pdf) << "Wrote the " << setup->shortName << " report to " << shownOutput(pdf) << '\n';
     return Done;
 }
 
@@ -454,6 +504,8 @@ int runBackup(const QString &database, const QString &home)
     const QString folder = backupFolder(home);
     if (!Database::MakeOwnerOnlyFolder(folder))
         return failure(QStringLiteral("cannot make the folder %1").arg(QDir::toNativeSeparators(folder)));
+    // What a killed backup left behind goes before this one starts.
+    Backups::RemoveLeftovers(folder);
     const QString copy = QDir(folder).filePath(QStringLiteral("turfwise.twd"));
     QString problem;
     switch (Backups::CopyDatabase(database, copy, &problem)) {
@@ -572,8 +624,8 @@ int runHistory(const Command &c, const QString &database)
         QString error;
         if (!Exchange::WriteCsv(csv, sheet, &error))
             return failure(error);
-        out() << "Wrote " << sheet.rows.size() << (sheet.rows.size() == 1 ? " line" : " lines") << " of the history of "
-              << lawnId << " to " << QDir::toNativeSeparators(csv) << '\n';
+        toldOf(csv) << "Wrote " << sheet.rows.size() << (sheet.rows.size() == 1 ? " line" : " lines")
+                    << " of the history of " << lawnId << " to " << shownOutput(csv) << '\n';
         return Done;
     }
 
@@ -602,9 +654,12 @@ int checkCheck(const Command &c)
 int runCheck(const QString &database, const QString &shownAs)
 {
     QString error;
-    const auto problems = Exchange::CheckStore(database, &error);
+    bool undone = false;
+    const auto problems = Exchange::CheckStore(database, &error, &undone);
     if (!problems)
         return failure(error);
+    if (undone)
+        out() << shownAs << ": an interrupted write was undone before the check; the data is as it was before it.\n";
     if (!problems->isEmpty()) {
         for (const QString &p : *problems)
             err() << "turfwise-cli: " << p << '\n';
@@ -639,15 +694,27 @@ int runMigrate(const Command &c)
     const StoreLocation server = StoreLocation::OfServer(settings);
     const StoreLocation file = StoreLocation::OfFile(c.toServer ? StoreLocation::FileIn(home) : absolute(c.toFile));
     if (c.toServer && !QFileInfo(file.File()).isFile())
-        return failure(QStringLiteral("no Turfwise database in %1 (lawn/turfwise.twd is missing)")
-                           .arg(QDir::toNativeSeparators(home)));
+        return missingDatabase(home);
     const StoreLocation &from = c.toServer ? file : server;
     const StoreLocation &to = c.toServer ? server : file;
+    if (!c.toServer) {
+        if (const QString refused = OutputFile::Refusal(file.File()); QFileInfo(file.File()).exists()
+                                                                     && !QFileInfo(file.File()).isFile())
+            return failure(refused);
+    }
+    // What is copied is checked first, as start-up checks it.
+    if (const Backups::Check check = Backups::QuickCheck(from); check.health == Backups::Health::Damaged)
+        return failure(QStringLiteral("%1 appears to be damaged, so nothing was copied (%2).")
+                           .arg(from.Describe(), check.problem));
     const bool terminal = isatty(fileno(stderr)) != 0;
-    if (!StoreCopy::Copy(from, to, &error, [terminal](qint64 rows) {
+    QString notice;
+    const bool copied = StoreCopy::Copy(from, to, &error, [terminal](qint64 rows) {
             if (terminal)
                 std::fprintf(stderr, "\rCopied %lld rows...", static_cast<long long>(rows));
-        }))
+        }, &notice);
+    if (!notice.isEmpty())
+        err() << "turfwise-cli: " << notice << '\n' << Qt::flush;
+    if (!copied)
         return failure(error);
     if (terminal)
         std::fprintf(stderr, "\n");
@@ -689,8 +756,9 @@ int runImport(const Command &c, const QString &home)
     // The records go where the installation keeps them: its file or its server.
     const StoreLocation where = StoreLocation::ForInstallFolder(home);
     if (!where.IsServer() && !QFileInfo(where.File()).isFile())
-        return failure(QStringLiteral("no Turfwise database in %1 (lawn/turfwise.twd is missing)")
-                           .arg(QDir::toNativeSeparators(home)));
+        return missingDatabase(home);
+    if (const auto refused = refuseDamaged(home))
+        return *refused;
 
     QString error;
     const auto plan = Exchange::PrepareImport(*kind, file, &error);
@@ -752,6 +820,8 @@ int checkBill(const Command &c)
 // bill --date YYYY-MM-DD [--schedule WORD] [--dry-run]
 int runBill(const Command &c, const QString &home)
 {
+    if (const auto refused = refuseDamaged(home))
+        return *refused;
     const QString dateText = c.date;
     const QDate date = QDate::fromString(dateText, Qt::ISODate);
     const QString schedule = c.schedule;
@@ -940,6 +1010,8 @@ int main(int argc, char *argv[])
     });
 
     // A report is drawn, which needs a GUI application; without a display it draws offscreen.
+    // A file-size limit makes a write fail rather than end the program, as a full disk does.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::unique_ptr<QCoreApplication> app;
     if (name == QLatin1String("report") || name == QLatin1String("export")) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
@@ -959,6 +1031,7 @@ int main(int argc, char *argv[])
     if (home.isEmpty())
         home = QDir::home().filePath(QStringLiteral("Turfwise"));
     home = QDir(home).absolutePath();
+    OutputFile::SetInstallFolder(home);
     if (name == QLatin1String("import"))
         return runImport(*command, home);
     if (name == QLatin1String("bill"))
@@ -991,8 +1064,15 @@ int main(int argc, char *argv[])
             return failure(QStringLiteral("the records on %1 could not be read: %2").arg(where.Describe(), error));
     }
     if (!QFileInfo(database).isFile())
-        return failure(QStringLiteral("no Turfwise database in %1 (lawn/turfwise.twd is missing)")
-                           .arg(QDir::toNativeSeparators(home)));
+        return missingDatabase(home);
+    if (const QString denied = Database::AccessProblem(database); !denied.isEmpty())
+        return failure(denied);
+    // The reading commands open the file read-only, which cannot undo a write cut short
+    // (the journal of a killed program): it is undone first. check does it and says so.
+    if (name != QLatin1String("check")) {
+        bool undone = false;
+        Database::UndoInterruptedWrite(database, &undone);
+    }
 
     if (name == QLatin1String("export"))
         return runExport(*command, database, readFrom);

@@ -1,6 +1,7 @@
 #include "app/Backup.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "app/ScreenPointer.h"
 #include "app/conventions/Clock.h"
@@ -86,6 +87,10 @@ Result OfferBackup(Health databaseHealth, QWidget *parent)
 
     ScreenPointer::SetHourglass();
     const QString folder = BackupFolder();
+    // What a copy cut short at an earlier start (or a restore) left behind goes first.
+    Backups::RemoveLeftovers(folder);
+    if (!DatabaseLocation().IsServer())
+        Backups::RemoveLeftovers(QFileInfo(DatabaseLocation().File()).absolutePath());
     const bool hadCopy = HoldsDatabaseCopy(folder);
 
     Result result = Result::Failed;

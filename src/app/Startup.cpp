@@ -16,6 +16,7 @@
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/modGlobal.h"
 #include "forms/profile/frmAddConfig.h"
+#include "exchange/OutputFile.h"
 #include "reports/Reports.h"
 #include "store/Database.h"
 
@@ -60,17 +61,10 @@ Backup::Health Startup::CheckDatabase()
         return check.health;
     // Work saved into a damaged file may be lost when the backup is put back, so the
     // program does not go on with it.
-    const QString folder = QDir::toNativeSeparators(Backup::BackupFolder());
-    const QString help = QStringLiteral("\"Restoring a damaged database\" in the help file, ")
-                         + QDir::toNativeSeparators(HelpFile::Get()) + QLatin1Char('.');
     StartupErrorHandler(check.number,
                         QStringLiteral("Your database ") + where.Describe()
                             + QStringLiteral(" appears to be damaged, so Turfwise will not open it. ")
-                            + (QFileInfo(Backup::BackupFile()).isFile()
-                                   ? QStringLiteral("A backup copy is in the ") + folder
-                                         + QStringLiteral(" folder: to put it back, follow ") + help
-                                   : QStringLiteral("No backup copy was found in the ") + folder
-                                         + QStringLiteral(" folder; see ") + help),
+                            + Backups::DamagedHelp(Backup::BackupFolder(), HelpFile::Get()),
                         check.problem);
     return Backup::Health::Damaged;
 }
@@ -105,6 +99,7 @@ void Startup::ShutDown()
 Startup::Outcome Startup::Execute()
 {
     modGlobal::SetShutDownHook(Reports::ReleaseAll);
+    OutputFile::SetInstallFolder(modGlobal::InstallFolder());
 
     ScreenPointer::SetHourglass();
     HelpFile::Set(modGlobal::InstallPath(QStringLiteral("Help/turfwise help.html")));
@@ -121,9 +116,13 @@ Startup::Outcome Startup::Execute()
 
     if (!DatabaseExists()) {
         ScreenPointer::SetNormal();
+        // A folder this user cannot open is not a missing database: it is told as it is.
+        const QString denied = Database::AccessProblem(Backup::DatabaseLocation().File());
         ShowMessage(nullptr,
                     QStringLiteral("Database Not Found.") + QStringLiteral("\n\n")
-                        + QStringLiteral("The database must reside in the folder where it was originally installed."),
+                        + (denied.isEmpty()
+                               ? QStringLiteral("The database must reside in the folder where it was originally installed.")
+                               : QStringLiteral("The database cannot be opened: ") + denied),
                     MsgIcon::Critical, MsgButtons::Ok, QStringLiteral(" ERROR - DATABASE NOT FOUND"));
         ShutDown();
         return Outcome::DatabaseMissing;

@@ -160,6 +160,14 @@ bool frmRestore::RestoreChosen()
         restored = Backups::Restore(entry.file, where.File(), Backup::BackupFolder(), Clock::Now());
         modGlobal::CreateStore();
     }
+    if (restored.inUse) {
+        // Replaced under it, that copy could no longer save: the owner closes it first.
+        ShowMessage(this,
+                    QStringLiteral("The backup copy was NOT restored: your database is open in another running copy "
+                                   "of Turfwise. Close that copy, then restore again. Your database is as it was. "),
+                    MsgIcon::Exclamation);
+        return false;
+    }
     if (!restored.done) {
         ShowMessageWithDetail(this, QStringLiteral("The backup copy was NOT restored. Your database is as it was. "),
                               restored.reason, MsgIcon::Critical, QStringLiteral(" ERROR"));

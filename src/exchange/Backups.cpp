@@ -12,9 +12,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 
 #include "store/Database.h"
+#include "store/FileLock.h"
+#include "store/KillPoint.h"
 #include "store/Schema.h"
 #include "store/StoreCopy.h"
 
@@ -77,9 +80,33 @@ bool RenameOver(const QString &from, const QString &to, QString *problem)
     return !error;
 }
 
+const QString kLeftoverPattern = QStringLiteral(".turfwise-*.partial");
+
 QString TemporaryPattern(const QString &targetFile)
 {
     return QDir(QFileInfo(targetFile).absolutePath()).filePath(QStringLiteral(".turfwise-XXXXXX.partial"));
+}
+
+// Opens a temporary file for a copy and locks it, so that a later run tells a copy under
+// way from the leftover of one that was killed.
+bool OpenTemporary(QTemporaryFile &file, FileLock &lock, QString *problem)
+{
+    if (!file.open()) {
+        *problem = file.errorString();
+        return false;
+    }
+    lock.TakeOpen(int(file.handle()));
+    return true;
+}
+
+// The check a copy passes before it takes a name: what Examine finds, told by the name
+// of the file copied rather than the temporary one.
+bool CopyHolds(const QString &copy, const QString &source, QString *problem)
+{
+    const Entry entry = Examine(copy, QFileInfo(source).fileName());
+    if (!entry.restorable)
+        *problem = entry.problem;
+    return entry.restorable;
 }
 
 // The file's bytes as they are, for a database SQLite cannot read whole: kept so that a
@@ -87,8 +114,9 @@ QString TemporaryPattern(const QString &targetFile)
 bool CopyBytes(const QString &file, const QString &targetFile, QString *problem)
 {
     QTemporaryFile copy(TemporaryPattern(targetFile));
+    FileLock lock;
     QFile source(file);
-    if (!copy.open() || !source.open(QIODevice::ReadOnly)) {
+    if (!OpenTemporary(copy, lock, problem) || !source.open(QIODevice::ReadOnly)) {
         *problem = copy.isOpen() ? source.errorString() : copy.errorString();
         return false;
     }
@@ -103,7 +131,7 @@ bool CopyBytes(const QString &file, const QString &targetFile, QString *problem)
             return false;
         }
     }
-    if (!copy.flush()) {
+    if (!copy.flush() || ::fsync(int(copy.handle())) != 0) {
         *problem = copy.errorString();
         return false;
     }
@@ -201,9 +229,7 @@ Copy CopyDatabase(const StoreLocation &where, const QString &targetFile, QString
         QFile::remove(temporary);
         return give(Copy::Failed);
     }
-    const Check check = QuickCheck(temporary);
-    if (check.health != Health::Sound) {
-        found = check.problem;
+    if (!CopyHolds(temporary, where.Describe(), &found)) {
         QFile::remove(temporary);
         return give(Copy::CopyDamaged);
     }
@@ -230,10 +256,9 @@ Copy CopyDatabase(const QString &databaseFile, const QString &targetFile, QStrin
 
     // The temporary file is made owner-only and empty; SQLite writes the copy into it.
     QTemporaryFile copy(TemporaryPattern(targetFile));
-    if (!copy.open()) {
-        found = copy.errorString();
+    FileLock lock;
+    if (!OpenTemporary(copy, lock, &found))
         return give(Copy::Failed);
-    }
     copy.close();
 
     // VACUUM INTO reads the database inside one read transaction: a writer of another
@@ -257,12 +282,12 @@ Copy CopyDatabase(const QString &databaseFile, const QString &targetFile, QStrin
     });
     if (number != 0)
         return give(IsInUse(number) ? Copy::InUse : Copy::Failed);
+    KillPoint("copy-written");
 
-    const Check check = QuickCheck(copy.fileName());
-    if (check.health != Health::Sound) {
-        found = check.problem;
+    // A copy of an empty or foreign file is as sound to SQLite as any: it must also hold
+    // what the program needs, or it would replace a good copy with nothing.
+    if (!CopyHolds(copy.fileName(), databaseFile, &found))
         return give(Copy::CopyDamaged);
-    }
     Database::MakeOwnerOnly(copy.fileName());
     if (!RenameOver(copy.fileName(), targetFile, &found))
         return give(Copy::Failed);
@@ -313,6 +338,11 @@ void PruneDatedCopies(const QString &backupFolder, int keep)
 
 Entry Examine(const QString &file)
 {
+    return Examine(file, QFileInfo(file).fileName());
+}
+
+Entry Examine(const QString &file, const QString &shownName)
+{
     const QFileInfo info(file);
     Entry entry;
     entry.file = info.absoluteFilePath();
@@ -326,8 +356,8 @@ Entry Examine(const QString &file)
         return entry;
     }
 
-    const QString notTurfwise = QStringLiteral("%1 is not a Turfwise database").arg(info.fileName());
-    const QString damaged = QStringLiteral("%1 is damaged: ").arg(info.fileName());
+    const QString notTurfwise = QStringLiteral("%1 is not a Turfwise database").arg(shownName);
+    const QString damaged = QStringLiteral("%1 is damaged: ").arg(shownName);
     // A file SQLite finds malformed is damaged; any other file it cannot read is not ours.
     auto unreadable = [&](const QSqlError &error) {
         const bool corrupt = (EngineNumber(error) & 0xff) == SqliteCorrupt;
@@ -365,14 +395,24 @@ Entry Examine(const QString &file)
         if (version > Database::SchemaVersion) {
             entry.problem = QStringLiteral("%1 was written by a newer Turfwise (schema version %2; this Turfwise "
                                            "reads up to version %3).")
-                                .arg(info.fileName())
+                                .arg(shownName)
                                 .arg(version)
                                 .arg(Database::SchemaVersion);
             return 0;
         }
         const Schema::Outcome tables = Schema::CheckTables(db);
         if (!tables.ok) {
-            entry.problem = notTurfwise + QStringLiteral(": ") + tables.description;
+            const QStringList missing = Schema::MissingParts(db, 0);
+            entry.problem = notTurfwise + QStringLiteral(": ") + (missing.isEmpty() ? tables.description : missing.first());
+            return 0;
+        }
+        // What its version needs beyond the five tables, and amounts that read as amounts:
+        // without them every payment, or every balance, would fail once it is restored.
+        QStringList problems = Schema::MissingParts(db, version) + Schema::WrongKinds(db, version, 3);
+        if (!problems.isEmpty()) {
+            if (problems.size() > 3)
+                problems = problems.mid(0, 3) << QStringLiteral("and %1 more.").arg(problems.size() - 3);
+            entry.problem = damaged + problems.join(QLatin1Char(' '));
             return 0;
         }
         entry.accounts = Count(db, "tblMain");
@@ -399,6 +439,36 @@ QList<Entry> List(const QString &backupFolder)
     return entries;
 }
 
+int RemoveLeftovers(const QString &folder)
+{
+    int removed = 0;
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({kLeftoverPattern}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const QString file = dir.filePath(name);
+        if (!FileLock::IsLockedElsewhere(file) && QFile::remove(file))
+            ++removed;
+    }
+    return removed;
+}
+
+QString InUseByAnotherCopy()
+{
+    return QStringLiteral("The database is in use by another running copy of Turfwise. Close that copy, then "
+                          "restore again. Nothing was restored.");
+}
+
+QString DamagedHelp(const QString &backupFolder, const QString &helpFile)
+{
+    const QString folder = QDir::toNativeSeparators(backupFolder);
+    const QString help = QStringLiteral("\"Restoring a damaged database\" in the help file, ")
+                         + QDir::toNativeSeparators(helpFile) + QLatin1Char('.');
+    return QFileInfo(QDir(backupFolder).filePath(kCurrentName)).isFile()
+               ? QStringLiteral("A backup copy is in the ") + folder + QStringLiteral(" folder: to put it back, follow ")
+                     + help
+               : QStringLiteral("No backup copy was found in the ") + folder + QStringLiteral(" folder; see ") + help;
+}
+
 Restored Restore(const QString &backupFile, const QString &databaseFile, const QString &backupFolder,
                  const QDateTime &now)
 {
@@ -407,6 +477,22 @@ Restored Restore(const QString &backupFile, const QString &databaseFile, const Q
     if (!entry.restorable) {
         result.reason = entry.problem;
         return result;
+    }
+    RemoveLeftovers(QFileInfo(databaseFile).absolutePath());
+    RemoveLeftovers(backupFolder);
+
+    // Another running copy of the program holds the database (shared) for as long as it
+    // has it open: replaced under it, the file would leave that copy unable to save.
+    FileLock alone;
+    if (QFileInfo::exists(databaseFile)) {
+        if (alone.Take(databaseFile, FileLock::Kind::Exclusive, false) == FileLock::Result::Busy) {
+            result.reason = InUseByAnotherCopy();
+            result.inUse = true;
+            return result;
+        }
+        // A write cut short is undone first; a journal left after that is a write under way.
+        bool undone = false;
+        Database::UndoInterruptedWrite(databaseFile, &undone);
     }
 
     // The database being replaced is kept first, as a dated copy; when SQLite cannot read

@@ -82,8 +82,22 @@ struct Entry {
     int employees = 0;
 };
 
-// Examines one file: the integrity check, the tables, the schema version and the counts.
+// Examines one file: the integrity check, the tables and columns its schema version
+// needs, amounts that read as amounts, and the counts.
 Entry Examine(const QString &file);
+// The same, naming the file in the problem as shownName.
+Entry Examine(const QString &file, const QString &shownName);
+
+// Removes what killed copies left in the folder (their temporary files); a copy under
+// way in another running program keeps its own. The number removed.
+int RemoveLeftovers(const QString &folder);
+
+// Why a restore is refused while another running copy of the program has the database open.
+QString InUseByAnotherCopy();
+
+// The start-up's help for a damaged database: where the backup copy is and the help
+// file's steps to put it back.
+QString DamagedHelp(const QString &backupFolder, const QString &helpFile);
 
 // Every backup in the folder, dated copies and turfwise.twd, newest first.
 QList<Entry> List(const QString &backupFolder);
@@ -92,10 +106,12 @@ struct Restored {
     bool done = false;
     QString reason;          // why it was refused or failed, when not done
     QString savedAs;         // the dated copy the replaced database was saved as
+    bool inUse = false;      // refused: another running copy has the database open
 };
 
 // Puts a backup back as the database: refused, with the reason, for a file that is not a
-// Turfwise database, was written by a newer schema or fails its integrity check.
+// Turfwise database, was written by a newer schema or fails its integrity check, and
+// while another running copy of the program has the database open.
 // Otherwise the current database is first saved as a dated copy in backupFolder (stamped
 // `now`, or the next free second), then the backup is copied through SQLite into a
 // temporary file beside the database, checked, and renamed over it. On any failure the

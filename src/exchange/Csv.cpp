@@ -1,11 +1,12 @@
 #include "exchange/Csv.h"
 
+#include "exchange/OutputFile.h"
+
 #include "format/Format.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace Exchange {
@@ -133,15 +134,15 @@ QByteArray EncodeCsv(const CsvSheet &sheet)
 
 bool WriteCsv(const QString &file, const CsvSheet &sheet, QString *error)
 {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
-        fail(error, QStringLiteral("Cannot write %1: %2").arg(nativePath(file), out.errorString()));
+    OutputFile out(file);
+    if (!out.Open()) {
+        fail(error, out.Error());
         return false;
     }
     const QByteArray bytes = EncodeCsv(sheet);
-    if (out.write(bytes) != bytes.size() || !out.commit()) {
-        fail(error, QStringLiteral("Cannot write %1: %2").arg(nativePath(file), out.errorString()));
-        out.cancelWriting();
+    out.Device()->write(bytes);
+    if (!out.Commit()) {
+        fail(error, out.Error());
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "exchange/StoreCheck.h"
 
+#include "store/Database.h"
 #include "store/Schema.h"
 
 #include <QAtomicInt>
@@ -18,14 +19,31 @@ namespace {
 
 // Runs body over a read-only connection of its own, removed afterwards. False with
 // *error when the file is missing or cannot be opened.
-bool withReadOnly(const QString &file, QString *error, const std::function<void(QSqlDatabase &)> &body)
+bool withReadOnly(const QString &file, QString *error, const std::function<void(QSqlDatabase &)> &body,
+                  bool *undone = nullptr)
 {
     const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    if (const QString denied = Database::AccessProblem(file); !denied.isEmpty()) {
+        if (error)
+            *error = denied;
+        return false;
+    }
     if (!QFileInfo(file).isFile()) {
         if (error)
             *error = QStringLiteral("The database %1 does not exist.").arg(path);
         return false;
     }
+    // A read-only connection cannot play back the journal of a write cut short, and would
+    // call the file unreadable: that is done first, on a connection that may write.
+    bool playedBack = false;
+    QString why;
+    if (!Database::UndoInterruptedWrite(file, &playedBack, &why)) {
+        if (error)
+            *error = QStringLiteral("The database %1 cannot be opened: %2").arg(path, why);
+        return false;
+    }
+    if (undone)
+        *undone = playedBack;
     static QAtomicInt counter;
     const QString name = QStringLiteral("twcheck-%1").arg(counter.fetchAndAddRelaxed(1));
     bool opened = false;
@@ -48,7 +66,7 @@ bool withReadOnly(const QString &file, QString *error, const std::function<void(
 
 } // namespace
 
-std::optional<QStringList> CheckStore(const QString &databaseFile, QString *error)
+std::optional<QStringList> CheckStore(const QString &databaseFile, QString *error, bool *undone)
 {
     QStringList problems;
     bool ran = true;
@@ -68,11 +86,20 @@ std::optional<QStringList> CheckStore(const QString &databaseFile, QString *erro
             if (line != QLatin1String("ok"))
                 problems << QStringLiteral("Integrity check: %1").arg(line);
         }
+        int version = 0;
+        if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
+            version = q.value(0).toInt();
+        q.finish();
         const Schema::Outcome tables = Schema::CheckTables(db);
         if (!tables.ok) {
             problems << QStringLiteral("The file does not hold the Turfwise tables: %1").arg(tables.description);
             return;
         }
+        // The store's own tables as its version has them, and amounts stored as text.
+        const QStringList missing = Schema::MissingParts(db, version);
+        problems << missing;
+        if (!missing.isEmpty())
+            return;
         if (!q.exec(QStringLiteral("SELECT InvoiceID, LawnID FROM tblInvoice "
                                    "WHERE LawnID IS NULL OR LawnID NOT IN (SELECT LawnID FROM tblMain) "
                                    "ORDER BY CAST(substr(InvoiceID, 3) AS INTEGER), InvoiceID"))) {
@@ -82,22 +109,8 @@ std::optional<QStringList> CheckStore(const QString &databaseFile, QString *erro
             problems << QStringLiteral("Invoice %1 belongs to account %2, which does not exist.")
                             .arg(q.value(0).toString(), q.value(1).toString());
         }
-        // A null balance counts as 0; text, or an infinity, is not a number.
-        static const char *const amounts[] = {"PastDueAmount", "AcctBalance"};
-        for (const char *column : amounts) {
-            const QString c = QLatin1String(column);
-            if (!q.exec(QStringLiteral("SELECT LawnID, %1 FROM tblMain WHERE %1 IS NOT NULL AND "
-                                       "(typeof(%1) NOT IN ('integer', 'real') OR %1 IN (9e999, -9e999)) "
-                                       "ORDER BY CAST(substr(LawnID, 3) AS INTEGER), LawnID").arg(c))) {
-                problems << QStringLiteral("The accounts cannot be read: %1").arg(q.lastError().text().trimmed());
-                continue;
-            }
-            while (q.next()) {
-                problems << QStringLiteral("Account %1: %2 is not a number (%3).")
-                                .arg(q.value(0).toString(), c, q.value(1).toString());
-            }
-        }
-    });
+        problems << Schema::WrongKinds(db, version);
+    }, undone);
     if (!opened || !ran)
         return std::nullopt;
     return problems;

@@ -11,8 +11,10 @@ namespace Exchange {
 
 // The problems found, one sentence each (none: the file is sound): what the integrity
 // check reports, tables that are not the store's, invoices whose account is gone,
-// balances that are not numbers. nullopt with *error when the file cannot be opened.
-std::optional<QStringList> CheckStore(const QString &databaseFile, QString *error = nullptr);
+// the store's own tables or columns its version needs and lacks, amounts that are not
+// numbers. nullopt with *error when the file cannot be opened. A write cut short is
+// undone first (*undone tells whether there was one).
+std::optional<QStringList> CheckStore(const QString &databaseFile, QString *error = nullptr, bool *undone = nullptr);
 
 // Whether a table holds a record with the key. False with *error left empty when it does
 // not, with *error set when the file cannot be read. Table and key are the program's own.

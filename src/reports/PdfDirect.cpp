@@ -12,6 +12,8 @@
 
 #include <zlib.h>
 
+#include "exchange/OutputFile.h"
+
 namespace Reports {
 
 namespace {
@@ -389,10 +391,10 @@ public:
 
     bool Open(QString *error)
     {
-        if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (m_file.Open())
             return true;
         if (error)
-            *error = m_file.errorString();
+            *error = m_file.Error();
         return false;
     }
 
@@ -431,7 +433,7 @@ public:
     {
         if (m_buffer.isEmpty())
             return true;
-        if (m_file.write(m_buffer) != m_buffer.size())
+        if (m_file.Device()->write(m_buffer) != m_buffer.size())
             return false;
         m_written += m_buffer.size();
         m_buffer.resize(0);
@@ -457,19 +459,28 @@ public:
         m_buffer += " 0 R >>\nstartxref\n";
         AppendInt(m_buffer, xref);
         m_buffer += "\n%%EOF\n";
-        if (!Flush() || !m_file.flush()) {
+        Flush();
+        // A write that failed on the way is told by Commit, which keeps the earlier file.
+        if (!m_file.Commit()) {
             if (error)
-                *error = m_file.errorString();
+                *error = m_file.Error();
             return false;
         }
-        m_file.close();
         return true;
     }
 
-    QString ErrorString() const { return m_file.errorString(); }
+    // A write failed on the way: the reason as Commit words it (the disk full, say); the
+    // earlier file stays.
+    bool Abandon(QString *error)
+    {
+        m_file.Commit();   // fails: the device remembers the write that failed
+        if (error)
+            *error = m_file.Error().isEmpty() ? QStringLiteral("The PDF file could not be written.") : m_file.Error();
+        return false;
+    }
 
 private:
-    QFile m_file;
+    OutputFile m_file;
     QByteArray m_buffer;
     qint64 m_written = 0;
     QVector<qint64> m_offsets;         // by object number, from 1
@@ -577,11 +588,8 @@ bool WritePdfDirect(const ReportDocument &frame, int count, const std::function<
             pdf.Stream(stream, "", operators);
         pdf.Object(page, pageHead + QByteArray::number(stream) + " 0 R >>");
         kids += QByteArray::number(page) + " 0 R ";
-        if (!pdf.Flush()) {
-            if (error)
-                *error = pdf.ErrorString();
-            return false;
-        }
+        if (!pdf.Flush())
+            return pdf.Abandon(error);
     }
     QByteArray box = "[0 0 ";
     AppendTwips(box, frame.pageTwips.width());

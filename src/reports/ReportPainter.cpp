@@ -1,6 +1,7 @@
 #include "reports/ReportPainter.h"
 
 #include "reports/PdfDirect.h"
+#include "exchange/OutputFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -675,20 +676,13 @@ namespace {
 bool WritePdfPages(const ReportDocument &frame, int count, const std::function<DocPage(int)> &pageAt,
                    const QString &file, QString *error)
 {
-    // QPdfWriter says nothing when its file cannot be opened: try it first.
-    {
-        QFile probe(file);
-        const bool existed = probe.exists();
-        if (!probe.open(QIODevice::WriteOnly)) {
-            if (error)
-                *error = probe.errorString();
-            return false;
-        }
-        probe.close();
-        if (!existed)
-            probe.remove();
+    OutputFile out(file);
+    if (!out.Open()) {
+        if (error)
+            *error = out.Error();
+        return false;
     }
-    QPdfWriter writer(file);
+    QPdfWriter writer(out.Device());
     writer.setPageLayout(PageLayoutOf(frame));
     writer.setTitle(frame.caption);
     writer.setCreator(QStringLiteral("Turfwise"));
@@ -708,6 +702,11 @@ bool WritePdfPages(const ReportDocument &frame, int count, const std::function<D
     if (!painter.end()) {
         if (error)
             *error = QStringLiteral("The PDF file could not be finished.");
+        return false;
+    }
+    if (!out.Commit()) {
+        if (error)
+            *error = out.Error();
         return false;
     }
     return true;

@@ -8,7 +8,12 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <QSqlQuery>
+
+#include <cerrno>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 
 namespace Database {
 
@@ -126,6 +131,78 @@ void KeepToOwner(const QString &file)
                                                 | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     if (info.permissions() & others)
         MakeOwnerOnly(file);
+}
+
+namespace {
+
+// SQLite's lock bytes: a writer holds the byte after PENDING_BYTE (RESERVED) for the
+// length of its transaction.
+constexpr off_t kReservedByte = 0x40000001;
+
+// A journal is hot when it holds a header and no writer is at work: SQLite's own test.
+bool IsHotJournal(const QString &file)
+{
+    const QString journal = file + QStringLiteral("-journal");
+    QFile header(journal);
+    if (!header.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = header.read(8);
+    if (start.size() < 8 || start == QByteArray(8, '\0'))
+        return false;
+    header.close();
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = kReservedByte;
+    probe.l_len = 1;
+    const bool free = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type == F_UNLCK;
+    ::close(fd);
+    return free;
+}
+
+} // namespace
+
+bool UndoInterruptedWrite(const QString &file, bool *undone, QString *error)
+{
+    *undone = false;
+    if (!IsHotJournal(file))
+        return true;
+    // The first read of a connection that may write plays the journal back.
+    const Schema::Outcome r = withConnection(file, [](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            return Schema::FromError(q.lastError());
+        return Schema::Outcome{};
+    });
+    if (!r.ok)
+        return fail(error, r.description);
+    *undone = !QFileInfo(file + QStringLiteral("-journal")).exists() || !IsHotJournal(file);
+    return true;
+}
+
+QString AccessProblem(const QString &file)
+{
+    const QFileInfo info(file);
+    QStringList parts = QDir::cleanPath(info.absolutePath()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString path;
+    for (const QString &part : parts) {
+        path += QLatin1Char('/') + part;
+        const QByteArray native = QFile::encodeName(path);
+        // A name that is not there, or not a folder, is told by whoever opens it.
+        if (::access(native.constData(), F_OK) == 0 && !QFileInfo(path).isDir())
+            return QString();
+        if (::access(native.constData(), X_OK) != 0 && errno == EACCES)
+            return QStringLiteral("permission denied: %1").arg(QDir::toNativeSeparators(path));
+        if (!QFileInfo(path).isDir())
+            return QString();
+    }
+    const QByteArray native = QFile::encodeName(info.absoluteFilePath());
+    if (::access(native.constData(), F_OK) == 0 && ::access(native.constData(), R_OK | W_OK) != 0 && errno == EACCES)
+        return QStringLiteral("permission denied: %1").arg(QDir::toNativeSeparators(info.absoluteFilePath()));
+    return QString();
 }
 
 } // namespace Database

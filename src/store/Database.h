@@ -25,4 +25,15 @@ bool MakeOwnerOnlyFolder(const QString &folder);
 // owner-only, and the file itself owner-only when others could read or write it.
 void KeepToOwner(const QString &file);
 
+// A write cut short (the program killed, the power gone) leaves a journal beside the
+// file, which SQLite plays back at the next connection that may write. A look that only
+// reads cannot do that and would call a sound file unreadable, so it comes here first.
+// *undone tells whether such a journal was played back; false with *error when the file
+// cannot be opened for it.
+bool UndoInterruptedWrite(const QString &file, bool *undone, QString *error = nullptr);
+
+// "permission denied: PATH" for the first folder on the way to the file, or the file
+// itself, that this user cannot open; empty when nothing stands in the way.
+QString AccessProblem(const QString &file);
+
 } // namespace Database

@@ -2,6 +2,7 @@
 
 #include "format/Format.h"
 #include "store/Dialect.h"
+#include "store/FileLock.h"
 #include "store/Schema.h"
 
 #include <QAtomicInt>
@@ -201,6 +202,7 @@ struct RecordStore::Impl {
     QString reason;                                   // why the current operation failed
     QSqlError engineError;                            // the engine's last error in it
     std::map<QString, std::unique_ptr<QSqlQuery>> statements;
+    FileLock presence;                                // this copy has the file open
     // The lists, in the engine's words.
     const QString customerList = listSql(dialect, "tblMain", "LawnID", 2);
     const QString invoiceList = listSql(dialect, "tblInvoice", "InvoiceID", 2);
@@ -220,6 +222,7 @@ struct RecordStore::Impl {
         if (QSqlDatabase::contains(connectionName))
             QSqlDatabase::removeDatabase(connectionName);
         connected = false;
+        presence.Release();
     }
 
     // Opens the database the first time it is needed; a missing file is never created.
@@ -242,6 +245,10 @@ struct RecordStore::Impl {
             return Schema::Outcome::Failed(Schema::NotTurfwiseDatabase, where.Problem());
         if (!where.IsServer() && !QFileInfo::exists(owner->m_file))
             return Schema::Outcome::Failed(kCantOpen, QStringLiteral("The database %1 was not found.").arg(owner->m_file));
+        // Held while the file is open here, so that a restore elsewhere never replaces it
+        // under this copy of the program.
+        if (!where.IsServer() && !presence.IsHeld())
+            presence.Take(owner->m_file, FileLock::Kind::Shared, true);
         db = Schema::Connect(where, connectionName);
         // A server database that holds nothing yet gets the tables; a file is only ever
         // made by Database::Create.

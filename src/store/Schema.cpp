@@ -262,6 +262,112 @@ Outcome CheckTables(QSqlDatabase &db)
     return {};
 }
 
+namespace {
+
+// The store's own tables as each version has them: the version that brought the table,
+// and for each column the version that brought it.
+struct Bookkeeping {
+    const char *table;
+    const char *key;
+    int since;
+    std::vector<std::pair<const char *, int>> columns;
+};
+
+const std::vector<Bookkeeping> kBookkeeping = {
+    {"twIdentifiers", "Kind", 1, {{"Kind", 1}, {"HighestNumber", 1}}},
+    {"twPayments", "PaymentID", 1,
+     {{"PaymentID", 1}, {"LawnID", 1}, {"PaymentDate", 1}, {"AmountReceived", 1}, {"PastDueAmount", 1},
+      {"AcctBalance", 1}, {"VoidDate", 2}}},
+};
+
+} // namespace
+
+QStringList MissingParts(QSqlDatabase &db, int version)
+{
+    QStringList missing;
+    const Dialect &dialect = Dialect::Of(db);
+    auto check = [&](const QString &table, const QStringList &columns) {
+        QStringList present;
+        const Outcome r = dialect.ColumnsOf(db, table, &present);
+        if (!r.ok) {
+            missing << QStringLiteral("The table %1 cannot be read: %2").arg(table, r.description);
+            return;
+        }
+        if (present.isEmpty()) {
+            missing << QStringLiteral("The table %1 is missing.").arg(table);
+            return;
+        }
+        for (const QString &c : columns)
+            if (!present.contains(c, Qt::CaseInsensitive))
+                missing << QStringLiteral("The table %1 has no column %2.").arg(table, c);
+    };
+    for (const Table &t : kTables) {
+        QStringList columns;
+        for (const Column &c : t.columns)
+            columns << QLatin1String(c.name);
+        check(QLatin1String(t.name), columns);
+    }
+    for (const Bookkeeping &b : kBookkeeping) {
+        if (version < b.since)
+            continue;
+        QStringList columns;
+        for (const auto &[name, since] : b.columns)
+            if (version >= since)
+                columns << QLatin1String(name);
+        check(QLatin1String(b.table), columns);
+    }
+    return missing;
+}
+
+QStringList WrongKinds(QSqlDatabase &db, int version, int most)
+{
+    QStringList wrong;
+    // A server keeps its amounts as NUMERIC: nothing else can be stored there.
+    if (Dialect::Of(db).engine() != Dialect::Engine::File)
+        return wrong;
+    struct AmountColumn {
+        QString table, key, column, record;
+    };
+    // The record as the owner knows it.
+    static const QHash<QString, QString> records = {{QStringLiteral("tblMain"), QStringLiteral("Account")},
+                                                    {QStringLiteral("tblInvoice"), QStringLiteral("Invoice")},
+                                                    {QStringLiteral("tblConfig"), QStringLiteral("Profile")},
+                                                    {QStringLiteral("tblEquip"), QStringLiteral("Equipment")},
+                                                    {QStringLiteral("tblEmployees"), QStringLiteral("Employee")},
+                                                    {QStringLiteral("twPayments"), QStringLiteral("Payment")}};
+    std::vector<AmountColumn> amounts;
+    for (const Table &t : kTables)
+        for (const Column &c : t.columns)
+            if (c.kind == K::Amount)
+                amounts.push_back({QLatin1String(t.name), QLatin1String(t.key), QLatin1String(c.name),
+                                   records.value(QLatin1String(t.name))});
+    if (version >= 1)
+        for (const char *c : {"AmountReceived", "PastDueAmount", "AcctBalance"})
+            amounts.push_back({QStringLiteral("twPayments"), QStringLiteral("PaymentID"), QLatin1String(c),
+                               QStringLiteral("Payment")});
+    const Dialect &dialect = Dialect::Of(db);
+    for (const AmountColumn &a : amounts) {
+        QStringList present;
+        if (!dialect.ColumnsOf(db, a.table, &present).ok || !present.contains(a.column, Qt::CaseInsensitive))
+            continue;   // told as missing
+        QSqlQuery q(db);
+        // Names are the program's own; a null amount counts as none.
+        const QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NOT NULL AND "
+                                           "(typeof(%2) NOT IN ('integer', 'real') OR %2 IN (9e999, -9e999)) "
+                                           "ORDER BY %1 LIMIT %4")
+                                .arg(a.key, a.column, a.table)
+                                .arg(most);
+        if (!q.exec(sql)) {
+            wrong << QStringLiteral("The table %1 cannot be read: %2").arg(a.table, FromError(q.lastError()).description);
+            continue;
+        }
+        while (q.next())
+            wrong << QStringLiteral("%1 %2: %3 is not a number (%4).")
+                         .arg(a.record, q.value(0).toString(), a.column, q.value(1).toString());
+    }
+    return wrong;
+}
+
 Outcome CreateAll(QSqlDatabase &db)
 {
     const Dialect &dialect = Dialect::Of(db);

@@ -72,6 +72,14 @@ Outcome FromError(const QSqlError &error);
 // The five tables with every column.
 Outcome CheckTables(QSqlDatabase &db);
 
+// Every table and column a file of that schema version must hold, the store's own
+// bookkeeping included: one sentence for each that is missing (none: all there).
+QStringList MissingParts(QSqlDatabase &db, int version);
+
+// Stored values that do not read as their column's kind (an amount that is text, or
+// not a finite number): one sentence each, at most `most` of them per column.
+QStringList WrongKinds(QSqlDatabase &db, int version, int most = 20);
+
 // Makes every table, index and bookkeeping row of a new file and sets its version, in
 // one transaction.
 Outcome CreateAll(QSqlDatabase &db);

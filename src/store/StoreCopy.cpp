@@ -2,9 +2,12 @@
 
 #include "store/Database.h"
 #include "store/Dialect.h"
+#include "store/FileLock.h"
+#include "store/KillPoint.h"
 #include "store/Schema.h"
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -164,6 +167,7 @@ bool copyRows(QSqlDatabase &source, QSqlDatabase &target, QString *error, const 
         }
         if (read.lastError().isValid())
             return fail(error, QStringLiteral("%1: %2").arg(t.name, Schema::FromError(read.lastError()).description));
+        KillPoint("copy-table");
         if (!t.serial.isEmpty()) {
             for (const QString &sql : targetDialect.AfterCopy(t.name, t.serial)) {
                 if (!write.exec(sql))
@@ -199,17 +203,66 @@ bool IsEmpty(const StoreLocation &where, bool *empty, QString *error)
     return countRows(c.db(), empty, error);
 }
 
-bool Copy(const StoreLocation &from, const StoreLocation &to, QString *error, const std::function<void(qint64)> &progress)
+QString UnfinishedName(const QString &file)
+{
+    const QFileInfo info(file);
+    return QDir(info.absolutePath()).filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".partial"));
+}
+
+namespace {
+
+// A file at the target that a killed copy of an earlier version left: a Turfwise database
+// without a single record. Replacing it loses nothing.
+bool IsUnfinishedCopy(const QString &file)
+{
+    if (!QFileInfo(file).isFile() || QFileInfo(file).size() == 0)
+        return QFileInfo(file).isFile();
+    bool empty = false;
+    int tables = 0;
+    {
+        Connection c(StoreLocation::OfFile(file));
+        if (!c.db().isOpen() || !Dialect::Of(c.db()).CountTables(c.db(), &tables).ok || tables == 0)
+            return false;
+    }
+    return IsEmpty(StoreLocation::OfFile(file), &empty) && empty;
+}
+
+} // namespace
+
+bool Copy(const StoreLocation &from, const StoreLocation &to, QString *error, const std::function<void(qint64)> &progress,
+          QString *notice)
 {
     if (!from.Problem().isEmpty())
         return fail(error, from.Problem());
     if (!to.Problem().isEmpty())
         return fail(error, to.Problem());
+    // A file is made under a name of its own beside the target, held locked while the copy
+    // runs, and renamed to the target only when complete: a copy cut short never stands
+    // under the target's name, and the next run knows its leftover from a copy under way.
+    QString unfinished;
+    FileLock unfinishedLock;
+    auto tell = [notice](const QString &text) {
+        if (notice)
+            *notice = text;
+    };
     if (!to.IsServer()) {
-        if (QFileInfo::exists(to.File()) || QFileInfo(to.File()).isSymLink())
-            return fail(error, QStringLiteral("The file %1 already exists; it was left as it is.").arg(to.File()));
         if (!from.IsServer() && QFileInfo(from.File()).absoluteFilePath() == QFileInfo(to.File()).absoluteFilePath())
             return fail(error, QStringLiteral("The database cannot be copied onto itself."));
+        unfinished = UnfinishedName(to.File());
+        if (QFileInfo::exists(unfinished) || QFileInfo(unfinished).isSymLink()) {
+            if (FileLock::IsLockedElsewhere(unfinished))
+                return fail(error, QStringLiteral("Another copy into %1 is under way; nothing was copied.").arg(to.File()));
+            if (!QFile::remove(unfinished))
+                return fail(error, QStringLiteral("The unfinished copy %1 of an earlier run cannot be removed.").arg(unfinished));
+            tell(QStringLiteral("An unfinished copy into %1 from an earlier run was removed; the copy starts again.")
+                     .arg(to.File()));
+        }
+        if (QFileInfo::exists(to.File()) || QFileInfo(to.File()).isSymLink()) {
+            if (!IsUnfinishedCopy(to.File()) || !QFile::remove(to.File()))
+                return fail(error, QStringLiteral("The file %1 already exists; it was left as it is.").arg(to.File()));
+            tell(QStringLiteral("%1 held an unfinished copy (no records) from an earlier run; the copy starts again.")
+                     .arg(to.File()));
+        }
     }
 
     Connection source(from);
@@ -217,20 +270,22 @@ bool Copy(const StoreLocation &from, const StoreLocation &to, QString *error, co
         return false;
 
     bool madeFile = false;
+    const StoreLocation into = to.IsServer() ? to : StoreLocation::OfFile(unfinished);
     if (!to.IsServer()) {
         QString why;
-        if (!Database::Create(to.File(), &why))
+        if (!Database::Create(unfinished, &why))
             return fail(error, why);
+        unfinishedLock.Take(unfinished, FileLock::Kind::Exclusive, false);
         madeFile = true;
     }
     bool ok = false;
     {
-        Connection target(to);
+        Connection target(into);
         if (openTurfwise(target, to.IsServer(), error)) {
             bool empty = false;
             if (!countRows(target.db(), &empty, error)) {
             } else if (!empty) {
-                fail(error, QStringLiteral("%1 is not empty; nothing was copied.").arg(to.Describe()));
+                fail(error, QStringLiteral("%1 is not empty; nothing was copied.").arg(into.Describe()));
             } else {
                 QSqlQuery control(target.db());
                 // The source is read in one transaction too, so the copy is one state of it.
@@ -252,8 +307,14 @@ bool Copy(const StoreLocation &from, const StoreLocation &to, QString *error, co
             }
         }
     }
+    if (ok && madeFile) {
+        // rename() refuses a target that appeared meanwhile: it is left as it is.
+        if (!QFile::rename(unfinished, to.File())) {
+            ok = fail(error, QStringLiteral("The file %1 already exists; it was left as it is.").arg(to.File()));
+        }
+    }
     if (!ok && madeFile)
-        QFile::remove(to.File());
+        QFile::remove(unfinished);
     return ok;
 }
 

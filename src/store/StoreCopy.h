@@ -19,7 +19,14 @@ bool IsEmpty(const StoreLocation &where, bool *empty, QString *error = nullptr);
 // (it is created, owner-only); a server target must be empty (its tables are made when
 // missing). On failure the target holds nothing of the copy (a new file is removed) and
 // *error says why. progress, when given, hears the rows copied so far.
+// A file is written under UnfinishedName beside the target and renamed when complete;
+// the unfinished copy of a killed earlier run there (or a target holding the tables and
+// no record, as earlier versions left one) is removed and the copy made again, and
+// *notice says so.
 bool Copy(const StoreLocation &from, const StoreLocation &to, QString *error = nullptr,
-          const std::function<void(qint64)> &progress = {});
+          const std::function<void(qint64)> &progress = {}, QString *notice = nullptr);
+
+// ".NAME.partial" beside the file: where a copy into it is made.
+QString UnfinishedName(const QString &file);
 
 } // namespace StoreCopy

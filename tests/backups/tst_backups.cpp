@@ -259,6 +259,13 @@ void TestBackups::restoreRefused_data()
                                   << QStringLiteral("was written by a newer Turfwise (schema version %1;")
                                          .arg(Database::SchemaVersion + 1);
     QTest::newRow("missing file") << "missing" << "does not exist";
+    QTest::newRow("empty file") << "empty" << "is not a Turfwise database";
+    QTest::newRow("no payment history") << "no payments" << "is damaged: The table twPayments is missing.";
+    QTest::newRow("no void date column") << "no void date"
+                                         << "is damaged: The table twPayments has no column VoidDate.";
+    QTest::newRow("text in an amount") << "text amount" << "is damaged: Account C-2: AcctBalance is not a number (lots).";
+    QTest::newRow("text in a payment") << "text payment"
+                                       << "is damaged: Payment 1: AmountReceived is not a number (five).";
 }
 
 void TestBackups::restoreRefused()
@@ -282,6 +289,21 @@ void TestBackups::restoreRefused()
         WriteAll(backup, QByteArray("LawnID,LawnName\nC-1,Front yard\n").repeated(200));
     } else if (kind == QLatin1String("foreign")) {
         QVERIFY(Exec(backup, {QStringLiteral("CREATE TABLE recipes (name TEXT)")}));
+    } else if (kind == QLatin1String("empty")) {
+        WriteAll(backup, QByteArray());
+    } else if (kind == QLatin1String("no payments")) {
+        QVERIFY(!MakeDatabase(backup, QStringLiteral("Old"), 3, 1, 2).isEmpty());
+        QVERIFY(Exec(backup, {QStringLiteral("DROP TABLE twPayments")}));
+    } else if (kind == QLatin1String("no void date")) {
+        QVERIFY(!MakeDatabase(backup, QStringLiteral("Old"), 3, 1, 2).isEmpty());
+        QVERIFY(Exec(backup, {QStringLiteral("DROP INDEX twPaymentsByAccount"),
+                              QStringLiteral("ALTER TABLE twPayments DROP COLUMN VoidDate")}));
+    } else if (kind == QLatin1String("text amount")) {
+        QVERIFY(!MakeDatabase(backup, QStringLiteral("Old"), 3, 1, 2).isEmpty());
+        QVERIFY(Exec(backup, {QStringLiteral("UPDATE tblMain SET AcctBalance = 'lots' WHERE LawnID = 'C-2'")}));
+    } else if (kind == QLatin1String("text payment")) {
+        QVERIFY(!MakeDatabase(backup, QStringLiteral("Old"), 3, 1, 2).isEmpty());
+        QVERIFY(Exec(backup, {QStringLiteral("UPDATE twPayments SET AmountReceived = 'five' WHERE PaymentID = 1")}));
     } else if (kind == QLatin1String("newer")) {
         QVERIFY(!MakeDatabase(backup, QStringLiteral("Future"), 2).isEmpty());
         QVERIFY(Exec(backup, {QStringLiteral("PRAGMA user_version = %1").arg(Database::SchemaVersion + 1)}));

@@ -560,6 +560,9 @@ void TestCli::backupListAndRestore()
 
     // A mistake after the backup, undone by restoring it.
     execRaw(db, "DELETE FROM tblMain WHERE LawnID = 'C-2'");
+    // The test's own store stands for a running copy of the program, which a restore
+    // waits for: it is closed first.
+    modGlobal::ReleaseStore();
     run = runCli({"--home", install.Folder(), "restore", backups.filePath(dated.first())});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY2(run.out.contains("Restored "), qPrintable(run.out));

@@ -496,6 +496,7 @@ private slots:
     void minimisedCaptionsTellWindowsApart();
     void reportWindowsInTheWindowMenu();
     void restoreFromBackup();
+    void restoreRefusedBesideAnotherRunningCopy();
     void windowsOpenedFromTheMenuStartInTheirFirstField_data();
     void windowsOpenedFromTheMenuStartInTheirFirstField();
     void windowList();
@@ -1760,6 +1761,45 @@ void TestShell::restoreFromBackup()
     // The shared store works on the restored file.
     QCOMPARE(modGlobal::Store()->ListCustomers().RowCount(), accounts);
     QCOMPARE(window.lvBackups->topLevelItemCount(), 3);
+}
+
+// Another running copy of the program has the database open: replaced under it, that copy
+// could no longer save, so the restore is refused and says why; that copy goes on saving.
+void TestShell::restoreRefusedBesideAnotherRunningCopy()
+{
+    TestInstall install;
+    ScriptedMessages messages;
+    InstantClock clock(QDateTime(QDate(2026, 12, 14), QTime(8, 0)));
+    SeedProfile(install.Store(), QStringLiteral("Restore Lawns"));
+    SeedRecords(install.Store(), Employees | Customers);
+    const QString folder = install.Path(QStringLiteral("DataBackup"));
+    const QString database = install.Path(QStringLiteral("lawn/turfwise.twd"));
+    QCOMPARE(Backups::MakeDatedCopy(database, folder, QDateTime(QDate(2026, 12, 13), QTime(8, 0))),
+             Backups::Copy::Copied);
+    std::unique_ptr<RecordStore> other = RecordStore::Open(database);
+    QVERIFY(other);
+    const QString account = other->ListCustomers().Field(QStringLiteral("LawnID")).toString();
+    QVERIFY(other->AddPayment(account, 5, QDate(2026, 12, 14)));
+    const QByteArray before = ReadAll(database);
+
+    frmRestore window;
+    QVERIFY(window.Load());
+    window.lvBackups->setCurrentItem(window.lvBackups->topLevelItem(0));
+    messages.Answer(MsgAnswer::Yes);
+    QVERIFY(!window.RestoreChosen());
+    QVERIFY2(messages.Last().text.contains(QStringLiteral("open in another running copy of Turfwise")),
+             qPrintable(messages.Last().text));
+    QCOMPARE(ReadAll(database), before);
+    // Both copies go on saving into the same file.
+    QVERIFY2(other->AddPayment(account, 7, QDate(2026, 12, 14)), qPrintable(other->LastError()));
+    QVERIFY2(modGlobal::Store()->AddPayment(account, 9, QDate(2026, 12, 14)), qPrintable(modGlobal::Store()->LastError()));
+    QCOMPARE(SqlValue(database, QStringLiteral("SELECT COUNT(*) FROM twPayments")).toInt(), 3);
+
+    // Once it is closed, the restore goes ahead.
+    other.reset();
+    messages.Answer(MsgAnswer::Yes);
+    QVERIFY(window.RestoreChosen());
+    QCOMPARE(SqlValue(database, QStringLiteral("SELECT COUNT(*) FROM twPayments")).toInt(), 0);
 }
 
 void TestShell::reportWindowsInTheWindowMenu()

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "exchange/OutputFile.h"
 #include "app/conventions/Clock.h"
 
 namespace modGlobal {
@@ -185,6 +186,8 @@ QString InstallFolder()
 void SetInstallFolder(const QString &folder)
 {
     FolderOverride() = folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath());
+    // Reports and exports never write into the installation's own folders.
+    OutputFile::SetInstallFolder(InstallFolder());
 }
 
 QString InstallPath(const QString &relative)
