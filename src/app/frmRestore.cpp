@@ -112,6 +112,15 @@ void frmRestore::Fill()
         if (!entry.restorable)
             row->setFlags(row->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
     }
+    // The first copy that can be restored starts highlighted, so Enter works at once.
+    for (int i = 0; i < lvBackups->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = lvBackups->topLevelItem(i);
+        if (row->flags() & Qt::ItemIsSelectable) {
+            lvBackups->setCurrentItem(row);
+            row->setSelected(true);
+            break;
+        }
+    }
 }
 
 bool frmRestore::RestoreChosen()

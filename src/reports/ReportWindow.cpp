@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -43,6 +44,12 @@ ReportWindow::ReportWindow(ReportId id, PagedReport report, std::shared_ptr<cons
     QAction *print = addButton(bar, QStringLiteral("cmdPrint"), QIcon::fromTheme(QStringLiteral("document-print")),
                                tr("&Print..."), QKeySequence::Print);
     connect(print, &QAction::triggered, this, &ReportWindow::Print);
+    // A preview closes as other windows do from the keyboard: Esc, Ctrl+W, Ctrl+F4.
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W),
+                                     QKeySequence(Qt::CTRL | Qt::Key_F4)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
     QAction *pdf = addButton(bar, QStringLiteral("cmdSavePdf"), style()->standardIcon(QStyle::SP_DialogSaveButton),
                              tr("Save as P&DF..."), QKeySequence::Save);
     connect(pdf, &QAction::triggered, this, &ReportWindow::SaveAsPdf);

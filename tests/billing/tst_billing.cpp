@@ -1558,13 +1558,13 @@ void TestBilling::rowChosenByClickOnly_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("chooses");
     // The billing lists choose a row on a click; keys move the highlight only, but for
-    // Space in the invoice and payment lists, the keyboard's click (spaceClicks).
+    // Space, the keyboard's click (spaceClicks).
     const struct {
         const char *window, *list, *chosen;
         bool spaceClicks;
     } windows[] = {{"frmAddInvoice", "lvLawns", "lblCustID", true},
                    {"frmAddPayment", "lvLawns", "lblID", true},
-                   {"frmDeleteInvoice", "lvInvoices", "lblData0", false}};
+                   {"frmDeleteInvoice", "lvInvoices", "lblData0", true}};
     const struct {
         const char *name;
         Qt::Key key;

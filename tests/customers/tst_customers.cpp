@@ -303,6 +303,7 @@ private slots:
     void menuOpensFilledWindows();
     void opensInItsFirstField_data();
     void opensInItsFirstField();
+    void updateOpensWithDesignedCaptions();
     void updateListShowsAccounts();
     void selectionFillsTheEditor();
     void enterLoadsArrowKeysAndSearchDoNot();
@@ -1245,6 +1246,30 @@ void TestCustomers::opensInItsFirstField()
     QTRY_COMPARE(FocusName(), first);
 }
 
+// Opened as the menu opens it, the window waits in its list with every caption in the
+// design style: the frame's passing focus on the first box does not count as its use.
+void TestCustomers::updateOpensWithDesignedCaptions()
+{
+    Env env;
+    StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
+    QPointer<QWidget> window = TaskWindows::CreateUpdateCustomer();
+    QVERIFY(window);
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    // The frame's activation gives the first box the focus before the window moves it.
+    auto *update = qobject_cast<frmUpdateCustomer *>(window.data());
+    QVERIFY(update);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(update->lvLawns));
+    for (QLabel *caption : update->Editor()->lblData) {
+        if (caption->text().trimmed().isEmpty())
+            continue;
+        QVERIFY2(CaptionStyle::IsBold(caption), qPrintable(caption->text()));
+        QCOMPARE(CaptionStyle::Colour(caption), CaptionStyle::DesignedColour());
+    }
+    delete window.data();
+}
+
 void TestCustomers::updateListShowsAccounts()
 {
     Env env;
@@ -1692,14 +1717,18 @@ void TestCustomers::deleteNeedsAClick()
              QStringList({"C-1", "Ada Moss", "4 Elm Street", "Denham Springs", "LA", "70726"}));
 
     Click(w->cmdDelete);
-    // The keyboard chooses nothing for deletion, Enter and Space included.
+    // Moving with the keyboard and Enter choose nothing for deletion; Space is the
+    // keyboard's click on the highlighted row.
     w->lvLawns->setFocus();
     QTest::keyClick(w->lvLawns, Qt::Key_Down);
     QTest::keyClick(w->lvLawns, Qt::Key_Return);
-    QTest::keyClick(w->lvLawns, Qt::Key_Space);
     QTest::keyClick(w->lvLawns, Qt::Key_Enter, Qt::KeypadModifier);
     QVERIFY(w->lblData[0]->text().isEmpty());
     Click(w->cmdDelete);
+    w->lvLawns->setFocus();
+    QTest::keyClick(w->lvLawns, Qt::Key_Space);
+    QCOMPARE(w->lblData[0]->text(), w->lvLawns->KeyOf(w->lvLawns->currentItem()));
+    Click(w->cmdClear);
 
     ClickRow(w->lvLawns, QStringLiteral("C-2"));
     QCOMPARE(w->lblData[0]->text(), QStringLiteral("C-2"));

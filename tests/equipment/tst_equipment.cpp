@@ -499,6 +499,8 @@ void TestEquipment::addRefusesWithoutSchedule()
     QCOMPARE(m_messages->Last().title, QStringLiteral("Turfwise"));
     QCOMPARE(storedCount(), 0);
     QCOMPARE(window.Editor()->txtBox[0]->text(), Piece{}.brand);
+    // The focus waits on the first schedule.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window.Editor()->optBox[0]));
 
     // Choosing one then saves, and the identifier not used above is still the first.
     ClickRadio(window.Editor()->optBox[0]);
@@ -1429,13 +1431,16 @@ void TestEquipment::rowsAreChosenByAClickOnly()
     Press(Qt::Key_Down);
     QCOMPARE(list->KeyOf(list->currentItem()), QStringLiteral("EQ-2"));
     QCOMPARE(list->SelectedKey(), QStringLiteral("EQ-2"));
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         Press(key);
         QCOMPARE(chosen->text(), QString());
     }
     if (update)
         QCOMPARE(static_cast<frmUpdateEquipment *>(window)->Editor()->txtBox[0]->text(), QString());
     QCOMPARE(m_messages->Count(), 0);
+    // Space is the keyboard's click on the highlighted row.
+    Press(Qt::Key_Space);
+    QCOMPARE(chosen->text(), QStringLiteral("EQ-2"));
 
     // A click chooses.
     ClickRow(list, QStringLiteral("EQ-2"));

@@ -218,6 +218,8 @@ private slots:
 
     void openingAgainShowsCurrentDataInOneWindow();
     void closingTheWindowUnloadsTheReport();
+    void keysCloseTheWindow_data();
+    void keysCloseTheWindow();
     void previewPagesAndZooms();
     void printButtonPrintsEveryPage();
     void printerThatCannotStartIsReported();
@@ -1191,6 +1193,29 @@ void TestReports::openingAgainShowsCurrentDataInOneWindow()
     QVERIFY(OpenReport(ReportId::Profile, QStringLiteral("C-2")));
     QCOMPARE(windowOf(ReportId::Profile)->Document().TextsOf(QStringLiteral("txtLawnName")), QStringList{"Bob Cole"});
     QCOMPARE(windowOf(ReportId::Profile)->windowTitle(), QStringLiteral("Turfwise  -  Customer Profile"));
+}
+
+void TestReports::keysCloseTheWindow_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("Esc") << QKeySequence(Qt::Key_Escape);
+    QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+    QTest::newRow("Ctrl+F4") << QKeySequence(Qt::CTRL | Qt::Key_F4);
+}
+
+void TestReports::keysCloseTheWindow()
+{
+    QFETCH(QKeySequence, keys);
+    Seed::AddAccount(store(), {QStringLiteral("C-1")});
+    Seed::AddInvoice(store(), QStringLiteral("I-1"), QStringLiteral("C-1"), 45, 0, 45, kToday, QString());
+    QVERIFY(OpenReport(ReportId::Invoice, QStringLiteral("I-1")));
+    QPointer<ReportWindow> window = windowOf(ReportId::Invoice);
+    QVERIFY(window);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keySequence(window, keys);
+    QVERIFY(!ReportWindowOf(ReportId::Invoice));
+    QTRY_VERIFY(!window);
 }
 
 void TestReports::closingTheWindowUnloadsTheReport()

@@ -1332,9 +1332,9 @@ void TestShell::menu_data()
     QTest::newRow("File") << "mnuAdd" << "&File"
                           << QStringList{"mnuAddLawn", "mnuAddNewInvoice", "mnuBillingRun", "mnuAddPaymentReceived",
                                          "mnuFileAddEmployee", "mnuAddEquipmentMaintenance", "mnuAddExit"}
-                          << QStringList{"Add New Customer Account", "Add and Print New Invoice",
-                                         "Invoice All Accounts...", "Add Payment / Process Credit Card",
-                                         "Add New Employee", "Add New Equipment", "e&Xit"}
+                          << QStringList{"Add New &Customer Account", "Add and Print New &Invoice",
+                                         "Invoice &All Accounts...", "Add &Payment / Process Credit Card",
+                                         "Add New &Employee", "Add New E&quipment", "e&Xit"}
                           << QStringList{"", "", "", "", "", "", "Ctrl+X"};
     QTest::newRow("Utilities") << "mnuEdit" << "&Utilities"
                                << QStringList{"mnuEditAccount", "mnuEditEquipment", "mnuUtilsUpdateEmployees",
@@ -1342,26 +1342,26 @@ void TestShell::menu_data()
                                               "mnuUtilsDeleteMaintenance", "mnuUtilsAccountHistory",
                                               "mnuUtilsImportCustomers", "mnuUtilsImportEmployees",
                                               "mnuUtilsRestoreBackup"}
-                               << QStringList{"Update Customer Accounts", "Update Equipment Records",
-                                              "Update Employee Records", "Update Business Information",
-                                              "Delete Customer Accounts", "Delete Invoices",
-                                              "Delete Equipment and Maintenance Records", "Account History...",
-                                              "Import Customer Accounts...", "Import Employees...",
-                                              "Restore From Backup..."}
+                               << QStringList{"Update &Customer Accounts", "Update E&quipment Records",
+                                              "Update &Employee Records", "Update &Business Information",
+                                              "&Delete Customer Accounts", "Delete &Invoices",
+                                              "Delete Equipment and &Maintenance Records", "Account &History...",
+                                              "Im&port Customer Accounts...", "Import Emp&loyees...",
+                                              "&Restore From Backup..."}
                                << QStringList{"", "", "", "", "", "", "", "", "", "", ""};
     QTest::newRow("Reports") << "mnuReportS" << "&Reports"
                              << QStringList{"mnuReportsAccountReport", "mnuReportSchedule", "mnuReportMaintenance",
                                             "mnuReportMaintenanceSchedules", "mnuReportsAging", "mnuReportWorkForDay"}
-                             << QStringList{"Customer Account Report", "Service Schedules",
-                                            "Equipment Inventory Report", "Equipment Maintenance Schedules",
-                                            "Accounts Receivable Aging", "Work for a Day..."}
+                             << QStringList{"&Customer Account Report", "&Service Schedules",
+                                            "Equipment &Inventory Report", "Equipment &Maintenance Schedules",
+                                            "Accounts Receivable &Aging", "&Work for a Day..."}
                              << QStringList{"", "", "", "", "", ""};
     QTest::newRow("Window") << "mnuWindow" << "&Window"
                             << QStringList{"mnuWindowCascade", "mnuWindowV", "mnuWindowH", "mnuWindowArrangeIcons"}
-                            << QStringList{"Cascade", "Tile Vertically", "Tile Horizontally", "Arrange Icons"}
+                            << QStringList{"&Cascade", "Tile &Vertically", "Tile &Horizontally", "&Arrange Icons"}
                             << QStringList{"", "", "", ""};
-    QTest::newRow("Help") << "mnuHelp" << "Help" << QStringList{"mnuHelpShowHelp", "mnuHelpAbout"}
-                          << QStringList{"Turfwise Help", "About Turfwise"} << QStringList{"Ctrl+H", "Ctrl+L"};
+    QTest::newRow("Help") << "mnuHelp" << "&Help" << QStringList{"mnuHelpShowHelp", "mnuHelpAbout"}
+                          << QStringList{"Turfwise &Help", "&About Turfwise"} << QStringList{"Ctrl+H", "Ctrl+L"};
 }
 
 void TestShell::menu()
@@ -1744,6 +1744,9 @@ void TestShell::restoreFromBackup()
     QTreeWidgetItem *damaged = window.lvBackups->topLevelItem(1);
     QCOMPARE(good->text(7), QStringLiteral("Sound"));
     QVERIFY(!(damaged->flags() & Qt::ItemIsSelectable));
+    // The copy that can be restored starts highlighted: Enter on the list chooses it.
+    QCOMPARE(window.lvBackups->currentItem(), good);
+    QVERIFY(good->isSelected());
     const int accounts = good->text(2).toInt();
     QVERIFY(accounts > 0);
 

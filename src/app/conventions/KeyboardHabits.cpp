@@ -13,9 +13,40 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include "app/conventions/KeyedList.h"
+
 namespace KeyboardHabits {
 
 namespace {
+
+class EnterChoosesNothing : public QObject
+{
+public:
+    EnterChoosesNothing(KeyedList *list, bool spaceClicks) : QObject(list), m_list(list), m_spaceClicks(spaceClicks) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                return true;
+            if (key == Qt::Key_Space && m_spaceClicks) {
+                const QString chosen = m_list->KeyOf(m_list->currentItem());
+                if (!chosen.isEmpty()) {
+                    m_list->setCurrentItem(m_list->currentItem());
+                    emit m_list->RowChosen(chosen);
+                }
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    KeyedList *m_list;
+    bool m_spaceClicks;
+};
 
 class EnterPresses : public QObject
 {
@@ -154,6 +185,11 @@ void LimitNotes(QTextEdit *box, int limit)
 void LimitNotes(QPlainTextEdit *box, int limit)
 {
     Limit(box->document(), limit);
+}
+
+void ChooseByClickOnly(KeyedList *list, bool spaceClicks)
+{
+    list->installEventFilter(new EnterChoosesNothing(list, spaceClicks));
 }
 
 } // namespace KeyboardHabits

@@ -1,5 +1,7 @@
 #pragma once
 
+class KeyedList;
+
 #include <QList>
 
 class QAbstractButton;
@@ -14,6 +16,11 @@ namespace KeyboardHabits {
 
 // Enter (either key) on the focused button presses it, as Space does.
 void PressOnEnter(QAbstractButton *button);
+
+// A list whose rows are chosen by a click: Enter chooses nothing (it reaches neither the
+// list nor the window), and Space is the keyboard's click on the highlighted row
+// (RowChosen), unless spaceClicks is false.
+void ChooseByClickOnly(KeyedList *list, bool spaceClicks = true);
 
 // A notes box keeps at most limit characters of what is typed or pasted into it: the part
 // of a new entry that does not fit is dropped, and nothing already there is lost (a stored

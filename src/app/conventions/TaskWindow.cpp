@@ -23,6 +23,7 @@ void TaskWindow::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, [this] {
         if (QWidget *first = FirstField())
             first->setFocus(Qt::OtherFocusReason);
+        Opened();
     });
 }
 

@@ -28,6 +28,10 @@ protected:
     virtual QWidget *FirstField() const { return nullptr; }
     // Puts the focus in the first field once the window is shown.
     void showEvent(QShowEvent *event) override;
+    // Called once the first field has the focus after the window was first shown: a window
+    // may undo here what the frame's passing activation left (a caption that took the
+    // lost-focus style of a box the owner never used).
+    virtual void Opened() {}
 
     // The shared store, made here when it is not there yet: the one place a window gets it.
     static RecordStore *Store();

@@ -12,6 +12,7 @@
 
 #include "app/conventions/DateBox.h"
 #include "app/conventions/EntryBox.h"
+#include "app/conventions/KeyboardHabits.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/TaskWindowFrame.h"
 #include "format/Format.h"
@@ -19,35 +20,6 @@
 namespace BillingUi {
 
 namespace {
-
-// Swallows Enter in a list, so that it reaches neither the list's own choosing nor the window.
-class EnterChoosesNothing : public QObject
-{
-public:
-    EnterChoosesNothing(KeyedList *list, bool spaceClicks) : QObject(list), m_list(list), m_spaceClicks(spaceClicks) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                return true;
-            // Space is the keyboard's click on the highlighted row, as on a button.
-            if (key == Qt::Key_Space && m_spaceClicks) {
-                const QString chosen = m_list->KeyOf(m_list->currentItem());
-                if (!chosen.isEmpty())
-                    emit m_list->RowChosen(chosen);
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    KeyedList *m_list;
-    bool m_spaceClicks;
-};
 
 } // namespace
 
@@ -102,7 +74,7 @@ QDateEdit *DateBox(const QString &name, QWidget *parent)
 
 void ChooseByClickOnly(KeyedList *list, bool spaceClicks)
 {
-    list->installEventFilter(new EnterChoosesNothing(list, spaceClicks));
+    KeyboardHabits::ChooseByClickOnly(list, spaceClicks);
 }
 
 QLabel *HiddenValue(const QString &name, QWidget *parent)

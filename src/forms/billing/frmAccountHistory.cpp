@@ -104,7 +104,7 @@ frmAccountHistory::frmAccountHistory(QWidget *parent)
                                          BillingUi::ButtonWidth);
     cmdPrint = TaskWindowFrame::Button(this, QStringLiteral("cmdPrint"), QStringLiteral("&Print Statement"),
                                        BillingUi::ButtonWidth);
-    cmdInvoice = TaskWindowFrame::Button(this, QStringLiteral("cmdInvoice"), QStringLiteral("&Reprint Invoice"),
+    cmdInvoice = TaskWindowFrame::Button(this, QStringLiteral("cmdInvoice"), QStringLiteral("Reprint &Invoice"),
                                          BillingUi::ButtonWidth);
     cmdVoid = TaskWindowFrame::Button(this, QStringLiteral("cmdVoid"), QStringLiteral("V&oid Payment"),
                                       BillingUi::ButtonWidth);

@@ -86,7 +86,7 @@ frmBillingRun::frmBillingRun(QWidget *parent)
     lblSummary->setObjectName(QStringLiteral("lblSummary"));
     outer->addWidget(lblSummary);
 
-    cmdCreate = TaskWindowFrame::Button(this, QStringLiteral("cmdCreate"), QStringLiteral("C&reate Invoices"),
+    cmdCreate = TaskWindowFrame::Button(this, QStringLiteral("cmdCreate"), QStringLiteral("&Create Invoices"),
                                         BillingUi::ButtonWidth);
     cmdCheckAll = TaskWindowFrame::Button(this, QStringLiteral("cmdCheckAll"), QStringLiteral("Check &All"),
                                           BillingUi::ButtonWidth);

@@ -88,7 +88,7 @@ frmDeleteInvoice::frmDeleteInvoice(QWidget *parent)
 
     // Only a click chooses the invoice to delete: moving through the list with the
     // keyboard chooses nothing.
-    BillingUi::ChooseByClickOnly(lvInvoices);
+    BillingUi::ChooseByClickOnly(lvInvoices, true);
     connect(lvInvoices, &KeyedList::RowChosen, this, &frmDeleteInvoice::SelectInvoice);
     connect(cmdDelete, &QPushButton::clicked, this, &frmDeleteInvoice::Delete);
     connect(cmdClear, &QPushButton::clicked, this, &frmDeleteInvoice::Clear);

@@ -282,6 +282,11 @@ void AccountEditor::DressCaptions()
     lblData[13]->setToolTip(cboBox[1]->toolTip());
     lblData[10]->setToolTip(txtBox[8]->toolTip());
     lblData[8]->setToolTip(datBox->toolTip());
+    ShowDesignedCaptions();
+}
+
+void AccountEditor::ShowDesignedCaptions()
+{
     // Until first used, captions and service boxes show the design style: bold dark blue.
     for (QLabel *label : lblData)
         CaptionStyle::Apply(label, true, CaptionStyle::DesignedColour());

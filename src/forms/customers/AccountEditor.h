@@ -77,6 +77,8 @@ public:
     // Empties the inputs and restores the captions; the date goes back to today and the
     // lists to their first entries.
     void Clear();
+    // Every caption in the design style, as before any input had the focus.
+    void ShowDesignedCaptions();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

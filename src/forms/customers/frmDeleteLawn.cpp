@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/conventions/KeyboardHabits.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/StoreFailure.h"
@@ -82,9 +83,11 @@ frmDeleteLawn::frmDeleteLawn()
     outer->addLayout(CustomerFrame::ButtonRow({cmdDelete, cmdClear, cmdExit}));
     TaskWindowFrame::FixSize(this);
 
-    // Only a click chooses an account: moving through the list with the keyboard
-    // chooses nothing for deletion.
+    // Only a click, or Space on the highlighted row, chooses an account: moving through the
+    // list with the keyboard chooses nothing for deletion, and Enter chooses nothing.
+    KeyboardHabits::ChooseByClickOnly(lvLawns, true);
     connect(lvLawns, &KeyedList::clicked, this, &frmDeleteLawn::ShowChosenAccount);
+    connect(lvLawns, &KeyedList::RowChosen, this, &frmDeleteLawn::ShowChosenAccount);
     connect(cmdDelete, &QPushButton::clicked, this, &frmDeleteLawn::Delete);
     connect(cmdClear, &QPushButton::clicked, this, &frmDeleteLawn::Clear);
     connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });

@@ -117,6 +117,13 @@ bool frmUpdateCustomer::Load()
     return true;
 }
 
+void frmUpdateCustomer::Opened()
+{
+    // The window opens in its list: no input has been used, whatever had the focus while
+    // the frame showed it.
+    m_editor->ShowDesignedCaptions();
+}
+
 bool frmUpdateCustomer::LoadAccountList()
 {
     m_startDates.clear();

@@ -28,6 +28,7 @@ public:
 
 protected:
     QWidget *FirstField() const override;
+    void Opened() override;
 
 private:
     // The stored start date of each listed account, by identifier.

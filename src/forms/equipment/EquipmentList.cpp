@@ -2,36 +2,17 @@
 
 #include <QKeyEvent>
 
+#include "app/conventions/KeyboardHabits.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/ListLoading.h"
 #include "format/Format.h"
 
 namespace EquipmentList {
 
-namespace {
-
-class EnterChoosesNothing : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-} // namespace
 
 void ChooseByClickOnly(KeyedList *list)
 {
-    list->installEventFilter(new EnterChoosesNothing(list));
+    KeyboardHabits::ChooseByClickOnly(list, true);
 }
 
 QString CellText(const RecordSet &rs, const QString &column)

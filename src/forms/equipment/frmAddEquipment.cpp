@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -70,6 +71,8 @@ void frmAddEquipment::Save()
     QString equipId = NextEquipmentId();
     if (m_editor->ChosenSchedule().isEmpty()) {
         ShowMessage(this, QStringLiteral("Select a Maintenance Schedule. "), MsgIcon::Exclamation);
+        // Where the answer is given: the first schedule.
+        m_editor->optBox[0]->setFocus(Qt::OtherFocusReason);
         return;
     }
 
