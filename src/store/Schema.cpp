@@ -112,6 +112,15 @@ QStringList bookkeepingV3(const Dialect &)
     return {QStringLiteral("CREATE INDEX IF NOT EXISTS twMainByStart ON tblMain (StartDate, Schedule)")};
 }
 
+// Version 4: amounts an account was brought in with (an import from another program or
+// spreadsheet) and the day they were brought in, so that its history can open with them.
+QStringList bookkeepingV4(const Dialect &d)
+{
+    return {QStringLiteral("CREATE TABLE IF NOT EXISTS twOpenings (LawnID %1 NOT NULL PRIMARY KEY, "
+                           "OpeningDate %1, PastDueAmount %2, AcctBalance %2)")
+                .arg(d.TextType(), d.AmountType())};
+}
+
 Outcome runAll(QSqlDatabase &db, const QStringList &statements)
 {
     QSqlQuery q(db);
@@ -157,6 +166,7 @@ const std::vector<std::function<Outcome(QSqlDatabase &)>> kSteps = {
     [](QSqlDatabase &db) { return runAll(db, bookkeepingV1(Dialect::Of(db))); },
     [](QSqlDatabase &db) { return runAll(db, bookkeepingV2(Dialect::Of(db))); },
     [](QSqlDatabase &db) { return runAll(db, bookkeepingV3(Dialect::Of(db))); },
+    [](QSqlDatabase &db) { return runAll(db, bookkeepingV4(Dialect::Of(db))); },
 };
 
 } // namespace
@@ -193,6 +203,7 @@ Kind KindOf(const QString &column)
         h.insert(QStringLiteral("paymentdate"), K::Date);
         h.insert(QStringLiteral("amountreceived"), K::Amount);
         h.insert(QStringLiteral("voiddate"), K::Date);
+        h.insert(QStringLiteral("openingdate"), K::Date);
         return h;
     }();
     return kinds.value(column.toLower(), K::Text);
@@ -205,7 +216,7 @@ QString ColumnSpelling(const QString &column)
         for (const Table &t : kTables)
             for (const Column &c : t.columns)
                 h.insert(QString::fromLatin1(c.name).toLower(), QString::fromLatin1(c.name));
-        for (const char *c : {"PaymentID", "PaymentDate", "AmountReceived", "VoidDate", "Kind", "HighestNumber", "Version"})
+        for (const char *c : {"PaymentID", "PaymentDate", "AmountReceived", "VoidDate", "Kind", "HighestNumber", "Version", "OpeningDate"})
             h.insert(QString::fromLatin1(c).toLower(), QString::fromLatin1(c));
         return h;
     }();
@@ -272,7 +283,7 @@ Outcome CreateAll(QSqlDatabase &db)
         QStringList statements;
         for (const Table &t : kTables)
             statements << createTableSql(dialect, t);
-        statements << bookkeepingV1(dialect) << bookkeepingV2(dialect) << bookkeepingV3(dialect);
+        statements << bookkeepingV1(dialect) << bookkeepingV2(dialect) << bookkeepingV3(dialect) << bookkeepingV4(dialect);
         Outcome r = runAll(db, statements);
         if (r.ok)
             r = setVersion(db, Database::SchemaVersion);
