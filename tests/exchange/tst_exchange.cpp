@@ -263,14 +263,37 @@ void TestExchange::readRefused()
     QVERIFY(!ReadCsv(missing, &error));
     QCOMPARE(error, QStringLiteral("The file %1 does not exist.").arg(missing));
 
-    // A 50 MB file is refused before it is read.
+    // A file beyond the size that was once the limit (20 MB) is read row by row, a quoted
+    // line break and an accent across the reader's pieces included.
     const QString big = dir.filePath("big.csv");
     QFile file(big);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.resize(50LL * 1024 * 1024));
+    file.write("Name,Note\r\n");
+    const QByteArray row = QString::fromUtf8("Jos\u00e9 \u674e,\"two\r\nlines, \"\"quoted\"\"\"\r\n").toUtf8();
+    int written = 0;
+    while (file.size() < 21LL * 1024 * 1024) {
+        file.write(row);
+        ++written;
+    }
     file.close();
-    QVERIFY(!ReadCsv(big, &error));
-    QCOMPARE(error, QStringLiteral("The file %1 is too large to read: 50.0 MB; at most 20 MB can be read.").arg(big));
+    CsvReader reader;
+    QVERIFY2(reader.Open(big), qPrintable(reader.Error()));
+    QCOMPARE(reader.Header(), QStringList({"Name", "Note"}));
+    QStringList fields;
+    int line = 0, read = 0;
+    bool same = true;
+    while (reader.Next(&fields, &line)) {
+        same = same && fields == QStringList{QString::fromUtf8("Jos\u00e9 \u674e"), "two\r\nlines, \"quoted\""};
+        ++read;
+    }
+    QVERIFY2(reader.Error().isEmpty(), qPrintable(reader.Error()));
+    QCOMPARE(read, written);
+    QVERIFY(same);
+    QCOMPARE(line, written + 1);
+    // Read again from the top, as the import does for its later passes.
+    QVERIFY(reader.Rewind());
+    QVERIFY(reader.Next(&fields, &line));
+    QCOMPARE(line, 2);
 
     // A parse error names the file.
     const QString stray = dir.filePath("stray.csv");
