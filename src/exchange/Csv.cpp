@@ -239,22 +239,55 @@ namespace {
 
 constexpr qint64 kChunkBytes = 1 << 20;
 
-// Whether the device's bytes from here on are UTF-8, read a piece at a time.
-bool isUtf8(QIODevice &device)
+// What the bytes from here on are: UTF-8, Windows-1252 (a byte no UTF-8 text holds and no
+// UTF-8 sequence anywhere), or UTF-8 spoilt on one line (both), read a piece at a time.
+struct Encoding {
+    bool utf8 = true;
+    int badLine = 0;       // the first line with a byte that is not UTF-8
+};
+
+Encoding encodingOf(QIODevice &device)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    Encoding e;
+    int line = 1;
+    qint64 sequences = 0;  // characters beyond ASCII written as UTF-8
+    int need = 0;          // continuation bytes still to come
+    int lineOfLead = 1;
     while (!device.atEnd()) {
         const QByteArray piece = device.read(kChunkBytes);
         if (piece.isEmpty())
             break;
-        // The conversion happens only when its result is taken.
-        const QString text = utf8.decode(piece);
-        if (utf8.hasError())
-            return false;
+        for (char ch : piece) {
+            const auto b = static_cast<unsigned char>(ch);
+            if (need > 0) {
+                if ((b & 0xC0) == 0x80) {
+                    if (--need == 0)
+                        ++sequences;
+                    continue;
+                }
+                need = 0;
+                if (!e.badLine)
+                    e.badLine = lineOfLead;
+            }
+            if (b == '\n')
+                ++line;
+            if (b < 0x80)
+                continue;
+            lineOfLead = line;
+            if (b >= 0xC2 && b <= 0xDF)
+                need = 1;
+            else if (b >= 0xE0 && b <= 0xEF)
+                need = 2;
+            else if (b >= 0xF0 && b <= 0xF4)
+                need = 3;
+            else if (!e.badLine)
+                e.badLine = line;
+        }
     }
-    // A sequence cut off by the end of the file.
-    const QString rest = utf8(QByteArray());
-    return !utf8.hasError() && rest.isEmpty();
+    if (need > 0 && !e.badLine)
+        e.badLine = lineOfLead;
+    e.utf8 = e.badLine == 0 || sequences > 0;
+    return e;
 }
 
 } // namespace
@@ -301,7 +334,13 @@ bool CsvReader::start()
         return fail(m_device->errorString());
     if (m_device->atEnd())
         return fail(QStringLiteral("The file is empty."));
-    m_windows1252 = !isUtf8(*m_device);
+    const Encoding encoding = encodingOf(*m_device);
+    // A UTF-8 file with one bad byte is not read as another encoding: every accented
+    // letter would change.
+    if (encoding.utf8 && encoding.badLine)
+        return fail(QStringLiteral("Line %1 is not UTF-8 text, as the rest of the file is. Save the file again as "
+                                   "UTF-8 and import it again.").arg(encoding.badLine));
+    m_windows1252 = !encoding.utf8;
     if (!Rewind())
         return false;
     return true;
@@ -386,6 +425,10 @@ bool CsvReader::readRecord(QStringList *fields, bool *content)
         }
         const QChar c = m_chunk.at(m_at++);
         any = true;
+        // Only the file's first byte-order mark is a mark; one further on (files joined
+        // together) is no part of any field.
+        if (c == QChar(0xFEFF))
+            continue;
         const bool lineEnd = c == QLatin1Char('\r') || c == QLatin1Char('\n');
         if (state != State::Quoted && lineEnd) {
             if (c == QLatin1Char('\r') && (m_at < m_chunk.size() || fill()) && m_chunk.at(m_at) == QLatin1Char('\n'))

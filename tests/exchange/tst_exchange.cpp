@@ -206,6 +206,10 @@ void TestExchange::parse_data()
     QTest::newRow("doubled quotes") << QByteArray("A\r\n\"say \"\"hi\"\"\"\r\n") << QStringList{"A"}
                                     << R{{"say \"hi\""}} << N{2} << "," << false;
     QTest::newRow("header only") << QByteArray("A,B") << QStringList{"A", "B"} << R{} << N{} << "," << false;
+    // Files joined together: only the first mark is a mark, the others are no text.
+    QTest::newRow("a mark further on") << QByteArray("\xEF\xBB\xBFName\r\nAnn\r\n\xEF\xBB\xBFName\r\n\xEF\xBB\xBF\r\nBea\r\n")
+                                       << QStringList{"Name"} << R{{"Ann"}, {"Name"}, {"Bea"}} << N{2, 3, 5} << ","
+                                       << false;
 }
 
 void TestExchange::parse()
@@ -244,6 +248,13 @@ void TestExchange::parseRefused_data()
                                                  "and a quote inside a field is written twice.";
     QTest::newRow("quote never closed") << QByteArray("A,B\r\nx,y\r\n\r\n\"open,z\r\nmore\r\n")
                                         << "Row 4 has a quote that is never closed.";
+    // One bad byte in a UTF-8 file is named, not taken for another encoding of the whole.
+    QTest::newRow("utf-8 spoilt on one line") << QByteArray("Name\r\nJos\xC3\xA9\r\n\r\nBad\xE9 byte\r\n")
+                                              << "Line 4 is not UTF-8 text, as the rest of the file is. Save the file "
+                                                 "again as UTF-8 and import it again.";
+    QTest::newRow("utf-8 cut short") << QByteArray("Name\r\nJos\xC3\xA9\r\nLee\xE6\x9D")
+                                     << "Line 3 is not UTF-8 text, as the rest of the file is. Save the file "
+                                        "again as UTF-8 and import it again.";
 }
 
 void TestExchange::parseRefused()
