@@ -686,6 +686,8 @@ int runImport(const Command &c, const QString &home)
         err() << "turfwise-cli: column '" << skipped << "' is not known; skipped\n";
     if (!plan->datesNote.isEmpty())
         err() << "turfwise-cli: " << plan->datesNote << " (--day-first reads them day first)\n";
+    if (!plan->amountsNote.isEmpty())
+        err() << "turfwise-cli: " << plan->amountsNote << '\n';
     for (const Exchange::ImportRow &row : plan->rows) {
         if (!row.problem.isEmpty())
             err() << "turfwise-cli: row " << row.line << ": " << row.problem << '\n';

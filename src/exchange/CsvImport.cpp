@@ -212,15 +212,81 @@ std::optional<double> readSignedAmount(const QString &text)
     return negative ? -*value : *value;
 }
 
+// How an amount shows its decimal mark: "12,50" and "1.234,50" a comma, "12.50" and
+// "1,234.50" a point; "1.234" or "1,234" could be either.
+enum class Mark { None, Point, Comma, Either };
+
+QString amountDigits(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.startsWith(QLatin1Char('-')))
+        t = t.mid(1).trimmed();
+    else if (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')')))
+        t = t.mid(1, t.size() - 2).trimmed();
+    return t;
+}
+
+Mark markOf(const QString &text)
+{
+    static const QRegularExpression comma(QStringLiteral("^(\\d{1,3}(\\.\\d{3})+|\\d+),\\d{1,2}$"));
+    static const QRegularExpression point(QStringLiteral("^(\\d{1,3}(,\\d{3})+|\\d+)\\.\\d{1,2}$"));
+    static const QRegularExpression either(QStringLiteral("^\\d{1,3}([.,]\\d{3})+$"));
+    const QString t = amountDigits(text);
+    if (comma.match(t).hasMatch())
+        return Mark::Comma;
+    if (point.match(t).hasMatch())
+        return Mark::Point;
+    return either.match(t).hasMatch() ? Mark::Either : Mark::None;
+}
+
+// An amount of digits and marks as the plain form the checks read ("1234.50"), its
+// decimals marked by `decimal`; more decimals than cents is no amount ("x"). Any other
+// text (a currency sign) is left to the locale's reading, as typed into a window.
+QString plainAmount(const QString &text, QChar decimal)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9][0-9.,]*$"));
+    const QString t = amountDigits(text);
+    if (!digits.match(t).hasMatch())
+        return text;
+    QString whole = t;
+    whole.remove(decimal == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.'));
+    whole.replace(decimal, QLatin1Char('.'));
+    const qsizetype dot = whole.indexOf(QLatin1Char('.'));
+    if (whole.count(QLatin1Char('.')) > 1 || (dot >= 0 && whole.size() - dot - 1 > 2))
+        return QStringLiteral("x");
+    const QString trimmed = text.trimmed();
+    if (trimmed.startsWith(QLatin1Char('-')))
+        return QLatin1Char('-') + whole;
+    if (trimmed.startsWith(QLatin1Char('(')))
+        return QLatin1Char('(') + whole + QLatin1Char(')');
+    return whole;
+}
+
+QChar localeDecimal()
+{
+    const QString mark = QLocale().decimalPoint();
+    return mark.size() == 1 ? mark.at(0) : QLatin1Char('.');
+}
+
+const char *const kAccountAmounts[] = {"Fee", "Past Due", "Acct Balance"};
+const char *const kEmployeeAmounts[] = {"Pay Rate"};
+
 // What the import knows while it checks rows: the file's columns, how its dates read,
 // the employees, and the people already stored or met earlier in the file.
 class RowChecker
 {
 public:
-    RowChecker(RecordKind kind, const ImportOptions &options) : m_kind(kind), m_options(options) {}
+    RowChecker(RecordKind kind, const ImportOptions &options) : m_kind(kind), m_options(options)
+    {
+        // Asked once: the clock is read through the time zone file each time.
+        if (!m_options.today.isValid())
+            m_options.today = QDate::currentDate();
+        m_decimal = localeDecimal();
+    }
 
     QHash<QString, int> columns;                  // export caption to the file's column
     std::vector<DateColumn> dates;
+    std::vector<AmountColumn> amounts;
     QHash<QString, QString> employees;            // matchKey of a full name to the name
     QHash<size_t, QString> stored;                // people already stored, to their identifier
 
@@ -259,11 +325,35 @@ public:
 private:
     QString Raw(const char *caption) const
     {
-        const int at = columns.value(QString::fromLatin1(caption), -1);
+        const int at = columnOf(caption);
         return at >= 0 && at < m_cells->size() ? m_cells->at(at) : QString();
     }
-    // A text cell, its formula guard taken off.
-    QString Text(const char *caption) const { return UnguardText(Raw(caption)); }
+    // The file's column of a caption, found without making a text of it for each cell.
+    int columnOf(const char *caption) const
+    {
+        if (m_byName.empty()) {
+            for (auto it = columns.constBegin(); it != columns.constEnd(); ++it)
+                m_byName.emplace_back(it.key().toLatin1(), it.value());
+        }
+        for (const auto &[name, at] : m_byName)
+            if (qstrcmp(name.constData(), caption) == 0)
+                return at;
+        return -1;
+    }
+    // A text cell, its formula guard taken off and its ends trimmed as the add windows
+    // trim their boxes (tabs and no-break spaces included), so that a name of blanks is
+    // a missing name.
+    QString Text(const char *caption) const { return UnguardText(Raw(caption).trimmed()); }
+
+    // The column's amount in the plain form the checks read.
+    QString Amount(const char *caption) const
+    {
+        QChar decimal = m_decimal;
+        for (const AmountColumn &a : amounts)
+            if (a.caption == QLatin1String(caption))
+                decimal = a.decimal;
+        return plainAmount(Raw(caption), decimal).trimmed();
+    }
 
     // The column's date as ISO text for the checks, or the text as written when it does
     // not read (the checks then refuse it).
@@ -291,7 +381,7 @@ private:
         in.state = Text("State");
         in.zip = Text("Zip");
         in.phone = Text("Phone");
-        in.fee = Raw("Fee").trimmed();
+        in.fee = Amount("Fee");
         in.schedule = Text("Schedule");
         in.assignedTo = Text("Assigned To");
         in.startDate = Date("Start Date");
@@ -304,9 +394,9 @@ private:
         if (!in.assignedTo.trimmed().isEmpty() && employee.isEmpty())
             problems << QStringLiteral("Assigned To names no employee");
         std::optional<double> pastDue = 0.0, balance = 0.0;
-        if (const QString text = Raw("Past Due"); !text.trimmed().isEmpty() && !(pastDue = readSignedAmount(text)))
+        if (const QString text = Amount("Past Due"); !text.isEmpty() && !(pastDue = readSignedAmount(text)))
             problems << QStringLiteral("Incorrect data in the Past Due column!");
-        if (const QString text = Raw("Acct Balance"); !text.trimmed().isEmpty() && !(balance = readSignedAmount(text)))
+        if (const QString text = Amount("Acct Balance"); !text.isEmpty() && !(balance = readSignedAmount(text)))
             problems << QStringLiteral("Incorrect data in the Acct Balance column!");
         // A file with only what is past due owes that much in all.
         if (!Has("Acct Balance") && pastDue)
@@ -342,7 +432,7 @@ private:
         row.account.startDate = in.startDate.isEmpty() ? QDate() : QDate::fromString(in.startDate, Qt::ISODate);
         row.account.pastDue = Format::RoundToCents(*pastDue);
         row.account.balance = Format::RoundToCents(*balance);
-        row.account.opened = m_options.today.isValid() ? m_options.today : QDate::currentDate();
+        row.account.opened = m_options.today;
     }
 
     void readEmployee(ImportRow &row)
@@ -358,7 +448,7 @@ private:
         in.contact = Text("Emergency Contact");
         in.contactPhone = Text("Contact Phone");
         in.dateOfBirth = Date("Date Of Birth");
-        in.payRate = Raw("Pay Rate").trimmed();
+        in.payRate = Amount("Pay Rate");
         row.problem = employeeProblems(in);
         EmployeeFields &f = row.employee.fields;
         f[Emp::FName] = in.firstName;
@@ -389,6 +479,8 @@ private:
 
     RecordKind m_kind;
     ImportOptions m_options;
+    QChar m_decimal;
+    mutable std::vector<std::pair<QByteArray, int>> m_byName;
     const QStringList *m_cells = nullptr;
     QHash<size_t, int> m_seen;                    // people met earlier in the file, to their row
 };
@@ -421,13 +513,63 @@ bool mapColumns(RecordKind kind, const QStringList &header, RowChecker &checker,
 // The first reading: how each date column is written. Dotted dates are day first; a
 // first part above 12 shows a day-first column, a middle part above 12 a month-first
 // one; both in one column is a file that cannot be read without a guess.
-bool decideDates(CsvReader &reader, RecordKind kind, RowChecker &checker, ImportPlan &plan, QString *error)
+// The amounts likewise: a decimal comma shows one column, a decimal point the other;
+// both in one column is refused; neither, with amounts that could be either, is read as
+// this computer writes amounts, and the preview says so.
+bool decideColumns(CsvReader &reader, RecordKind kind, RowChecker &checker, ImportPlan &plan, QString *error)
 {
+    struct AmountEvidence {
+        AmountColumn column;
+        int at = -1;
+        int commaRow = 0, pointRow = 0;
+        QString commaText, pointText;
+        bool either = false;
+    };
+    std::vector<AmountEvidence> evidence;
+    const std::span<const char *const> amountCaptions = kind == RecordKind::Customers
+        ? std::span<const char *const>(kAccountAmounts)
+        : std::span<const char *const>(kEmployeeAmounts);
+    for (const char *amount : amountCaptions) {
+        AmountEvidence e;
+        e.column.caption = QString::fromLatin1(amount);
+        e.at = checker.columns.value(e.column.caption, -1);
+        if (e.at >= 0)
+            evidence.push_back(e);
+    }
+    const auto noteAmounts = [&evidence](const QStringList &cells, int line) {
+        for (AmountEvidence &e : evidence) {
+            const QString text = cells.value(e.at);
+            switch (markOf(text)) {
+            case Mark::Comma:
+                if (!e.commaRow) {
+                    e.commaRow = line;
+                    e.commaText = text.trimmed();
+                }
+                break;
+            case Mark::Point:
+                if (!e.pointRow) {
+                    e.pointRow = line;
+                    e.pointText = text.trimmed();
+                }
+                break;
+            case Mark::Either: e.either = true; break;
+            case Mark::None: break;
+            }
+        }
+    };
+
     const QString caption = QString::fromLatin1(dateCaption(kind));
-    const int at = checker.columns.value(caption, -1);
+    int at = checker.columns.value(caption, -1);
     DateColumn column;
     column.caption = caption;
     column.decided = true;
+    // With no date column the file is still read once, for its amounts.
+    if (at < 0 && !evidence.empty()) {
+        QStringList cells;
+        int line = 0;
+        while (reader.Next(&cells, &line))
+            noteAmounts(cells, line);
+    }
     if (at >= 0) {
         int dayRow = 0, monthRow = 0;
         QString dayText, monthText;
@@ -435,6 +577,7 @@ bool decideDates(CsvReader &reader, RecordKind kind, RowChecker &checker, Import
         QStringList cells;
         int line = 0;
         while (reader.Next(&cells, &line)) {
+            noteAmounts(cells, line);
             const QString text = cells.value(at);
             const DateShape shape = shapeOf(text);
             if (shape.kind == DateShape::Other)
@@ -475,6 +618,32 @@ bool decideDates(CsvReader &reader, RecordKind kind, RowChecker &checker, Import
     }
     plan.dates = {column};
     checker.dates = plan.dates;
+    if (!reader.Error().isEmpty()) {
+        if (error)
+            *error = reader.Error();
+        return false;
+    }
+    const QChar localeMark = localeDecimal();
+    for (const AmountEvidence &e : evidence) {
+        if (e.commaRow && e.pointRow) {
+            if (error)
+                *error = QStringLiteral("The %1 column holds amounts written two ways: row %2 (%3) has a decimal comma, "
+                                        "row %4 (%5) a decimal point. Write them one way and import the file again.")
+                             .arg(e.column.caption).arg(e.commaRow).arg(e.commaText).arg(e.pointRow).arg(e.pointText);
+            return false;
+        }
+        AmountColumn amount = e.column;
+        amount.decimal = e.commaRow ? QLatin1Char(',') : e.pointRow ? QLatin1Char('.') : localeMark;
+        amount.decided = e.commaRow || e.pointRow || !e.either;
+        if (!amount.decided) {
+            plan.amountsNote += QStringLiteral("%1Nothing in the %2 column shows which mark is for decimals: \"%3\" is taken, "
+                                               "as this computer writes amounts.")
+                                    .arg(plan.amountsNote.isEmpty() ? QString() : QStringLiteral(" "), amount.caption,
+                                         QString(amount.decimal));
+        }
+        plan.amounts.push_back(amount);
+    }
+    checker.amounts = plan.amounts;
     if (reader.Rewind())
         return true;
     if (error)
@@ -534,6 +703,7 @@ bool startPass(RecordStore &store, const ImportPlan &plan, CsvReader &reader, Ro
     if (!mapColumns(plan.kind, reader.Header(), checker, scratch, error) || !loadStored(store, plan.kind, checker, error))
         return false;
     checker.dates = plan.dates;
+    checker.amounts = plan.amounts;
     return true;
 }
 
@@ -574,7 +744,7 @@ std::optional<ImportPlan> PrepareImport(RecordStore &store, RecordKind kind, con
     }
     plan.header = reader.Header();
     RowChecker checker(kind, options);
-    if (!mapColumns(kind, plan.header, checker, plan, error) || !decideDates(reader, kind, checker, plan, error)
+    if (!mapColumns(kind, plan.header, checker, plan, error) || !decideColumns(reader, kind, checker, plan, error)
         || !loadStored(store, kind, checker, error))
         return std::nullopt;
     const std::optional<qint64> last = lastNumber(store, kind);

@@ -39,6 +39,13 @@ struct DateColumn {
     bool decided = false;         // the file itself shows the order (or no date needs it)
 };
 
+// How the amounts of one column mark their decimals.
+struct AmountColumn {
+    QString caption;
+    QChar decimal = QLatin1Char('.');
+    bool decided = true;          // the file itself shows the mark (or no amount needs it)
+};
+
 struct ImportOptions {
     // Undecided dates are read day first rather than in this computer's order.
     bool dayFirst = false;
@@ -55,6 +62,8 @@ struct ImportPlan {
     bool hasOldIds = false;       // the file has an identifier column
     std::vector<DateColumn> dates;
     QString datesNote;            // says how undecided dates are read; empty when none is
+    std::vector<AmountColumn> amounts;
+    QString amountsNote;          // says how undecided amounts are read; empty when none is
     // The rows kept for the preview: the first PreviewRows, then every refused or
     // repeated row up to KeptRows in all.
     std::vector<ImportRow> rows;

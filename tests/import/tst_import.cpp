@@ -152,6 +152,9 @@ private slots:
     void duplicatesFromTheCommandLine();
     void dateColumns_data();
     void dateColumns();
+    void amountColumns_data();
+    void amountColumns();
+    void blankNamesRefused();
     void assignedToMustBeAnEmployee_data();
     void assignedToMustBeAnEmployee();
     void everyHeadingTaken_data();
@@ -896,6 +899,65 @@ void TestImport::dateColumns()
     for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext())
         dates << rows.Field("StartDate").toDate().toString(Qt::ISODate);
     QCOMPARE(dates, stored);
+}
+
+void TestImport::amountColumns_data()
+{
+    QTest::addColumn<QStringList>("fees");
+    QTest::addColumn<QStringList>("stored");  // each fee stored, "refused", or nothing when the file is refused
+    QTest::addColumn<QString>("says");        // the note or the refusal, in part
+    QTest::newRow("decimal comma") << QStringList{"12,50", "1.234,50", "25"} << QStringList{"12.50", "1234.50", "25.00"} << "";
+    QTest::newRow("decimal point") << QStringList{"12.50", "1,234.50", "25"} << QStringList{"12.50", "1234.50", "25.00"} << "";
+    QTest::newRow("thousands in a comma column") << QStringList{"1.234", "2,5", ""} << QStringList{"1234.00", "2.50", "refused"}
+                                                 << "";
+    // Never 1.23: an amount with more decimals than cents is refused.
+    QTest::newRow("undecided") << QStringList{"1.234", "25", "7"} << QStringList{"refused", "25.00", "7.00"}
+                               << "Nothing in the Fee column shows which mark is for decimals: \".\" is taken";
+    QTest::newRow("two ways") << QStringList{"12,50", "12.50", "3"} << QStringList{}
+                              << "The Fee column holds amounts written two ways: row 2 (12,50) has a decimal comma, "
+                                 "row 3 (12.50) a decimal point.";
+}
+
+void TestImport::amountColumns()
+{
+    QFETCH(QStringList, fees);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, says);
+    TestInstall install;
+    addEmployee(install.Store(), "Bob", "Lee");
+    QByteArray bytes = "Last Name;First Name;Address;City;State;Zip;Phone;Fee;Schedule;Assigned To\r\n";
+    for (int i = 0; i < fees.size(); ++i)
+        bytes += QStringLiteral("Last%1;Ann;%1 Oak;Springfield;IL;62701;555;%2;Weekly;Bob Lee\r\n").arg(i).arg(fees[i]).toUtf8();
+    QTemporaryDir dir;
+    QString error;
+    const auto plan = prepare(install.Store(), RecordKind::Customers, writeFile(dir, bytes), &error);
+    if (stored.isEmpty()) {
+        QVERIFY(!plan);
+        QVERIFY2(error.contains(says), qPrintable(error));
+        return;
+    }
+    QVERIFY2(plan, qPrintable(error));
+    QVERIFY2(plan->amountsNote.contains(says), qPrintable(plan->amountsNote));
+    QCOMPARE(plan->amountsNote.isEmpty(), says.isEmpty());
+    QStringList got;
+    for (const ImportRow &row : plan->rows)
+        got << (row.problem.isEmpty() ? QString::number(row.account.fee, 'f', 2) : QStringLiteral("refused"));
+    QCOMPARE(got, stored);
+}
+
+// Names of blanks, tabs or no-break spaces are missing names, as in the add window.
+void TestImport::blankNamesRefused()
+{
+    TestInstall install;
+    addEmployee(install.Store(), "Bob", "Lee");
+    QTemporaryDir dir;
+    const auto plan = prepare(install.Store(), RecordKind::Customers, writeFile(dir, kAccountHeader
+        + QString::fromUtf8("Smith,\t\u00A0 ,1 Oak,Springfield,IL,62701,555,25,Weekly,Bob Lee,\r\n"
+                            " Brown ,Bea,2 Elm,Springfield,IL,62701,555,25,Weekly,Bob Lee,\r\n").toUtf8()));
+    QVERIFY(plan);
+    QCOMPARE(plan->rows[0].problem, QStringLiteral("First Name is missing!"));
+    QCOMPARE(plan->rows[1].problem, QString());
+    QCOMPARE(plan->rows[1].account.fields[Acct::LName], QStringLiteral("Brown"));
 }
 
 void TestImport::assignedToMustBeAnEmployee_data()

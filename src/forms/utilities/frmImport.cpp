@@ -179,6 +179,8 @@ void frmImport::ShowPlan()
         summary += QStringLiteral("\nColumns not known, skipped: %1").arg(plan.skippedColumns.join(QLatin1String(", ")));
     if (!plan.datesNote.isEmpty())
         summary += QLatin1Char('\n') + plan.datesNote;
+    if (!plan.amountsNote.isEmpty())
+        summary += QLatin1Char('\n') + plan.amountsNote;
     lblSummary->setText(summary);
     chkDayFirst->setVisible(!plan.datesNote.isEmpty() || chkDayFirst->isChecked());
     cmdImport->setEnabled(refused == 0 && (valid > 0 || plan.duplicates > 0));
