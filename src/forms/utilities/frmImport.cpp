@@ -50,7 +50,7 @@ frmImport::frmImport(Mode mode, QWidget *parent) : TaskWindow(parent), m_mode(mo
     tblPreview->setObjectName(QStringLiteral("tblPreview"));
     tblPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblPreview->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tblPreview->setMinimumSize(720, 320);
+    tblPreview->setMinimumSize(1000, 520);
     // Shown when the file's dates could be read either way; ticking it reads the file again.
     chkDayFirst = new QCheckBox(QStringLiteral("Dates are day first"), this);
     chkDayFirst->setObjectName(QStringLiteral("chkDayFirst"));
