@@ -413,7 +413,7 @@ private:
         f[Acct::State] = in.state.toUpper();
         f[Acct::Zip] = in.zip.toUpper();
         f[Acct::Phone1] = in.phone;
-        row.account.phone2 = Text("Phone 2");
+        row.broughtIn.phone2 = Text("Phone 2");
         const QString accountName = in.firstName + QLatin1Char(' ') + in.lastName;
         f[Acct::Company] = Text("Company");
         if (f[Acct::Company].isEmpty())
@@ -430,9 +430,9 @@ private:
         f[Acct::StartTime] = Text("Start Time");
         row.account.fee = Format::RoundToCents(*ReadAmount(in.fee, Forms::Exchanged));
         row.account.startDate = in.startDate.isEmpty() ? QDate() : QDate::fromString(in.startDate, Qt::ISODate);
-        row.account.pastDue = Format::RoundToCents(*pastDue);
-        row.account.balance = Format::RoundToCents(*balance);
-        row.account.opened = m_options.today;
+        row.broughtIn.pastDue = Format::RoundToCents(*pastDue);
+        row.broughtIn.balance = Format::RoundToCents(*balance);
+        row.broughtIn.opened = m_options.today;
     }
 
     void readEmployee(ImportRow &row)
@@ -835,7 +835,7 @@ ImportOutcome RunImport(RecordStore &store, const ImportPlan &plan, const Import
     bool ok = false;
     if (plan.kind == RecordKind::Customers)
         ok = store.FeedCustomers([&](const RecordStore::AccountSink &sink) {
-            return each([&](const ImportRow &row) { return sink(row.account); });
+            return each([&](const ImportRow &row) { return sink(row.account, row.broughtIn); });
         }, listen, &outcome.first, &outcome.last);
     else
         ok = store.FeedEmployees([&](const RecordStore::EmployeeSink &sink) {

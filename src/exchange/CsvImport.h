@@ -28,6 +28,7 @@ struct ImportRow {
     QString oldId;                // the file's own identifier (its Customer ID or Employee ID column)
     QString newId;                // the identifier it is proposed to get
     RecordStore::NewAccount account;
+    RecordStore::BroughtIn broughtIn;
     RecordStore::NewEmployee employee;
     bool IsDuplicate() const { return !duplicate.isEmpty(); }
 };

@@ -455,10 +455,9 @@ struct RecordStore::Impl {
 
     // The bulk inserts of FeedCustomers and FeedEmployees: numbers taken once, after the
     // highest issued, under the kind's lock, and noted once at the end.
-    template <typename Record>
-    bool feed(const Numbering &n, const std::function<bool(const std::function<bool(const Record &)> &)> &source,
-              const std::function<bool(int)> &progress, const std::function<bool(const Record &, const QString &)> &insert,
-              QString *first, QString *last)
+    template <typename Sink, typename Insert>
+    bool feed(const Numbering &n, const std::function<bool(const Sink &)> &source, const std::function<bool(int)> &progress,
+              const Insert &insert, QString *first, QString *last)
     {
         QVariantList row;
         if (!lockNumbering(n) || !readRow(lastNumberSql(dialect, n), {}, &row, QStringLiteral("no highest number")))
@@ -467,9 +466,9 @@ struct RecordStore::Impl {
         const qlonglong start = number;
         int count = 0;
         bool stopped = false;
-        const bool fed = source([&](const Record &record) {
+        const bool fed = source([&](const auto &...record) {
             const QString id = QLatin1String(n.kind) + QString::number(++number);
-            if (!insert(record, id))
+            if (!insert(id, record...))
                 return false;
             ++count;
             if (progress && !progress(count)) {
@@ -725,18 +724,18 @@ bool RecordStore::FeedCustomers(const std::function<bool(const AccountSink &)> &
     static const QString sql = insertSql("tblMain", kAccountColumns + QStringList{"Fee", "StartDate", "PastDueAmount", "AcctBalance", "Phone2"});
     static const QString opening = insertSql("twOpenings", {"LawnID", "OpeningDate", "PastDueAmount", "AcctBalance"});
     return d->write("AddCustomers", [&] {
-        return d->feed<NewAccount>(kAccountIds, source, progress, [&](const NewAccount &a, const QString &id) {
-            if (!d->finite({a.fee}) || !d->storable({a.pastDue, a.balance}))
+        return d->feed(kAccountIds, source, progress, [&](const QString &id, const NewAccount &a, const BroughtIn &in) {
+            if (!d->finite({a.fee}) || !d->storable({in.pastDue, in.balance}))
                 return false;
             QVariantList v = texts(a.fields, 0, int(kAccountColumns.size()));
             v[Acct::LawnID] = id;
-            v << amount(a.fee) << date(a.startDate) << amount(a.pastDue) << amount(a.balance) << text(a.phone2);
+            v << amount(a.fee) << date(a.startDate) << amount(in.pastDue) << amount(in.balance) << text(in.phone2);
             if (!d->exec(sql, v))
                 return false;
             // Only an account that owed something opens its history with it.
-            if (Format::RoundToCents(a.pastDue) == 0 && Format::RoundToCents(a.balance) == 0)
+            if (Format::RoundToCents(in.pastDue) == 0 && Format::RoundToCents(in.balance) == 0)
                 return true;
-            return d->exec(opening, {id, date(a.opened), amount(a.pastDue), amount(a.balance)});
+            return d->exec(opening, {id, date(in.opened), amount(in.pastDue), amount(in.balance)});
         }, first, last);
     });
 }
@@ -746,7 +745,7 @@ bool RecordStore::FeedEmployees(const std::function<bool(const EmployeeSink &)> 
 {
     static const QString sql = insertSql("tblEmployees", kEmployeeColumns + QStringList{"PayRate", "DOB"});
     return d->write("AddEmployees", [&] {
-        return d->feed<NewEmployee>(kEmployeeIds, source, progress, [&](const NewEmployee &e, const QString &id) {
+        return d->feed(kEmployeeIds, source, progress, [&](const QString &id, const NewEmployee &e) {
             if (!d->finite({e.payRate}))
                 return false;
             QVariantList v = texts(e.fields, 0, int(kEmployeeColumns.size()));

@@ -105,12 +105,6 @@ public:
         AccountFields fields;
         double fee = 0;
         QDate startDate;
-        // What the account already owed when it was brought in from elsewhere, and the
-        // day it was brought in, so that its history opens with that amount.
-        double pastDue = 0;
-        double balance = 0;
-        QDate opened;
-        QString phone2;           // no window has its box; a file may hold it
     };
     struct NewEmployee {
         EmployeeFields fields;
@@ -125,7 +119,16 @@ public:
     // (nothing is then stored). It may be called again from the start when the server
     // asks for the write to be tried again. Identifiers are issued in the order fed,
     // after the highest ever issued; *first and *last receive the first and last.
-    using AccountSink = std::function<bool(const NewAccount &)>;
+    // An account brought in from elsewhere: what it already owed and the day it was
+    // brought in, so that its history opens with that amount; and its second telephone,
+    // which no window has a box for.
+    struct BroughtIn {
+        double pastDue = 0;
+        double balance = 0;
+        QDate opened;
+        QString phone2;
+    };
+    using AccountSink = std::function<bool(const NewAccount &, const BroughtIn &)>;
     using EmployeeSink = std::function<bool(const NewEmployee &)>;
     bool FeedCustomers(const std::function<bool(const AccountSink &)> &feed, const std::function<bool(int)> &progress = {},
                        QString *first = nullptr, QString *last = nullptr);
