@@ -688,14 +688,16 @@ int runImport(const Command &c, const QString &home)
         err() << "turfwise-cli: " << plan->datesNote << " (--day-first reads them day first)\n";
     if (!plan->amountsNote.isEmpty())
         err() << "turfwise-cli: " << plan->amountsNote << '\n';
+    int told = 0;
     for (const Exchange::ImportRow &row : plan->rows) {
         if (!row.problem.isEmpty())
             err() << "turfwise-cli: row " << row.line << ": " << row.problem << '\n';
         else if (row.IsDuplicate())
             err() << "turfwise-cli: row " << row.line << ": " << row.duplicate << '\n';
+        told += row.problem.isEmpty() && !row.IsDuplicate() ? 0 : 1;
     }
-    if (plan->HiddenCount() > 0 && plan->refused + plan->duplicates > Exchange::KeptRows)
-        err() << "turfwise-cli: " << (plan->refused + plan->duplicates - Exchange::KeptRows) << " more rows refused or repeated\n";
+    if (plan->refused + plan->duplicates > told)
+        err() << "turfwise-cli: " << (plan->refused + plan->duplicates - told) << " more rows refused or repeated\n";
     err().flush();
     const int refused = plan->RefusedCount();
     if (refused > 0 && !validOnly)

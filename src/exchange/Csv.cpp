@@ -423,6 +423,25 @@ bool CsvReader::readRecord(QStringList *fields, bool *content)
             m_row = row;
             return true;
         }
+        // A run of plain characters inside a field is taken whole.
+        if (state == State::Unquoted || state == State::Quoted) {
+            const QChar *text = m_chunk.constData();
+            const qsizetype size = m_chunk.size();
+            qsizetype end = m_at;
+            if (state == State::Unquoted) {
+                while (end < size && text[end] != sep && text[end] != QLatin1Char('"') && text[end] != QLatin1Char('\r')
+                       && text[end] != QLatin1Char('\n') && text[end] != QChar(0xFEFF))
+                    ++end;
+            } else {
+                while (end < size && text[end] != QLatin1Char('"') && text[end] != QChar(0xFEFF))
+                    ++end;
+            }
+            if (end > m_at) {
+                field.append(text + m_at, end - m_at);
+                m_at = end;
+                continue;
+            }
+        }
         const QChar c = m_chunk.at(m_at++);
         any = true;
         // Only the file's first byte-order mark is a mark; one further on (files joined
