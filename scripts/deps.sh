@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev libqt6sql6-sqlite qt6-qpa-plugins libgl-dev
           zlib1g-dev poppler-utils fonts-liberation sqlite3 xvfb xauth
-          libqt6sql6-psql postgresql)
+          libqt6sql6-psql postgresql
+          imagemagick xdotool)   # the last two: screenshots driven under Xvfb
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -64,9 +64,11 @@ const char *const kUsage =
     "  restore FILE\n"
     "      puts a backup back as the database, after saving the current one as a\n"
     "      dated copy in DataBackup\n"
-    "  import customers|employees FILE [--valid-only] [--dry-run]\n"
+    "  import customers|employees FILE [--valid-only] [--allow-duplicates] [--day-first] [--dry-run]\n"
     "      accounts or employees from a CSV file, checked as the add windows check them;\n"
-    "      nothing is stored while a row is refused, unless --valid-only\n"
+    "      nothing is stored while a row is refused or already stored, unless --valid-only\n"
+    "      (leaves them out) or --allow-duplicates (takes rows already stored or repeated);\n"
+    "      --day-first reads dates that could be either way as day first\n"
     "  bill --date YYYY-MM-DD [--schedule WORD] [--account IDS] [--exclude IDS] [--dry-run]\n"
     "      one invoice for each account the billing run checks: not yet invoiced in\n"
     "      that month, and due in it with a fee or with an amount past due; all in one\n"
@@ -147,6 +149,8 @@ struct Command {
     bool hasAccounts = false;
     bool dryRun = false;        // import, bill
     bool validOnly = false;     // import
+    bool allowDuplicates = false; // import
+    bool dayFirst = false;      // import
     QStringList options;        // every option given, in order, for the commands that take few
     bool help = false;
     bool version = false;
@@ -214,6 +218,10 @@ std::optional<Command> parse(const QStringList &args)
             c.dryRun = true;
         } else if (a == QLatin1String("--valid-only")) {
             c.validOnly = true;
+        } else if (a == QLatin1String("--allow-duplicates")) {
+            c.allowDuplicates = true;
+        } else if (a == QLatin1String("--day-first")) {
+            c.dayFirst = true;
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             usage(QStringLiteral("unknown option %1").arg(a));
             return std::nullopt;
@@ -604,9 +612,11 @@ int runHistory(const Command &c, const QString &database)
     const RecordSet payments = store->ListPayments(lawnId);
     if (!invoices.IsOpen() || !payments.IsOpen())
         return failure(store->LastError());
+    RecordSet opening = store->GetOpening(lawnId);
+    const QDate opened = opening.IsOpen() && !opening.IsEOF() ? opening.Field(QStringLiteral("OpeningDate")).toDate() : QDate();
     const AccountHistory::Statement statement = AccountHistory::FromRecords(
         invoices, payments, pastDue.Field(QStringLiteral("PastDueAmount")).toDouble(),
-        balance.Field(QStringLiteral("AcctBalance")).toDouble());
+        balance.Field(QStringLiteral("AcctBalance")).toDouble(), opened);
 
     if (!c.csv.isEmpty()) {
         Exchange::CsvSheet sheet;
@@ -734,7 +744,8 @@ QString unexpectedOption(const Command &c, const QStringList &takes)
 
 int checkImport(const Command &c)
 {
-    if (const QString other = unexpectedOption(c, {QStringLiteral("--valid-only"), QStringLiteral("--dry-run")});
+    if (const QString other = unexpectedOption(c, {QStringLiteral("--valid-only"), QStringLiteral("--dry-run"),
+                                                   QStringLiteral("--allow-duplicates"), QStringLiteral("--day-first")});
         !other.isEmpty())
         return usage(QStringLiteral("unknown option %1").arg(other));
     const auto kind = Exchange::RecordKindNamed(c.positional.value(0));
@@ -745,7 +756,7 @@ int checkImport(const Command &c)
     return Done;
 }
 
-// import customers|employees FILE [--valid-only] [--dry-run]
+// import customers|employees FILE [--valid-only] [--allow-duplicates] [--day-first] [--dry-run]
 int runImport(const Command &c, const QString &home)
 {
     const QString kindName = c.positional.at(0);
@@ -760,41 +771,63 @@ int runImport(const Command &c, const QString &home)
     if (const auto refused = refuseDamaged(home))
         return *refused;
 
-    QString error;
-    const auto plan = Exchange::PrepareImport(*kind, file, &error);
-    if (!plan)
-        return failure(error);
-    for (const QString &skipped : plan->skippedColumns)
-        err() << "turfwise-cli: column '" << skipped << "' is not known; skipped\n";
-    for (const Exchange::ImportRow &row : plan->rows) {
-        if (!row.problem.isEmpty())
-            err() << "turfwise-cli: row " << row.line << ": " << row.problem << '\n';
-    }
-    err().flush();
-    const int refused = plan->RefusedCount();
-    const int valid = int(plan->rows.size()) - refused;
-    if (refused > 0 && !validOnly)
-        return failure(QStringLiteral("%1 of the %2 rows are refused; nothing was imported (--valid-only imports the rest)")
-                           .arg(refused).arg(plan->rows.size()));
-    if (dryRun) {
-        out() << valid << ' ' << kindName << " would be added; nothing was written.\n";
-        return Done;
-    }
     RecordStore::OpenError openError;
     const auto store = RecordStore::Open(where, &openError);
     if (!store)
         return failure(openError.description);
+    QString error;
+    Exchange::ImportOptions options;
+    options.dayFirst = c.dayFirst;
+    const auto plan = Exchange::PrepareImport(*store, *kind, file, options, &error);
+    if (!plan)
+        return failure(error);
+    for (const QString &skipped : plan->skippedColumns)
+        err() << "turfwise-cli: column '" << skipped << "' is not known; skipped\n";
+    if (!plan->datesNote.isEmpty())
+        err() << "turfwise-cli: " << plan->datesNote << " (--day-first reads them day first)\n";
+    if (!plan->amountsNote.isEmpty())
+        err() << "turfwise-cli: " << plan->amountsNote << '\n';
+    int told = 0;
+    for (const Exchange::ImportRow &row : plan->rows) {
+        if (!row.problem.isEmpty())
+            err() << "turfwise-cli: row " << row.line << ": " << row.problem << '\n';
+        else if (row.IsDuplicate())
+            err() << "turfwise-cli: row " << row.line << ": " << row.duplicate << '\n';
+        told += row.problem.isEmpty() && !row.IsDuplicate() ? 0 : 1;
+    }
+    if (plan->refused + plan->duplicates > told)
+        err() << "turfwise-cli: " << (plan->refused + plan->duplicates - told) << " more rows refused or repeated\n";
+    err().flush();
+    const int refused = plan->RefusedCount();
+    if (refused > 0 && !validOnly)
+        return failure(QStringLiteral("%1 of the %2 rows are refused; nothing was imported (--valid-only imports the rest)")
+                           .arg(refused).arg(plan->total));
+    if (plan->duplicates > 0 && !validOnly && !c.allowDuplicates)
+        return failure(QStringLiteral("%1 of the %2 rows are already stored or repeated; nothing was imported "
+                                      "(--valid-only leaves them out, --allow-duplicates takes them)")
+                           .arg(plan->duplicates).arg(plan->total));
+    const int valid = plan->ValidCount() + (c.allowDuplicates ? plan->duplicates : 0);
+    if (dryRun) {
+        out() << valid << ' ' << kindName << " would be added; nothing was written.\n";
+        return Done;
+    }
     // Long work tells how far it is, on a terminal only: a script's error stream stays clean.
     const bool terminal = isatty(fileno(stderr)) != 0;
-    const int total = int(plan->rows.size());
-    const Exchange::ImportOutcome outcome = Exchange::RunImport(*store, *plan, validOnly, [terminal, total](int done) {
+    const int total = valid;
+    Exchange::ImportChoice choice;
+    choice.validOnly = validOnly;
+    choice.allowDuplicates = c.allowDuplicates;
+    const Exchange::ImportOutcome outcome = Exchange::RunImport(*store, *plan, choice, [terminal, total](int done) {
         if (terminal && total >= 1000 && (done % 500 == 0 || done == total))
             std::fprintf(stderr, "\rStoring %d of %d...%s", done, total, done == total ? "\n" : "");
         return true;
     });
     if (!outcome.ok)
         return failure(outcome.error);
-    out() << "Added " << outcome.added << ' ' << kindName << " from " << QDir::toNativeSeparators(absolute(file)) << '\n';
+    out() << "Added " << outcome.added << ' ' << kindName << " from " << QDir::toNativeSeparators(absolute(file));
+    if (outcome.added > 0)
+        out() << " (" << outcome.first << (outcome.added > 1 ? QStringLiteral(" to ") + outcome.last : QString()) << ')';
+    out() << '\n';
     return Done;
 }
 
@@ -996,7 +1029,8 @@ int main(int argc, char *argv[])
         return checked;
     // What only the import and the billing run take is an unknown option anywhere else.
     if (name != QLatin1String("import") && name != QLatin1String("bill")) {
-        for (const char *option : {"--dry-run", "--valid-only", "--schedule", "--account", "--exclude"}) {
+        for (const char *option : {"--dry-run", "--valid-only", "--schedule", "--allow-duplicates", "--day-first",
+                                   "--account", "--exclude"}) {
             if (command->options.contains(QLatin1String(option)))
                 return usage(QStringLiteral("unknown option %1").arg(QLatin1String(option)));
         }

@@ -4,6 +4,7 @@
 
 #include "format/Format.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -116,36 +117,107 @@ QString QuoteField(const QString &field)
     return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
 
+namespace {
+
+// One row's line, its fields quoted where needed.
+void appendLine(QString &text, const QStringList &fields)
+{
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            text += QLatin1Char(',');
+        text += QuoteField(fields.at(i));
+    }
+    text += QLatin1String("\r\n");
+}
+
+void appendRow(QString &text, const CsvRow &row)
+{
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i > 0)
+            text += QLatin1Char(',');
+        text += QuoteField(CellText(row[i]));
+    }
+    text += QLatin1String("\r\n");
+}
+
+constexpr qsizetype kFlushChars = 1 << 16;
+
+} // namespace
+
 QByteArray EncodeCsv(const CsvSheet &sheet)
 {
     QString text;
-    QStringList fields;
-    for (const QString &caption : sheet.header)
-        fields << QuoteField(caption);
-    text += fields.join(QLatin1Char(',')) + QLatin1String("\r\n");
-    for (const CsvRow &row : sheet.rows) {
-        fields.clear();
-        for (const CsvCell &cell : row)
-            fields << QuoteField(CellText(cell));
-        text += fields.join(QLatin1Char(',')) + QLatin1String("\r\n");
-    }
+    appendLine(text, sheet.header);
+    for (const CsvRow &row : sheet.rows)
+        appendRow(text, row);
     return kBom + text.toUtf8();
+}
+
+CsvWriter::CsvWriter(const QString &file) : m_file(file) {}
+
+// An unfinished file goes with its OutputFile: the earlier file stays as it was.
+CsvWriter::~CsvWriter() = default;
+
+bool CsvWriter::fail()
+{
+    m_error = m_out ? m_out->Error() : QString();
+    if (m_error.isEmpty())
+        m_error = QStringLiteral("Cannot write %1").arg(nativePath(m_file));
+    m_out.reset();
+    return false;
+}
+
+bool CsvWriter::Open(const QStringList &header)
+{
+    // The one output routine: it refuses the installation's own files, writes owner-only
+    // under a temporary name and says so when the disk is full.
+    m_out = std::make_unique<OutputFile>(m_file);
+    if (!m_out->Open())
+        return fail();
+    m_out->Device()->write(kBom);
+    appendLine(m_pending, header);
+    return true;
+}
+
+bool CsvWriter::flush()
+{
+    if (!m_out)
+        return false;
+    const QByteArray bytes = m_pending.toUtf8();
+    m_pending.clear();
+    // A write that fails on the way is remembered and told by Commit.
+    m_out->Device()->write(bytes);
+    return true;
+}
+
+bool CsvWriter::Write(const CsvRow &row)
+{
+    if (!m_out)
+        return false;
+    appendRow(m_pending, row);
+    return m_pending.size() < kFlushChars || flush();
+}
+
+bool CsvWriter::Commit()
+{
+    if (!flush())
+        return false;
+    if (!m_out->Commit())
+        return fail();
+    m_out.reset();
+    return true;
 }
 
 bool WriteCsv(const QString &file, const CsvSheet &sheet, QString *error)
 {
-    OutputFile out(file);
-    if (!out.Open()) {
-        fail(error, out.Error());
-        return false;
-    }
-    const QByteArray bytes = EncodeCsv(sheet);
-    out.Device()->write(bytes);
-    if (!out.Commit()) {
-        fail(error, out.Error());
-        return false;
-    }
-    return true;
+    CsvWriter out(file);
+    bool ok = out.Open(sheet.header);
+    for (std::size_t i = 0; ok && i < sheet.rows.size(); ++i)
+        ok = out.Write(sheet.rows[i]);
+    if (ok && out.Commit())
+        return true;
+    fail(error, out.Error());
+    return false;
 }
 
 QString FromWindows1252(const QByteArray &bytes)
@@ -165,77 +237,236 @@ QString FromWindows1252(const QByteArray &bytes)
     return text;
 }
 
-std::optional<CsvTable> ParseCsv(const QByteArray &bytes, QString *error)
+namespace {
+
+constexpr qint64 kChunkBytes = 1 << 20;
+
+// What the bytes from here on are: UTF-8, Windows-1252 (a byte no UTF-8 text holds and no
+// UTF-8 sequence anywhere), or UTF-8 spoilt on one line (both), read a piece at a time.
+struct Encoding {
+    bool utf8 = true;
+    int badLine = 0;       // the first line with a byte that is not UTF-8
+};
+
+Encoding encodingOf(QIODevice &device)
 {
-    QByteArray body = bytes.startsWith(kBom) ? bytes.mid(kBom.size()) : bytes;
-    if (body.isEmpty()) {
-        fail(error, QStringLiteral("The file is empty."));
-        return std::nullopt;
+    Encoding e;
+    int line = 1;
+    qint64 sequences = 0;  // characters beyond ASCII written as UTF-8
+    int need = 0;          // continuation bytes still to come
+    int lineOfLead = 1;
+    while (!device.atEnd()) {
+        const QByteArray piece = device.read(kChunkBytes);
+        if (piece.isEmpty())
+            break;
+        for (char ch : piece) {
+            const auto b = static_cast<unsigned char>(ch);
+            if (need > 0) {
+                if ((b & 0xC0) == 0x80) {
+                    if (--need == 0)
+                        ++sequences;
+                    continue;
+                }
+                need = 0;
+                if (!e.badLine)
+                    e.badLine = lineOfLead;
+            }
+            if (b == '\n')
+                ++line;
+            if (b < 0x80)
+                continue;
+            lineOfLead = line;
+            if (b >= 0xC2 && b <= 0xDF)
+                need = 1;
+            else if (b >= 0xE0 && b <= 0xEF)
+                need = 2;
+            else if (b >= 0xF0 && b <= 0xF4)
+                need = 3;
+            else if (!e.badLine)
+                e.badLine = line;
+        }
     }
+    if (need > 0 && !e.badLine)
+        e.badLine = lineOfLead;
+    e.utf8 = e.badLine == 0 || sequences > 0;
+    return e;
+}
 
-    CsvTable table;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(body);
-    if (utf8.hasError()) {
-        text = FromWindows1252(body);
-        table.windows1252 = true;
+} // namespace
+
+CsvReader::CsvReader() = default;
+CsvReader::~CsvReader() = default;
+
+bool CsvReader::fail(const QString &error)
+{
+    m_error = error;
+    return false;
+}
+
+bool CsvReader::Open(const QString &file)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return fail(QStringLiteral("The file %1 does not exist.").arg(nativePath(file)));
+    auto in = std::make_unique<QFile>(file);
+    if (!in->open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("The file %1 cannot be read: %2").arg(nativePath(file), in->errorString()));
+    m_device = std::move(in);
+    if (!start()) {
+        m_error = QStringLiteral("%1: %2").arg(nativePath(file), m_error);
+        return false;
     }
-    const QChar sep = headerSeparator(text);
-    table.separator = sep;
+    return true;
+}
 
+bool CsvReader::OpenBytes(const QByteArray &bytes)
+{
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    m_device = std::move(buffer);
+    return start();
+}
+
+bool CsvReader::start()
+{
+    const QByteArray head = m_device->peek(kBom.size());
+    m_begin = head == kBom ? kBom.size() : 0;
+    if (!m_device->seek(m_begin))
+        return fail(m_device->errorString());
+    if (m_device->atEnd())
+        return fail(QStringLiteral("The file is empty."));
+    const Encoding encoding = encodingOf(*m_device);
+    // A UTF-8 file with one bad byte is not read as another encoding: every accented
+    // letter would change.
+    if (encoding.utf8 && encoding.badLine)
+        return fail(QStringLiteral("Line %1 is not UTF-8 text, as the rest of the file is. Save the file again as "
+                                   "UTF-8 and import it again.").arg(encoding.badLine));
+    m_windows1252 = !encoding.utf8;
+    if (!Rewind())
+        return false;
+    return true;
+}
+
+bool CsvReader::Rewind()
+{
+    m_error.clear();
+    if (!m_device->seek(m_begin))
+        return fail(m_device->errorString());
+    m_decoder = QStringDecoder(QStringDecoder::Utf8);
+    m_chunk.clear();
+    m_at = 0;
+    m_ended = false;
+    m_row = 0;
+    if (!fill())
+        return m_error.isEmpty() ? fail(QStringLiteral("The file is empty.")) : false;
+    m_separator = headerSeparator(m_chunk);
+    QStringList fields;
+    bool content = false;
+    // Blank lines before the header are not skipped: the first row is the header.
+    if (!readRecord(&fields, &content)) {
+        if (!m_error.isEmpty())
+            return false;
+        return fail(QStringLiteral("The file has no header row: it holds only blank lines."));
+    }
+    bool blank = true;
+    for (const QString &f : fields)
+        blank = blank && f.trimmed().isEmpty();
+    if (blank)
+        return fail(QStringLiteral("The file has no header row: its first row is empty."));
+    m_header = fields;
+    return true;
+}
+
+// More text when what was read is used up; false at the end of the file.
+bool CsvReader::fill()
+{
+    while (m_at >= m_chunk.size()) {
+        if (m_ended)
+            return false;
+        const QByteArray piece = m_device->read(kChunkBytes);
+        if (piece.isEmpty()) {
+            m_ended = true;
+            if (m_device->bytesAvailable() > 0 || (!m_device->atEnd()))
+                return fail(QStringLiteral("The file cannot be read: %1").arg(m_device->errorString()));
+            return false;
+        }
+        m_chunk = m_windows1252 ? FromWindows1252(piece) : m_decoder.decode(piece);
+        m_at = 0;
+    }
+    return true;
+}
+
+// One record, its line end included. False when the file ended before anything was read,
+// or on a fault.
+bool CsvReader::readRecord(QStringList *fields, bool *content)
+{
     enum class State { FieldStart, Unquoted, Quoted, AfterQuote };
     State state = State::FieldStart;
-    QStringList fields;
+    fields->clear();
     QString field;
-    bool content = false;   // anything read in this row, so a blank line can be skipped
-    bool haveHeader = false;
-    int row = 1;
-    int quoteRow = 1;
-
-    auto endRow = [&]() -> bool {
-        fields << field;
+    *content = false;
+    bool any = false;
+    const int row = m_row + 1;
+    const QChar sep = m_separator;
+    auto endField = [&] {
+        fields->append(field);
         field.clear();
-        if (!haveHeader) {
-            bool blank = true;
-            for (const QString &f : fields)
-                blank = blank && f.trimmed().isEmpty();
-            if (blank) {
-                fail(error, QStringLiteral("The file has no header row: its first row is empty."));
-                return false;
-            }
-            table.header = fields;
-            haveHeader = true;
-        } else if (content) {
-            table.rows << fields;
-            table.rowNumbers << row;
-        }
-        fields.clear();
-        content = false;
-        ++row;
-        return true;
     };
-
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
+    while (true) {
+        if (m_at >= m_chunk.size() && !fill()) {
+            if (!m_error.isEmpty())
+                return false;
+            if (state == State::Quoted)
+                return fail(QStringLiteral("Row %1 has a quote that is never closed.").arg(row));
+            if (!any)
+                return false;
+            endField();
+            m_row = row;
+            return true;
+        }
+        // A run of plain characters inside a field is taken whole.
+        if (state == State::Unquoted || state == State::Quoted) {
+            const QChar *text = m_chunk.constData();
+            const qsizetype size = m_chunk.size();
+            qsizetype end = m_at;
+            if (state == State::Unquoted) {
+                while (end < size && text[end] != sep && text[end] != QLatin1Char('"') && text[end] != QLatin1Char('\r')
+                       && text[end] != QLatin1Char('\n') && text[end] != QChar(0xFEFF))
+                    ++end;
+            } else {
+                while (end < size && text[end] != QLatin1Char('"') && text[end] != QChar(0xFEFF))
+                    ++end;
+            }
+            if (end > m_at) {
+                field.append(text + m_at, end - m_at);
+                m_at = end;
+                continue;
+            }
+        }
+        const QChar c = m_chunk.at(m_at++);
+        any = true;
+        // Only the file's first byte-order mark is a mark; one further on (files joined
+        // together) is no part of any field.
+        if (c == QChar(0xFEFF))
+            continue;
         const bool lineEnd = c == QLatin1Char('\r') || c == QLatin1Char('\n');
         if (state != State::Quoted && lineEnd) {
-            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            if (!endRow())
-                return std::nullopt;
-            state = State::FieldStart;
-            continue;
+            if (c == QLatin1Char('\r') && (m_at < m_chunk.size() || fill()) && m_chunk.at(m_at) == QLatin1Char('\n'))
+                ++m_at;
+            if (!m_error.isEmpty())
+                return false;
+            endField();
+            m_row = row;
+            return true;
         }
         switch (state) {
         case State::FieldStart:
-            content = true;
+            *content = true;
             if (c == QLatin1Char('"')) {
                 state = State::Quoted;
-                quoteRow = row;
             } else if (c == sep) {
-                fields << field;
-                field.clear();
+                endField();
             } else {
                 field += c;
                 state = State::Unquoted;
@@ -243,22 +474,22 @@ std::optional<CsvTable> ParseCsv(const QByteArray &bytes, QString *error)
             break;
         case State::Unquoted:
             if (c == sep) {
-                fields << field;
-                field.clear();
+                endField();
                 state = State::FieldStart;
             } else if (c == QLatin1Char('"')) {
-                fail(error, strayQuote(row));
-                return std::nullopt;
+                return fail(strayQuote(row));
             } else {
                 field += c;
             }
             break;
         case State::Quoted:
             if (c == QLatin1Char('"')) {
-                if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
+                if ((m_at < m_chunk.size() || fill()) && m_chunk.at(m_at) == QLatin1Char('"')) {
                     field += c;
-                    ++i;
+                    ++m_at;
                 } else {
+                    if (!m_error.isEmpty())
+                        return false;
                     state = State::AfterQuote;
                 }
             } else {
@@ -267,63 +498,71 @@ std::optional<CsvTable> ParseCsv(const QByteArray &bytes, QString *error)
             break;
         case State::AfterQuote:
             if (c == sep) {
-                fields << field;
-                field.clear();
+                endField();
                 state = State::FieldStart;
             } else {
-                fail(error, strayQuote(row));
-                return std::nullopt;
+                return fail(strayQuote(row));
             }
             break;
         }
     }
-    if (state == State::Quoted) {
-        fail(error, QStringLiteral("Row %1 has a quote that is never closed.").arg(quoteRow));
-        return std::nullopt;
+}
+
+bool CsvReader::Next(QStringList *fields, int *row)
+{
+    bool content = false;
+    while (readRecord(fields, &content)) {
+        if (content) {
+            *row = m_row;
+            return true;
+        }
     }
-    if (content && !endRow())
-        return std::nullopt;
-    if (!haveHeader) {
-        fail(error, QStringLiteral("The file has no header row: it holds only blank lines."));
+    return false;
+}
+
+namespace {
+
+std::optional<CsvTable> readAll(CsvReader &reader, QString *error)
+{
+    CsvTable table;
+    table.header = reader.Header();
+    table.separator = reader.Separator();
+    table.windows1252 = reader.Windows1252();
+    QStringList fields;
+    int row = 0;
+    while (reader.Next(&fields, &row)) {
+        table.rows << fields;
+        table.rowNumbers << row;
+    }
+    if (!reader.Error().isEmpty()) {
+        fail(error, reader.Error());
         return std::nullopt;
     }
     return table;
 }
 
+} // namespace
+
+std::optional<CsvTable> ParseCsv(const QByteArray &bytes, QString *error)
+{
+    CsvReader reader;
+    if (!reader.OpenBytes(bytes)) {
+        fail(error, reader.Error());
+        return std::nullopt;
+    }
+    return readAll(reader, error);
+}
+
 std::optional<CsvTable> ReadCsv(const QString &file, QString *error)
 {
-    const QFileInfo info(file);
-    if (!info.exists()) {
-        fail(error, QStringLiteral("The file %1 does not exist.").arg(nativePath(file)));
+    CsvReader reader;
+    if (!reader.Open(file)) {
+        fail(error, reader.Error());
         return std::nullopt;
     }
-    if (info.size() > MaxCsvBytes) {
-        fail(error, QStringLiteral("The file %1 is too large to read: %2 MB; at most %3 MB can be read.")
-                        .arg(nativePath(file))
-                        .arg(double(info.size()) / (1024 * 1024), 0, 'f', 1)
-                        .arg(MaxCsvBytes / (1024 * 1024)));
-        return std::nullopt;
-    }
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        fail(error, QStringLiteral("The file %1 cannot be read: %2").arg(nativePath(file), in.errorString()));
-        return std::nullopt;
-    }
-    const QByteArray bytes = in.read(MaxCsvBytes + 1);
-    if (bytes.size() > MaxCsvBytes) {
-        fail(error, QStringLiteral("The file %1 is too large to read; at most %2 MB can be read.")
-                        .arg(nativePath(file))
-                        .arg(MaxCsvBytes / (1024 * 1024)));
-        return std::nullopt;
-    }
-    if (in.error() != QFileDevice::NoError) {
-        fail(error, QStringLiteral("The file %1 cannot be read: %2").arg(nativePath(file), in.errorString()));
-        return std::nullopt;
-    }
-    QString parseError;
-    auto table = ParseCsv(bytes, &parseError);
-    if (!table)
-        fail(error, QStringLiteral("%1: %2").arg(nativePath(file), parseError));
+    auto table = readAll(reader, error);
+    if (!table && error)
+        *error = QStringLiteral("%1: %2").arg(nativePath(file), *error);
     return table;
 }
 

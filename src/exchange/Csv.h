@@ -1,11 +1,16 @@
 #pragma once
 
+class OutputFile;
+
 #include <QByteArray>
 #include <QDate>
+#include <QIODevice>
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -55,6 +60,32 @@ QByteArray EncodeCsv(const CsvSheet &sheet);
 // a failure leaves no half-written file. False with *error telling why.
 bool WriteCsv(const QString &file, const CsvSheet &sheet, QString *error = nullptr);
 
+// A file written one row at a time, the way WriteCsv writes a whole sheet: a long export
+// never holds its rows. Nothing is in place under the name until Commit.
+class CsvWriter
+{
+public:
+    explicit CsvWriter(const QString &file);
+    ~CsvWriter();
+    CsvWriter(const CsvWriter &) = delete;
+    CsvWriter &operator=(const CsvWriter &) = delete;
+
+    // False with Error() when the file cannot be written.
+    bool Open(const QStringList &header);
+    bool Write(const CsvRow &row);
+    bool Commit();
+    QString Error() const { return m_error; }
+
+private:
+    bool flush();
+    bool fail();
+
+    QString m_file;
+    std::unique_ptr<OutputFile> m_out;
+    QString m_pending;
+    QString m_error;
+};
+
 // A file as read: the header's fields, and each later row's fields with its row number
 // in the file (the header is row 1; a quoted line break does not start a new row).
 // Blank lines are skipped. Fields are as written: guarded texts keep their apostrophe.
@@ -66,13 +97,55 @@ struct CsvTable {
     bool windows1252 = false;   // the bytes were not UTF-8
 };
 
-// The largest file read; a bigger one is refused before it is read.
-inline constexpr qint64 MaxCsvBytes = 20 * 1024 * 1024;
+// A file read one row at a time, so that a file of any size is read in little memory.
+// The header is read when the file is opened; Next gives each later row that is not
+// blank, with its row number as CsvTable counts them. The whole file is checked as UTF-8
+// when opened, and read as Windows-1252 when it is not.
+class CsvReader
+{
+public:
+    CsvReader();
+    ~CsvReader();
+    CsvReader(const CsvReader &) = delete;
+    CsvReader &operator=(const CsvReader &) = delete;
+
+    // False with Error(): a missing or unreadable file, an empty one, no header row, a
+    // fault in the header.
+    bool Open(const QString &file);
+    bool OpenBytes(const QByteArray &bytes);
+    // Back to the first row under the header; false with Error() when it cannot be read.
+    bool Rewind();
+    // The next row; false at the end of the file, or on a fault (Error() not empty).
+    bool Next(QStringList *fields, int *row);
+
+    const QStringList &Header() const { return m_header; }
+    QChar Separator() const { return m_separator; }
+    bool Windows1252() const { return m_windows1252; }
+    QString Error() const { return m_error; }
+
+private:
+    bool start();
+    bool fill();
+    bool readRecord(QStringList *fields, bool *content);
+    bool fail(const QString &error);
+
+    std::unique_ptr<QIODevice> m_device;
+    qint64 m_begin = 0;            // where the text starts, after a byte-order mark
+    QStringDecoder m_decoder;
+    QString m_chunk;
+    qsizetype m_at = 0;
+    bool m_ended = false;
+    QStringList m_header;
+    QChar m_separator = QLatin1Char(',');
+    bool m_windows1252 = false;
+    int m_row = 0;                 // the row number of the last record read
+    QString m_error;
+};
 
 // Parses a file's bytes. nullopt with *error: an empty file, no header row, a stray or
 // unclosed quote (with its row number).
 std::optional<CsvTable> ParseCsv(const QByteArray &bytes, QString *error = nullptr);
-// Reads and parses a file; also refuses an unreadable file and one above MaxCsvBytes.
+// Reads and parses a whole file; also refuses a missing or unreadable file.
 std::optional<CsvTable> ReadCsv(const QString &file, QString *error = nullptr);
 
 // Windows-1252 bytes as text (the five unused bytes become U+FFFD).

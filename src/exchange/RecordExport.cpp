@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <array>
+#include <functional>
 
 namespace Exchange {
 
@@ -175,13 +176,18 @@ QStringList CaptionsOf(RecordKind kind)
     return captions;
 }
 
-std::optional<CsvSheet> RecordSheet(const QString &databaseFile, RecordKind kind, QString *error)
+namespace {
+
+// Every record of the kind handed to `row` as it is read, in the export's order, from a
+// read-only connection of its own: nothing is held longer than one row.
+bool eachRecord(const QString &databaseFile, RecordKind kind, const std::function<bool(const CsvRow &)> &row,
+                QString *error)
 {
     const QString path = QDir::toNativeSeparators(QFileInfo(databaseFile).absoluteFilePath());
     if (!QFileInfo(databaseFile).isFile()) {
         if (error)
             *error = QStringLiteral("The database %1 does not exist.").arg(path);
-        return std::nullopt;
+        return false;
     }
     const KindInfo &info = infoOf(kind);
     QStringList columns;
@@ -197,42 +203,79 @@ std::optional<CsvSheet> RecordSheet(const QString &databaseFile, RecordKind kind
     // Table, columns and order are the program's own constants.
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!db.isOpen()
-        || !q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                       .arg(columns.join(QLatin1String(", ")), QLatin1String(info.table), QLatin1String(info.order)))) {
-        if (error) {
-            const QSqlError e = db.isOpen() ? q.lastError() : db.lastError();
-            *error = QStringLiteral("The %1 could not be read from %2: %3")
-                         .arg(QLatin1String(info.name), path, e.text().trimmed());
-        }
-        return std::nullopt;
-    }
-    CsvSheet sheet;
-    sheet.header = CaptionsOf(kind);
-    while (q.next()) {
-        CsvRow row;
-        row.reserve(kinds.size());
-        for (int i = 0; i < int(kinds.size()); ++i)
-            row.push_back(cellOf(q.value(i), kinds[std::size_t(i)]));
-        sheet.rows.push_back(std::move(row));
-    }
-    if (q.lastError().isValid()) {
+    const auto failed = [&](const QSqlError &e) {
         if (error)
             *error = QStringLiteral("The %1 could not be read from %2: %3")
-                         .arg(QLatin1String(info.name), path, q.lastError().text().trimmed());
-        return std::nullopt;
+                         .arg(QLatin1String(info.name), path, e.text().trimmed());
+        return false;
+    };
+    if (!db.isOpen())
+        return failed(db.lastError());
+    if (!q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                    .arg(columns.join(QLatin1String(", ")), QLatin1String(info.table), QLatin1String(info.order))))
+        return failed(q.lastError());
+    CsvRow cells(kinds.size());
+    while (q.next()) {
+        for (std::size_t i = 0; i < kinds.size(); ++i)
+            cells[i] = cellOf(q.value(int(i)), kinds[i]);
+        if (!row(cells))
+            return false;
     }
+    if (q.lastError().isValid())
+        return failed(q.lastError());
+    return true;
+}
+
+} // namespace
+
+std::optional<CsvSheet> RecordSheet(const QString &databaseFile, RecordKind kind, QString *error)
+{
+    CsvSheet sheet;
+    sheet.header = CaptionsOf(kind);
+    if (!eachRecord(databaseFile, kind, [&sheet](const CsvRow &row) {
+            sheet.rows.push_back(row);
+            return true;
+        }, error))
+        return std::nullopt;
     return sheet;
 }
 
 bool ExportRecords(const QString &databaseFile, RecordKind kind, const QString &csvFile, QString *error, int *rows)
 {
-    const auto sheet = RecordSheet(databaseFile, kind, error);
-    if (!sheet)
+    if (!QFileInfo(databaseFile).isFile()) {
+        if (error)
+            *error = QStringLiteral("The database %1 does not exist.")
+                         .arg(QDir::toNativeSeparators(QFileInfo(databaseFile).absoluteFilePath()));
         return false;
+    }
+    CsvWriter out(csvFile);
+    int count = 0;
+    if (!out.Open(CaptionsOf(kind))) {
+        if (error)
+            *error = out.Error();
+        return false;
+    }
+    QString writeError;
+    const bool read = eachRecord(databaseFile, kind, [&](const CsvRow &row) {
+        ++count;
+        if (out.Write(row))
+            return true;
+        writeError = out.Error();
+        return false;
+    }, error);
+    if (!read) {
+        if (!writeError.isEmpty() && error)
+            *error = writeError;
+        return false;
+    }
+    if (!out.Commit()) {
+        if (error)
+            *error = out.Error();
+        return false;
+    }
     if (rows)
-        *rows = int(sheet->rows.size());
-    return WriteCsv(csvFile, *sheet, error);
+        *rows = count;
+    return true;
 }
 
 } // namespace Exchange

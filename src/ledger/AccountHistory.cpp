@@ -38,7 +38,8 @@ QString PaymentReference(qint64 paymentId)
     return QStringLiteral("Payment %1").arg(paymentId);
 }
 
-Statement Build(std::vector<Invoice> invoices, std::vector<Payment> payments, double pastDue, double balance)
+Statement Build(std::vector<Invoice> invoices, std::vector<Payment> payments, double pastDue, double balance,
+                const QDate &opened)
 {
     Statement statement;
     statement.pastDue = cents(pastDue);
@@ -96,7 +97,7 @@ Statement Build(std::vector<Invoice> invoices, std::vector<Payment> payments, do
     if (statement.HasBroughtForward()) {
         Line opening;
         opening.kind = LineKind::BroughtForward;
-        opening.date = lines.empty() ? QDate() : lines.front().date;
+        opening.date = opened.isValid() ? opened : lines.empty() ? QDate() : lines.front().date;
         opening.description = BroughtForwardText();
         running = statement.broughtForward;
         opening.balance = running;
@@ -110,7 +111,7 @@ Statement Build(std::vector<Invoice> invoices, std::vector<Payment> payments, do
     return statement;
 }
 
-Statement FromRecords(RecordSet invoices, RecordSet payments, double pastDue, double balance)
+Statement FromRecords(RecordSet invoices, RecordSet payments, double pastDue, double balance, const QDate &opened)
 {
     std::vector<Invoice> invoiceList;
     for (invoices.MoveFirst(); !invoices.IsEOF(); invoices.MoveNext())
@@ -122,7 +123,7 @@ Statement FromRecords(RecordSet invoices, RecordSet payments, double pastDue, do
                                payments.Field(QStringLiteral("PaymentDate")).toDate(),
                                payments.Field(QStringLiteral("AmountReceived")).toDouble(),
                                payments.Field(QStringLiteral("VoidDate")).toDate()});
-    return Build(std::move(invoiceList), std::move(paymentList), pastDue, balance);
+    return Build(std::move(invoiceList), std::move(paymentList), pastDue, balance, opened);
 }
 
 QString BroughtForwardNote(const Statement &statement)

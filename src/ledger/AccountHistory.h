@@ -58,12 +58,16 @@ QString BroughtForwardText();
 // (I-2 before I-10). A voided payment stays listed, marked void with the day it was
 // voided, and counts for nothing. When the invoices and payments do not add up to the
 // stored balance (an account edited by hand, records older than the payment history),
-// an opening "Balance brought forward" line carries the difference. Amounts in cents.
-Statement Build(std::vector<Invoice> invoices, std::vector<Payment> payments, double pastDue, double balance);
+// an opening "Balance brought forward" line carries the difference, dated the day the
+// account was brought in with amounts owed (opened), else as its first record. Amounts in
+// cents.
+Statement Build(std::vector<Invoice> invoices, std::vector<Payment> payments, double pastDue, double balance,
+                const QDate &opened = QDate());
 
 // The same from the store's record sets: ListInvoicesOf (InvoiceID, InvoiceDate,
 // CurrentCharge) and ListPayments (PaymentID, PaymentDate, AmountReceived, VoidDate).
-Statement FromRecords(RecordSet invoices, RecordSet payments, double pastDue, double balance);
+Statement FromRecords(RecordSet invoices, RecordSet payments, double pastDue, double balance,
+                      const QDate &opened = QDate());
 
 // Says why the opening line is there, for the window and the command line; empty when
 // there is none.

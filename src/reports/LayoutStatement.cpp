@@ -119,8 +119,17 @@ bool StatementRows(QSqlDatabase &db, const QString &lawnId, ReportRecordSet &set
     if (paymentRows.lastError().isValid())
         return Fail(error, paymentRows.lastError().text());
 
+    // The day the account was brought in with amounts owed; a file from before such
+    // amounts were kept has none.
+    QDate opened;
+    QSqlQuery openingRow(db);
+    QString noOpening;
+    if (Run(openingRow, QStringLiteral("SELECT OpeningDate FROM twOpenings WHERE LawnID = ?"), lawnId, &noOpening)
+        && openingRow.next())
+        opened = StoredDate(openingRow.value(0));
+
     const AccountHistory::Statement statement =
-        AccountHistory::Build(std::move(invoices), std::move(payments), pastDue, balance);
+        AccountHistory::Build(std::move(invoices), std::move(payments), pastDue, balance, opened);
     const QString note = AccountHistory::BroughtForwardNote(statement);
     set.columns = kStatementColumns;
     const auto amount = [](double value) { return value != 0 ? QVariant(value) : QVariant(); };

@@ -462,6 +462,62 @@ struct RecordStore::Impl {
         return exec(sql, v) && noteIssued(kEmployeeIds, f[Emp::EmpID]);
     }
 
+    // The bulk inserts of FeedCustomers and FeedEmployees: numbers taken once, after the
+    // highest issued, under the kind's lock, and noted once at the end.
+    template <typename Sink, typename Insert>
+    bool feed(const Numbering &n, const std::function<bool(const Sink &)> &source, const std::function<bool(int)> &progress,
+              const Insert &insert, QString *first, QString *last)
+    {
+        QVariantList row;
+        if (!lockNumbering(n) || !readRow(lastNumberSql(dialect, n), {}, &row, QStringLiteral("no highest number")))
+            return false;
+        qlonglong number = row.value(0).toLongLong();
+        const qlonglong start = number;
+        int count = 0;
+        bool stopped = false;
+        const bool fed = source([&](const auto &...record) {
+            const QString id = QLatin1String(n.kind) + QString::number(++number);
+            if (!insert(id, record...))
+                return false;
+            ++count;
+            if (progress && !progress(count)) {
+                stopped = true;
+                return false;
+            }
+            return true;
+        });
+        if (stopped)
+            return failed(QStringLiteral("cancelled"));
+        if (!fed)
+            return reason.isEmpty() ? failed(QStringLiteral("the records could not be read")) : false;
+        if (first)
+            *first = count > 0 ? QLatin1String(n.kind) + QString::number(start + 1) : QString();
+        if (last)
+            *last = count > 0 ? QLatin1String(n.kind) + QString::number(number) : QString();
+        return count == 0 || noteIssued(n, QLatin1String(n.kind) + QString::number(number));
+    }
+
+    bool visitNames(const char *operation, const QString &sql, const NameVisitor &visit)
+    {
+        begin();
+        const Schema::Outcome c = connect();
+        if (!c.ok) {
+            failed(c.description);
+            return finish(operation, false);
+        }
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        bool ok = q.exec(sql);
+        while (ok && q.next())
+            visit(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+        if (!ok || q.lastError().isValid()) {
+            engineError = q.lastError();
+            failed(Schema::FromError(q.lastError()).description);
+            ok = false;
+        }
+        return finish(operation, ok);
+    }
+
     void begin()
     {
         reason.clear();
@@ -669,6 +725,54 @@ bool RecordStore::AddCustomers(const std::vector<NewAccount> &accounts, const st
         }
         return true;
     });
+}
+
+bool RecordStore::FeedCustomers(const std::function<bool(const AccountSink &)> &source, const std::function<bool(int)> &progress,
+                                QString *first, QString *last)
+{
+    static const QString sql = insertSql("tblMain", kAccountColumns + QStringList{"Fee", "StartDate", "PastDueAmount", "AcctBalance", "Phone2"});
+    static const QString opening = insertSql("twOpenings", {"LawnID", "OpeningDate", "PastDueAmount", "AcctBalance"});
+    return d->write("AddCustomers", [&] {
+        return d->feed(kAccountIds, source, progress, [&](const QString &id, const NewAccount &a, const BroughtIn &in) {
+            if (!d->finite({a.fee}) || !d->storable({in.pastDue, in.balance}))
+                return false;
+            QVariantList v = texts(a.fields, 0, int(kAccountColumns.size()));
+            v[Acct::LawnID] = id;
+            v << amount(a.fee) << date(a.startDate) << amount(in.pastDue) << amount(in.balance) << text(in.phone2);
+            if (!d->exec(sql, v))
+                return false;
+            // Only an account that owed something opens its history with it.
+            if (Format::RoundToCents(in.pastDue) == 0 && Format::RoundToCents(in.balance) == 0)
+                return true;
+            return d->exec(opening, {id, date(in.opened), amount(in.pastDue), amount(in.balance)});
+        }, first, last);
+    });
+}
+
+bool RecordStore::FeedEmployees(const std::function<bool(const EmployeeSink &)> &source, const std::function<bool(int)> &progress,
+                                QString *first, QString *last)
+{
+    static const QString sql = insertSql("tblEmployees", kEmployeeColumns + QStringList{"PayRate", "DOB"});
+    return d->write("AddEmployees", [&] {
+        return d->feed(kEmployeeIds, source, progress, [&](const QString &id, const NewEmployee &e) {
+            if (!d->finite({e.payRate}))
+                return false;
+            QVariantList v = texts(e.fields, 0, int(kEmployeeColumns.size()));
+            v[Emp::EmpID] = id;
+            v << amount(e.payRate) << date(e.dob);
+            return d->exec(sql, v);
+        }, first, last);
+    });
+}
+
+bool RecordStore::VisitAccountNames(const NameVisitor &visit)
+{
+    return d->visitNames("VisitAccountNames", QStringLiteral("SELECT LawnID, FName, LName, Address FROM tblMain"), visit);
+}
+
+bool RecordStore::VisitEmployeeNames(const NameVisitor &visit)
+{
+    return d->visitNames("VisitEmployeeNames", QStringLiteral("SELECT EmpID, FName, LName, Add1 FROM tblEmployees"), visit);
 }
 
 bool RecordStore::UpdateCustomer(const AccountFields &f, double fee, const QDate &startDate)
@@ -1030,6 +1134,12 @@ RecordSet RecordStore::GetPastDue(const QString &lawnId)
 {
     static const QString sql = QStringLiteral("SELECT LawnID, PastDueAmount FROM tblMain WHERE LawnID = ?");
     return d->select("GetPastDue", sql, {lawnId});
+}
+
+RecordSet RecordStore::GetOpening(const QString &lawnId)
+{
+    static const QString sql = QStringLiteral("SELECT OpeningDate, PastDueAmount, AcctBalance FROM twOpenings WHERE LawnID = ?");
+    return d->select("GetOpening", sql, {lawnId});
 }
 
 RecordSet RecordStore::GetAccountBalance(const QString &lawnId)

@@ -125,6 +125,34 @@ public:
     bool AddCustomers(const std::vector<NewAccount> &accounts, const std::function<bool(int)> &progress = {});
     bool AddEmployees(const std::vector<NewEmployee> &employees, const std::function<bool(int)> &progress = {});
 
+    // The same from a feed, so that a long file is never held whole: the feed hands each
+    // record to the sink it is given, in order, and answers false when it cannot go on
+    // (nothing is then stored). It may be called again from the start when the server
+    // asks for the write to be tried again. Identifiers are issued in the order fed,
+    // after the highest ever issued; *first and *last receive the first and last.
+    // An account brought in from elsewhere: what it already owed and the day it was
+    // brought in, so that its history opens with that amount; and its second telephone,
+    // which no window has a box for.
+    struct BroughtIn {
+        double pastDue = 0;
+        double balance = 0;
+        QDate opened;
+        QString phone2;
+    };
+    using AccountSink = std::function<bool(const NewAccount &, const BroughtIn &)>;
+    using EmployeeSink = std::function<bool(const NewEmployee &)>;
+    bool FeedCustomers(const std::function<bool(const AccountSink &)> &feed, const std::function<bool(int)> &progress = {},
+                       QString *first = nullptr, QString *last = nullptr);
+    bool FeedEmployees(const std::function<bool(const EmployeeSink &)> &feed, const std::function<bool(int)> &progress = {},
+                       QString *first = nullptr, QString *last = nullptr);
+
+    // Each account's LawnID, FName, LName and Address (each employee's EmpID, FName, LName,
+    // Add1), read one row at a time and held nowhere: what an import compares with.
+    using NameVisitor = std::function<void(const QString &id, const QString &firstName, const QString &lastName,
+                                           const QString &address)>;
+    bool VisitAccountNames(const NameVisitor &visit);
+    bool VisitEmployeeNames(const NameVisitor &visit);
+
     // Employees (tblEmployees)
     bool AddEmployee(const EmployeeFields &fields, double payRate, const QDate &dob);
     bool UpdateEmployee(const EmployeeFields &fields, double payRate, const QDate &dob);
@@ -151,6 +179,9 @@ public:
 
     RecordSet GetPastDue(const QString &lawnId);          // PastDueAmount
     RecordSet GetAccountBalance(const QString &lawnId);   // AcctBalance
+    // The amounts an account was brought in with (OpeningDate, PastDueAmount,
+    // AcctBalance); no row for an account that began here.
+    RecordSet GetOpening(const QString &lawnId);
     RecordSet CountInvoices(const QString &lawnId);       // InvoiceCount: the account's invoices
     // For each account and month it was invoiced in, the latest InvoiceDate of that month
     // (LawnID, InvoiceDate): what a billing run needs to know of the invoices.

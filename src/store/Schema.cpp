@@ -112,6 +112,15 @@ QStringList bookkeepingV3(const Dialect &)
     return {QStringLiteral("CREATE INDEX IF NOT EXISTS twMainByStart ON tblMain (StartDate, Schedule)")};
 }
 
+// Version 4: amounts an account was brought in with (an import from another program or
+// spreadsheet) and the day they were brought in, so that its history can open with them.
+QStringList bookkeepingV4(const Dialect &d)
+{
+    return {QStringLiteral("CREATE TABLE IF NOT EXISTS twOpenings (LawnID %1 NOT NULL PRIMARY KEY, "
+                           "OpeningDate %1, PastDueAmount %2, AcctBalance %2)")
+                .arg(d.TextType(), d.AmountType())};
+}
+
 Outcome runAll(QSqlDatabase &db, const QStringList &statements)
 {
     QSqlQuery q(db);
@@ -157,6 +166,7 @@ const std::vector<std::function<Outcome(QSqlDatabase &)>> kSteps = {
     [](QSqlDatabase &db) { return runAll(db, bookkeepingV1(Dialect::Of(db))); },
     [](QSqlDatabase &db) { return runAll(db, bookkeepingV2(Dialect::Of(db))); },
     [](QSqlDatabase &db) { return runAll(db, bookkeepingV3(Dialect::Of(db))); },
+    [](QSqlDatabase &db) { return runAll(db, bookkeepingV4(Dialect::Of(db))); },
 };
 
 } // namespace
@@ -193,6 +203,7 @@ Kind KindOf(const QString &column)
         h.insert(QStringLiteral("paymentdate"), K::Date);
         h.insert(QStringLiteral("amountreceived"), K::Amount);
         h.insert(QStringLiteral("voiddate"), K::Date);
+        h.insert(QStringLiteral("openingdate"), K::Date);
         return h;
     }();
     return kinds.value(column.toLower(), K::Text);
@@ -205,7 +216,7 @@ QString ColumnSpelling(const QString &column)
         for (const Table &t : kTables)
             for (const Column &c : t.columns)
                 h.insert(QString::fromLatin1(c.name).toLower(), QString::fromLatin1(c.name));
-        for (const char *c : {"PaymentID", "PaymentDate", "AmountReceived", "VoidDate", "Kind", "HighestNumber", "Version"})
+        for (const char *c : {"PaymentID", "PaymentDate", "AmountReceived", "VoidDate", "Kind", "HighestNumber", "Version", "OpeningDate"})
             h.insert(QString::fromLatin1(c).toLower(), QString::fromLatin1(c));
         return h;
     }();
@@ -278,6 +289,7 @@ const std::vector<Bookkeeping> kBookkeeping = {
     {"twPayments", "PaymentID", 1,
      {{"PaymentID", 1}, {"LawnID", 1}, {"PaymentDate", 1}, {"AmountReceived", 1}, {"PastDueAmount", 1},
       {"AcctBalance", 1}, {"VoidDate", 2}}},
+    {"twOpenings", "LawnID", 4, {{"LawnID", 4}, {"OpeningDate", 4}, {"PastDueAmount", 4}, {"AcctBalance", 4}}},
 };
 
 } // namespace
@@ -334,7 +346,8 @@ QStringList WrongKinds(QSqlDatabase &db, int version, int most)
                                                     {QStringLiteral("tblConfig"), QStringLiteral("Profile")},
                                                     {QStringLiteral("tblEquip"), QStringLiteral("Equipment")},
                                                     {QStringLiteral("tblEmployees"), QStringLiteral("Employee")},
-                                                    {QStringLiteral("twPayments"), QStringLiteral("Payment")}};
+                                                    {QStringLiteral("twPayments"), QStringLiteral("Payment")},
+                                                    {QStringLiteral("twOpenings"), QStringLiteral("Opening of account")}};
     std::vector<AmountColumn> amounts;
     for (const Table &t : kTables)
         for (const Column &c : t.columns)
@@ -345,6 +358,10 @@ QStringList WrongKinds(QSqlDatabase &db, int version, int most)
         for (const char *c : {"AmountReceived", "PastDueAmount", "AcctBalance"})
             amounts.push_back({QStringLiteral("twPayments"), QStringLiteral("PaymentID"), QLatin1String(c),
                                QStringLiteral("Payment")});
+    if (version >= 4)
+        for (const char *c : {"PastDueAmount", "AcctBalance"})
+            amounts.push_back({QStringLiteral("twOpenings"), QStringLiteral("LawnID"), QLatin1String(c),
+                               QStringLiteral("Opening of account")});
     const Dialect &dialect = Dialect::Of(db);
     for (const AmountColumn &a : amounts) {
         QStringList present;
@@ -378,7 +395,7 @@ Outcome CreateAll(QSqlDatabase &db)
         QStringList statements;
         for (const Table &t : kTables)
             statements << createTableSql(dialect, t);
-        statements << bookkeepingV1(dialect) << bookkeepingV2(dialect) << bookkeepingV3(dialect);
+        statements << bookkeepingV1(dialect) << bookkeepingV2(dialect) << bookkeepingV3(dialect) << bookkeepingV4(dialect);
         Outcome r = runAll(db, statements);
         if (r.ok)
             r = setVersion(db, Database::SchemaVersion);

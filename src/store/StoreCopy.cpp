@@ -52,6 +52,12 @@ const QList<CopyTable> &copyTables()
                            {QStringLiteral("AcctBalance"), Schema::Kind::Amount},
                            {QStringLiteral("VoidDate"), Schema::Kind::Date}},
                           QStringLiteral("PaymentID")};
+        list << CopyTable{QStringLiteral("twOpenings"),
+                          {{QStringLiteral("LawnID"), Schema::Kind::Text},
+                           {QStringLiteral("OpeningDate"), Schema::Kind::Date},
+                           {QStringLiteral("PastDueAmount"), Schema::Kind::Amount},
+                           {QStringLiteral("AcctBalance"), Schema::Kind::Amount}},
+                          {}};
         return list;
     }();
     return tables;

@@ -206,6 +206,10 @@ void TestExchange::parse_data()
     QTest::newRow("doubled quotes") << QByteArray("A\r\n\"say \"\"hi\"\"\"\r\n") << QStringList{"A"}
                                     << R{{"say \"hi\""}} << N{2} << "," << false;
     QTest::newRow("header only") << QByteArray("A,B") << QStringList{"A", "B"} << R{} << N{} << "," << false;
+    // Files joined together: only the first mark is a mark, the others are no text.
+    QTest::newRow("a mark further on") << QByteArray("\xEF\xBB\xBFName\r\nAnn\r\n\xEF\xBB\xBFName\r\n\xEF\xBB\xBF\r\nBea\r\n")
+                                       << QStringList{"Name"} << R{{"Ann"}, {"Name"}, {"Bea"}} << N{2, 3, 5} << ","
+                                       << false;
 }
 
 void TestExchange::parse()
@@ -244,6 +248,13 @@ void TestExchange::parseRefused_data()
                                                  "and a quote inside a field is written twice.";
     QTest::newRow("quote never closed") << QByteArray("A,B\r\nx,y\r\n\r\n\"open,z\r\nmore\r\n")
                                         << "Row 4 has a quote that is never closed.";
+    // One bad byte in a UTF-8 file is named, not taken for another encoding of the whole.
+    QTest::newRow("utf-8 spoilt on one line") << QByteArray("Name\r\nJos\xC3\xA9\r\n\r\nBad\xE9 byte\r\n")
+                                              << "Line 4 is not UTF-8 text, as the rest of the file is. Save the file "
+                                                 "again as UTF-8 and import it again.";
+    QTest::newRow("utf-8 cut short") << QByteArray("Name\r\nJos\xC3\xA9\r\nLee\xE6\x9D")
+                                     << "Line 3 is not UTF-8 text, as the rest of the file is. Save the file "
+                                        "again as UTF-8 and import it again.";
 }
 
 void TestExchange::parseRefused()
@@ -263,14 +274,37 @@ void TestExchange::readRefused()
     QVERIFY(!ReadCsv(missing, &error));
     QCOMPARE(error, QStringLiteral("The file %1 does not exist.").arg(missing));
 
-    // A 50 MB file is refused before it is read.
+    // A file beyond the size that was once the limit (20 MB) is read row by row, a quoted
+    // line break and an accent across the reader's pieces included.
     const QString big = dir.filePath("big.csv");
     QFile file(big);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.resize(50LL * 1024 * 1024));
+    file.write("Name,Note\r\n");
+    const QByteArray row = QString::fromUtf8("Jos\u00e9 \u674e,\"two\r\nlines, \"\"quoted\"\"\"\r\n").toUtf8();
+    int written = 0;
+    while (file.size() < 21LL * 1024 * 1024) {
+        file.write(row);
+        ++written;
+    }
     file.close();
-    QVERIFY(!ReadCsv(big, &error));
-    QCOMPARE(error, QStringLiteral("The file %1 is too large to read: 50.0 MB; at most 20 MB can be read.").arg(big));
+    CsvReader reader;
+    QVERIFY2(reader.Open(big), qPrintable(reader.Error()));
+    QCOMPARE(reader.Header(), QStringList({"Name", "Note"}));
+    QStringList fields;
+    int line = 0, read = 0;
+    bool same = true;
+    while (reader.Next(&fields, &line)) {
+        same = same && fields == QStringList{QString::fromUtf8("Jos\u00e9 \u674e"), "two\r\nlines, \"quoted\""};
+        ++read;
+    }
+    QVERIFY2(reader.Error().isEmpty(), qPrintable(reader.Error()));
+    QCOMPARE(read, written);
+    QVERIFY(same);
+    QCOMPARE(line, written + 1);
+    // Read again from the top, as the import does for its later passes.
+    QVERIFY(reader.Rewind());
+    QVERIFY(reader.Next(&fields, &line));
+    QCOMPARE(line, 2);
 
     // A parse error names the file.
     const QString stray = dir.filePath("stray.csv");

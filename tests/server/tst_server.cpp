@@ -411,12 +411,14 @@ void TestServer_::migrateFromTheCommandLine()
     QCOMPARE(Rows(StoreLocation::OfFile(copy)), before);
     QCOMPARE(cli({QStringLiteral("migrate"), QStringLiteral("--to-file"), copy}, &out), 1);
     QCOMPARE(cli({QStringLiteral("migrate")}, &out), 2);
-    // An import goes to the server.
+    // An import goes to the server, its Assigned To checked against the server's employees.
     {
+        std::unique_ptr<RecordStore> staff = RecordStore::Open(server.Location());
+        QVERIFY(staff && staff->AddEmployee(Employee("E-1", "Jones"), 1, kDay));
         QFile csv(QDir(home).filePath(QStringLiteral("in.csv")));
         QVERIFY(csv.open(QIODevice::WriteOnly));
         csv.write("Last Name,First Name,Address,City,State,Zip,Phone,Fee,Schedule,Assigned To,Start Date\r\n"
-                  "Imported,Ivy,1 Oak,Springfield,IL,62701,555,25,Weekly,Bob,2026-01-05\r\n");
+                  "Imported,Ivy,1 Oak,Springfield,IL,62701,555,25,Weekly,Bo Jones,2026-01-05\r\n");
     }
     QCOMPARE(cli({QStringLiteral("--home"), home, QStringLiteral("import"), QStringLiteral("customers"),
                   QDir(home).filePath(QStringLiteral("in.csv"))}, &out), 0);

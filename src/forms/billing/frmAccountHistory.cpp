@@ -171,8 +171,10 @@ void frmAccountHistory::LoadHistory()
         Clear();
         return;
     }
+    RecordSet opening = store->GetOpening(m_lawnId);
+    const QDate opened = opening.IsOpen() && !opening.IsEOF() ? opening.Field(QStringLiteral("OpeningDate")).toDate() : QDate();
     m_statement = AccountHistory::FromRecords(invoices, payments, account.Field(QStringLiteral("PastDueAmount")).toDouble(),
-                                              balance.Field(QStringLiteral("AcctBalance")).toDouble());
+                                              balance.Field(QStringLiteral("AcctBalance")).toDouble(), opened);
 
     const KeyedList::Row row = lvLawns->FindKey(m_lawnId);
     lblCustomer->setText(row ? QStringLiteral("%1   %2").arg(m_lawnId, row->text(1)) : m_lawnId);

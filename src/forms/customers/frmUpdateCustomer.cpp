@@ -87,6 +87,9 @@ frmUpdateCustomer::frmUpdateCustomer()
         widths << column.width;
     }
     lvLawns->SetColumns(headers, widths);
+    // Typed, so that an export writes the fee and the date as every spreadsheet reads them.
+    lvLawns->SetColumnKind(ColFee, KeyedList::ColumnKind::Amount);
+    lvLawns->SetColumnKind(ColStartDate, KeyedList::ColumnKind::Date);
     lvLawns->setMinimumHeight(180);
     lvLawns->setMinimumWidth(900);
     PlaceList(lvLawns);

@@ -81,6 +81,9 @@ frmUpdateEmployee::frmUpdateEmployee(QWidget *parent)
     lvEmployees->setObjectName(QStringLiteral("lvEmployees"));
     lvEmployees->SetColumns(ListHeadings(), {60, 90, 70, 90, 140, 90, 90, 70, 80, 100, 100, 90, 80,
                                              110, 100, 70, 60, 200});
+    // Typed, so that an export writes the date of birth and the rate as every spreadsheet reads them.
+    lvEmployees->SetColumnKind(12, KeyedList::ColumnKind::Date);
+    lvEmployees->SetColumnKind(15, KeyedList::ColumnKind::Amount);
     // Clicking a heading leaves the order as it is.
     disconnect(lvEmployees->header(), &QHeaderView::sectionClicked, lvEmployees, &KeyedList::SortByColumn);
     lvEmployees->header()->setSectionsClickable(false);

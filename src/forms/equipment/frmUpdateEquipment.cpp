@@ -42,6 +42,10 @@ frmUpdateEquipment::frmUpdateEquipment(QWidget *parent)
                          QStringLiteral("Schedule"), QStringLiteral("Accquired"), QStringLiteral("Next Maint"),
                          QStringLiteral("Orig. Cost"), QStringLiteral("Notes")},
                         {58, 115, 95, 135, 100, 70, 85, 80, 80, 80, 180});
+    // Typed, so that an export writes the dates and the cost as every spreadsheet reads them.
+    lvEquip->SetColumnKind(7, KeyedList::ColumnKind::Date);
+    lvEquip->SetColumnKind(8, KeyedList::ColumnKind::Date);
+    lvEquip->SetColumnKind(9, KeyedList::ColumnKind::Amount);
     lvEquip->setFixedHeight(170);
     lvEquip->setMinimumWidth(1000);
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -31,16 +32,22 @@ public:
     static constexpr int ProgressFrom = 500;
 
     QTableWidget *tblPreview = nullptr;
+    QCheckBox *chkDayFirst = nullptr;
     QLabel *lblSummary = nullptr;
     QPushButton *cmdImport = nullptr;
     QPushButton *cmdImportValid = nullptr;
     QPushButton *cmdClose = nullptr;
 
+    // The preview's columns before the file's own.
+    static constexpr int ColRow = 0, ColProblem = 1;
+
 private:
+    bool Read();
     void ShowPlan();
     void Import(bool validOnly);
     QString Records(int count) const;
 
     Mode m_mode;
+    QString m_file;
     std::optional<Exchange::ImportPlan> m_plan;
 };
