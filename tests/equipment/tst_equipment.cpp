@@ -500,7 +500,7 @@ void TestEquipment::addRefusesWithoutSchedule()
     QCOMPARE(storedCount(), 0);
     QCOMPARE(window.Editor()->txtBox[0]->text(), Piece{}.brand);
     // The focus waits on the first schedule.
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window.Editor()->optBox[0]));
+    QCOMPARE(window.Editor()->window()->focusWidget(), static_cast<QWidget *>(window.Editor()->optBox[0]));
 
     // Choosing one then saves, and the identifier not used above is still the first.
     ClickRadio(window.Editor()->optBox[0]);
