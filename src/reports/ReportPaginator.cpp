@@ -2,6 +2,10 @@
 
 #include "format/Format.h"
 #include "reports/ReportFormat.h"
+#include "reports/ReportPainter.h"
+
+#include <QFontMetricsF>
+#include <QtMath>
 
 #include <array>
 
@@ -182,6 +186,7 @@ private:
         const auto &spans = m_report.m_spansSection[size_t(kind)];
         const bool mergeRules = kind == SectionKind::Detail;
         const int left = m_report.m_left;
+        const qsizetype firstItem = m_page.items.size();
         for (int i = 0; i < section.controls.size(); ++i) {
             if (mergeRules && spans[i])
                 continue;
@@ -205,6 +210,8 @@ private:
             }
             m_page.items.append(std::move(item));
         }
+        if (kind == SectionKind::PageHeader || kind == SectionKind::PageFooter)
+            FlowPageCountLine(m_page.items, firstItem, m_report.m_frame.fonts);
         m_y = top + section.height;
     }
 
@@ -412,6 +419,48 @@ ReportDocument Paginate(const ReportLayout &layout, const ReportRecordSet *rows,
     // The rows stay the caller's: shared without being owned.
     std::shared_ptr<const ReportRecordSet> borrowed(std::shared_ptr<const ReportRecordSet>(), rows);
     return PagedReport(layout, std::move(borrowed), context, setup).Document();
+}
+
+void FlowPageCountLine(QVector<DocItem> &items, qsizetype first, const QVector<FontSpec> &fonts)
+{
+    static const QStringList names = {QStringLiteral("lblPage"), QStringLiteral("txtPageNumber"),
+                                      QStringLiteral("lblOf"), QStringLiteral("txtPageCount")};
+    std::array<DocItem *, 4> parts{};
+    for (qsizetype i = first; i < items.size(); ++i) {
+        const int at = int(names.indexOf(items[i].name));
+        if (at >= 0 && items[i].kind == DocItem::Kind::Text)
+            parts[size_t(at)] = &items[i];
+    }
+    for (DocItem *part : parts)
+        if (!part)
+            return;
+    const auto metrics = [&](const DocItem &item) {
+        return QFontMetricsF(MakeFont(item.font < fonts.size() ? fonts[item.font] : FontSpec()));
+    };
+    std::array<int, 4> widths{};
+    for (size_t i = 0; i < parts.size(); ++i)
+        widths[i] = qCeil(metrics(*parts[i]).horizontalAdvance(parts[i]->text));
+    const int blank = qCeil(metrics(*parts[0]).horizontalAdvance(QLatin1Char(' ')));
+    // Where the number starts as laid out: centred in its box unless aligned otherwise.
+    const auto startOf = [&](size_t i) {
+        const DocItem &item = *parts[i];
+        if (item.alignment & Qt::AlignHCenter)
+            return item.Left() + (item.Width() - widths[i]) / 2;
+        if (item.alignment & Qt::AlignRight)
+            return item.Left() + item.Width() - widths[i];
+        return item.Left();
+    };
+    const bool fits = widths[1] <= parts[1]->Width() && widths[3] <= parts[3]->Width()
+                      && startOf(1) >= parts[0]->Left() + widths[0] + blank;
+    if (fits)
+        return;
+    int x = parts[0]->Left();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        DocItem &item = *parts[i];
+        item.rect = QRect(x, item.Top(), widths[i] + 1, item.rect.height());
+        item.alignment = (item.alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+        x += widths[i] + 1 + blank;
+    }
 }
 
 } // namespace Reports

@@ -112,4 +112,9 @@ private:
 ReportDocument Paginate(const ReportLayout &layout, const ReportRecordSet *rows, const RenderContext &context,
                         const PageSetup &setup);
 
+// "Page n of m" as four texts (lblPage, txtPageNumber, lblOf, txtPageCount) in the items
+// from `first` on: where a number is too wide for its box or would touch "Page", the four
+// are set one after another, a blank apart, so that a number of any size prints whole.
+void FlowPageCountLine(QVector<DocItem> &items, qsizetype first, const QVector<FontSpec> &fonts);
+
 } // namespace Reports

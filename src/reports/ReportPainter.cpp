@@ -24,8 +24,6 @@
 
 namespace Reports {
 
-namespace {
-
 // Fonts are sized in pixels of the twip coordinate system, so text has the same size
 // on every device whatever its resolution.
 QFont MakeFont(const FontSpec &spec)
@@ -37,6 +35,8 @@ QFont MakeFont(const FontSpec &spec)
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
+
+namespace {
 
 int TextFlags(const DocItem &item)
 {

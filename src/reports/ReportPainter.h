@@ -69,6 +69,9 @@ private:
 };
 
 // Paints one page of a document into the target rectangle of any painter.
+// The font a text of the document is drawn in, sized in twips (its pixels).
+QFont MakeFont(const FontSpec &spec);
+
 void PaintPage(QPainter &painter, const ReportDocument &document, int page, const QRectF &target);
 
 // The document's paper without margins: pages are painted edge to edge.

@@ -218,6 +218,8 @@ private slots:
 
     void openingAgainShowsCurrentDataInOneWindow();
     void closingTheWindowUnloadsTheReport();
+    void pageNumbersOfAnySizePrintWhole_data();
+    void pageNumbersOfAnySizePrintWhole();
     void keysCloseTheWindow_data();
     void keysCloseTheWindow();
     void previewPagesAndZooms();
@@ -1193,6 +1195,73 @@ void TestReports::openingAgainShowsCurrentDataInOneWindow()
     QVERIFY(OpenReport(ReportId::Profile, QStringLiteral("C-2")));
     QCOMPARE(windowOf(ReportId::Profile)->Document().TextsOf(QStringLiteral("txtLawnName")), QStringList{"Bob Cole"});
     QCOMPARE(windowOf(ReportId::Profile)->windowTitle(), QStringLiteral("Turfwise  -  Customer Profile"));
+}
+
+void TestReports::pageNumbersOfAnySizePrintWhole_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("small, as laid out") << "7" << "63" << false;
+    QTest::newRow("four digits") << "2942" << "2942" << true;
+    QTest::newRow("five digits") << "10000" << "10085" << true;
+    QTest::newRow("seven digits") << "1234567" << "1234567" << true;
+}
+
+// "Page n of m" keeps its blanks and every digit whatever the size of the numbers: the
+// four texts never overlap and each is as wide as it is written.
+void TestReports::pageNumbersOfAnySizePrintWhole()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, count);
+    QFETCH(bool, moved);
+    Seed::AddAccount(store(), {QStringLiteral("C-1")});
+    const auto document = BuildReport(ReportId::Accounts);
+    QVERIFY(document);
+    // The page footer's line: the last of the page's items.
+    QVector<DocItem> all = document->pages.at(0).items;
+    qsizetype footer = 0;
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (all[i].name == QLatin1String("lblPage"))
+            footer = i;
+    QVector<DocItem> items = all.mid(footer);
+    const QStringList names{"lblPage", "txtPageNumber", "lblOf", "txtPageCount"};
+    QVector<QRect> before;
+    for (DocItem &item : items) {
+        if (item.name == QLatin1String("txtPageNumber"))
+            item.text = number;
+        if (item.name == QLatin1String("txtPageCount"))
+            item.text = count;
+    }
+    for (const QString &name : names)
+        for (const DocItem &item : items)
+            if (item.name == name)
+                before << item.rect;
+    QCOMPARE(before.size(), 4);
+    FlowPageCountLine(items, 0, document->fonts);
+    QVector<const DocItem *> line;
+    for (const QString &name : names)
+        for (const DocItem &item : items)
+            if (item.name == name)
+                line << &item;
+    int previousEnd = -1;
+    for (int i = 0; i < 4; ++i) {
+        const DocItem &item = *line[i];
+        const QFontMetricsF metrics(MakeFont(document->fonts.value(item.font)));
+        const double width = metrics.horizontalAdvance(item.text);
+        QVERIFY2(width <= item.Width(), qPrintable(item.text));
+        double start = item.Left();
+        if (item.alignment & Qt::AlignHCenter)
+            start += (item.Width() - width) / 2;
+        else if (item.alignment & Qt::AlignRight)
+            start += item.Width() - width;
+        // A blank at least between one text and the next.
+        if (previousEnd >= 0)
+            QVERIFY2(start >= previousEnd + metrics.horizontalAdvance(QLatin1Char(' ')) - 1, qPrintable(item.text));
+        previousEnd = int(start + width);
+        if (i > 0 || !moved)
+            QCOMPARE(item.rect != before[i], moved);
+    }
 }
 
 void TestReports::keysCloseTheWindow_data()
