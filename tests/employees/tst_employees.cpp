@@ -438,6 +438,14 @@ void TestEmployees::addWindowOpens()
     QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 8, date->height() / 2));
     QTest::keyClicks(date, QStringLiteral("07041974"));
     QCOMPARE(date->displayText(), QStringLiteral("07/04/1974"));
+
+    // Dates as they are written: a separator fills a part out and moves on.
+    for (const auto &[typed, shown] : {std::pair{"6/2/1995", "06/02/1995"}, std::pair{"6-2-1995", "06/02/1995"},
+                                       std::pair{"06/02/1995", "06/02/1995"}, std::pair{"12/5/1980", "12/05/1980"},
+                                       std::pair{"06021995", "06/02/1995"}}) {
+        TypeInto(date, QString::fromLatin1(typed));
+        QCOMPARE(date->displayText(), QString::fromLatin1(shown));
+    }
 }
 
 void TestEmployees::addPacksEveryPosition()

@@ -52,6 +52,49 @@ private:
     QLineEdit *m_box;
 };
 
+// The masked date box takes a date as it is written, 6/2/1995: a separator typed after
+// a part's first digit fills that part out with a leading 0 and moves to the next part,
+// as the mask's fixed places would otherwise take the separator for nothing and the
+// next digits for the wrong part.
+class MaskedDateTyping : public QObject
+{
+public:
+    explicit MaskedDateTyping(QLineEdit *box) : QObject(box), m_box(box) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_box || event->type() != QEvent::KeyPress)
+            return false;
+        const QString typed = static_cast<QKeyEvent *>(event)->text();
+        if (typed.size() != 1 || !typed.at(0).isPrint() || typed.at(0).isLetterOrNumber() || typed.at(0).isSpace())
+            return false;
+        QString shown = m_box->displayText();
+        const int cursor = m_box->cursorPosition();
+        // The part the caret is in: from after the previous separator to the next.
+        int start = cursor;
+        while (start > 0 && (shown.at(start - 1).isDigit() || shown.at(start - 1) == u'_'))
+            --start;
+        int end = cursor;
+        while (end < shown.size() && (shown.at(end).isDigit() || shown.at(end) == u'_'))
+            ++end;
+        const QString part = shown.mid(start, end - start);
+        QString digits = part;
+        digits.remove(u'_');
+        if (end < shown.size() && !digits.isEmpty() && digits.size() < part.size()) {
+            shown.replace(start, part.size(), digits.rightJustified(part.size(), u'0'));
+            m_box->setText(shown.replace(u'_', u' '));
+            m_box->setCursorPosition(end + 1);
+        }
+        // Any other separator (one at a part's start, or after a full part) moves nowhere
+        // the mask does not move by itself.
+        return true;
+    }
+
+private:
+    QLineEdit *m_box;
+};
+
 constexpr int BoxLength = 35;
 constexpr int NotesLength = 254;
 
@@ -199,6 +242,7 @@ QWidget *EmployeeEditor::BuildFields()
         m_dateBox->setObjectName(QStringLiteral("mskBox"));
         m_dateBox->setInputMask(DateMask(QLocale()));
         m_dateBox->installEventFilter(new EmptyMaskCaret(m_dateBox));
+        m_dateBox->installEventFilter(new MaskedDateTyping(m_dateBox));
     } else {
         // A plain box: the date as text, any length.
         m_dateBox->setObjectName(QStringLiteral("txtBox15"));
