@@ -127,15 +127,20 @@ void TestKeyboard::typedDates_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QDate>("expected");
+    QTest::addColumn<int>("leave");
 
     const QDate february(2027, 2, 1);
     const QList<std::pair<const char *, const char *>> windows = {
         {"billing run", "datBox"}, {"work for a day", "datBox"}, {"add equipment", "datBox1"}, {"add customer", "datBox"}};
     for (const auto &[window, box] : windows) {
-        for (const char *typed : {"2/1/2027", "02/01/2027", "2-1-2027", "2.1.2027", "2/1/27", "02012027"})
-            QTest::addRow("%s: %s", window, typed) << window << box << typed << february;
-        QTest::addRow("%s: 12/31/2026", window) << window << box << "12/31/2026" << QDate(2026, 12, 31);
-        QTest::addRow("%s: 11/9/26", window) << window << box << "11/9/26" << QDate(2026, 11, 9);
+        for (const char *typed : {"2/1/2027", "02/01/2027", "2-1-2027", "2.1.2027", "2/1/27", "02012027"}) {
+            QTest::addRow("%s: %s, Tab", window, typed) << window << box << typed << february << int(Qt::Key_Tab);
+            QTest::addRow("%s: %s, Enter", window, typed) << window << box << typed << february << int(Qt::Key_Return);
+        }
+        QTest::addRow("%s: 12/31/2026", window) << window << box << "12/31/2026" << QDate(2026, 12, 31) << int(Qt::Key_Tab);
+        QTest::addRow("%s: 11/9/26", window) << window << box << "11/9/26" << QDate(2026, 11, 9) << int(Qt::Key_Tab);
+        // What is not a date is not taken: the box keeps the date it had (null: as opened).
+        QTest::addRow("%s: letters", window) << window << box << "ab/cd/efgh" << QDate() << int(Qt::Key_Tab);
     }
 }
 
@@ -145,6 +150,7 @@ void TestKeyboard::typedDates()
     QFETCH(QString, box);
     QFETCH(QString, typed);
     QFETCH(QDate, expected);
+    QFETCH(int, leave);
 
     QPointer<QWidget> opened;
     if (window == QLatin1String("billing run"))
@@ -163,11 +169,18 @@ void TestKeyboard::typedDates()
     QVERIFY(date);
     QVERIFY(qobject_cast<DateBox *>(date));
 
+    const QDate opening = date->date();
     date->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(date, typed);
-    QTest::keyClick(date, Qt::Key_Tab);
-    QCOMPARE(date->date(), expected);
-    // One Tab leaves the box, whichever part it was in.
+    QTest::keyClick(date, Qt::Key(leave));
+    QCOMPARE(date->date(), expected.isValid() ? expected : opening);
+    // One Tab (or Enter, along the window's Enter chain: the billing run has none, and its
+    // Enter bills nothing) leaves the box, whichever part it was in.
+    if (leave == Qt::Key_Return && window == QLatin1String("billing run")) {
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(date));
+        delete opened.data();
+        return;
+    }
     QVERIFY(QApplication::focusWidget() != date);
     QVERIFY(!date->isAncestorOf(QApplication::focusWidget()));
     delete opened.data();
