@@ -170,7 +170,8 @@ void TestKeyboard::typedDates()
     QVERIFY(qobject_cast<DateBox *>(date));
 
     const QDate opening = date->date();
-    date->setFocus(Qt::TabFocusReason);
+    // Reached with Tab, or back with Shift+Tab: either way typing starts at the first part.
+    date->setFocus(leave == Qt::Key_Tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     QTest::keyClicks(date, typed);
     QTest::keyClick(date, Qt::Key(leave));
     QCOMPARE(date->date(), expected.isValid() ? expected : opening);

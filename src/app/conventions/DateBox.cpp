@@ -1,5 +1,6 @@
 #include "app/conventions/DateBox.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -72,6 +73,12 @@ void DateBox::focusInEvent(QFocusEvent *event)
 {
     m_movedOn = false;
     QDateEdit::focusInEvent(event);
+    // A date is typed from its first part, however the box was reached: Shift+Tab would
+    // otherwise leave the caret in the year, and 1/4/2027 would become a year.
+    if (event->reason() != Qt::MouseFocusReason && sectionCount() > 0) {
+        setCurrentSectionIndex(0);
+        setSelectedSection(sectionAt(0));
+    }
 }
 
 void DateBox::focusOutEvent(QFocusEvent *event)
