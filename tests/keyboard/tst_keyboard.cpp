@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -10,6 +11,7 @@
 #include "app/conventions/DateBox.h"
 #include "app/frmMain.h"
 #include "app/frmRestore.h"
+#include "forms/utilities/frmImport.h"
 #include "app/conventions/TaskWindows.h"
 #include "store/RecordStore.h"
 #include "support/TestInstall.h"
@@ -245,11 +247,22 @@ void TestKeyboard::accessLettersNeverClash()
     for (const auto &[name, factory] : windows)
         walk(QString::fromLatin1(name), factory());
     {
+        // The import window asks for its file as it opens.
+        const QString file = m_install->Path(QStringLiteral("accounts.csv"));
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write("Last Name,First Name,Address,City,State,Zip,Phone,Fee,Schedule\r\nLowe,Arlo,1 Oak,Springfield,IL,62701,555,25,Weekly\r\n");
+        csv.close();
+        const frmImport::FileChooser previous = frmImport::SetFileChooser([file](QWidget *, const QString &) { return file; });
+        walk(QStringLiteral("frmImport"), TaskWindows::CreateImportCustomers());
+        frmImport::SetFileChooser(previous);
+    }
+    {
         auto *restore = new frmRestore;
         restore->Load();
         walk(QStringLiteral("frmRestore"), restore);
     }
-    QCOMPARE(walked, int(windows.size()) + 1);
+    QCOMPARE(walked, int(windows.size()) + 2);
     if (!faults.isEmpty())
         QFAIL(qPrintable(faults.join(QLatin1Char('\n'))));
 }
