@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 
 QString ServerSettings::Describe() const
@@ -68,6 +70,33 @@ bool StoreLocation::ReadServerSettings(const QString &iniFile, ServerSettings *s
             *error = QStringLiteral("The server settings %1 were not found.").arg(QDir::toNativeSeparators(iniFile));
         return false;
     }
+    // A password anywhere in the file, under any key that names one, in any case and any
+    // section, or inside a value written libpq's way ("office password=x"), refuses the
+    // file: it would be used to log in and could be shown in a description.
+    {
+        QFile raw(iniFile);
+        if (!raw.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("The server settings %1 cannot be read.").arg(QDir::toNativeSeparators(iniFile));
+            return false;
+        }
+        static const QRegularExpression secret(QStringLiteral("(pass(word|file)?|pwd)\\s*[=:]"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression secretKey(QStringLiteral("^\\s*[^=]*(pass|pwd)[^=]*="),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        while (!raw.atEnd()) {
+            const QString line = QString::fromUtf8(raw.readLine());
+            if (line.trimmed().startsWith(u'#') || line.trimmed().startsWith(u';'))
+                continue;
+            if (secretKey.match(line).hasMatch() || secret.match(line).hasMatch()) {
+                if (error)
+                    *error = QStringLiteral("The server settings %1 hold a password. Passwords go in ~/.pgpass or "
+                                            "the libpq service file.")
+                                 .arg(QDir::toNativeSeparators(iniFile));
+                return false;
+            }
+        }
+    }
     QSettings ini(iniFile, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError) {
         if (error)
@@ -97,13 +126,6 @@ bool StoreLocation::ReadServerSettings(const QString &iniFile, ServerSettings *s
                              .arg(QDir::toNativeSeparators(iniFile), port);
             return false;
         }
-    }
-    if (!value("password").isEmpty()) {
-        if (error)
-            *error = QStringLiteral("The server settings %1 hold a password. Remove it: keep passwords in the "
-                                    "PostgreSQL password file (~/.pgpass) or a service file instead.")
-                         .arg(QDir::toNativeSeparators(iniFile));
-        return false;
     }
     if (s.dbname.isEmpty() && s.service.isEmpty()) {
         if (error)

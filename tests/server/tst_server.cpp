@@ -472,7 +472,12 @@ void TestServer_::serverSettingsAreRead_data()
                                << "the database of the PostgreSQL service turfwise";
     QTest::newRow("no database") << QByteArray("host=db.office\n") << false << "";
     QTest::newRow("a bad port") << QByteArray("dbname=x\nport=http\n") << false << "";
-    QTest::newRow("a password") << QByteArray("dbname=x\npassword=secret\n") << false << "";
+    // A password in any spelling, anywhere, refuses the file, and is never shown.
+    for (const char *ini : {"dbname=x\npassword=SECRET\n", "service=office password=SECRET\n",
+                            "dbname=x\nPassword=SECRET\n", "dbname=x\nPASSWORD=SECRET\n",
+                            "[Server]\ndbname=x\npassword=SECRET\n", "dbname=x\npwd=SECRET\n",
+                            "dbname=x\npassfile=/tmp/SECRET\n", "dbname=x\nuser=olive\nPGPASSWORD = SECRET\n"})
+        QTest::addRow("a password: %s", ini) << QByteArray(ini) << false << "";
 }
 
 void TestServer_::serverSettingsAreRead()
@@ -493,6 +498,12 @@ void TestServer_::serverSettingsAreRead()
         QCOMPARE(where.Describe(), described);
     else
         QVERIFY(!RecordStore::Open(where));
+    if (ini.contains("SECRET")) {
+        QVERIFY2(where.Problem().contains(QLatin1String("Passwords go in ~/.pgpass or the libpq service file")),
+                 qPrintable(where.Problem()));
+        QVERIFY(!where.Problem().contains(QLatin1String("SECRET")));
+        QVERIFY(!where.Describe().contains(QLatin1String("SECRET")));
+    }
     // Without the settings file the installation uses its database file.
     QVERIFY(QFile::remove(f.fileName()));
     QCOMPARE(StoreLocation::ForInstallFolder(dir.path()).File(), dir.filePath(QStringLiteral("lawn/turfwise.twd")));
