@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(cmake g++ make qt6-base-dev libqt6sql6-sqlite qt6-qpa-plugins libgl-dev
           zlib1g-dev poppler-utils fonts-liberation sqlite3 xvfb xauth
           libqt6sql6-psql postgresql
+          python3                # a writer killed inside its transaction, in the safety tests
           imagemagick xdotool)   # the last two: screenshots driven under Xvfb
 missing=()
 for p in "${packages[@]}"; do
