@@ -958,12 +958,8 @@ int runBill(const Command &c, const QString &home)
     QHash<QString, const BillingPlan::Line *> lineOf;
     for (const BillingPlan::Line *line : billed)
         lineOf.insert(line->account.lawnId, line);
-    double charges = 0;
-    double total = 0;
     for (qsizetype i = 0; i < ids.size(); ++i) {
         const InvoiceAmounts &a = amounts[std::size_t(i)];
-        charges += a[Inv::CurrentCharge];
-        total += a[Inv::InvoiceAmount];
         const BillingPlan::Line *line = lineOf.value(billedIds.value(i));
         out() << ids.value(i) << ' ' << billedIds.value(i) << ' ' << (line ? line->account.company : QString()) << ": "
               << plainAmount(a[Inv::CurrentCharge]) << " + " << plainAmount(a[Inv::PastDueAmount]) << " past due = "
@@ -975,7 +971,7 @@ int runBill(const Command &c, const QString &home)
         out().flush();
         return failure(QStringLiteral("no invoice was written for %1").arg(month));
     }
-    const QString totals = BillingPlan::TotalsText(int(ids.size()), charges, total);
+    const QString totals = BillingPlan::TotalsText(amounts);
     if (dryRun)
         out() << "Nothing was written (--dry-run): " << totals << " (dated " << dateText << ").\n";
     else

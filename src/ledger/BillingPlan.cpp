@@ -76,7 +76,8 @@ std::vector<Line> Make(const RecordSet &accounts, const RecordSet &invoiceMonths
         line.start = cStart < 0 ? QDate() : row.value(cStart).toDate();
         const Ledger::Schedule due = Ledger::ScheduleOf(line.schedule);
         line.nextDue = Ledger::NextDue(line.start, due, firstOfMonth);
-        line.dueInMonth = Ledger::DueInMonth(line.start, due, date);
+        line.dueInMonth = line.nextDue.isValid() && line.nextDue.year() == date.year()
+                          && line.nextDue.month() == date.month();
         line.refusal = AmountRefusal(line, line.fee);
         const auto found = invoiced.constFind(line.account.lawnId);
         if (found != invoiced.constEnd()) {
@@ -111,6 +112,17 @@ QString TotalsText(int invoices, double charges, double withPastDue)
         .arg(invoices == 1 ? QStringLiteral("1 invoice") : QStringLiteral("%1 invoices").arg(invoices),
              Format::Number(Format::RoundToCents(charges), pattern),
              Format::Number(Format::RoundToCents(withPastDue), pattern));
+}
+
+QString TotalsText(const std::vector<InvoiceAmounts> &invoices)
+{
+    double charges = 0;
+    double withPastDue = 0;
+    for (const InvoiceAmounts &a : invoices) {
+        charges += a[Inv::CurrentCharge];
+        withPastDue += a[Inv::InvoiceAmount];
+    }
+    return TotalsText(int(invoices.size()), charges, withPastDue);
 }
 
 QString ShortList(const QStringList &ids)

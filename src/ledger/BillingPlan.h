@@ -65,6 +65,8 @@ QString ChargeRefusal(int row, const Line &line);
 // The run's totals as the window and the command line say them: "23 invoices, new
 // charges 2,136.00; with amounts past due, 2,253.00".
 QString TotalsText(int invoices, double charges, double withPastDue);
+// The same for the invoices a run stored (or plans): their count, charges and amounts.
+QString TotalsText(const std::vector<InvoiceAmounts> &invoices);
 
 // Identifiers in a message: the first ten, then "... and 13 more".
 QString ShortList(const QStringList &ids);

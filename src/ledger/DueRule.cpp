@@ -98,13 +98,4 @@ QDate NextDue(const QDate &start, Schedule schedule, const QDate &from)
     return {};
 }
 
-bool DueInMonth(const QDate &start, Schedule schedule, const QDate &day)
-{
-    if (!day.isValid())
-        return false;
-    const QDate first(day.year(), day.month(), 1);
-    const QDate due = NextDue(start, schedule, first);
-    return due.isValid() && due.year() == day.year() && due.month() == day.month();
-}
-
 } // namespace Ledger

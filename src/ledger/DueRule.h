@@ -26,7 +26,4 @@ bool IsDue(const QDate &start, Schedule schedule, const QDate &day);
 // (a schedule word the rule does not know, or no valid start). Agrees with IsDue.
 QDate NextDue(const QDate &start, Schedule schedule, const QDate &from);
 
-// Whether the account falls due on at least one day of the month that `day` lies in.
-bool DueInMonth(const QDate &start, Schedule schedule, const QDate &day);
-
 } // namespace Ledger

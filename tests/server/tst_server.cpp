@@ -53,6 +53,14 @@ InvoiceAmounts amounts(double charge, double pastDue, double seen)
     return a;
 }
 
+// A test that runs once on an installation's file and once on one that names the server.
+void BothEngines()
+{
+    QTest::addColumn<bool>("onServer");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
 ProfileUpdateFields profileUpdate(const QString &business)
 {
     ProfileUpdateFields f;
@@ -724,9 +732,7 @@ void TestServer_::anotherComputersLockIsWaitedFor()
 
 void TestServer_::fourWritersAtOnce_data()
 {
-    QTest::addColumn<bool>("onServer");
-    QTest::newRow("file") << false;
-    QTest::newRow("server") << true;
+    BothEngines();
 }
 
 void TestServer_::fourWritersAtOnce()
@@ -790,9 +796,7 @@ void TestServer_::fourWritersAtOnce()
 
 void TestServer_::billingRunsAtOnceBillEachAccountOnce_data()
 {
-    QTest::addColumn<bool>("onServer");
-    QTest::newRow("file") << false;
-    QTest::newRow("server") << true;
+    BothEngines();
 }
 
 void TestServer_::billingRunsAtOnceBillEachAccountOnce()

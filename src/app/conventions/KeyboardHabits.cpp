@@ -22,7 +22,7 @@ namespace {
 class EnterChoosesNothing : public QObject
 {
 public:
-    EnterChoosesNothing(KeyedList *list, bool spaceClicks) : QObject(list), m_list(list), m_spaceClicks(spaceClicks) {}
+    explicit EnterChoosesNothing(KeyedList *list) : QObject(list), m_list(list) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -31,7 +31,7 @@ protected:
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
                 return true;
-            if (key == Qt::Key_Space && m_spaceClicks) {
+            if (key == Qt::Key_Space) {
                 const QString chosen = m_list->KeyOf(m_list->currentItem());
                 if (!chosen.isEmpty()) {
                     m_list->setCurrentItem(m_list->currentItem());
@@ -45,7 +45,6 @@ protected:
 
 private:
     KeyedList *m_list;
-    bool m_spaceClicks;
 };
 
 class EnterPresses : public QObject
@@ -187,9 +186,9 @@ void LimitNotes(QPlainTextEdit *box, int limit)
     Limit(box->document(), limit);
 }
 
-void ChooseByClickOnly(KeyedList *list, bool spaceClicks)
+void ChooseByClickOnly(KeyedList *list)
 {
-    list->installEventFilter(new EnterChoosesNothing(list, spaceClicks));
+    list->installEventFilter(new EnterChoosesNothing(list));
 }
 
 } // namespace KeyboardHabits

@@ -19,8 +19,8 @@ void PressOnEnter(QAbstractButton *button);
 
 // A list whose rows are chosen by a click: Enter chooses nothing (it reaches neither the
 // list nor the window), and Space is the keyboard's click on the highlighted row
-// (RowChosen), unless spaceClicks is false.
-void ChooseByClickOnly(KeyedList *list, bool spaceClicks = true);
+// (RowChosen), so that an owner working by keyboard alone can choose too.
+void ChooseByClickOnly(KeyedList *list);
 
 // A notes box keeps at most limit characters of what is typed or pasted into it: the part
 // of a new entry that does not fit is dropped, and nothing already there is lost (a stored

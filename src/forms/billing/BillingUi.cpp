@@ -3,7 +3,6 @@
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -12,7 +11,6 @@
 
 #include "app/conventions/DateBox.h"
 #include "app/conventions/EntryBox.h"
-#include "app/conventions/KeyboardHabits.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/TaskWindowFrame.h"
 #include "format/Format.h"
@@ -70,11 +68,6 @@ QLineEdit *AmountBox(const QString &name, QWidget *parent, int width)
 QDateEdit *DateBox(const QString &name, QWidget *parent)
 {
     return new ::DateBox(name, parent);
-}
-
-void ChooseByClickOnly(KeyedList *list, bool spaceClicks)
-{
-    KeyboardHabits::ChooseByClickOnly(list, spaceClicks);
 }
 
 QLabel *HiddenValue(const QString &name, QWidget *parent)

@@ -44,12 +44,6 @@ QLineEdit *AmountBox(const QString &name, QWidget *parent, int width);
 // A date picker that Tab leaves in one step, like every other field; inside it the
 // caret moves with the arrow keys, and a section typed in full moves on to the next.
 QDateEdit *DateBox(const QString &name, QWidget *parent);
-// A row of the list is chosen by a click alone: Enter on the highlighted row chooses
-// nothing (Space and the arrow keys only move the highlight).
-// With spaceClicks, Space on the highlighted row chooses it as a click does, so that an
-// owner working by keyboard alone can bill an account and take its payment.
-void ChooseByClickOnly(KeyedList *list, bool spaceClicks = false);
-
 // A label kept hidden that carries an identifier for the window's own use.
 QLabel *HiddenValue(const QString &name, QWidget *parent);
 

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/conventions/Clock.h"
+#include "app/conventions/KeyboardHabits.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/StoreFailure.h"
@@ -112,7 +113,7 @@ frmAccountHistory::frmAccountHistory(QWidget *parent)
     outer->addLayout(BillingUi::ButtonRow({cmdPreview, cmdPrint, cmdInvoice, cmdVoid, cmdExit}));
 
     // An account is chosen by a click (or Space): moving through the list only highlights.
-    BillingUi::ChooseByClickOnly(lvLawns, true);
+    KeyboardHabits::ChooseByClickOnly(lvLawns);
     connect(lvLawns, &KeyedList::RowChosen, this, &frmAccountHistory::SelectAccount);
     connect(cmdPreview, &QPushButton::clicked, this, &frmAccountHistory::PreviewStatement);
     connect(cmdPrint, &QPushButton::clicked, this, &frmAccountHistory::PrintStatement);

@@ -15,6 +15,7 @@
 #include "app/conventions/Clock.h"
 #include "app/conventions/EnterNavigation.h"
 #include "app/conventions/FieldRefusal.h"
+#include "app/conventions/KeyboardHabits.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/NextIdentifier.h"
@@ -128,7 +129,7 @@ frmAddInvoice::frmAddInvoice(QWidget *parent)
         setTabOrder(order[i], order[i + 1]);
 
     // A row is chosen by a click; the keyboard only moves the highlight.
-    BillingUi::ChooseByClickOnly(lvLawns, true);
+    KeyboardHabits::ChooseByClickOnly(lvLawns);
     connect(lvLawns, &KeyedList::RowChosen, this, &frmAddInvoice::SelectAccount);
     connect(txtBox[0], &QLineEdit::textChanged, this, &frmAddInvoice::UpdateInvoiceAmount);
     connect(txtBox[1], &QLineEdit::textChanged, this, &frmAddInvoice::UpdateInvoiceAmount);

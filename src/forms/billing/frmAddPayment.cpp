@@ -11,6 +11,7 @@
 
 #include "app/conventions/Clock.h"
 #include "app/conventions/FieldRefusal.h"
+#include "app/conventions/KeyboardHabits.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/StoreFailure.h"
@@ -121,7 +122,7 @@ frmAddPayment::frmAddPayment(QWidget *parent)
         setTabOrder(order[i], order[i + 1]);
 
     // A row is chosen by a click; the keyboard only moves the highlight.
-    BillingUi::ChooseByClickOnly(lvLawns, true);
+    KeyboardHabits::ChooseByClickOnly(lvLawns);
     connect(lvLawns, &KeyedList::RowChosen, this, &frmAddPayment::SelectAccount);
     connect(cmdSave, &QPushButton::clicked, this, &frmAddPayment::Save);
     connect(cmdClear, &QPushButton::clicked, this, &frmAddPayment::Clear);

@@ -194,7 +194,6 @@ bool frmBillingRun::LoadBillingList(const QHash<QString, bool> *keep)
             if (line.billed) {
                 // Billed this month: the run passes it by, whatever is clicked.
                 lvLawns->SetCheckLocked(lawnId, true);
-                line.checked = false;
                 continue;
             }
             if (keep && keep->contains(lawnId))
@@ -375,13 +374,8 @@ void frmBillingRun::CreateInvoices()
 
     // The month is billed now: the list says so, with what was stored, before anything else
     // is asked; Enter from here on closes the window rather than billing anything.
-    double charges = 0;
-    double total = 0;
-    for (std::size_t i = 0; i < run.amounts.size(); ++i) {
+    for (std::size_t i = 0; i < run.amounts.size(); ++i)
         m_stored.insert(run.accounts.value(int(i)), run.amounts[i]);
-        charges += run.amounts[i][Inv::CurrentCharge];
-        total += run.amounts[i][Inv::InvoiceAmount];
-    }
     LoadBillingList(&left);
     cmdExit->setFocus();
     const QString skipped =
@@ -393,7 +387,7 @@ void frmBillingRun::CreateInvoices()
     const QString range =
         run.issued.size() == 1 ? run.issued.first() : run.issued.first() + QStringLiteral(" to ") + run.issued.last();
     const QString text = QStringLiteral("%1Saved %2: %3. \n\nDo you want to preview the new statements? ")
-                             .arg(skipped, range, BillingPlan::TotalsText(int(run.issued.size()), charges, total));
+                             .arg(skipped, range, BillingPlan::TotalsText(run.amounts));
     if (ShowMessage(this, text, MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Invoices Saved"),
                     MsgAnswer::Yes)
             == MsgAnswer::Yes

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/conventions/KeyboardHabits.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/StoreFailure.h"
@@ -88,7 +89,7 @@ frmDeleteInvoice::frmDeleteInvoice(QWidget *parent)
 
     // Only a click chooses the invoice to delete: moving through the list with the
     // keyboard chooses nothing.
-    BillingUi::ChooseByClickOnly(lvInvoices, true);
+    KeyboardHabits::ChooseByClickOnly(lvInvoices);
     connect(lvInvoices, &KeyedList::RowChosen, this, &frmDeleteInvoice::SelectInvoice);
     connect(cmdDelete, &QPushButton::clicked, this, &frmDeleteInvoice::Delete);
     connect(cmdClear, &QPushButton::clicked, this, &frmDeleteInvoice::Clear);

@@ -85,7 +85,7 @@ frmDeleteLawn::frmDeleteLawn()
 
     // Only a click, or Space on the highlighted row, chooses an account: moving through the
     // list with the keyboard chooses nothing for deletion, and Enter chooses nothing.
-    KeyboardHabits::ChooseByClickOnly(lvLawns, true);
+    KeyboardHabits::ChooseByClickOnly(lvLawns);
     connect(lvLawns, &KeyedList::clicked, this, &frmDeleteLawn::ShowChosenAccount);
     connect(lvLawns, &KeyedList::RowChosen, this, &frmDeleteLawn::ShowChosenAccount);
     connect(cmdDelete, &QPushButton::clicked, this, &frmDeleteLawn::Delete);

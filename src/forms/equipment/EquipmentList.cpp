@@ -1,19 +1,10 @@
 #include "forms/equipment/EquipmentList.h"
 
-#include <QKeyEvent>
-
-#include "app/conventions/KeyboardHabits.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/ListLoading.h"
 #include "format/Format.h"
 
 namespace EquipmentList {
-
-
-void ChooseByClickOnly(KeyedList *list)
-{
-    KeyboardHabits::ChooseByClickOnly(list, true);
-}
 
 QString CellText(const RecordSet &rs, const QString &column)
 {

@@ -16,10 +16,6 @@ namespace EquipmentList {
 // that cannot be read or a repeated key: the error box. True when rows were added.
 bool Fill(QWidget *window, KeyedList *list, RecordSet (RecordStore::*listing)(), const QStringList &columns);
 
-// A row of these lists is chosen by a click only: the keys move the highlight, and Enter
-// on the highlighted row chooses nothing (the list would otherwise load it).
-void ChooseByClickOnly(KeyedList *list);
-
 // A stored field as the lists show it: dates in the short date form, the cost with
 // "###,##0.#0", everything else as its text.
 QString CellText(const RecordSet &rs, const QString &column);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/conventions/KeyboardHabits.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/TaskWindowFrame.h"
@@ -76,7 +77,7 @@ frmDeleteEquipment::frmDeleteEquipment(QWidget *parent)
     layout->addLayout(TaskWindowFrame::ButtonRow({cmdDelete, cmdClear, cmdExit}));
     TaskWindowFrame::FixSize(this);
 
-    EquipmentList::ChooseByClickOnly(lvEquip);
+    KeyboardHabits::ChooseByClickOnly(lvEquip);
     connect(lvEquip, &KeyedList::RowChosen, this, &frmDeleteEquipment::SelectRecord);
     connect(cmdDelete, &QPushButton::clicked, this, &frmDeleteEquipment::Delete);
     connect(cmdClear, &QPushButton::clicked, this, &frmDeleteEquipment::Clear);

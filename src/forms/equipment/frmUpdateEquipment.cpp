@@ -7,6 +7,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "app/conventions/KeyboardHabits.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/StoreFailure.h"
@@ -84,7 +85,7 @@ frmUpdateEquipment::frmUpdateEquipment(QWidget *parent)
     setTabOrder(cmdSave, cmdClear);
     setTabOrder(cmdClear, cmdExit);
 
-    EquipmentList::ChooseByClickOnly(lvEquip);
+    KeyboardHabits::ChooseByClickOnly(lvEquip);
     connect(lvEquip, &KeyedList::RowChosen, this, &frmUpdateEquipment::SelectRecord);
     connect(cmdSave, &QPushButton::clicked, this, &frmUpdateEquipment::Save);
     connect(cmdDelete, &QPushButton::clicked, this, &frmUpdateEquipment::Delete);
