@@ -120,24 +120,27 @@ QString QuoteField(const QString &field)
 namespace {
 
 // One row's line, its fields quoted where needed.
-void appendLine(QString &text, const QStringList &fields)
+template <typename Fields, typename Text>
+void appendFields(QString &text, const Fields &fields, const Text &cell)
 {
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i > 0)
+    bool first = true;
+    for (const auto &field : fields) {
+        if (!first)
             text += QLatin1Char(',');
-        text += QuoteField(fields.at(i));
+        first = false;
+        text += QuoteField(cell(field));
     }
     text += QLatin1String("\r\n");
 }
 
+void appendLine(QString &text, const QStringList &fields)
+{
+    appendFields(text, fields, [](const QString &field) { return field; });
+}
+
 void appendRow(QString &text, const CsvRow &row)
 {
-    for (std::size_t i = 0; i < row.size(); ++i) {
-        if (i > 0)
-            text += QLatin1Char(',');
-        text += QuoteField(CellText(row[i]));
-    }
-    text += QLatin1String("\r\n");
+    appendFields(text, row, [](const auto &value) { return CellText(value); });
 }
 
 constexpr qsizetype kFlushChars = 1 << 16;
