@@ -322,14 +322,31 @@ void KeyedListModel::SetCheckable(bool checkable)
     endResetModel();
 }
 
+KeyedListModel::CheckState KeyedListModel::checkState(int handle) const
+{
+    if (!m_checkable || handle < 0 || size_t(handle) >= m_checked.size())
+        return CheckState::Unchecked;
+    return CheckState(m_checked[size_t(handle)]);
+}
+
+void KeyedListModel::storeCheckState(int handle, CheckState state)
+{
+    if (m_checked.size() <= size_t(handle))
+        m_checked.resize(size_t(m_keys.size()), 0);
+    m_checked[size_t(handle)] = char(state);
+    // A row held in an open batch is not shown yet.
+    if (const int position = PositionOf(handle); position >= 0)
+        emit dataChanged(index(position, 0), index(position, 0), {Qt::CheckStateRole});
+}
+
 bool KeyedListModel::IsChecked(int handle) const
 {
-    return m_checkable && handle >= 0 && size_t(handle) < m_checked.size() && m_checked[size_t(handle)] == 1;
+    return checkState(handle) == CheckState::Checked;
 }
 
 bool KeyedListModel::IsCheckLocked(int handle) const
 {
-    return m_checkable && handle >= 0 && size_t(handle) < m_checked.size() && m_checked[size_t(handle)] == 2;
+    return checkState(handle) == CheckState::Locked;
 }
 
 bool KeyedListModel::SetCheckLocked(int handle, bool locked)
@@ -339,11 +356,7 @@ bool KeyedListModel::SetCheckLocked(int handle, bool locked)
     if (IsCheckLocked(handle) == locked)
         return true;
     const bool wasChecked = IsChecked(handle);
-    if (m_checked.size() <= size_t(handle))
-        m_checked.resize(size_t(m_keys.size()), 0);
-    m_checked[size_t(handle)] = locked ? 2 : 0;
-    if (const int position = PositionOf(handle); position >= 0)
-        emit dataChanged(index(position, 0), index(position, 0), {Qt::CheckStateRole});
+    storeCheckState(handle, locked ? CheckState::Locked : CheckState::Unchecked);
     if (wasChecked)
         emit CheckChanged(handle, false);
     return true;
@@ -357,12 +370,7 @@ bool KeyedListModel::SetChecked(int handle, bool checked)
         return true;
     if (IsCheckLocked(handle))
         return false;
-    if (m_checked.size() <= size_t(handle))
-        m_checked.resize(size_t(m_keys.size()), 0);
-    m_checked[size_t(handle)] = checked ? 1 : 0;
-    // A row held in an open batch is not shown yet.
-    if (const int position = PositionOf(handle); position >= 0)
-        emit dataChanged(index(position, 0), index(position, 0), {Qt::CheckStateRole});
+    storeCheckState(handle, checked ? CheckState::Checked : CheckState::Unchecked);
     emit CheckChanged(handle, checked);
     return true;
 }

@@ -98,6 +98,10 @@ signals:
     void CellEdited(int handle, int column, const QString &text);
 
 private:
+    enum class CheckState : char { Unchecked = 0, Checked = 1, Locked = 2 };
+    CheckState checkState(int handle) const;
+    void storeCheckState(int handle, CheckState state);
+
     struct Column {
         QString header;
         ColumnKind kind = ColumnKind::Text;
@@ -131,7 +135,7 @@ private:
     QHash<Key, int> m_handles;        // key -> handle + 1
     std::vector<int> m_order;         // position -> handle, for the shown rows
     std::vector<int> m_position;      // handle -> position
-    std::vector<char> m_checked;      // by handle: 1 checked, 2 locked; rows past its end are unchecked
+    std::vector<char> m_checked;      // by handle, a CheckState; rows past its end are unchecked
     bool m_checkable = false;
     int m_editColumn = -1;
     int m_batches = 0;
