@@ -177,6 +177,16 @@ void Run(int count)
                                     .arg(defined.join(QLatin1String(", ")), csv)
                                     .toUtf8();
     const double sqliteImport = Seconds([&] { Sqlite3({anchor}, commands); });
+    // The store's own writes done by sqlite3 from those rows: the accounts into the
+    // indexed accounts table and the opening amounts beside them, in one transaction.
+    const QString listed = columns.join(QLatin1String(", "));
+    const QByteArray writes = QStringLiteral("BEGIN IMMEDIATE;\nINSERT INTO tblMain (%1) SELECT %1 FROM imported;\n"
+                                             "INSERT INTO twOpenings (LawnID, OpeningDate, PastDueAmount, AcctBalance) "
+                                             "SELECT LawnID, date('now'), PastDueAmount, AcctBalance FROM imported "
+                                             "WHERE PastDueAmount + 0 <> 0 OR AcctBalance + 0 <> 0;\nCOMMIT;\n")
+                                  .arg(listed)
+                                  .toUtf8();
+    const double sqliteWrites = Seconds([&] { Sqlite3({anchor}, writes); });
 
     const double pdf = count > 10000 ? -1 : Seconds([&] {
         QDir::setCurrent(dir.path());
@@ -195,6 +205,9 @@ void Run(int count)
                .arg(imported, 0, 'f', 3).arg(importPeak, 0, 'f', 0).arg(added).arg(previewed, 0, 'f', 3);
     out << QStringLiteral("  sqlite3 .import          %1 s   ratio %2 (goal 1.5)\n")
                .arg(sqliteImport, 0, 'f', 3).arg(imported / sqliteImport, 0, 'f', 2);
+    out << QStringLiteral("  sqlite3, the same writes %1 s   (%2 of sqlite3 .import: the indexed accounts table and "
+                          "opening amounts alone)\n")
+               .arg(sqliteWrites, 0, 'f', 3).arg(sqliteWrites / sqliteImport, 0, 'f', 2);
     if (pdf >= 0)
         out << QStringLiteral("  account-list PDF         %1 s\n").arg(pdf, 0, 'f', 3);
     out.flush();

@@ -5,9 +5,10 @@
 
 #include <QHash>
 #include <QLocale>
-#include <QRegularExpression>
 
+#include <array>
 #include <span>
+#include <unordered_map>
 
 namespace Exchange {
 
@@ -19,6 +20,11 @@ const char *const kServiceCaptions[] = {"Mow", "Edge", "Mulch", "Rake", "Vacuum"
 // A service box ticked in a spreadsheet: the stored YES, or the usual words for yes.
 QString serviceValue(const QString &text)
 {
+    // What the export writes, taken without making a folded copy.
+    if (text == QLatin1String("YES"))
+        return QStringLiteral("YES");
+    if (text == QLatin1String("NO") || text.isEmpty())
+        return QStringLiteral("NO");
     const QString t = text.trimmed().toCaseFolded();
     const bool yes = t == QLatin1String("yes") || t == QLatin1String("y") || t == QLatin1String("true")
         || t == QLatin1String("x") || t == QLatin1String("1");
@@ -137,16 +143,32 @@ struct DateShape {
     int middle = 0;
 };
 
+// Read by hand rather than by pattern: the first reading looks at every row's date.
 DateShape shapeOf(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,2})([./-])(\\d{1,2})\\2(\\d{2}|\\d{4})\\s*$"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
+    const QStringView t = QStringView(text).trimmed();
+    qsizetype i = 0;
+    const auto number = [&](int *value) {
+        const qsizetype from = i;
+        *value = 0;
+        while (i < t.size() && t.at(i).isDigit())
+            *value = *value * 10 + t.at(i++).digitValue();
+        return int(i - from);
+    };
+    int first = 0, middle = 0, year = 0;
+    if (const int n = number(&first); n < 1 || n > 2 || i >= t.size())
+        return {};
+    const QChar separator = t.at(i++);
+    if (separator != u'.' && separator != u'/' && separator != u'-')
+        return {};
+    if (const int n = number(&middle); n < 1 || n > 2 || i >= t.size() || t.at(i++) != separator)
+        return {};
+    if (const int n = number(&year); (n != 2 && n != 4) || i != t.size())
         return {};
     DateShape shape;
-    shape.kind = m.captured(2) == QLatin1String(".") ? DateShape::Dotted : DateShape::Slashed;
-    shape.first = m.captured(1).toInt();
-    shape.middle = m.captured(3).toInt();
+    shape.kind = separator == u'.' ? DateShape::Dotted : DateShape::Slashed;
+    shape.first = first;
+    shape.middle = middle;
     return shape;
 }
 
@@ -171,6 +193,12 @@ bool localeIsDayFirst()
 // A date of a file as the column reads it; the year-first forms as the locale reads them.
 std::optional<QDate> readFileDate(const QString &text, bool dayFirst)
 {
+    // The export's own form, yyyy-MM-dd, read without the locale's general reading.
+    if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-') {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        if (date.isValid())
+            return date;
+    }
     if (shapeOf(text).kind == DateShape::Other)
         return Format::ReadDate(text);
     return Format::ReadDate(text, dayFirst ? dayFirstLocale() : monthFirstLocale());
@@ -226,17 +254,54 @@ QString amountDigits(const QString &text)
     return t;
 }
 
+// Read by hand rather than by pattern: the first reading looks at every row's amounts.
+// Runs of digits and the marks between them: "1.234,50" is 1 . 234 , 50.
 Mark markOf(const QString &text)
 {
-    static const QRegularExpression comma(QStringLiteral("^(\\d{1,3}(\\.\\d{3})+|\\d+),\\d{1,2}$"));
-    static const QRegularExpression point(QStringLiteral("^(\\d{1,3}(,\\d{3})+|\\d+)\\.\\d{1,2}$"));
-    static const QRegularExpression either(QStringLiteral("^\\d{1,3}([.,]\\d{3})+$"));
     const QString t = amountDigits(text);
-    if (comma.match(t).hasMatch())
-        return Mark::Comma;
-    if (point.match(t).hasMatch())
-        return Mark::Point;
-    return either.match(t).hasMatch() ? Mark::Either : Mark::None;
+    std::array<qsizetype, 16> length{};
+    std::array<QChar, 16> mark{};
+    size_t runs = 0;
+    qsizetype run = 0;
+    for (const QChar c : t) {
+        if (c.isDigit()) {
+            ++run;
+            continue;
+        }
+        if ((c != u'.' && c != u',') || run == 0 || runs + 1 >= length.size())
+            return Mark::None;
+        length[runs] = run;
+        mark[runs++] = c;
+        run = 0;
+    }
+    if (run == 0 || runs == 0)
+        return Mark::None;
+    length[runs] = run;
+    // The runs before the last mark: one run of any length, or a lead of one to three
+    // digits and groups of three, all marked with `grouping`.
+    const auto grouped = [&](QChar grouping, size_t upTo) {
+        if (upTo == 0)
+            return true;
+        if (length[0] > 3)
+            return false;
+        for (size_t k = 1; k <= upTo; ++k)
+            if (length[k] != 3 || mark[k - 1] != grouping)
+                return false;
+        return true;
+    };
+    const QChar last = mark[runs - 1];
+    if (length[runs] <= 2) {
+        if (last == u',' && grouped(u'.', runs - 1))
+            return Mark::Comma;
+        if (last == u'.' && grouped(u',', runs - 1))
+            return Mark::Point;
+    }
+    if (length[0] > 3)
+        return Mark::None;
+    for (size_t k = 1; k <= runs; ++k)
+        if (length[k] != 3)
+            return Mark::None;
+    return Mark::Either;
 }
 
 // An amount of digits and marks as the plain form the checks read ("1234.50"), its
@@ -244,10 +309,12 @@ Mark markOf(const QString &text)
 // text (a currency sign) is left to the locale's reading, as typed into a window.
 QString plainAmount(const QString &text, QChar decimal)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9][0-9.,]*$"));
     const QString t = amountDigits(text);
-    if (!digits.match(t).hasMatch())
+    if (t.isEmpty() || t.front() < u'0' || t.front() > u'9')
         return text;
+    for (const QChar c : t)
+        if ((c < u'0' || c > u'9') && c != u'.' && c != u',')
+            return text;
     QString whole = t;
     whole.remove(decimal == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.'));
     whole.replace(decimal, QLatin1Char('.'));
@@ -328,17 +395,15 @@ private:
         const int at = columnOf(caption);
         return at >= 0 && at < m_cells->size() ? m_cells->at(at) : QString();
     }
-    // The file's column of a caption, found without making a text of it for each cell.
+    // The file's column of a caption, looked up by name once for each caption the
+    // checks ask for: every row asks for the same few dozen.
     int columnOf(const char *caption) const
     {
-        if (m_byName.empty()) {
-            for (auto it = columns.constBegin(); it != columns.constEnd(); ++it)
-                m_byName.emplace_back(it.key().toLatin1(), it.value());
-        }
-        for (const auto &[name, at] : m_byName)
-            if (qstrcmp(name.constData(), caption) == 0)
-                return at;
-        return -1;
+        if (const auto it = m_byCaption.find(caption); it != m_byCaption.end())
+            return it->second;
+        const int at = columns.value(QString::fromLatin1(caption), -1);
+        m_byCaption.emplace(caption, at);
+        return at;
     }
     // A text cell, its formula guard taken off and its ends trimmed as the add windows
     // trim their boxes (tabs and no-break spaces included), so that a name of blanks is
@@ -480,7 +545,7 @@ private:
     RecordKind m_kind;
     ImportOptions m_options;
     QChar m_decimal;
-    mutable std::vector<std::pair<QByteArray, int>> m_byName;
+    mutable std::unordered_map<const char *, int> m_byCaption;
     const QStringList *m_cells = nullptr;
     QHash<size_t, int> m_seen;                    // people met earlier in the file, to their row
 };

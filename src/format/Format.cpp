@@ -778,6 +778,13 @@ double RoundToCents(double value)
 {
     if (!std::isfinite(value))
         return value;
+    // A value already within a hair of whole cents (what a typed or stored amount is) is
+    // those cents: the nearest double to them is what the decimal text would read back.
+    if (std::fabs(value) < 1e9) {
+        const double cents = std::nearbyint(value * 100.0);
+        if (std::fabs(value * 100.0 - cents) < 1e-6)
+            return cents == 0.0 ? 0.0 : cents / 100.0;
+    }
     // Rounded on the shortest decimal form of the value, so 1.005 gives 1.01 although
     // its binary neighbour lies just below 1.005.
     const Decimal::Rounded r = Decimal::Round(std::fabs(value), 2);
@@ -952,7 +959,10 @@ bool IsDate(const QString &text, const QLocale &locale)
 
 bool IsStorableAmount(double value)
 {
-    return std::isfinite(value) && std::abs(RoundToCents(value)) <= MaxAmount;
+    if (!std::isfinite(value))
+        return false;
+    // Only a value at the very limit can round across it.
+    return std::abs(value) < MaxAmount || std::abs(RoundToCents(value)) <= MaxAmount;
 }
 
 int AmountTextLength(const QLocale &locale)

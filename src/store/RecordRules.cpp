@@ -2,24 +2,43 @@
 
 #include "format/Format.h"
 
-#include <QLocale>
-#include <QRegularExpression>
 
 #include <array>
+#include <charconv>
 
 namespace RecordRules {
 
 namespace {
 
 // The export's own amount form: digits with a dot before the decimals, no grouping.
+// Read by hand: an import meets it in every row.
 std::optional<double> readPlainNumber(const QString &text)
 {
-    static const QRegularExpression plain(QStringLiteral("^\\s*-?[0-9]+(\\.[0-9]+)?\\s*$"));
-    if (!plain.match(text).hasMatch())
+    const QStringView t = QStringView(text).trimmed();
+    std::array<char, 64> bytes{};
+    if (t.isEmpty() || t.size() > qsizetype(bytes.size()))
         return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    qsizetype i = 0;
+    if (t.at(0) == u'-')
+        bytes[i++] = '-';
+    const qsizetype digitsFrom = i;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c == u'.' && !point && i > digitsFrom && i + 1 < t.size()) {
+            point = true;
+        } else if (c < u'0' || c > u'9') {
+            return std::nullopt;
+        }
+        bytes[i] = char(c);
+    }
+    if (i == digitsFrom)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + i, value);
+    if (error != std::errc() || end != bytes.data() + i)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace

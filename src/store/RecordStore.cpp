@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -95,6 +96,40 @@ QString insertSql(const char *table, const QStringList &columns)
         marks << QStringLiteral("?");
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
         .arg(QLatin1String(table), columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+}
+
+// A statement's "?" marks as :b0, :b1, ... in order; quoted text is left as it is.
+QString namedMarks(const QString &sql)
+{
+    QString named;
+    named.reserve(sql.size() + 64);
+    QChar quote;
+    int mark = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?') {
+            named += QStringLiteral(":b") + QString::number(mark++);
+            continue;
+        }
+        named += c;
+    }
+    return named;
+}
+
+// The name of the i-th mark, made once for the usual counts.
+QString markName(int i)
+{
+    static const std::vector<QString> names = [] {
+        std::vector<QString> made;
+        for (int k = 0; k < 256; ++k)
+            made.push_back(QStringLiteral(":b") + QString::number(k));
+        return made;
+    }();
+    return i < int(names.size()) ? names[size_t(i)] : QStringLiteral(":b") + QString::number(i);
 }
 
 // "UPDATE t SET a = ?, b = ? WHERE key = ?"
@@ -267,7 +302,9 @@ struct RecordStore::Impl {
         return false;
     }
 
-    // One prepared statement per text, kept for the life of the connection.
+    // One prepared statement per text, kept for the life of the connection. Its "?"
+    // marks are named (:b0, :b1, ...) when prepared: Qt binds a named value without
+    // making a placeholder text for each one, which bulk writes feel.
     QSqlQuery *prepared(const QString &sql)
     {
         auto it = statements.find(sql);
@@ -275,7 +312,7 @@ struct RecordStore::Impl {
             return it->second.get();
         auto q = std::make_unique<QSqlQuery>(db);
         q->setForwardOnly(true);
-        if (!q->prepare(sql)) {
+        if (!q->prepare(namedMarks(sql))) {
             engineError = q->lastError();
             failed(Schema::FromError(q->lastError()).description);
             return nullptr;
@@ -289,7 +326,7 @@ struct RecordStore::Impl {
         if (!q)
             return nullptr;
         for (int i = 0; i < values.size(); ++i)
-            q->bindValue(i, values.at(i));
+            q->bindValue(markName(i), values.at(i));
         if (!q->exec()) {
             engineError = q->lastError();
             failed(Schema::FromError(q->lastError()).description);
