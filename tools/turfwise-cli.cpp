@@ -778,50 +778,70 @@ int runImport(const Command &c, const QString &home)
     QString error;
     Exchange::ImportOptions options;
     options.dayFirst = c.dayFirst;
-    const auto plan = Exchange::PrepareImport(*store, *kind, file, options, &error);
-    if (!plan)
-        return failure(error);
-    for (const QString &skipped : plan->skippedColumns)
-        err() << "turfwise-cli: column '" << skipped << "' is not known; skipped\n";
-    if (!plan->datesNote.isEmpty())
-        err() << "turfwise-cli: " << plan->datesNote << " (--day-first reads them day first)\n";
-    if (!plan->amountsNote.isEmpty())
-        err() << "turfwise-cli: " << plan->amountsNote << '\n';
-    int told = 0;
-    for (const Exchange::ImportRow &row : plan->rows) {
-        if (!row.problem.isEmpty())
-            err() << "turfwise-cli: row " << row.line << ": " << row.problem << '\n';
-        else if (row.IsDuplicate())
-            err() << "turfwise-cli: row " << row.line << ": " << row.duplicate << '\n';
-        told += row.problem.isEmpty() && !row.IsDuplicate() ? 0 : 1;
-    }
-    if (plan->refused + plan->duplicates > told)
-        err() << "turfwise-cli: " << (plan->refused + plan->duplicates - told) << " more rows refused or repeated\n";
-    err().flush();
-    const int refused = plan->RefusedCount();
-    if (refused > 0 && !validOnly)
-        return failure(QStringLiteral("%1 of the %2 rows are refused; nothing was imported (--valid-only imports the rest)")
-                           .arg(refused).arg(plan->total));
-    if (plan->duplicates > 0 && !validOnly && !c.allowDuplicates)
-        return failure(QStringLiteral("%1 of the %2 rows are already stored or repeated; nothing was imported "
-                                      "(--valid-only leaves them out, --allow-duplicates takes them)")
-                           .arg(plan->duplicates).arg(plan->total));
-    const int valid = plan->ValidCount() + (c.allowDuplicates ? plan->duplicates : 0);
+    // What the file holds that is not imported as it stands, said before the outcome.
+    const auto tell = [](const Exchange::ImportPlan &plan) {
+        for (const QString &skipped : plan.skippedColumns)
+            err() << "turfwise-cli: column '" << skipped << "' is not known; skipped\n";
+        if (!plan.datesNote.isEmpty())
+            err() << "turfwise-cli: " << plan.datesNote << " (--day-first reads them day first)\n";
+        if (!plan.amountsNote.isEmpty())
+            err() << "turfwise-cli: " << plan.amountsNote << '\n';
+        int told = 0;
+        for (const Exchange::ImportRow &row : plan.rows) {
+            if (!row.problem.isEmpty())
+                err() << "turfwise-cli: row " << row.line << ": " << row.problem << '\n';
+            else if (row.IsDuplicate())
+                err() << "turfwise-cli: row " << row.line << ": " << row.duplicate << '\n';
+            told += row.problem.isEmpty() && !row.IsDuplicate() ? 0 : 1;
+        }
+        if (plan.refused + plan.duplicates > told)
+            err() << "turfwise-cli: " << (plan.refused + plan.duplicates - told) << " more rows refused or repeated\n";
+        err().flush();
+    };
+    const auto refusal = [&](const Exchange::ImportPlan &plan) -> std::optional<int> {
+        if (plan.RefusedCount() > 0 && !validOnly)
+            return failure(QStringLiteral("%1 of the %2 rows are refused; nothing was imported (--valid-only imports the rest)")
+                               .arg(plan.RefusedCount()).arg(plan.total));
+        if (plan.duplicates > 0 && !validOnly && !c.allowDuplicates)
+            return failure(QStringLiteral("%1 of the %2 rows are already stored or repeated; nothing was imported "
+                                          "(--valid-only leaves them out, --allow-duplicates takes them)")
+                               .arg(plan.duplicates).arg(plan.total));
+        return std::nullopt;
+    };
     if (dryRun) {
+        const auto plan = Exchange::PrepareImport(*store, *kind, file, options, &error);
+        if (!plan)
+            return failure(error);
+        tell(*plan);
+        if (const auto refused = refusal(*plan))
+            return *refused;
+        const int valid = plan->ValidCount() + (c.allowDuplicates ? plan->duplicates : 0);
         out() << valid << ' ' << kindName << " would be added; nothing was written.\n";
         return Done;
     }
-    // Long work tells how far it is, on a terminal only: a script's error stream stays clean.
+    // Checked and stored in one pass; long work tells how far it is, on a terminal only,
+    // so that a script's error stream stays clean.
     const bool terminal = isatty(fileno(stderr)) != 0;
-    const int total = valid;
+    bool told = false;
     Exchange::ImportChoice choice;
     choice.validOnly = validOnly;
     choice.allowDuplicates = c.allowDuplicates;
-    const Exchange::ImportOutcome outcome = Exchange::RunImport(*store, *plan, choice, [terminal, total](int done) {
-        if (terminal && total >= 1000 && (done % 500 == 0 || done == total))
-            std::fprintf(stderr, "\rStoring %d of %d...%s", done, total, done == total ? "\n" : "");
+    Exchange::ImportPlan plan;
+    const Exchange::ImportOutcome outcome = Exchange::ImportFile(*store, *kind, file, options, choice, &plan,
+                                                                 [terminal, &told](int done) {
+        if (terminal && done % 1000 == 0) {
+            std::fprintf(stderr, "\rStoring %d...", done);
+            told = true;
+        }
         return true;
     });
+    if (told)
+        std::fprintf(stderr, "\n");
+    if (plan.header.isEmpty())
+        return failure(outcome.error);
+    tell(plan);
+    if (const auto refused = outcome.refused ? refusal(plan) : std::nullopt)
+        return *refused;
     if (!outcome.ok)
         return failure(outcome.error);
     out() << "Added " << outcome.added << ' ' << kindName << " from " << QDir::toNativeSeparators(absolute(file));

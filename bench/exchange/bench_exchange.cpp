@@ -129,15 +129,17 @@ void Run(int count)
     const QString source = dir.filePath(QStringLiteral("source.twd"));
     const QString anchor = dir.filePath(QStringLiteral("anchor.twd"));
     const QString target = dir.filePath(QStringLiteral("target.twd"));
+    const QString previewTarget = dir.filePath(QStringLiteral("previewed.twd"));
     const QString csv = dir.filePath(QStringLiteral("customers.csv"));
     const QString sqliteCsv = dir.filePath(QStringLiteral("sqlite3.csv"));
     QString error;
-    for (const QString &file : {source, anchor, target}) {
+    for (const QString &file : {source, anchor, target, previewTarget}) {
         if (!Database::Create(file, &error))
             Die(error);
     }
     InsertAccounts(source, count, QStringLiteral("seed"));
     Employee(target);
+    Employee(previewTarget);
 
     QStringList columns;
     for (const Exchange::RecordColumn &c : Exchange::ColumnsOf(Exchange::RecordKind::Customers))
@@ -154,21 +156,32 @@ void Run(int count)
     const double exportPeak = PeakMb();
     const double sqliteExport = Seconds([&] { Sqlite3({QStringLiteral("-csv"), QStringLiteral("-header"), source, select}, {}, sqliteCsv); });
 
+    // As turfwise-cli imports: the columns decided, then each row checked and stored in
+    // one pass.
     ResetPeak();
     int added = 0;
-    double previewed = 0;
     const double imported = Seconds([&] {
         std::unique_ptr<RecordStore> store = RecordStore::Open(target);
-        std::optional<Exchange::ImportPlan> plan;
-        previewed = Seconds([&] { plan = Exchange::PrepareImport(*store, Exchange::RecordKind::Customers, csv, {}, &error); });
-        if (!plan)
-            Die(error);
-        const Exchange::ImportOutcome outcome = Exchange::RunImport(*store, *plan, false);
+        Exchange::ImportPlan plan;
+        const Exchange::ImportOutcome outcome =
+            Exchange::ImportFile(*store, Exchange::RecordKind::Customers, csv, {}, {}, &plan);
         if (!outcome.ok)
             Die(outcome.error);
         added = outcome.added;
     });
     const double importPeak = PeakMb();
+    // As the window imports: a preview first, then the rows read, checked and stored again.
+    double previewed = 0;
+    const double windowImported = Seconds([&] {
+        std::unique_ptr<RecordStore> store = RecordStore::Open(previewTarget);
+        std::optional<Exchange::ImportPlan> plan;
+        previewed = Seconds([&] { plan = Exchange::PrepareImport(*store, Exchange::RecordKind::Customers, csv, {}, &error); });
+        if (!plan)
+            Die(error);
+        const Exchange::ImportOutcome outcome = Exchange::RunImport(*store, *plan, false);
+        if (!outcome.ok || outcome.added != added)
+            Die(outcome.error);
+    });
     // sqlite3's own import of the same file into a table of the same columns.
     QStringList defined;
     for (const QString &c : columns)
@@ -201,8 +214,10 @@ void Run(int count)
                .arg(exported, 0, 'f', 3).arg(exportPeak, 0, 'f', 0).arg(rows);
     out << QStringLiteral("  sqlite3 -csv             %1 s   ratio %2 (goal 1.3)\n")
                .arg(sqliteExport, 0, 'f', 3).arg(exported / sqliteExport, 0, 'f', 2);
-    out << QStringLiteral("  import from that CSV     %1 s   peak %2 MB   (%3 added, every row checked; the preview %4 s of it)\n")
-               .arg(imported, 0, 'f', 3).arg(importPeak, 0, 'f', 0).arg(added).arg(previewed, 0, 'f', 3);
+    out << QStringLiteral("  import from that CSV     %1 s   peak %2 MB   (%3 added, every row checked, as turfwise-cli does)\n")
+               .arg(imported, 0, 'f', 3).arg(importPeak, 0, 'f', 0).arg(added);
+    out << QStringLiteral("  the window's import      %1 s   (the preview %2 s, then storing %3 s)\n")
+               .arg(windowImported, 0, 'f', 3).arg(previewed, 0, 'f', 3).arg(windowImported - previewed, 0, 'f', 3);
     out << QStringLiteral("  sqlite3 .import          %1 s   ratio %2 (goal 1.5)\n")
                .arg(sqliteImport, 0, 'f', 3).arg(imported / sqliteImport, 0, 'f', 2);
     out << QStringLiteral("  sqlite3, the same writes %1 s   (%2 of sqlite3 .import: the indexed accounts table and "

@@ -442,7 +442,10 @@ bool CsvReader::readRecord(QStringList *fields, bool *content)
                     ++end;
             }
             if (end > m_at) {
-                field.append(text + m_at, end - m_at);
+                if (field.isEmpty())
+                    field = QString(text + m_at, end - m_at);
+                else
+                    field.append(text + m_at, end - m_at);
                 m_at = end;
                 continue;
             }
@@ -471,7 +474,8 @@ bool CsvReader::readRecord(QStringList *fields, bool *content)
             } else if (c == sep) {
                 endField();
             } else {
-                field += c;
+                // Read again as the start of a run, so the field is made in one piece.
+                --m_at;
                 state = State::Unquoted;
             }
             break;

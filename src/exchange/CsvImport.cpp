@@ -432,7 +432,7 @@ private:
             if (d.caption == QLatin1String(caption))
                 dayFirst = d.dayFirst;
         const auto date = readFileDate(text, dayFirst);
-        return date ? date->toString(Qt::ISODate) : text;
+        return date ? Format::IsoDate(*date) : text;
     }
 
     void readAccount(ImportRow &row)
@@ -789,8 +789,13 @@ bool CanImport(RecordKind kind)
     return kind == RecordKind::Customers || kind == RecordKind::Employees;
 }
 
-std::optional<ImportPlan> PrepareImport(RecordStore &store, RecordKind kind, const QString &csvFile,
-                                        const ImportOptions &options, QString *error)
+namespace {
+
+// Opens the file, decides how its columns read and what the store holds that rows are
+// checked against; the reader then stands at the first row.
+std::optional<ImportPlan> beginPlan(RecordStore &store, RecordKind kind, const QString &csvFile,
+                                    const ImportOptions &options, CsvReader &reader, RowChecker &checker,
+                                    qint64 *next, QString *error)
 {
     if (!CanImport(kind)) {
         if (error)
@@ -801,14 +806,12 @@ std::optional<ImportPlan> PrepareImport(RecordStore &store, RecordKind kind, con
     plan.kind = kind;
     plan.file = csvFile;
     plan.options = options;
-    CsvReader reader;
     if (!reader.Open(csvFile)) {
         if (error)
             *error = reader.Error();
         return std::nullopt;
     }
     plan.header = reader.Header();
-    RowChecker checker(kind, options);
     if (!mapColumns(kind, plan.header, checker, plan, error) || !decideColumns(reader, kind, checker, plan, error)
         || !loadStored(store, kind, checker, error))
         return std::nullopt;
@@ -818,27 +821,46 @@ std::optional<ImportPlan> PrepareImport(RecordStore &store, RecordKind kind, con
             *error = QStringLiteral("The next identifier could not be read: %1").arg(store.LastError());
         return std::nullopt;
     }
-    const QString prefix = kind == RecordKind::Customers ? QStringLiteral("C-") : QStringLiteral("E-");
-    qint64 next = *last + 1;
+    *next = *last + 1;
+    return plan;
+}
 
+// Counts a checked row, and keeps it when the preview shows it.
+void noteRow(ImportPlan &plan, ImportRow &row, const QStringList &cells, qint64 *next)
+{
+    ++plan.total;
+    if (!row.problem.isEmpty())
+        ++plan.refused;
+    else if (row.IsDuplicate())
+        ++plan.duplicates;
+    else
+        row.newId = (plan.kind == RecordKind::Customers ? QStringLiteral("C-") : QStringLiteral("E-"))
+            + QString::number((*next)++);
+    const bool keep = plan.total <= PreviewRows
+        || ((!row.problem.isEmpty() || row.IsDuplicate()) && int(plan.rows.size()) < KeptRows);
+    if (keep) {
+        plan.rows.push_back(row);
+        plan.rows.back().cells = cells;
+    }
+}
+
+} // namespace
+
+std::optional<ImportPlan> PrepareImport(RecordStore &store, RecordKind kind, const QString &csvFile,
+                                        const ImportOptions &options, QString *error)
+{
+    CsvReader reader;
+    RowChecker checker(kind, options);
+    qint64 next = 0;
+    std::optional<ImportPlan> plan = beginPlan(store, kind, csvFile, options, reader, checker, &next, error);
+    if (!plan)
+        return std::nullopt;
     QStringList cells;
     int line = 0;
     while (reader.Next(&cells, &line)) {
         ImportRow row;
         checker.Check(line, cells, row);
-        ++plan.total;
-        if (!row.problem.isEmpty())
-            ++plan.refused;
-        else if (row.IsDuplicate())
-            ++plan.duplicates;
-        else
-            row.newId = prefix + QString::number(next++);
-        const bool keep = plan.total <= PreviewRows
-            || ((!row.problem.isEmpty() || row.IsDuplicate()) && int(plan.rows.size()) < KeptRows);
-        if (keep) {
-            row.cells = cells;
-            plan.rows.push_back(std::move(row));
-        }
+        noteRow(*plan, row, cells, &next);
     }
     if (!reader.Error().isEmpty()) {
         if (error)
@@ -846,6 +868,77 @@ std::optional<ImportPlan> PrepareImport(RecordStore &store, RecordKind kind, con
         return std::nullopt;
     }
     return plan;
+}
+
+ImportOutcome ImportFile(RecordStore &store, RecordKind kind, const QString &csvFile, const ImportOptions &options,
+                         const ImportChoice &choice, ImportPlan *plan, const std::function<bool(int)> &progress)
+{
+    ImportOutcome outcome;
+    CsvReader reader;
+    RowChecker checker(kind, options);
+    qint64 next = 0;
+    std::optional<ImportPlan> begun = beginPlan(store, kind, csvFile, options, reader, checker, &next, &outcome.error);
+    if (!begun)
+        return outcome;
+    *plan = std::move(*begun);
+    // Whether the choice refuses what the file holds so far: rows are then no longer
+    // stored, only checked, and what was stored is undone at the end.
+    const auto refusesAll = [&] {
+        return !choice.validOnly && (plan->refused > 0 || (plan->duplicates > 0 && !choice.allowDuplicates));
+    };
+    bool cancelled = false;
+    const auto listen = [&](int done) {
+        if (progress && !progress(done)) {
+            cancelled = true;
+            return false;
+        }
+        return true;
+    };
+    QString why;
+    int count = 0;
+    const auto each = [&](const std::function<bool(const ImportRow &)> &take) {
+        QStringList cells;
+        int line = 0;
+        while (reader.Next(&cells, &line)) {
+            ImportRow row;
+            checker.Check(line, cells, row);
+            const bool taken = row.problem.isEmpty() && (!row.IsDuplicate() || choice.allowDuplicates);
+            noteRow(*plan, row, cells, &next);
+            if (!taken || refusesAll())
+                continue;
+            if (!take(row))
+                return false;
+            ++count;
+        }
+        if (!reader.Error().isEmpty()) {
+            why = reader.Error();
+            return false;
+        }
+        return !refusesAll();
+    };
+    bool ok = false;
+    if (kind == RecordKind::Customers)
+        ok = store.FeedCustomers([&](const RecordStore::AccountSink &sink) {
+            return each([&](const ImportRow &row) { return sink(row.account, row.broughtIn); });
+        }, listen, &outcome.first, &outcome.last);
+    else
+        ok = store.FeedEmployees([&](const RecordStore::EmployeeSink &sink) {
+            return each([&](const ImportRow &row) { return sink(row.employee); });
+        }, listen, &outcome.first, &outcome.last);
+    outcome.cancelled = cancelled;
+    if (!ok) {
+        outcome.refused = why.isEmpty() && !cancelled && refusesAll();
+        outcome.error = cancelled        ? QStringLiteral("The import was cancelled; nothing was imported.")
+            : outcome.refused ? QStringLiteral("%1 of the %2 rows cannot be imported; nothing was imported.")
+                                    .arg(plan->refused + (choice.allowDuplicates ? 0 : plan->duplicates)).arg(plan->total)
+                              : QStringLiteral("Nothing was imported: %1").arg(why.isEmpty() ? store.LastError() : why);
+        outcome.first.clear();
+        outcome.last.clear();
+        return outcome;
+    }
+    outcome.ok = true;
+    outcome.added = count;
+    return outcome;
 }
 
 ImportOutcome RunImport(RecordStore &store, const ImportPlan &plan, const ImportChoice &choice,

@@ -101,6 +101,7 @@ struct ImportOutcome {
     bool cancelled = false;
     QString first, last;          // the first and last identifiers given
     QString error;
+    bool refused = false;         // the choice refused what the file holds: nothing stored
 };
 
 // Reads the file again and stores its rows with the next identifiers, in one
@@ -114,6 +115,16 @@ inline ImportOutcome RunImport(RecordStore &store, const ImportPlan &plan, bool 
 {
     return RunImport(store, plan, ImportChoice{validOnly, false, {}}, progress);
 }
+
+// Reads, checks and stores a file in one pass once its columns are decided, as
+// PrepareImport then RunImport would, for callers that need no preview in between: rows
+// are stored as they pass, and everything is undone when the choice refuses what the
+// file holds (a refused row without validOnly, a repeat without validOnly or
+// allowDuplicates), when the file cannot be read to its end, or when progress cancels.
+// *plan is what PrepareImport would have given; its header is empty when the file
+// could not be read or its columns not decided (outcome.error says why).
+ImportOutcome ImportFile(RecordStore &store, RecordKind kind, const QString &csvFile, const ImportOptions &options,
+                         const ImportChoice &choice, ImportPlan *plan, const std::function<bool(int)> &progress = {});
 
 // The heading as matched: letters and digits only, case folded ("Postal Code" and
 // "postal_code" are one heading).

@@ -34,6 +34,9 @@ QString Date(const QDate &date, const QString &pattern, const QLocale &locale = 
 // a month name) gives way to en_US's, so that a written date always reads back.
 QString ShortDate(const QDate &date, const QLocale &locale = QLocale());
 QString LongDate(const QDate &date, const QLocale &locale = QLocale());
+// yyyy-MM-dd, as the store keeps dates; empty for no date. Made by hand: bulk writes
+// make one for every row.
+QString IsoDate(const QDate &date);
 QString ShortDatePattern(const QLocale &locale = QLocale());
 
 // "Reads as a number": an optional sign, digits with the locale's group separators,

@@ -50,7 +50,10 @@ public:
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
         // The journal stays SQLite's default rollback journal (DELETE): the database is then
         // one file at rest, which the owner can copy or restore by hand as the help says.
-        db.open();
+        // A page cache of 16 MB rather than SQLite's 2 MB: a large write (an import, a
+        // billing run) otherwise spills pages to the file in the middle of its transaction.
+        if (db.open())
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -16384"));
         return db;
     }
 

@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/Dialect.h"
+#include "format/Format.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -227,7 +228,7 @@ QVariant DateValue(const QDate &date)
 {
     if (!date.isValid())
         return QVariant(QMetaType::fromType<QString>());
-    return date.toString(Qt::ISODate);
+    return Format::IsoDate(date);
 }
 
 QSqlDatabase Connect(const QString &file, const QString &connectionName, bool mayCreate)

@@ -38,6 +38,7 @@ private slots:
     void toInt16();
     void roundToCents_data();
     void roundToCents();
+    void isoDateIsQtsIsoForm();
 };
 
 void TestFormat::initTestCase()
@@ -578,6 +579,15 @@ void TestFormat::roundToCents()
     const double rounded = Format::RoundToCents(value);
     QCOMPARE(rounded, expected);
     QVERIFY(!std::signbit(rounded) || rounded != 0.0); // never a negative zero
+}
+
+void TestFormat::isoDateIsQtsIsoForm()
+{
+    const QDate dates[] = {QDate(2027, 2, 3), QDate(1, 1, 1), QDate(9999, 12, 31), QDate(2024, 2, 29),
+                           QDate(10000, 1, 1), QDate(-44, 3, 15), QDate(1970, 10, 9)};
+    for (const QDate &d : dates)
+        QCOMPARE(Format::IsoDate(d), d.toString(Qt::ISODate));
+    QVERIFY(Format::IsoDate(QDate()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFormat)

@@ -162,6 +162,7 @@ private slots:
     void listExportsImportBack();
     void windowTicksARepeatAndRereadsDates();
     void windowClosesWhole();
+    void onePassAsPreviewThenStore();
 };
 
 // Answers the window's file question with a fixed file while it lives.
@@ -796,6 +797,68 @@ void TestImport::duplicatesShownNotMade()
         QCOMPARE(again->ValidCount(), 0);
         QCOMPARE(again->duplicates, 4);
         QVERIFY2(again->rows[1].duplicate.startsWith("Already stored as C-"), qPrintable(c.name));
+    }
+}
+
+// Reading, checking and storing in one pass gives what a preview then a store gives, and
+// a refusal met after rows were stored leaves nothing stored.
+void TestImport::onePassAsPreviewThenStore()
+{
+    QTemporaryDir dir;
+    const QByteArray good = "Green,Gil,3 Ash,Springfield,IL,62701,555,25,Weekly,Bob Lee,\r\n"
+                            "Brown,Bea,2 Elm,Springfield,IL,62701,555,25,Weekly,Bob Lee,2026-04-01\r\n";
+    const QByteArray repeat = "brown,BEA, 2 ELM ,Springfield,IL,62701,555,25,Weekly,Bob Lee,\r\n";
+    const QByteArray refused = "Gray,,4 Fir,Springfield,IL,62701,555,25,Weekly,Bob Lee,\r\n";
+    struct Case {
+        const char *name;
+        QByteArray rows;
+        ImportChoice choice;
+        bool ok;
+        int added;
+    };
+    const Case cases[] = {
+        {"all good", good, {}, true, 2},
+        {"refused after stored rows", good + refused, {}, false, 0},
+        {"refused, valid only", good + refused, {true, false, {}}, true, 2},
+        {"repeat after stored rows", good + repeat, {}, false, 0},
+        {"repeat allowed", good + repeat, {false, true, {}}, true, 3},
+        {"repeat left out", good + repeat + refused, {true, false, {}}, true, 2},
+    };
+    for (const Case &c : cases) {
+        const QString file = writeFile(dir, kAccountHeader + c.rows, QString::fromLatin1(c.name) + ".csv");
+        // One installation at a time: the store is the program's one shared store.
+        std::optional<ImportPlan> plan;
+        ImportOutcome stored;
+        int storedRows = 0;
+        {
+            TestInstall previewed;
+            addEmployee(previewed.Store(), "Bob", "Lee");
+            plan = prepare(previewed.Store(), RecordKind::Customers, file);
+            QVERIFY(plan);
+            const bool previewRefuses = !c.choice.validOnly
+                && (plan->refused > 0 || (plan->duplicates > 0 && !c.choice.allowDuplicates));
+            if (!previewRefuses)
+                stored = RunImport(previewed.Store(), *plan, c.choice);
+            storedRows = countRows(previewed.Store(), "tblMain");
+        }
+        TestInstall onePass;
+        addEmployee(onePass.Store(), "Bob", "Lee");
+        ImportPlan seen;
+        const ImportOutcome outcome = ImportFile(onePass.Store(), RecordKind::Customers, file, {}, c.choice, &seen);
+        QVERIFY2(outcome.ok == c.ok, qPrintable(QString::fromLatin1(c.name) + ": " + outcome.error));
+        QCOMPARE(outcome.refused, !c.ok);
+        QCOMPARE(outcome.added, c.added);
+        QCOMPARE(stored.added, c.added);
+        QCOMPARE(storedRows, c.added);
+        QCOMPARE(countRows(onePass.Store(), "tblMain"), c.added);
+        QCOMPARE(seen.total, plan->total);
+        QCOMPARE(seen.refused, plan->refused);
+        QCOMPARE(seen.duplicates, plan->duplicates);
+        QCOMPARE(seen.rows.size(), plan->rows.size());
+        for (size_t i = 0; i < seen.rows.size(); ++i)
+            QCOMPARE(seen.rows[i].problem + seen.rows[i].duplicate, plan->rows[i].problem + plan->rows[i].duplicate);
+        if (c.ok && c.added > 0)
+            QCOMPARE(outcome.first, QStringLiteral("C-1"));
     }
 }
 
