@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "app/conventions/MessageBox.h"
+#include "app/conventions/StoreFailure.h"
 #include "app/conventions/modGlobal.h"
 
 namespace RecordChecks {
@@ -27,12 +28,15 @@ bool Run(QWidget *window, Check check, const QString &warning, bool hourglass)
         modGlobal::SharedRecordSet = (store->*check)();
     else
         modGlobal::SharedRecordSet.reset();
-    const bool found = modGlobal::SharedRecordSet && modGlobal::SharedRecordSet->IsOpen()
-        && !(modGlobal::SharedRecordSet->IsBOF() && modGlobal::SharedRecordSet->IsEOF());
+    const bool read = modGlobal::SharedRecordSet && modGlobal::SharedRecordSet->IsOpen();
+    const bool found = read && !(modGlobal::SharedRecordSet->IsBOF() && modGlobal::SharedRecordSet->IsEOF());
     modGlobal::ReleaseRecordSet();
     if (window)
         window->unsetCursor();
-    if (!found)
+    // "No records" only when the records were read and there were none.
+    if (!read && modGlobal::Store())
+        ReportReadFailure(window);
+    else if (!found)
         ShowMessage(window, warning, MsgIcon::Exclamation);
     return found;
 }

@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QUrl>
 
 namespace {
@@ -50,10 +51,7 @@ public:
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
         // The journal stays SQLite's default rollback journal (DELETE): the database is then
         // one file at rest, which the owner can copy or restore by hand as the help says.
-        // A page cache of 16 MB rather than SQLite's 2 MB: a large write (an import, a
-        // billing run) otherwise spills pages to the file in the middle of its transaction.
-        if (db.open())
-            QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = -16384"));
+        db.open();
         return db;
     }
 
@@ -145,6 +143,11 @@ public:
             QSqlQuery q(db);
             q.exec(QStringLiteral("SET lock_timeout = '2500ms'"));
             q.exec(QStringLiteral("SET client_min_messages = warning"));
+            // Named in the server's list of sessions, so that whoever looks after the
+            // server can tell which computer holds a lock.
+            q.prepare(QStringLiteral("SELECT set_config('application_name', ?, false)"));
+            q.addBindValue(ApplicationName());
+            q.exec();
         }
         return db;
     }
@@ -250,6 +253,15 @@ private:
 };
 
 } // namespace
+
+QString Dialect::ApplicationName()
+{
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = qEnvironmentVariable("USERNAME");
+    // The server keeps 63 bytes of it.
+    return QStringLiteral("Turfwise %1 %2").arg(QSysInfo::machineHostName(), user).left(60);
+}
 
 const Dialect &Dialect::Of(Engine engine)
 {

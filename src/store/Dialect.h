@@ -21,6 +21,8 @@ public:
     static const Dialect &Of(Engine engine);
     // By the driver of an open connection.
     static const Dialect &Of(const QSqlDatabase &db);
+    // How this program names its sessions on the server: "Turfwise <computer> <user>".
+    static QString ApplicationName();
 
     virtual ~Dialect() = default;
     virtual Engine engine() const = 0;

@@ -236,6 +236,7 @@ struct RecordStore::Impl {
     bool connected = false;
     QString reason;                                   // why the current operation failed
     QSqlError engineError;                            // the engine's last error in it
+    bool lostAtCommit = false;                        // the last write broke the connection at COMMIT
     std::map<QString, std::unique_ptr<QSqlQuery>> statements;
     FileLock presence;                                // this copy has the file open
     // The lists, in the engine's words.
@@ -302,31 +303,37 @@ struct RecordStore::Impl {
         return false;
     }
 
-    // One prepared statement per text, kept for the life of the connection. Its "?"
-    // marks are named (:b0, :b1, ...) when prepared: Qt binds a named value without
-    // making a placeholder text for each one, which bulk writes feel.
-    QSqlQuery *prepared(const QString &sql)
+    // One prepared statement per text, kept for the life of the connection. A bulk
+    // write's "?" marks are named (:b0, :b1, ...) when prepared: Qt binds a named value
+    // without making a placeholder text for each one, which a write of many thousand
+    // rows feels.
+    QSqlQuery *prepared(const QString &sql, bool named)
     {
-        auto it = statements.find(sql);
+        const QString key = named ? namedMarks(sql) : sql;
+        auto it = statements.find(key);
         if (it != statements.end())
             return it->second.get();
         auto q = std::make_unique<QSqlQuery>(db);
         q->setForwardOnly(true);
-        if (!q->prepare(namedMarks(sql))) {
+        if (!q->prepare(key)) {
             engineError = q->lastError();
             failed(Schema::FromError(q->lastError()).description);
             return nullptr;
         }
-        return statements.emplace(sql, std::move(q)).first->second.get();
+        return statements.emplace(key, std::move(q)).first->second.get();
     }
 
-    QSqlQuery *run(const QString &sql, const QVariantList &values)
+    QSqlQuery *run(const QString &sql, const QVariantList &values, bool named = false)
     {
-        QSqlQuery *q = prepared(sql);
+        QSqlQuery *q = prepared(sql, named);
         if (!q)
             return nullptr;
-        for (int i = 0; i < values.size(); ++i)
-            q->bindValue(markName(i), values.at(i));
+        for (int i = 0; i < values.size(); ++i) {
+            if (named)
+                q->bindValue(markName(i), values.at(i));
+            else
+                q->bindValue(i, values.at(i));
+        }
         if (!q->exec()) {
             engineError = q->lastError();
             failed(Schema::FromError(q->lastError()).description);
@@ -347,9 +354,9 @@ struct RecordStore::Impl {
     }
 
     // A statement that changes rows; rows tells how many it touched.
-    bool exec(const QString &sql, const QVariantList &values = {}, int *rows = nullptr)
+    bool exec(const QString &sql, const QVariantList &values = {}, int *rows = nullptr, bool named = false)
     {
-        QSqlQuery *q = run(sql, values);
+        QSqlQuery *q = run(sql, values, named);
         if (!q)
             return false;
         if (rows)
@@ -559,14 +566,29 @@ struct RecordStore::Impl {
     {
         reason.clear();
         engineError = QSqlError();
+        lostAtCommit = false;
         owner->m_lastError.clear();
+        owner->m_lastFault = StoreFault::None;
     }
 
     bool finish(const char *operation, bool ok)
     {
-        if (!ok)
+        if (!ok) {
             owner->m_lastError = QStringLiteral("%1: %2").arg(QLatin1String(operation), reason.isEmpty() ? QStringLiteral("failed") : reason);
+            owner->m_lastFault = faultOf();
+        }
         return ok;
+    }
+
+    // A failed operation's kind. A connection let go after the failure (or never made)
+    // is one that does not answer.
+    StoreFault faultOf() const
+    {
+        if (!connected)
+            return lostAtCommit ? StoreFault::OutcomeUnknown : StoreFault::ConnectionLost;
+        if (!engineError.isValid())
+            return StoreFault::Refused;
+        return dialect.MayRetry(engineError.nativeErrorCode()) ? StoreFault::Busy : StoreFault::Failed;
     }
 
     // One write: all of body in one transaction, or nothing. In the file the transaction
@@ -574,21 +596,39 @@ struct RecordStore::Impl {
     // timeout) rather than failing halfway; on the server the rows it reads to change are
     // locked as it goes, and a write kept from going through by another (a lock wait run
     // out, a deadlock) is tried again from the start a few times before it fails.
+    static std::function<void()> &beforeCommit()
+    {
+        static std::function<void()> hook;
+        return hook;
+    }
+
     bool write(const char *operation, const std::function<bool()> &body)
     {
         bool ok = false;
+        bool committing = false;
+        bool reopened = false;
         for (int attempt = 0;; ++attempt) {
             begin();
             owner->m_issued.clear();
             ok = false;
+            committing = false;
             bool inTransaction = false;
+            bool beginRefused = false;
             try {
                 const Schema::Outcome c = connect();
                 if (!c.ok) {
                     failed(c.description);
                 } else if (control(dialect.BeginWrite())) {
                     inTransaction = true;
-                    ok = body() && control(QStringLiteral("COMMIT"));
+                    ok = body();
+                    if (ok) {
+                        committing = true;
+                        if (beforeCommit())
+                            beforeCommit()();
+                        ok = control(QStringLiteral("COMMIT"));
+                    }
+                } else {
+                    beginRefused = true;
                 }
             } catch (...) {
                 ok = failed(QStringLiteral("unexpected failure"));
@@ -603,6 +643,13 @@ struct RecordStore::Impl {
                 reason = why;
                 engineError = engine;
             }
+            // A connection that broke while idle (a server restarted) is found when the
+            // write begins, before anything was sent: the write goes on a new one, once.
+            if (!ok && beginRefused && !reopened && dropLostConnection()) {
+                reopened = true;
+                --attempt;
+                continue;
+            }
             if (ok || attempt >= dialect.Retries() || !dialect.MayRetry(engineError.nativeErrorCode()))
                 break;
             pause(attempt);
@@ -611,6 +658,7 @@ struct RecordStore::Impl {
             owner->m_issued.clear();
             // Not tried again: a write whose answer was lost may have been stored.
             dropLostConnection();
+            lostAtCommit = committing && !connected;
         }
         return finish(operation, ok);
     }
@@ -715,6 +763,11 @@ struct RecordStore::Impl {
     }
 };
 
+void RecordStore::SetBeforeCommit(std::function<void()> hook)
+{
+    Impl::beforeCommit() = std::move(hook);
+}
+
 RecordStore::RecordStore(const StoreLocation &where) : m_file(where.File()), m_location(where)
 {
     d = std::make_unique<Impl>(this, where);
@@ -776,12 +829,12 @@ bool RecordStore::FeedCustomers(const std::function<bool(const AccountSink &)> &
             QVariantList v = texts(a.fields, 0, int(kAccountColumns.size()));
             v[Acct::LawnID] = id;
             v << amount(a.fee) << date(a.startDate) << amount(in.pastDue) << amount(in.balance) << text(in.phone2);
-            if (!d->exec(sql, v))
+            if (!d->exec(sql, v, nullptr, true))
                 return false;
             // Only an account that owed something opens its history with it.
             if (Format::RoundToCents(in.pastDue) == 0 && Format::RoundToCents(in.balance) == 0)
                 return true;
-            return d->exec(opening, {id, date(in.opened), amount(in.pastDue), amount(in.balance)});
+            return d->exec(opening, {id, date(in.opened), amount(in.pastDue), amount(in.balance)}, nullptr, true);
         }, first, last);
     });
 }
@@ -797,7 +850,7 @@ bool RecordStore::FeedEmployees(const std::function<bool(const EmployeeSink &)> 
             QVariantList v = texts(e.fields, 0, int(kEmployeeColumns.size()));
             v[Emp::EmpID] = id;
             v << amount(e.payRate) << date(e.dob);
-            return d->exec(sql, v);
+            return d->exec(sql, v, nullptr, true);
         }, first, last);
     });
 }

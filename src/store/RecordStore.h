@@ -17,6 +17,16 @@
 // its own connection. Every statement binds its values; each write is one transaction
 // that happens whole or not at all; a failure returns false or an empty (closed)
 // RecordSet and never throws. LastError() tells what went wrong, for a message.
+// What kind of failure the last operation met, so that a window can say what is true.
+enum class StoreFault {
+    None,            // it was done
+    Refused,         // a rule of the store, or no such record
+    Busy,            // another computer or copy kept it out until the wait ran out
+    ConnectionLost,  // the database could not be reached; nothing was done
+    OutcomeUnknown,  // the connection broke while a write was being committed
+    Failed,          // the engine refused it for another reason
+};
+
 class RecordStore
 {
 public:
@@ -40,6 +50,10 @@ public:
     RecordStore &operator=(const RecordStore &) = delete;
 
     QString LastError() const { return m_lastError; }
+    StoreFault LastFault() const { return m_lastFault; }
+    // For tests: run just before each write sends its COMMIT (a connection that breaks
+    // there leaves the outcome unknown to this side). Empty: nothing.
+    static void SetBeforeCommit(std::function<void()> hook);
     QString DatabaseFile() const { return m_file; }       // empty for a server
     const StoreLocation &Location() const { return m_location; }
 
@@ -216,6 +230,7 @@ private:
     QString m_file;
     StoreLocation m_location;
     QString m_lastError;
+    StoreFault m_lastFault = StoreFault::None;
     QString m_issued;
     friend struct RecordStoreAccess;
 };

@@ -5,6 +5,7 @@
 #include "reports/ReportLayouts.h"
 #include "store/Database.h"
 #include "store/RecordStore.h"
+#include "store/Dialect.h"
 #include "store/StoreCopy.h"
 
 #include <QDir>
@@ -241,6 +242,8 @@ private slots:
     void aServiceNameIsEnough();
     void reportRowsAgreeOnBothEngines();
     void aStoreOutlivesARestartedServer();
+    void sessionsAreNamed();
+    void aCommitWhoseAnswerIsLostIsToldAsUnknown();
     void anotherComputersLockIsWaitedFor_data();
     void anotherComputersLockIsWaitedFor();
     void fourWritersAtOnce_data();
@@ -665,9 +668,48 @@ void TestServer_::aStoreOutlivesARestartedServer()
     QVERIFY(server.Exec(endAll));
     QCOMPARE(store->ListCustomers().RowCount(), 1);
     QVERIFY(server.Exec(endAll));
-    store->AddCustomer(Account("C-2", "During"), 1, kDay);
+    // The broken connection is found as the write begins, before anything was sent: the
+    // write goes through on a new one, the first time.
+    QVERIFY2(store->AddCustomer(Account("C-2", "During"), 1, kDay), qPrintable(store->LastError()));
     QVERIFY2(store->AddCustomer(Account("C-3", "After"), 1, kDay), qPrintable(store->LastError()));
-    QVERIFY(store->ListCustomers().RowCount() >= 2);
+    QCOMPARE(store->ListCustomers().RowCount(), 3);
+}
+
+// The server's list of sessions names each as "Turfwise <computer> <user>".
+void TestServer_::sessionsAreNamed()
+{
+    TestServer::Database server;
+    REQUIRE_TEST_SERVER(server);
+    std::unique_ptr<RecordStore> store = RecordStore::Open(server.Location());
+    QVERIFY(store && store->ListCustomers().IsOpen());
+    const QString name = Dialect::ApplicationName();
+    QVERIFY(name.startsWith(QStringLiteral("Turfwise ")));
+    QString why;
+    QVERIFY2(server.Exec(QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE application_name = %1) "
+                                        "THEN RAISE EXCEPTION 'no session named so'; END IF; END $$")
+                             .arg(QStringLiteral("'%1'").arg(QString(name).replace(QLatin1Char('\''), QStringLiteral("''")))),
+                         &why),
+             qPrintable(why));
+}
+
+// A connection that breaks while a write is committed leaves its outcome unknown to this
+// side, and the store says that rather than "failed".
+void TestServer_::aCommitWhoseAnswerIsLostIsToldAsUnknown()
+{
+    TestServer::Database server;
+    REQUIRE_TEST_SERVER(server);
+    std::unique_ptr<RecordStore> store = RecordStore::Open(server.Location());
+    QVERIFY(store && store->AddCustomer(Account("C-1", "Before"), 1, kDay));
+    const QString endOthers = QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                             "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    RecordStore::SetBeforeCommit([&] { server.Exec(endOthers); });
+    const bool saved = store->AddCustomer(Account("C-2", "Lost"), 1, kDay);
+    RecordStore::SetBeforeCommit({});
+    QVERIFY(!saved);
+    QCOMPARE(store->LastFault(), StoreFault::OutcomeUnknown);
+    // The next operation works on a new connection, and says nothing is wrong.
+    QCOMPARE(store->ListCustomers().RowCount(), 1);
+    QCOMPARE(store->LastFault(), StoreFault::None);
 }
 
 void TestServer_::anotherComputersLockIsWaitedFor_data()

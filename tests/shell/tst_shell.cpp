@@ -31,6 +31,7 @@
 
 #include "support/TestInstall.h"
 #include "support/TestServer.h"
+#include "store/Dialect.h"
 #include "Installer.h"
 #include "InstallSettings.h"
 #include "app/Backup.h"
@@ -455,6 +456,7 @@ private slots:
     void startupUnopenableDatabase();
     void startupUnreachableServer();
     void startupOnServerBacksUpIntoAFile();
+    void aServerGoneIsToldAsSuch();
     void startupQuitFromFirstRun();
     void startupWithDamagedDatabase_data();
     void startupWithDamagedDatabase();
@@ -714,6 +716,69 @@ void TestShell::startupOnServerBacksUpIntoAFile()
         QCOMPARE(raw.Scalar(QStringLiteral("SELECT Business FROM tblConfig")).toString(), QStringLiteral("Shared Server Lawns"));
     }
     startup.MainWindow()->close();
+}
+
+// With the server gone while the program runs, the menu's checks say so (and log it)
+// rather than "no records"; once the server takes connections again the same command
+// opens its window without a restart.
+void TestShell::aServerGoneIsToldAsSuch()
+{
+    TestServer::Database server;
+    REQUIRE_TEST_SERVER(server);
+    ServerSettings admin;
+    QString why;
+    QVERIFY2(TestServer::Settings(&admin, &why), qPrintable(why));
+    QSqlDatabase adminDb = Dialect::Of(StoreLocation::Engine::Server)
+                               .Connect(StoreLocation::OfServer(admin), QStringLiteral("shell-admin"), false);
+    QVERIFY2(adminDb.isOpen(), qPrintable(adminDb.lastError().text()));
+    const auto allow = [&](bool allowed) {
+        QSqlQuery q(adminDb);
+        QVERIFY2(q.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+                            .arg(server.Settings().dbname, allowed ? QStringLiteral("true") : QStringLiteral("false"))),
+                 qPrintable(q.lastError().text()));
+        if (!allowed)
+            QVERIFY(q.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1'")
+                               .arg(server.Settings().dbname)));
+    };
+    {
+        TestInstall install;
+        modGlobal::ReleaseStore();
+        QVERIFY(server.WriteInto(install.Folder()));
+        QVERIFY(QFile::remove(install.Path(QStringLiteral("lawn/turfwise.twd"))));
+        QVERIFY(QDir().mkpath(install.Path(QStringLiteral("Bin"))));
+        QVERIFY(modGlobal::CreateStore());
+        SeedRecords(*modGlobal::Store(), Employees | Customers);
+        ScriptedMessages messages;
+        InstantClock clock;
+        frmMain main;
+        main.Load();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+        allow(false);
+        for (const char *item : {"mnuAddPaymentReceived", "mnuEditAccount", "mnuReportsAccountReport"}) {
+            main.Action(QString::fromLatin1(item))->trigger();
+            QVERIFY2(messages.Last().text.startsWith(QStringLiteral("The Turfwise server cannot be reached: ")),
+                     qPrintable(messages.Last().text));
+            QVERIFY(messages.Last().text.endsWith(
+                QStringLiteral(". Check the network or ask whoever looks after the server.")));
+            QCOMPARE(messages.Last().icon, MsgIcon::Critical);
+            QVERIFY(main.mdiArea()->subWindowList().isEmpty());
+        }
+        QVERIFY(!messages.Texts().join(QLatin1Char('|')).contains(QStringLiteral("were found")));
+        QCOMPARE(Lines(ReadAll(install.Path(QStringLiteral("Bin/error.log")))).filter(QStringLiteral(" Error: 3146")).size(), 3);
+
+        allow(true);
+        const int shown = messages.Count();
+        main.Action(QStringLiteral("mnuAddPaymentReceived"))->trigger();
+        QCOMPARE(messages.Count(), shown);
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+        main.close();
+        modGlobal::ReleaseStore();
+    }
+    adminDb.close();
+    adminDb = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("shell-admin"));
 }
 
 void TestShell::startupQuitFromFirstRun()

@@ -2,6 +2,7 @@
 
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
+#include "app/conventions/StoreFailure.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 
@@ -38,6 +39,7 @@ LoadResult LoadKeyedList(QWidget *window, KeyedList *list, const ListSource &sou
     int errorNumber = 0;
     QString errorText;
     bool anyRows = false;
+    bool unreachable = false;
     {
         WaitCursor wait;
         list->ClearRows();
@@ -54,6 +56,7 @@ LoadResult LoadKeyedList(QWidget *window, KeyedList *list, const ListSource &sou
         if (!rows.IsOpen()) {
             errorNumber = ErrListUnreadable;
             errorText = store && !store->LastError().isEmpty() ? store->LastError() : source.unreadableText;
+            unreachable = store && store->LastFault() == StoreFault::ConnectionLost;
         } else {
             KeyedList::Batch batch(*list);
             rows.MoveFirst();
@@ -64,6 +67,10 @@ LoadResult LoadKeyedList(QWidget *window, KeyedList *list, const ListSource &sou
             }
         }
         modGlobal::ReleaseRecordSet();
+    }
+    if (unreachable) {
+        ReportReadFailure(window);
+        return LoadResult::Failed;
     }
     if (errorNumber != 0) {
         ShowListError(window, errorNumber, errorText);

@@ -21,11 +21,55 @@ QString StoreFailureReason()
     return reason.isEmpty() ? QStringLiteral("The database could not be opened.") : reason;
 }
 
-void ReportStoreFailure(QWidget *window, const QString &text, MsgIcon icon, const QString &title)
+namespace {
+
+void logFailure(QWidget *window, const QString &reason)
 {
-    const QString reason = StoreFailureReason();
     const QString procedure = window && !window->objectName().isEmpty() ? window->objectName()
                                                                          : QStringLiteral("Turfwise");
     ErrorLog::Append(ErrorLog::LogFile(), Clock::Now(), StoreFailureNumber, procedure, reason);
+}
+
+// The store's reason without the operation's name in front of it.
+QString plainReason()
+{
+    QString reason = StoreFailureReason();
+    const qsizetype colon = reason.indexOf(QLatin1String(": "));
+    if (colon > 0 && !reason.left(colon).contains(QLatin1Char(' ')))
+        reason = reason.mid(colon + 2);
+    return reason.trimmed();
+}
+
+} // namespace
+
+void ReportStoreFailure(QWidget *window, const QString &text, MsgIcon icon, const QString &title, const QString &what)
+{
+    const QString reason = StoreFailureReason();
+    logFailure(window, reason);
+    const RecordStore *store = modGlobal::Store();
+    if (store && store->LastFault() == StoreFault::OutcomeUnknown) {
+        ShowMessageWithDetail(window,
+                              QStringLiteral("It is not known whether %1 was saved: the connection to the database broke "
+                                             "as it was being saved. Check the account before entering it again.")
+                                  .arg(what.isEmpty() ? QStringLiteral("the record") : what),
+                              reason, MsgIcon::Exclamation, title);
+        return;
+    }
     ShowMessageWithDetail(window, text, reason, icon, title);
+}
+
+QString ReadFailureText()
+{
+    const RecordStore *store = modGlobal::Store();
+    if (store && store->Location().IsServer())
+        return QStringLiteral("The Turfwise server cannot be reached: %1. Check the network or ask whoever looks after "
+                              "the server.")
+            .arg(plainReason());
+    return QStringLiteral("The database could not be read: %1").arg(plainReason());
+}
+
+void ReportReadFailure(QWidget *window)
+{
+    logFailure(window, StoreFailureReason());
+    ShowMessage(window, ReadFailureText(), MsgIcon::Critical);
 }

@@ -280,7 +280,8 @@ void frmAddInvoice::SaveAndPrint()
     }
 
     if (!saved) {
-        ReportStoreFailure(this, QStringLiteral("Invoice was NOT saved! "));
+        ReportStoreFailure(this, QStringLiteral("Invoice was NOT saved! "), MsgIcon::Critical, QString(),
+                           QStringLiteral("the invoice for %1").arg(lblCustID->text()));
         return;
     }
     // The account's balance as stored with this invoice.

@@ -222,7 +222,9 @@ void frmAddPayment::Save()
 
     if (!saved) {
         // What was typed stays for another try.
-        ReportStoreFailure(this, QStringLiteral("Record was NOT Saved! "));
+        ReportStoreFailure(this, QStringLiteral("Record was NOT Saved! "), MsgIcon::Critical, QString(),
+                           QStringLiteral("the payment of %1 for %2")
+                               .arg(Format::Number(Format::RoundToCents(*received), QStringLiteral("##,##0.#0")), lawnId));
         return;
     }
     // The amounts as stored.
