@@ -188,6 +188,9 @@ int Startup::Run(int argc, char *argv[])
     // Report windows live outside the frame; the program ends with the main window.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Found once: start-up moves into the data folder, and a relative $TURFWISE_HOME means
+    // the folder it names from where the program was started.
+    modGlobal::SetInstallFolder(modGlobal::InstallFolder());
     Startup startup;
     if (startup.Execute() != Outcome::Running)
         return 1;

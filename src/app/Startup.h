@@ -8,10 +8,10 @@
 
 class frmMain;
 
-// The program's start-up: a straight sequence, after laying out a data folder that is not
-// there yet, with two early exits (the database file
-// is missing; the owner quits from the first-run profile window) and the start-up error
-// path (the store cannot be made; the database fails its check). Each step is its own
+// The program's start-up: a straight sequence (after laying out a data folder not there
+// yet) with two early exits (the database file is missing; the owner quits from the
+// first-run profile window) and the start-up error path (the data folder cannot be laid
+// out; the store cannot be made; the database fails its check). Each step is its own
 // routine.
 class Startup
 {

@@ -74,14 +74,15 @@ check "copyright" test -f "$usr/share/doc/turfwise/copyright"
 # ---- The unpacked programs ----------------------------------------------------------------
 [ "$("$usr/bin/turfwise-cli" --version)" = "turfwise-cli $version" ] || fail "turfwise-cli --version: $("$usr/bin/turfwise-cli" --version 2>&1)"
 
-# The program is ended where it first waits for its owner (the backup question): it got
-# through its start-up that far. 137 is the end by SIGKILL that TURFWISE_KILL_AT asks for.
+# The program is ended at the backup question, which start-up asks once it has found the
+# database and checked it: it got that far. 137 is the end by SIGKILL that TURFWISE_KILL_AT
+# asks for; a message box on the way (a database not found) waits until the timeout.
 # In a shell of its own whose report of the kill goes nowhere.
 start() {
   local status
-  status=$(exec 2>/dev/null; cd "$work" && env HOME="$work/home" QT_QPA_PLATFORM=offscreen TURFWISE_KILL_AT=message-box \
-             timeout 120 "$usr/bin/turfwise" >"$work/start.log" 2>&1; echo $?)
-  [ "$status" -eq 137 ] || { fail "the program ended with $status before its first question"; sed 's/^/    /' "$work/start.log"; }
+  status=$(exec 2>/dev/null; cd "$work" && env HOME="$work/home" QT_QPA_PLATFORM=offscreen TURFWISE_KILL_AT=backup-question \
+             timeout 60 "$usr/bin/turfwise" >"$work/start.log" 2>&1; echo $?)
+  [ "$status" -eq 137 ] || { fail "the program ended with $status before the backup question"; sed 's/^/    /' "$work/start.log"; }
 }
 mode() { stat -c %a "$1"; }
 
@@ -110,10 +111,10 @@ after=$(cd "$data" && find . -type f -exec sha256sum {} + | sort)
 [ "$before" = "$after" ] || fail "the second start changed the data folder"
 
 # A folder from before, laid out by turfwise-setup with its own copy of the program, is
-# used unchanged when TURFWISE_HOME names it.
+# used unchanged when TURFWISE_HOME names it (here relative to where the program starts).
 "$setup" "$work/old" >/dev/null
 before=$(cd "$work/old" && find . -type f -exec sha256sum {} + | sort)
-TURFWISE_HOME="$work/old" start
+TURFWISE_HOME=old start
 after=$(cd "$work/old" && find . -type f -exec sha256sum {} + | sort)
 [ "$before" = "$after" ] || fail "the start changed the folder from before"
 

@@ -3,7 +3,6 @@
 #include <QMessageBox>
 
 #include "app/conventions/AppIdentity.h"
-#include "store/KillPoint.h"
 
 namespace {
 
@@ -36,9 +35,6 @@ MsgAnswer ShowQtMessage(QWidget *parent, const Message &message)
         box.setStandardButtons(QMessageBox::Ok);
         box.setDefaultButton(QMessageBox::Ok);
     }
-    // A packaged program started offscreen can be ended here, the first time it waits for
-    // its owner, to show that it got that far (TURFWISE_KILL_AT=message-box).
-    KillPoint("message-box");
     const int result = box.exec();
     if (message.buttons == MsgButtons::Ok)
         return MsgAnswer::Ok;
