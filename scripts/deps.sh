@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Turfwise needs to build, run and test, when missing.
+# Installs the Debian packages Turfwise needs, when missing:
+#   deps.sh run      to build and run it (start.sh): no database server, no X server
+#   deps.sh package  that, and what packs the .deb (package.sh)
+#   deps.sh test     those, and what the tests, benchmarks and screenshots need besides (test.sh)
 set -euo pipefail
-packages=(cmake g++ make qt6-base-dev libqt6sql6-sqlite qt6-qpa-plugins libgl-dev
-          zlib1g-dev poppler-utils fonts-liberation sqlite3 xvfb xauth
-          libqt6sql6-psql postgresql
-          python3                # a writer killed inside its transaction, in the safety tests
-          imagemagick xdotool)   # the last two: screenshots driven under Xvfb
+run=(cmake g++ make qt6-base-dev libqt6sql6-sqlite qt6-qpa-plugins libgl-dev zlib1g-dev
+     fonts-liberation       # the reports' Arial
+     libqt6sql6-psql)       # Qt's driver for a shared PostgreSQL database; no server
+package=(dpkg-dev file)     # dpkg-shlibdeps finds the package's dependencies
+test=(poppler-utils          # PDFs read back
+      postgresql             # the private cluster the server tests start
+      python3                # a writer killed inside its transaction, in the safety tests
+      sqlite3                # the benchmarks' anchor
+      lintian desktop-file-utils appstream                  # the package test
+      xvfb xauth imagemagick xdotool)                       # screenshots driven under Xvfb
+case "${1:-}" in
+  run) packages=("${run[@]}") ;;
+  package) packages=("${run[@]}" "${package[@]}") ;;
+  test) packages=("${run[@]}" "${package[@]}" "${test[@]}") ;;
+  *) echo "usage: deps.sh run|package|test" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,12 +1,14 @@
 // turfwise-cli: the store's exports, reports and checks for scripts and the terminal.
 // It shares the store, report, exchange and format libraries with the program.
 
+#include "InstallSettings.h"
 #include "exchange/Backups.h"
 #include "exchange/CsvImport.h"
 #include "exchange/OutputFile.h"
 #include "exchange/RecordExport.h"
 #include "exchange/StoreCheck.h"
 #include "format/Format.h"
+#include "install/DataFolder.h"
 #include "ledger/AccountHistory.h"
 #include "ledger/BillingPlan.h"
 #include "reports/ReportBuilder.h"
@@ -86,7 +88,8 @@ const char *const kUsage =
     "      copy of the server's records made as they start, and restore is refused)\n"
     "\n"
     "Options:\n"
-    "  --home DIR   the installation folder (default: $TURFWISE_HOME, else ~/Turfwise)\n"
+    "  --home DIR   the data folder (default: $TURFWISE_HOME, else the folder this\n"
+    "               program sits in when it holds lawn/, else ~/Turfwise)\n"
     "  --help       this text\n"
     "  --version    the version\n"
     "\n"
@@ -1014,7 +1017,7 @@ int main(int argc, char *argv[])
         return Done;
     }
     if (command->version) {
-        out() << "turfwise-cli " << TURFWISE_VERSION << '\n';
+        out() << "turfwise-cli " << InstallSettings::Version << '\n';
         return Done;
     }
     if (command->name.isEmpty())
@@ -1075,12 +1078,9 @@ int main(int argc, char *argv[])
     if (name == QLatin1String("migrate"))
         return runMigrate(*command);
 
-    QString home = command->home;
-    if (home.isEmpty())
-        home = qEnvironmentVariable("TURFWISE_HOME");
-    if (home.isEmpty())
-        home = QDir::home().filePath(QStringLiteral("Turfwise"));
-    home = QDir(home).absolutePath();
+    // The same data folder the program opens.
+    const QString home = command->home.isEmpty() ? DataFolder::Locate(QCoreApplication::applicationDirPath())
+                                                 : QDir(command->home).absolutePath();
     OutputFile::SetInstallFolder(home);
     if (name == QLatin1String("import"))
         return runImport(*command, home);

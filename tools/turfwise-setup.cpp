@@ -1,7 +1,7 @@
 // turfwise-setup FOLDER: lays out a Turfwise installation folder, or updates the program
 // and assets of one in use while keeping its data.
 
-#include "Installer.h"
+#include "install/Installer.h"
 #include "format/Format.h"
 
 #include <QCoreApplication>

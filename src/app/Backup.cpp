@@ -8,6 +8,7 @@
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/modGlobal.h"
 #include "store/Database.h"
+#include "store/KillPoint.h"
 
 namespace Backup {
 
@@ -79,6 +80,9 @@ Result CopyDatabaseToBackup(const StoreLocation &where, const QString &backupFil
 
 Result OfferBackup(Health databaseHealth, QWidget *parent)
 {
+    // Start-up has found the database and checked it: a packaged program started offscreen
+    // is ended here to show that it got this far (TURFWISE_KILL_AT=backup-question).
+    KillPoint("backup-question");
     if (ShowMessage(parent,
                     QStringLiteral("Do you want to make a backup copy of your current database before you begin?"),
                     MsgIcon::Question, MsgButtons::YesNo)

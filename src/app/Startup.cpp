@@ -16,6 +16,7 @@
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/modGlobal.h"
 #include "forms/profile/frmAddConfig.h"
+#include "install/Installer.h"
 #include "exchange/OutputFile.h"
 #include "reports/Reports.h"
 #include "store/Database.h"
@@ -33,6 +34,22 @@ bool IsPassable(int number)
 Startup::Startup() = default;
 
 Startup::~Startup() = default;
+
+bool Startup::LayOutDataFolder()
+{
+    const QString folder = modGlobal::InstallFolder();
+    // A folder there already, from this program or from before, is the owner's: used as it is.
+    if (QFileInfo::exists(folder))
+        return true;
+    ScreenPointer::SetHourglass();
+    Installer installer(QString(), modGlobal::AssetFolder());
+    const bool laidOut = installer.InstallNew(folder);
+    ScreenPointer::SetNormal();
+    if (!laidOut)
+        StartupErrorHandler(75, QStringLiteral("Turfwise cannot lay out its data folder ")
+                                    + QDir::toNativeSeparators(folder) + QStringLiteral(": ") + installer.Error());
+    return laidOut;
+}
 
 bool Startup::DatabaseExists()
 {
@@ -98,6 +115,8 @@ void Startup::ShutDown()
 
 Startup::Outcome Startup::Execute()
 {
+    if (!LayOutDataFolder())
+        return Outcome::StartupError;
     modGlobal::SetShutDownHook(Reports::ReleaseAll);
     OutputFile::SetInstallFolder(modGlobal::InstallFolder());
 
@@ -162,11 +181,16 @@ Startup::Outcome Startup::Execute()
 int Startup::Run(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The owner's preferences go to ~/.config/Turfwise/.
+    QApplication::setOrganizationName(AppIdentity::AppTitle());
     QApplication::setApplicationName(AppIdentity::AppTitle());
     QApplication::setApplicationVersion(AppIdentity::VersionText());
     // Report windows live outside the frame; the program ends with the main window.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Found once: start-up moves into the data folder, and a relative $TURFWISE_HOME means
+    // the folder it names from where the program was started.
+    modGlobal::SetInstallFolder(modGlobal::InstallFolder());
     Startup startup;
     if (startup.Execute() != Outcome::Running)
         return 1;

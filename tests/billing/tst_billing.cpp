@@ -362,7 +362,7 @@ void TestBilling::invoiceWindowShowsAccounts()
     Opened<frmAddInvoice> window;
     QVERIFY(window.loaded);
     QVERIFY(m_messages->Shown().isEmpty());
-    QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Add Invoice"));
+    QCOMPARE(window->windowTitle(), WithVersion("Turfwise  -  {version}  Add Invoice"));
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblHeader"))->text(), QStringLiteral("Greenline Lawns"));
     QCOMPARE(Child<QDateEdit>(window, QStringLiteral("datBox"))->date(), Today);
 
@@ -691,7 +691,7 @@ void TestBilling::paymentWindowShowsAccounts()
     AddAccount(*m_install, Reyes);
     Opened<frmAddPayment> window;
     QVERIFY(window.loaded);
-    QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Add Payment"));
+    QCOMPARE(window->windowTitle(), WithVersion("Turfwise  -  {version}  Add Payment"));
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblHeader"))->text(), QStringLiteral("Greenline Lawns"));
 
     auto *list = Child<KeyedList>(window, QStringLiteral("lvLawns"));
@@ -962,7 +962,7 @@ void TestBilling::deleteWindowShowsInvoices()
 
     Opened<frmDeleteInvoice> window;
     QVERIFY(window.loaded);
-    QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Delete Invoice"));
+    QCOMPARE(window->windowTitle(), WithVersion("Turfwise  -  {version}  Delete Invoice"));
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblHeader"))->text(), QStringLiteral("Greenline Lawns"));
     auto *list = Child<KeyedList>(window, QStringLiteral("lvInvoices"));
     QCOMPARE(HeadingsOf(list), (QStringList{"Invoice ID", "Customer", "Address", "City", "Customer ID",

@@ -608,7 +608,7 @@ void TestBillingRun::windowListsAccounts()
     AddInvoiceRow(QStringLiteral("I-1"), QStringLiteral("C-2"), QDate(2026, 6, 2));
     RunWindow window;
     QVERIFY(window.window);
-    QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Invoice All Accounts"));
+    QCOMPARE(window->windowTitle(), WithVersion("Turfwise  -  {version}  Invoice All Accounts"));
     QCOMPARE(Child<QDateEdit>(window, QStringLiteral("datBox"))->date(), Today);
     QCOMPARE(HeadingsOf(window.List()),
              (QStringList{"Customer ID", "Customer", "Schedule", "Start Date", "Next Due", "Current Charge", "Past Due",

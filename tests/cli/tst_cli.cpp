@@ -1,4 +1,4 @@
-#include "Installer.h"
+#include "install/Installer.h"
 #include "exchange/Csv.h"
 #include "exchange/RecordExport.h"
 #include "store/RecordStore.h"

@@ -192,11 +192,11 @@ void TestConventions::cleanup()
 void TestConventions::captionAndVersion()
 {
     QCOMPARE(AppIdentity::AppTitle(), QStringLiteral("Turfwise"));
-    QCOMPARE(AppIdentity::VersionText(), QStringLiteral("4.0.2"));
+    QCOMPARE(AppIdentity::VersionText(), WithVersion("{version}"));
     QCOMPARE(AppIdentity::TaskCaption(QStringLiteral("Update Business")),
-             QStringLiteral("Turfwise  -  4.0.2  Update Business"));
+             WithVersion("Turfwise  -  {version}  Update Business"));
     QCOMPARE(AppIdentity::TaskCaption(QStringLiteral("Main Screen Menu  -  Green Acres")),
-             QStringLiteral("Turfwise  -  4.0.2  Main Screen Menu  -  Green Acres"));
+             WithVersion("Turfwise  -  {version}  Main Screen Menu  -  Green Acres"));
 }
 
 void TestConventions::messageDefaultsAndScript()
@@ -378,8 +378,15 @@ void TestConventions::installPaths()
     QCOMPARE(modGlobal::DatabaseFile(), QDir(dir.path()).filePath(QStringLiteral("lawn/turfwise.twd")));
     QCOMPARE(modGlobal::IconFile(), QDir(dir.path()).filePath(QStringLiteral("images/turfwise.png")));
     QCOMPARE(modGlobal::InstallPath(QStringLiteral("Bin/error.log")), QDir(dir.path()).filePath(QStringLiteral("Bin/error.log")));
+    // Unset, it is the owner's data folder, never the folder the program sits in.
     modGlobal::SetInstallFolder(QString());
-    QCOMPARE(modGlobal::InstallFolder(), QCoreApplication::applicationDirPath());
+    const QByteArray before = qgetenv("TURFWISE_HOME");
+    qputenv("TURFWISE_HOME", dir.path().toLocal8Bit());
+    const QString unset = modGlobal::InstallFolder();
+    qputenv("TURFWISE_HOME", before);
+    if (before.isNull())
+        qunsetenv("TURFWISE_HOME");
+    QCOMPARE(unset, QDir(dir.path()).absolutePath());
 }
 
 void TestConventions::releaseRecordSet()

@@ -357,8 +357,8 @@ void TestCustomers::editorControls()
     AccountWindow *w = update ? static_cast<AccountWindow *>(new frmUpdateCustomer) : new frmAddCustomer;
     Opened<AccountWindow> window(w);
 
-    QCOMPARE(w->windowTitle(), update ? QStringLiteral("Turfwise  -  4.0.2  Update Customer Account")
-                                      : QStringLiteral("Turfwise  -  4.0.2  Add New Account"));
+    QCOMPARE(w->windowTitle(), update ? WithVersion("Turfwise  -  {version}  Update Customer Account")
+                                      : WithVersion("Turfwise  -  {version}  Add New Account"));
     QCOMPARE(w->lblHeader->text(), QStringLiteral("Greenline Lawns"));
     for (int i = 0; i < 10; ++i)
         QCOMPARE(w->Editor()->txtBox[i]->maxLength(), lengths[i]);
@@ -1197,8 +1197,8 @@ void TestCustomers::listWindowsCloseWithoutAccounts()
     StoreAccount({QStringLiteral("C-1"), QStringLiteral("Ada"), QStringLiteral("Moss"), {}});
     window = update ? TaskWindows::CreateUpdateCustomer() : TaskWindows::CreateDeleteLawn();
     QVERIFY(window);
-    QCOMPARE(window->windowTitle(), update ? QStringLiteral("Turfwise  -  4.0.2  Update Customer Account")
-                                           : QStringLiteral("Turfwise  -  4.0.2  Delete Account"));
+    QCOMPARE(window->windowTitle(), update ? WithVersion("Turfwise  -  {version}  Update Customer Account")
+                                           : WithVersion("Turfwise  -  {version}  Delete Account"));
     delete window;
 }
 

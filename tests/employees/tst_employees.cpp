@@ -419,7 +419,7 @@ void TestEmployees::addWindowOpens()
     modGlobal::BusinessName = QStringLiteral("Green Acres Lawn");
     auto *window = new frmAddEmployee;
     Show(window);
-    QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Add New Employee Records"));
+    QCOMPARE(window->windowTitle(), WithVersion("Turfwise  -  {version}  Add New Employee Records"));
     QCOMPARE(window->lblHeader->text(), QStringLiteral("Green Acres Lawn"));
     QVERIFY(window->Editor()->optBox[0]->isChecked());
     QCOMPARE(window->Editor()->DateBox()->displayText(), QStringLiteral("__/__/____"));
@@ -733,7 +733,7 @@ void TestEmployees::updateListShowsEveryColumn()
     modGlobal::BusinessName = QStringLiteral("Green Acres Lawn");
     auto *window = ShownUpdate();
     QCOMPARE(m_messages->Count(), 0);
-    QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Update Employee Records"));
+    QCOMPARE(window->windowTitle(), WithVersion("Turfwise  -  {version}  Update Employee Records"));
     QCOMPARE(window->lblHeader->text(), QStringLiteral("Green Acres Lawn"));
     QVERIFY(window->lblID->isHidden());
     QCOMPARE(window->Editor()->txtBox[13]->maxLength(), Format::AmountTextLength());

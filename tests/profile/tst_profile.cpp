@@ -273,7 +273,7 @@ void TestProfile::firstRunSaves()
     RecordedShutDown shutDown;
     frmAddConfig window;
     window.Load();
-    QCOMPARE(window.windowTitle(), QStringLiteral("Turfwise - 4.0.2"));
+    QCOMPARE(window.windowTitle(), WithVersion("Turfwise - {version}"));
     QVERIFY(window.isModal());
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblHeading"))->text(), QStringLiteral("Business  Profile"));
     QCOMPARE(window.Editor()->lblData[2]->text(), QStringLiteral(" Business Name"));
@@ -596,7 +596,7 @@ void TestProfile::updateLoadsAndSaves()
     auto *window = qobject_cast<frmUpdateConfig *>(made.data());
     QVERIFY(window);
     QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
-    QCOMPARE(window->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Update Business"));
+    QCOMPARE(window->windowTitle(), WithVersion("Turfwise  -  {version}  Update Business"));
     QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblHeading"))->text(), QStringLiteral("Update Business Profile"));
     QCOMPARE(window->Editor()->lblData[2]->text(), QStringLiteral(" Company"));
     const QStringList loaded = {QStringLiteral("Jones"), QStringLiteral("Lee"),   QStringLiteral("Old Name Lawns"),

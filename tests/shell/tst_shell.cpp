@@ -32,7 +32,7 @@
 #include "support/TestInstall.h"
 #include "support/TestServer.h"
 #include "store/Dialect.h"
-#include "Installer.h"
+#include "install/Installer.h"
 #include "InstallSettings.h"
 #include "app/Backup.h"
 #include "exchange/Backups.h"
@@ -458,6 +458,8 @@ private slots:
     void startupOnServerBacksUpIntoAFile();
     void aServerGoneIsToldAsSuch();
     void startupQuitFromFirstRun();
+    void startupLaysOutTheDataFolder_data();
+    void startupLaysOutTheDataFolder();
     void startupWithDamagedDatabase_data();
     void startupWithDamagedDatabase();
     void splashProgress();
@@ -544,11 +546,11 @@ void TestShell::startupFirstRun()
                                          QStringLiteral("frmSplash after 2 messages"),
                                          QStringLiteral("frmMain after 2 messages")}));
     QCOMPARE(watch.MainDuringSplash(),
-             QStringLiteral("hidden: Turfwise  -  4.0.2  Main Screen Menu  -  Green Acres Lawn"));
+             WithVersion("hidden: Turfwise  -  {version}  Main Screen Menu  -  Green Acres Lawn"));
     frmMain *main = startup.MainWindow();
     QVERIFY(main->isVisible());
     QVERIFY(main->isMaximized());
-    QCOMPARE(main->windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Main Screen Menu  -  Green Acres Lawn"));
+    QCOMPARE(main->windowTitle(), WithVersion("Turfwise  -  {version}  Main Screen Menu  -  Green Acres Lawn"));
     QCOMPARE(QDir::current(), QDir(install.Folder()));
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(!shutDown.Ended());
@@ -805,6 +807,69 @@ void TestShell::startupQuitFromFirstRun()
     QVERIFY(!startup.MainWindow());
 }
 
+void TestShell::startupLaysOutTheDataFolder_data()
+{
+    QTest::addColumn<bool>("assetsThere");
+    QTest::newRow("first start") << true;
+    QTest::newRow("assets missing") << false;
+}
+
+// A first start with no data folder lays it out from the program's assets, owner-only,
+// and goes on to the first-run profile window; without the assets it says why and stops.
+void TestShell::startupLaysOutTheDataFolder()
+{
+    QFETCH(bool, assetsThere);
+    QTemporaryDir home;
+    const QString folder = QDir(home.path()).filePath(QStringLiteral("Turfwise"));
+    const QString assets = QDir(QString::fromLocal8Bit(qgetenv("TURFWISE_SOURCE_DIR"))).filePath(QStringLiteral("assets"));
+    const QString oldCurrent = QDir::currentPath();
+    modGlobal::SetInstallFolder(folder);
+    modGlobal::SetAssetFolder(assetsThere ? assets : QDir(home.path()).filePath(QStringLiteral("none")));
+    ScriptedMessages messages;
+    InstantClock clock;
+    RecordedShutDown shutDown;
+    messages.Answer({MsgAnswer::No, MsgAnswer::Yes}); // no backup; yes, quit
+    StartupWatch watch(messages);
+    QObject context;
+    OnModal(&context, [](QWidget *modal) {
+        if (auto *window = qobject_cast<frmAddConfig *>(modal))
+            QTest::mouseClick(window->cmdExit, Qt::LeftButton);
+    });
+
+    Startup startup;
+    const Startup::Outcome outcome = startup.Execute();
+    QDir::setCurrent(oldCurrent);
+    modGlobal::ReleaseStore();
+    modGlobal::SetInstallFolder(QString());
+    modGlobal::SetAssetFolder(QString());
+
+    const QDir root(folder);
+    if (!assetsThere) {
+        QCOMPARE(outcome, Startup::Outcome::StartupError);
+        QCOMPARE(messages.Shown().size(), 1);
+        QVERIFY2(messages.Last().text.contains(QStringLiteral("Turfwise cannot lay out its data folder ")
+                                               + QDir::toNativeSeparators(folder)),
+                 qPrintable(messages.Last().text));
+        QCOMPARE(messages.Last().icon, MsgIcon::Critical);
+        // Nothing half laid out is left to pass for a data folder at the next start.
+        QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        return;
+    }
+    QCOMPARE(outcome, Startup::Outcome::Quit);
+    QCOMPARE(messages.Texts().first(), kBackupQuestion);
+    QCOMPARE(watch.Shown(), QStringList{QStringLiteral("frmAddConfig after 1 messages")});
+    QVERIFY(QFileInfo(root.filePath(QStringLiteral("lawn/turfwise.twd"))).isFile());
+    QCOMPARE(ReadAll(root.filePath(QStringLiteral("Help/turfwise help.html"))),
+             ReadAll(QDir(assets).filePath(QStringLiteral("Help/turfwise help.html"))));
+    QVERIFY(QFileInfo(root.filePath(QStringLiteral("Bin"))).isDir());
+    QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("turfwise"))));
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QString &path : {folder, root.filePath(QStringLiteral("lawn/turfwise.twd")),
+                                root.filePath(QStringLiteral("images/splash.png"))})
+        QVERIFY2(!(QFileInfo(path).permissions() & others), qPrintable(path));
+}
+
 void TestShell::startupWithDamagedDatabase_data()
 {
     QTest::addColumn<bool>("withBackup");
@@ -897,7 +962,7 @@ void TestShell::splashProgress()
     QCOMPARE(values, (QList<int>{0, 2, 4, 6, 8, 10, 12, 14, 16}));
     QCOMPARE(splash.proBar->maximum(), 16);
     QCOMPARE(splash.windowTitle(), QStringLiteral("Turfwise    Initializing Database, please wait..."));
-    QCOMPARE(splash.lblVersion->text(), QStringLiteral("Version: 4.0.2"));
+    QCOMPARE(splash.lblVersion->text(), WithVersion("Version: {version}"));
     QCOMPARE(splash.palette().color(QPalette::Window), QColor(0, 192, 0));
     QVERIFY(splash.isVisible());
     // Eight pauses of a whole second each: about eight seconds of the clock.
@@ -1378,12 +1443,12 @@ void TestShell::caption()
     modGlobal::BusinessName = QStringLiteral("Green Acres Lawn");
     frmMain main;
     main.Load();
-    QCOMPARE(main.windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Main Screen Menu  -  Green Acres Lawn"));
+    QCOMPARE(main.windowTitle(), WithVersion("Turfwise  -  {version}  Main Screen Menu  -  Green Acres Lawn"));
     QCOMPARE(main.mdiArea()->objectName(), QStringLiteral("mdiArea"));
     QCOMPARE(main.mdiArea()->background().color(), QColor(0, 192, 0));
     // The caption keeps the name it loaded with.
     modGlobal::BusinessName = QStringLiteral("Renamed");
-    QCOMPARE(main.windowTitle(), QStringLiteral("Turfwise  -  4.0.2  Main Screen Menu  -  Green Acres Lawn"));
+    QCOMPARE(main.windowTitle(), WithVersion("Turfwise  -  {version}  Main Screen Menu  -  Green Acres Lawn"));
 }
 
 void TestShell::menu_data()
@@ -1917,13 +1982,13 @@ void TestShell::minimisedCaptionsTellWindowsApart()
     TaskWindowFrame::Prepare(payment, QStringLiteral("Add Payment"));
     QMdiSubWindow *first = main.mdiArea()->ShowChild(invoice);
     QMdiSubWindow *second = main.mdiArea()->ShowChild(payment);
-    const QString caption = QStringLiteral("Turfwise  -  4.0.2  Add Invoice");
+    const QString caption = WithVersion("Turfwise  -  {version}  Add Invoice");
     QCOMPARE(first->windowTitle(), caption);
 
     first->showMinimized();
     second->showMinimized();
     // Minimised, the task comes first, so the first letters differ.
-    QCOMPARE(first->windowTitle(), QStringLiteral("Add Invoice  -  Turfwise  -  4.0.2"));
+    QCOMPARE(first->windowTitle(), WithVersion("Add Invoice  -  Turfwise  -  {version}"));
     QVERIFY(second->windowTitle().startsWith(QStringLiteral("Add Payment")));
     // The window's own caption never changes, and restoring brings it back to the frame.
     QCOMPARE(invoice->windowTitle(), caption);
@@ -2108,7 +2173,7 @@ void TestShell::aboutWindow()
     frmAboutTurfwise about;
     about.Load();
     QCOMPARE(about.windowTitle(), QStringLiteral("Quillmoor Software"));
-    QCOMPARE(about.lblVersion->text(), QStringLiteral("Version 4.0.2"));
+    QCOMPARE(about.lblVersion->text(), WithVersion("Version {version}"));
     QCOMPARE(about.lblVersion->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
     QCOMPARE(about.palette().color(QPalette::Window), QColor(224, 224, 224));
     QVERIFY(about.cmdOK->isDefault());
@@ -2133,7 +2198,7 @@ void TestShell::aboutWithoutText()
     TestInstall install;
     frmAboutTurfwise about;
     about.Load();
-    QCOMPARE(about.rtbox->toPlainText(), QStringLiteral("Turfwise\nVersion 4.0.2"));
+    QCOMPARE(about.rtbox->toPlainText(), WithVersion("Turfwise\nVersion {version}"));
 }
 
 void TestShell::quillmoorButton()

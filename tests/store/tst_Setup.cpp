@@ -1,6 +1,8 @@
 #include "tst_Store.h"
 
-#include "Installer.h"
+#include "InstallSettings.h"
+#include "install/DataFolder.h"
+#include "install/Installer.h"
 #include "StoreTestKit.h"
 
 #include <QFile>
@@ -80,6 +82,100 @@ void TestStore::laysOutAFolder()
         QCOMPARE(ActualColumns(raw, table), ExpectedColumns(table));
     QCOMPARE(raw.Scalar("SELECT count(*) FROM tblMain").toInt(), 0);
     QCOMPARE(raw.Scalar("PRAGMA user_version").toInt(), Database::SchemaVersion);
+}
+
+void TestStore::laysOutADataFolderWithoutTheProgram()
+{
+    // The package's first start: the program stays in /usr/bin, the data folder gets the
+    // assets and a database, and no one else may look in.
+    Sources src;
+    QTemporaryDir target;
+    const QString folder = QDir(target.path()).filePath("Turfwise");
+    Installer installer(QString(), src.assets);
+    QVERIFY2(installer.InstallNew(folder), qPrintable(installer.Error()));
+    QVERIFY2(installer.Log().join('\n').contains("Created the empty database " + QDir::toNativeSeparators(Installer::DatabasePath(folder))),
+             qPrintable(installer.Log().join('\n')));
+    QCOMPARE(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"Turfwise"});
+    const QDir root(folder);
+    QCOMPARE(root.entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(readFile(root.filePath("Help/turfwise help.html")), QByteArray("<html>help</html>"));
+    QVERIFY(ownerOnly(root.filePath("images/turfwise.png")));
+    QVERIFY(ownerOnly(Installer::DatabasePath(folder)));
+    constexpr QFileDevice::Permissions ownerAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    for (const char *sub : {"", "lawn", "Bin", "Help"}) {
+        const QFileDevice::Permissions p = QFileInfo(root.filePath(sub)).permissions()
+            & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        QVERIFY2(p == ownerAll, sub);
+    }
+    // Never over a folder that is there: that one is the owner's.
+    QVERIFY(!installer.InstallNew(folder));
+}
+
+// Where the program and turfwise-cli look for the owner's data, wherever they sit.
+void TestStore::dataFolderLocated_data()
+{
+    QTest::addColumn<QString>("home");            // $TURFWISE_HOME, relative to the temporary root
+    QTest::addColumn<QString>("programFolder");
+    QTest::addColumn<QString>("holds");           // a file laid into the program's folder
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("installed, first start") << "" << "usr/bin" << "" << "user/Turfwise";
+    QTest::newRow("build tree") << "" << "build" << "assets/Help/turfwise help.html" << "user/Turfwise";
+    QTest::newRow("TURFWISE_HOME wins") << "elsewhere" << "old" << "lawn/turfwise.twd" << "elsewhere";
+    QTest::newRow("copy in a folder from before") << "" << "old" << "lawn/turfwise.twd" << "old";
+    QTest::newRow("copy in a server installation") << "" << "old" << "lawn/turfwise.server" << "old";
+    QTest::newRow("an empty lawn folder is no installation") << "" << "old" << "lawn/readme.txt" << "user/Turfwise";
+}
+
+void TestStore::dataFolderLocated()
+{
+    QFETCH(QString, home);
+    QFETCH(QString, programFolder);
+    QFETCH(QString, holds);
+    QFETCH(QString, expected);
+    QTemporaryDir root;
+    const QDir r(root.path());
+    if (!holds.isEmpty())
+        writeFile(r.filePath(programFolder + "/" + holds), "x");
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldTurfwise = qgetenv("TURFWISE_HOME");
+    qputenv("HOME", r.filePath("user").toLocal8Bit());
+    if (home.isEmpty())
+        qunsetenv("TURFWISE_HOME");
+    else
+        qputenv("TURFWISE_HOME", r.filePath(home).toLocal8Bit());
+    const QString located = DataFolder::Locate(r.filePath(programFolder));
+    qputenv("HOME", oldHome);
+    if (oldTurfwise.isNull())
+        qunsetenv("TURFWISE_HOME");
+    else
+        qputenv("TURFWISE_HOME", oldTurfwise);
+    QCOMPARE(located, r.filePath(expected));
+}
+
+void TestStore::assetsLocated_data()
+{
+    QTest::addColumn<QString>("programFolder");
+    QTest::addColumn<QStringList>("holds");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("build tree") << "build" << QStringList{"build/assets/Help/turfwise help.html"} << "build/assets";
+    QTest::newRow("installed under a prefix") << "usr/bin" << QStringList{"usr/share/turfwise/Help/turfwise help.html"}
+                                              << "usr/share/turfwise";
+    QTest::newRow("folder from before") << "old" << QStringList{"old/Help/turfwise help.html", "old/images/turfwise.png"}
+                                        << "old";
+}
+
+void TestStore::assetsLocated()
+{
+    QFETCH(QString, programFolder);
+    QFETCH(QStringList, holds);
+    QFETCH(QString, expected);
+    // The prefix the relative path is written for: what an unpacked package needs too.
+    QCOMPARE(QString::fromLatin1(InstallSettings::AssetsFromProgram), QStringLiteral("../share/turfwise"));
+    QTemporaryDir root;
+    const QDir r(root.path());
+    for (const QString &file : holds)
+        writeFile(r.filePath(file), "x");
+    QCOMPARE(DataFolder::Assets(r.filePath(programFolder)), r.filePath(expected));
 }
 
 void TestStore::secondRunKeepsTheData()

@@ -52,6 +52,11 @@ private slots:
 
     // The setup program
     void laysOutAFolder();
+    void laysOutADataFolderWithoutTheProgram();
+    void dataFolderLocated_data();
+    void dataFolderLocated();
+    void assetsLocated_data();
+    void assetsLocated();
     void secondRunKeepsTheData();
     void olderDatabaseIsUpgraded();
     void failsClearly_data();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLocale>
 
+#include "InstallSettings.h"
 #include "app/conventions/Clock.h"
 #include "store/Database.h"
 #include "store/RecordStore.h"
@@ -189,6 +190,11 @@ void MemoryRegistry::AddKey(modGlobal::RootKey root, const QString &keyPath)
 }
 
 // ---- Locale ---------------------------------------------------------------------------
+
+QString WithVersion(const char *text)
+{
+    return QString::fromUtf8(text).replace(QStringLiteral("{version}"), QString::fromLatin1(InstallSettings::Version));
+}
 
 void PinTestLocale()
 {

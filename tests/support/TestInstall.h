@@ -108,6 +108,10 @@ private:
 // Pins the locale to en_US for the test executable (call from main or initTestCase).
 void PinTestLocale();
 
+// The text with {version} replaced by the version CMake's project() gives, as captions
+// and the About window show it.
+QString WithVersion(const char *text);
+
 // The main of a test executable: a QApplication, the en_US locale, then the test object.
 // Use it instead of QTEST_MAIN.
 #define TURFWISE_TEST_MAIN(TestObject)                                    \

@@ -74,11 +74,14 @@ void GrassTuft(QPainter &p, const QPointF &base, double size, const QColor &colo
     }
 }
 
-QImage Icon()
+// Drawn on a 128-unit grid and scaled, so every size of the desktop's icon theme is the
+// same picture.
+QImage Icon(int size = 128)
 {
-    QImage image = Canvas(128, 128);
+    QImage image = Canvas(size, size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 128.0, size / 128.0);
     QPainterPath frame;
     frame.addRoundedRect(QRectF(4, 4, 120, 120), 24, 24);
     QLinearGradient sky(0, 4, 0, 124);
@@ -503,5 +506,14 @@ int main(int argc, char *argv[])
     ok = Customer().save(dir.filePath(QStringLiteral("customer.png"))) && ok;
     ok = Equipment().save(dir.filePath(QStringLiteral("equipment.png"))) && ok;
     QTextStream(stdout) << (ok ? "pictures drawn into " : "could not write into ") << folder << '\n';
+    // The icon theme's sizes, for the package (hicolor/<size>x<size>/apps/turfwise.png).
+    if (argc > 2) {
+        const QDir icons(QString::fromLocal8Bit(argv[2]));
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QString sized = QStringLiteral("%1x%1").arg(size);
+            ok = icons.mkpath(sized) && Icon(size).save(icons.filePath(sized + QStringLiteral("/turfwise.png"))) && ok;
+        }
+        QTextStream(stdout) << (ok ? "icons drawn into " : "could not write into ") << icons.path() << '\n';
+    }
     return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Draws the icon and pictures into assets/images. Run from anywhere:
+# Draws the icon and pictures into assets/images, and the icon's sizes for the desktop's
+# icon theme into packaging/icons. Run from anywhere:
 #   tools/assets/draw-assets.sh
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
@@ -7,4 +8,4 @@ root=$(cd "$here/../.." && pwd)
 build=${TMPDIR:-/tmp}/turfwise-draw-assets
 cmake -S "$here" -B "$build" >/dev/null
 cmake --build "$build" >/dev/null
-QT_QPA_PLATFORM=offscreen "$build/draw-assets" "$root/assets/images"
+QT_QPA_PLATFORM=offscreen "$build/draw-assets" "$root/assets/images" "$root/packaging/icons"

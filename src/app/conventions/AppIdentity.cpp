@@ -1,5 +1,7 @@
 #include "app/conventions/AppIdentity.h"
 
+#include "InstallSettings.h"
+
 namespace AppIdentity {
 
 QString AppTitle()
@@ -9,9 +11,7 @@ QString AppTitle()
 
 QString VersionText()
 {
-    // The build number is fixed; only major and minor move.
-    return QString::number(MajorVersion) + QLatin1Char('.') + QString::number(MinorVersion)
-        + QStringLiteral(".2");
+    return QString::fromLatin1(InstallSettings::Version);
 }
 
 QString TaskCaption(const QString &task)

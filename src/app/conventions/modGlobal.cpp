@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "exchange/OutputFile.h"
+#include "install/DataFolder.h"
 #include "app/conventions/Clock.h"
 
 namespace modGlobal {
@@ -27,6 +28,12 @@ std::optional<RecordSet> SharedRecordSet;
 namespace {
 
 QString &FolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+QString &AssetOverride()
 {
     static QString folder;
     return folder;
@@ -180,7 +187,19 @@ QString InstallFolder()
 {
     if (!FolderOverride().isEmpty())
         return FolderOverride();
-    return QCoreApplication::applicationDirPath();
+    return DataFolder::Locate(QCoreApplication::applicationDirPath());
+}
+
+QString AssetFolder()
+{
+    if (!AssetOverride().isEmpty())
+        return AssetOverride();
+    return DataFolder::Assets(QCoreApplication::applicationDirPath());
+}
+
+void SetAssetFolder(const QString &folder)
+{
+    AssetOverride() = folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath());
 }
 
 void SetInstallFolder(const QString &folder)

@@ -14,9 +14,14 @@ class QWidget;
 // The shared state of the running program and the routines every window uses.
 namespace modGlobal {
 
-// The installation folder: the folder of the executable unless set (tests set it).
+// The installation folder, which holds the owner's data: DataFolder::Locate unless set
+// (tests set it).
 QString InstallFolder();
 void SetInstallFolder(const QString &folder);
+// The program's own assets, which a first start lays the installation folder out from:
+// DataFolder::Assets unless set (tests set it).
+QString AssetFolder();
+void SetAssetFolder(const QString &folder);
 // A path under the installation folder, e.g. InstallPath("lawn/turfwise.twd").
 QString InstallPath(const QString &relative);
 QString DatabaseFile();                     // InstallPath("lawn/turfwise.twd")

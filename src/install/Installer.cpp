@@ -1,4 +1,4 @@
-#include "Installer.h"
+#include "install/Installer.h"
 
 #include "store/Database.h"
 
@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 Installer::Installer(QString programFile, QString assetsDir)
     : m_program(std::move(programFile)), m_assets(std::move(assetsDir))
@@ -115,17 +116,8 @@ bool Installer::prepareDatabase(const QString &folder)
     return true;
 }
 
-bool Installer::Install(const QString &folderArgument)
+bool Installer::installProgram(const QString &folder)
 {
-    m_log.clear();
-    m_error.clear();
-    const QString folder = QDir::cleanPath(QDir(folderArgument).absolutePath());
-    if (!makeFolder(folder))
-        return false;
-    // DataBackup/ is left to start-up: it makes the folder when the owner asks for a backup.
-    for (const char *sub : {"Bin", "lawn", "Help", "text", "images"})
-        if (!makeFolder(QDir(folder).filePath(QLatin1String(sub))))
-            return false;
     const QString program = QDir(folder).filePath(QStringLiteral("turfwise"));
     if (!copyFile(m_program, program, true))
         return false;
@@ -141,5 +133,42 @@ bool Installer::Install(const QString &folderArgument)
             return false;
         m_log << QStringLiteral("Installed the command line %1").arg(QDir::toNativeSeparators(cli));
     }
+    return true;
+}
+
+bool Installer::Install(const QString &folderArgument)
+{
+    m_log.clear();
+    m_error.clear();
+    const QString folder = QDir::cleanPath(QDir(folderArgument).absolutePath());
+    if (!makeFolder(folder))
+        return false;
+    // DataBackup/ is left to start-up: it makes the folder when the owner asks for a backup.
+    for (const char *sub : {"Bin", "lawn", "Help", "text", "images"})
+        if (!makeFolder(QDir(folder).filePath(QLatin1String(sub))))
+            return false;
+    if (!m_program.isEmpty() && !installProgram(folder))
+        return false;
     return copyAssets(folder) && prepareDatabase(folder);
+}
+
+bool Installer::InstallNew(const QString &folderArgument)
+{
+    const QString folder = QDir::cleanPath(QDir(folderArgument).absolutePath());
+    const QFileInfo info(folder);
+    if (info.exists())
+        return fail(QStringLiteral("%1 exists already.").arg(QDir::toNativeSeparators(folder)));
+    if (!QDir().mkpath(info.absolutePath()))
+        return fail(QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(info.absolutePath())));
+    QTemporaryDir staging(QDir(info.absolutePath()).filePath(QLatin1Char('.') + info.fileName() + QStringLiteral("-new-XXXXXX")));
+    if (!staging.isValid())
+        return fail(QStringLiteral("The folder %1 cannot be created: %2")
+                        .arg(QDir::toNativeSeparators(info.absolutePath()), staging.errorString()));
+    if (!Install(staging.path()))
+        return false;
+    if (!QDir().rename(staging.path(), folder))
+        return fail(QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder)));
+    staging.setAutoRemove(false);
+    m_log.replaceInStrings(QDir::toNativeSeparators(staging.path()), QDir::toNativeSeparators(folder));
+    return true;
 }
