@@ -109,7 +109,7 @@ std::optional<QStringList> CheckStore(const QString &databaseFile, QString *erro
             problems << QStringLiteral("Invoice %1 belongs to account %2, which does not exist.")
                             .arg(q.value(0).toString(), q.value(1).toString());
         }
-        problems << Schema::WrongKinds(db, version);
+        problems << Schema::WrongKinds(db, version) << Schema::InexactAmounts(db, version);
     }, undone);
     if (!opened || !ran)
         return std::nullopt;

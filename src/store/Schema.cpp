@@ -5,9 +5,11 @@
 #include "format/Format.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <cmath>
 #include <functional>
 
 namespace Schema {
@@ -332,16 +334,15 @@ QStringList MissingParts(QSqlDatabase &db, int version)
     return missing;
 }
 
-QStringList WrongKinds(QSqlDatabase &db, int version, int most)
+namespace {
+
+struct AmountColumn {
+    QString table, key, column, record;
+};
+
+// Every amount column a file of that version holds, with the record as the owner knows it.
+std::vector<AmountColumn> amountColumns(int version)
 {
-    QStringList wrong;
-    // A server keeps its amounts as NUMERIC: nothing else can be stored there.
-    if (Dialect::Of(db).engine() != Dialect::Engine::File)
-        return wrong;
-    struct AmountColumn {
-        QString table, key, column, record;
-    };
-    // The record as the owner knows it.
     static const QHash<QString, QString> records = {{QStringLiteral("tblMain"), QStringLiteral("Account")},
                                                     {QStringLiteral("tblInvoice"), QStringLiteral("Invoice")},
                                                     {QStringLiteral("tblConfig"), QStringLiteral("Profile")},
@@ -363,27 +364,64 @@ QStringList WrongKinds(QSqlDatabase &db, int version, int most)
         for (const char *c : {"PastDueAmount", "AcctBalance"})
             amounts.push_back({QStringLiteral("twOpenings"), QStringLiteral("LawnID"), QLatin1String(c),
                                QStringLiteral("Opening of account")});
+    return amounts;
+}
+
+// The stored amounts a condition picks, each told by `tell` (record, key, column, value,
+// its SQLite type). Only a file can hold them: the server's NUMERIC holds cents only.
+QStringList amountsWhere(QSqlDatabase &db, int version, int most, const QString &condition,
+                         const std::function<QString(const AmountColumn &, const QSqlQuery &)> &tell)
+{
+    QStringList found;
+    if (Dialect::Of(db).engine() != Dialect::Engine::File)
+        return found;
     const Dialect &dialect = Dialect::Of(db);
-    for (const AmountColumn &a : amounts) {
+    for (const AmountColumn &a : amountColumns(version)) {
         QStringList present;
         if (!dialect.ColumnsOf(db, a.table, &present).ok || !present.contains(a.column, Qt::CaseInsensitive))
             continue;   // told as missing
         QSqlQuery q(db);
         // Names are the program's own; a null amount counts as none.
-        const QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NOT NULL AND "
-                                           "(typeof(%2) NOT IN ('integer', 'real') OR %2 IN (9e999, -9e999)) "
+        const QString sql = QStringLiteral("SELECT %1, %2, typeof(%2) FROM %3 WHERE %2 IS NOT NULL AND (%5) "
                                            "ORDER BY %1 LIMIT %4")
                                 .arg(a.key, a.column, a.table)
-                                .arg(most);
+                                .arg(most)
+                                .arg(QString(condition).replace(QLatin1String("$"), a.column));
         if (!q.exec(sql)) {
-            wrong << QStringLiteral("The table %1 cannot be read: %2").arg(a.table, FromError(q.lastError()).description);
+            found << QStringLiteral("The table %1 cannot be read: %2").arg(a.table, FromError(q.lastError()).description);
             continue;
         }
         while (q.next())
-            wrong << QStringLiteral("%1 %2: %3 is not a number (%4).")
-                         .arg(a.record, q.value(0).toString(), a.column, q.value(1).toString());
+            found << tell(a, q);
     }
-    return wrong;
+    return found;
+}
+
+} // namespace
+
+QStringList WrongKinds(QSqlDatabase &db, int version, int most)
+{
+    return amountsWhere(db, version, most, QStringLiteral("typeof($) NOT IN ('integer', 'real') OR $ IN (9e999, -9e999)"),
+                        [](const AmountColumn &a, const QSqlQuery &q) {
+                            return QStringLiteral("%1 %2: %3 is not a number (%4).")
+                                .arg(a.record, q.value(0).toString(), a.column, q.value(1).toString());
+                        });
+}
+
+QStringList InexactAmounts(QSqlDatabase &db, int version, int most)
+{
+    // More than a hair from whole cents, or beyond what the server's NUMERIC(15,2) keeps.
+    return amountsWhere(db, version, most,
+                        QStringLiteral("typeof($) = 'real' AND $ NOT IN (9e999, -9e999) AND "
+                                       "(abs($ * 100 - round($ * 100)) > 1e-6 OR abs($) >= 1e13)"),
+                        [](const AmountColumn &a, const QSqlQuery &q) {
+                            const double value = q.value(1).toDouble();
+                            const QString shown = QString::number(value, 'g', QLocale::FloatingPointShortest);
+                            return std::abs(value) >= 1e13
+                                ? QStringLiteral("%1 %2: %3 is out of range (%4).").arg(a.record, q.value(0).toString(), a.column, shown)
+                                : QStringLiteral("%1 %2: %3 has more than two decimals (%4).")
+                                      .arg(a.record, q.value(0).toString(), a.column, shown);
+                        });
 }
 
 Outcome CreateAll(QSqlDatabase &db)

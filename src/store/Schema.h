@@ -79,6 +79,10 @@ QStringList MissingParts(QSqlDatabase &db, int version);
 // Stored values that do not read as their column's kind (an amount that is text, or
 // not a finite number): one sentence each, at most `most` of them per column.
 QStringList WrongKinds(QSqlDatabase &db, int version, int most = 20);
+// Stored amounts that are numbers but not whole cents (12.345), or beyond what the
+// server keeps: one sentence each, at most `most` per column. They would change if copied
+// to the server, so a copy refuses them and the check tells them.
+QStringList InexactAmounts(QSqlDatabase &db, int version, int most = 20);
 
 // Makes every table, index and bookkeeping row of a new file and sets its version, in
 // one transaction.

@@ -6,6 +6,7 @@
 #include "store/Database.h"
 #include "store/RecordStore.h"
 #include "store/Dialect.h"
+#include "exchange/StoreCheck.h"
 #include "store/StoreCopy.h"
 
 #include <QDir>
@@ -235,6 +236,7 @@ private slots:
     void identifierProposedTwiceIsTakenOnce();
     void migrateBothWaysKeepsEveryRow();
     void migrateRefusesANonEmptyServerAndAnExistingFile();
+    void migrateCopiesExactlyOrRefuses();
     void migrateFromTheCommandLine();
     void serverSettingsAreRead_data();
     void serverSettingsAreRead();
@@ -387,6 +389,47 @@ void TestServer_::migrateRefusesANonEmptyServerAndAnExistingFile()
     QFile f(file.file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), fileBefore);
+}
+
+// Amounts a file edited elsewhere may hold, which the server would keep otherwise, are
+// listed and refuse the copy; the check tells the same values.
+void TestServer_::migrateCopiesExactlyOrRefuses()
+{
+    TestServer::Database server;
+    REQUIRE_TEST_SERVER(server);
+    FileStore file;
+    for (const char *id : {"C-1", "C-2", "C-3", "C-4"})
+        QVERIFY(file.store->AddCustomer(Account(id, "Edited"), 10, kDay));
+    file.store.reset();
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw-edit"));
+        raw.setDatabaseName(file.file);
+        QVERIFY(raw.open());
+        QSqlQuery q(raw);
+        QVERIFY(q.exec(QStringLiteral("UPDATE tblMain SET Fee = 12.345 WHERE LawnID = 'C-1'")));
+        QVERIFY(q.exec(QStringLiteral("UPDATE tblMain SET Fee = 0.005 WHERE LawnID = 'C-2'")));
+        QVERIFY(q.exec(QStringLiteral("UPDATE tblMain SET Fee = 'abc' WHERE LawnID = 'C-3'")));
+        QVERIFY(q.exec(QStringLiteral("UPDATE tblMain SET Fee = 25.1 WHERE LawnID = 'C-4'")));
+        q.finish();
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw-edit"));
+    const QStringList expected = {QStringLiteral("Account C-3: Fee is not a number (abc)."),
+                                  QStringLiteral("Account C-1: Fee has more than two decimals (12.345)."),
+                                  QStringLiteral("Account C-2: Fee has more than two decimals (0.005).")};
+    QString error;
+    QVERIFY(!StoreCopy::Copy(StoreLocation::OfFile(file.file), server.Location(), &error));
+    for (const QString &line : expected)
+        QVERIFY2(error.contains(line), qPrintable(error));
+    QVERIFY2(!error.contains(QLatin1String("C-4")), qPrintable(error));
+    bool empty = false;
+    QVERIFY(StoreCopy::IsEmpty(server.Location(), &empty, &error));
+    QVERIFY(empty);
+
+    const std::optional<QStringList> problems = Exchange::CheckStore(file.file, &error);
+    QVERIFY2(problems, qPrintable(error));
+    for (const QString &line : expected)
+        QVERIFY2(problems->contains(line), qPrintable(problems->join(QLatin1Char('|'))));
 }
 
 void TestServer_::migrateFromTheCommandLine()
