@@ -79,6 +79,10 @@ QString RecordName(ReportId id, const ReportRecordSet *rows)
         return text("EquipType");
     case ReportId::Statement:
         return text("Customer");
+    case ReportId::DepositSlip:
+        return rows->summary.value(QStringLiteral("DepositID")).toString();
+    case ReportId::PaymentsReceived:
+        return rows->summary.value(QStringLiteral("Range")).toString();
     case ReportId::Statements: {
         // The run's date and how many statements: a name of every invoice would be too long.
         QSet<QString> invoices;
