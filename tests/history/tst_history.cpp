@@ -36,14 +36,15 @@ std::vector<AccountHistory::Invoice> Invoices(const QStringList &texts)
     return invoices;
 }
 
-// "7 2026-05-10 20" or "7 2026-05-10 20 2026-05-12" (voided that day) -> a payment.
+// "7 2026-05-10 20" or "7 2026-05-10 20 2026-05-12" (voided that day), then optionally its
+// method and reference ("7 2026-05-10 20 - Check 1043") -> a payment.
 std::vector<AccountHistory::Payment> Payments(const QStringList &texts)
 {
     std::vector<AccountHistory::Payment> payments;
     for (const QString &t : texts) {
         const QStringList p = t.split(QLatin1Char(' '));
         payments.push_back({p[0].toLongLong(), QDate::fromString(p[1], Qt::ISODate), p[2].toDouble(),
-                            QDate::fromString(p.value(3), Qt::ISODate)});
+                            QDate::fromString(p.value(3), Qt::ISODate), p.value(4), p.value(5)});
     }
     return payments;
 }
