@@ -184,6 +184,8 @@ void frmDeposit::AddLine()
     connect(line.method, &QComboBox::currentIndexChanged, this, [this] { UpdateTotals(); });
     for (QLineEdit *box : {line.account, line.amount, line.reference})
         connect(box, &QLineEdit::editingFinished, this, [this, index] { ShowCheck(index, true); });
+    // Enter on the open completion list reaches the box past the filter: it moves on too.
+    connect(line.account, &QLineEdit::returnPressed, this, [this, box = line.account] { MoveOn(box); });
     // Tab follows the rows: each row's fields, then the next row's.
     QWidget *before = index == 0 ? static_cast<QWidget *>(datDeposit) : m_lines.back().reference;
     setTabOrder(before, line.account);
