@@ -4,6 +4,7 @@
 #include "reports/ReportLayouts.h"
 
 #include "ledger/PaymentsReceived.h"
+#include "InstallSettings.h"
 #include "store/PaymentEntry.h"
 
 #include <QSqlDatabase>
@@ -130,6 +131,19 @@ void AddTotals(SectionBuilder &section, const QString &prefix, const QString &ca
     AddMethodTotals(section, prefix, top + TextHeight(font) + 72, Font(8.25, false));
 }
 
+// The footer of the portrait reports: the page count, the product centred and the maker's
+// whole web address at the right.
+void AddPortraitPageFooter(ReportLayout &layout)
+{
+    const FontSpec values = Font(8.25, false);
+    SectionBuilder pageFooter(layout, SectionKind::PageFooter, 435);
+    AddPageCountLine(pageFooter, 144, 144, values);
+    pageFooter.Label(QStringLiteral("lblProduct"), QStringLiteral("Turfwise"), layout.reportWidth / 2 - 1248, 144, 2496,
+                     values, Qt::AlignHCenter);
+    pageFooter.Label(QStringLiteral("lblWebAddress"), QString::fromUtf8(InstallSettings::WebAddress), 7056, 144,
+                     kRight - 7056, values, Qt::AlignRight);
+}
+
 } // namespace
 
 // The payments received in a range of days (the parameter, PaymentsReceived::ReadRange),
@@ -172,15 +186,21 @@ bool DepositSlipRows(QSqlDatabase &db, const QString &parameter, ReportRecordSet
             *error = QStringLiteral("'%1' is not a deposit number").arg(parameter);
         return false;
     }
-    // The day the deposit was recorded: every payment of it carries that day.
+    // The deposit's date: the day its payments were received when they share one (a deposit
+    // typed in the window), else the day it was recorded (a bank's file of several days).
     QSqlQuery day(db);
     day.setForwardOnly(true);
-    if (!day.prepare(QStringLiteral("SELECT min(PaymentDate) FROM twPayments WHERE DepositID = ?")))
+    if (!day.prepare(QStringLiteral("SELECT min(ReceivedDate), max(ReceivedDate), min(PaymentDate) FROM twPayments "
+                                    "WHERE DepositID = ?")))
         return QueryFailed(day, error);
     day.addBindValue(deposit);
     if (!day.exec())
         return QueryFailed(day, error);
-    const QDate entered = day.next() ? StoredDate(day.value(0)) : QDate();
+    QDate entered;
+    if (day.next()) {
+        const QDate first = StoredDate(day.value(0));
+        entered = first.isValid() && first == StoredDate(day.value(1)) ? first : StoredDate(day.value(2));
+    }
     day.finish();
 
     QSqlQuery query(db);
@@ -228,7 +248,7 @@ ReportLayout PaymentsReceivedLayout()
     footer.HLine(QStringLiteral("linTotals"), 144, 72, kRight - 144);
     AddTotals(footer, QStringLiteral("All"), QStringLiteral("Total received"), 216, Font(9.75));
 
-    AddListPageFooter(layout, kRight);
+    AddPortraitPageFooter(layout);
     return layout;
 }
 
@@ -250,7 +270,7 @@ ReportLayout DepositSlipLayout()
     footer.HLine(QStringLiteral("linTotals"), 144, 72, kRight - 144);
     AddTotals(footer, QStringLiteral("All"), QStringLiteral("Total of the deposit"), 216, Font(9.75));
 
-    AddListPageFooter(layout, kRight);
+    AddPortraitPageFooter(layout);
     return layout;
 }
 

@@ -80,9 +80,8 @@ QString RecordName(ReportId id, const ReportRecordSet *rows)
     case ReportId::Statement:
         return text("Customer");
     case ReportId::DepositSlip:
-        return rows->summary.value(QStringLiteral("DepositID")).toString();
-    case ReportId::PaymentsReceived:
-        return rows->summary.value(QStringLiteral("Range")).toString();
+        // Its number is the record already: the day tells the slips apart in a folder.
+        return rows->summary.value(QStringLiteral("DepositDate")).toDate().toString(Qt::ISODate);
     case ReportId::Statements: {
         // The run's date and how many statements: a name of every invoice would be too long.
         QSet<QString> invoices;

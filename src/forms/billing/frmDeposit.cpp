@@ -104,6 +104,7 @@ frmDeposit::frmDeposit(QWidget *parent)
     connect(datDeposit, &QDateEdit::dateChanged, this, [this] {
         for (int i = 0; i < RowCount(); ++i)
             ShowCheck(i, !m_lines[std::size_t(i)].note->text().isEmpty());
+        UpdateTotals();
     });
     connect(cmdSave, &QPushButton::clicked, this, &frmDeposit::Save);
     connect(cmdClear, &QPushButton::clicked, this, &frmDeposit::Clear);
@@ -229,13 +230,14 @@ void frmDeposit::ShowCheck(int index, bool shown)
 
 void frmDeposit::UpdateTotals()
 {
-    // What would be deposited now: the rows whose amounts read, by method.
+    // What would be deposited now: the rows that would be stored, by method.
     std::vector<std::pair<QString, double>> amounts;
     for (int i = 0; i < RowCount(); ++i) {
-        const PaymentLine &line = m_lines[std::size_t(i)];
-        const std::optional<double> amount = RecordRules::ReadAmount(line.amount->text());
-        if (amount && Format::RoundToCents(*amount) > 0)
-            amounts.emplace_back(line.method->currentText(), *amount);
+        if (PaymentRows::IsBlank(RowOf(i)))
+            continue;
+        const PaymentRows::Checked checked = CheckLine(i);
+        if (checked.IsFine())
+            amounts.emplace_back(checked.details.method, checked.amount);
     }
     lblTotals->setText(PaymentsReceived::TotalsText(PaymentsReceived::TotalsByMethod(amounts)));
 }
