@@ -594,6 +594,11 @@ void TestServer_::reportRowsAgreeOnBothEngines()
         AccountFields monthly = Account("C-41", "Zeta");
         monthly[Acct::Schedule] = QStringLiteral("weekly");
         QVERIFY(s->AddCustomer(monthly, 5, kDay));
+        // A deposit, for its slip and the payments received.
+        QVERIFY2(s->AddDeposit({{QStringLiteral("C-40"), 12.5, {kDay, QStringLiteral("Cash"), QStringLiteral("R1"), QString()}},
+                                {QStringLiteral("C-41"), 7.25, {kDay, QStringLiteral("Check"), QStringLiteral("1043"), QStringLiteral("May")}}},
+                               kDay),
+                 qPrintable(s->LastError()));
     }
     const QString before = QDir::currentPath();
     auto rowsOf = [](const QString &home, const QString &command, QString *error) {
@@ -607,6 +612,9 @@ void TestServer_::reportRowsAgreeOnBothEngines()
                                   : command == QLatin1String("cmdStatement")   ? QStringLiteral("C-1")
                                   : command == QLatin1String("cmdStatements")  ? QStringLiteral("I-2, I-1")
                                   : command == QLatin1String("cmdDay")         ? kDay.addDays(7).toString(Qt::ISODate)
+                                  : command == QLatin1String("cmdDepositSlip") ? QStringLiteral("1")
+                                  : command == QLatin1String("cmdPaymentsReceived")
+                                      ? kDay.addDays(-60).toString(Qt::ISODate) + QStringLiteral("..") + kDay.addDays(60).toString(Qt::ISODate)
                                                                                : QString();
         if (!report.Run(command, parameter, error))
             return out;
