@@ -16,9 +16,9 @@ const QDate kFirstInvoice(2027, 1, 15);
 
 // An account as the store holds it: "C-1 100 300" is past due 100 and balance 300, with
 // an invoice dated kFirstInvoice.
-void AddAccount(FreshDatabase &db, const QString &spec)
+void AddAccount(FreshDatabase &db, const QString &account)
 {
-    const QStringList p = spec.split(QLatin1Char(' '));
+    const QStringList p = account.split(QLatin1Char(' '));
     AccountFields f;
     f[Acct::LawnID] = p[0];
     f[Acct::Company] = QStringLiteral("Company ") + p[0];
@@ -41,12 +41,12 @@ PaymentEntry::Details Check(const QString &number, const QDate &received = kToda
 }
 
 // "C-1 40" -> a cheque of 40 from C-1, received today.
-std::vector<RecordStore::NewPayment> Rows(const QStringList &specs)
+std::vector<RecordStore::NewPayment> Rows(const QStringList &texts)
 {
     std::vector<RecordStore::NewPayment> rows;
     int n = 1000;
-    for (const QString &spec : specs) {
-        const QStringList p = spec.split(QLatin1Char(' '));
+    for (const QString &text : texts) {
+        const QStringList p = text.split(QLatin1Char(' '));
         rows.push_back({p[0], p[1].toDouble(), Check(QString::number(++n))});
     }
     return rows;
