@@ -5,12 +5,14 @@
 #include "exchange/Backups.h"
 #include "exchange/CsvImport.h"
 #include "exchange/OutputFile.h"
+#include "exchange/PaymentImport.h"
 #include "exchange/RecordExport.h"
 #include "exchange/StoreCheck.h"
 #include "format/Format.h"
 #include "install/DataFolder.h"
 #include "ledger/AccountHistory.h"
 #include "ledger/BillingPlan.h"
+#include "ledger/PaymentsReceived.h"
 #include "reports/ReportBuilder.h"
 #include "reports/ReportLayouts.h"
 #include "store/Database.h"
@@ -54,6 +56,8 @@ const char *const kUsage =
     "      (invoice, customer, employee, equipment and statement take the record's --id;\n"
     "      statements takes invoices as --id I-5,I-6 or every invoice of a --date;\n"
     "      day, the work for a day, takes --date, today when left out;\n"
+    "      received, the payments received, takes --date YYYY-MM-DD[..YYYY-MM-DD], the\n"
+    "      month so far when left out; deposit, a deposit's slip, takes its number as --id;\n"
     "      aging splits each balance by days past due as of today)\n"
     "  history ACCOUNT [--csv FILE]\n"
     "      an account's invoices and payments with the running balance, one line each\n"
@@ -71,6 +75,16 @@ const char *const kUsage =
     "      nothing is stored while a row is refused or already stored, unless --valid-only\n"
     "      (leaves them out) or --allow-duplicates (takes rows already stored or repeated);\n"
     "      --day-first reads dates that could be either way as day first\n"
+    "  pay ACCOUNT AMOUNT [--date YYYY-MM-DD] [--method M] [--ref R] [--memo T]\n"
+    "      records a payment received (--date: the day received, today when left out,\n"
+    "      not after today nor before the account's first invoice; --method: Check, Cash,\n"
+    "      Card, Bank Transfer or Other, Check when left out; --ref: the cheque or\n"
+    "      transfer number, up to 30 characters; --memo: up to 100)\n"
+    "  import payments FILE [--dry-run]\n"
+    "      payments from a CSV file with the columns Account, Amount, Date, Method,\n"
+    "      Reference and Memo (Date the day received), checked as pay checks them and\n"
+    "      recorded as one deposit in one transaction: all of them, or none while a row\n"
+    "      is refused\n"
     "  bill --date YYYY-MM-DD [--schedule WORD] [--account IDS] [--exclude IDS] [--dry-run]\n"
     "      one invoice for each account the billing run checks: not yet invoiced in\n"
     "      that month, and due in it with a fee or with an amount past due; all in one\n"
@@ -154,6 +168,8 @@ struct Command {
     bool validOnly = false;     // import
     bool allowDuplicates = false; // import
     bool dayFirst = false;      // import
+    QString method, reference, memo;   // pay --method, --ref, --memo
+    bool hasMethod = false;
     QStringList options;        // every option given, in order, for the commands that take few
     bool help = false;
     bool version = false;
@@ -217,6 +233,16 @@ std::optional<Command> parse(const QStringList &args)
             } else {
                 c.excluded << ids;
             }
+        } else if (a == QLatin1String("--method")) {
+            if (!value(i, &c.method))
+                return std::nullopt;
+            c.hasMethod = true;
+        } else if (a == QLatin1String("--ref")) {
+            if (!value(i, &c.reference))
+                return std::nullopt;
+        } else if (a == QLatin1String("--memo")) {
+            if (!value(i, &c.memo))
+                return std::nullopt;
         } else if (a == QLatin1String("--dry-run")) {
             c.dryRun = true;
         } else if (a == QLatin1String("--valid-only")) {
@@ -301,10 +327,30 @@ bool takesDate(const Reports::ReportSetup &setup)
     return setup.parameter && qstrcmp(setup.parameter, "Date") == 0;
 }
 
+// A report whose parameter is a range of days (the payments received).
+bool takesRange(const Reports::ReportSetup &setup)
+{
+    return setup.parameter && qstrcmp(setup.parameter, "Dates") == 0;
+}
+
+// The reports that read what version 5 added to the payment history.
+bool readsPayments(ReportId id)
+{
+    return id == ReportId::Statement || id == ReportId::PaymentsReceived || id == ReportId::DepositSlip;
+}
+
 // The --id or --date a report takes, checked; Done or the wrong usage told.
 int checkParameter(const Reports::ReportSetup &setup, const Command &c)
 {
     const QString name = QLatin1String(setup.shortName);
+    if (takesRange(setup)) {
+        if (c.hasId)
+            return usage(QStringLiteral("the %1 report takes --date YYYY-MM-DD or YYYY-MM-DD..YYYY-MM-DD, not --id").arg(name));
+        if (c.hasDate && !PaymentsReceived::ReadRange(c.date))
+            return usage(QStringLiteral("'%1' is not a day or a range of days; write it as YYYY-MM-DD or "
+                                        "YYYY-MM-DD..YYYY-MM-DD").arg(c.date));
+        return Done;
+    }
     if (takesDate(setup)) {
         if (c.hasId)
             return usage(QStringLiteral("the %1 report takes --date YYYY-MM-DD, not --id").arg(name));
@@ -335,6 +381,12 @@ QString parameterOf(const Reports::ReportSetup &setup, const Command &c)
 {
     if (setup.id == ReportId::Statements && c.hasDate)
         return c.date;
+    if (takesRange(setup)) {
+        const QDate today = QDate::currentDate();
+        const auto range = c.hasDate ? PaymentsReceived::ReadRange(c.date)
+                                     : std::optional<PaymentsReceived::Range>({QDate(today.year(), today.month(), 1), today});
+        return PaymentsReceived::RangeParameter(*range);
+    }
     if (!takesDate(setup))
         return c.id;
     const QDate day = c.hasDate ? QDate::fromString(c.date, Qt::ISODate) : QDate::currentDate();
@@ -385,7 +437,7 @@ int runExport(const Command &c, const QString &database, const QString &home)
     if (const Reports::ReportSetup *report = reportToExport(c)) {
         if (const auto refused = refuseMissingRecord(report->id, c, database))
             return *refused;
-        if (const auto refused = upgradeForPayments(report->id == ReportId::Statement, database))
+        if (const auto refused = upgradeForPayments(readsPayments(report->id), database))
             return *refused;
         const QString csv = absolute(c.csv);
         // The reports read lawn/turfwise.twd from the current folder, as the program does.
@@ -459,7 +511,7 @@ int runReport(const Command &c, const QString &database, const QString &home)
     const Reports::ReportSetup *setup = Reports::FindReport(c.positional.first());
     if (const auto refused = refuseMissingRecord(setup->id, c, database))
         return *refused;
-    if (const auto refused = upgradeForPayments(setup->id == ReportId::Statement, database))
+    if (const auto refused = upgradeForPayments(readsPayments(setup->id), database))
         return *refused;
 
     const QString pdf = absolute(c.pdf);
@@ -745,23 +797,31 @@ QString unexpectedOption(const Command &c, const QStringList &takes)
     return QString();
 }
 
+int checkImportPayments(const Command &c);
+
 int checkImport(const Command &c)
 {
+    if (c.positional.value(0) == QLatin1String("payments"))
+        return checkImportPayments(c);
     if (const QString other = unexpectedOption(c, {QStringLiteral("--valid-only"), QStringLiteral("--dry-run"),
                                                    QStringLiteral("--allow-duplicates"), QStringLiteral("--day-first")});
         !other.isEmpty())
         return usage(QStringLiteral("unknown option %1").arg(other));
     const auto kind = Exchange::RecordKindNamed(c.positional.value(0));
     if (!kind || !Exchange::CanImport(*kind))
-        return usage(QStringLiteral("import takes customers or employees, then FILE"));
+        return usage(QStringLiteral("import takes customers, employees or payments, then FILE"));
     if (c.positional.size() != 2)
         return usage(QStringLiteral("import takes one FILE"));
     return Done;
 }
 
 // import customers|employees FILE [--valid-only] [--allow-duplicates] [--day-first] [--dry-run]
+int runImportPayments(const Command &c, const QString &home);
+
 int runImport(const Command &c, const QString &home)
 {
+    if (c.positional.value(0) == QLatin1String("payments"))
+        return runImportPayments(c, home);
     const QString kindName = c.positional.at(0);
     const QString file = c.positional.at(1);
     const auto kind = Exchange::RecordKindNamed(kindName);
@@ -1001,6 +1061,138 @@ int runBill(const Command &c, const QString &home)
         out() << "Written: " << totals << " (dated " << dateText << ").\n";
     return Done;
 }
+int checkPay(const Command &c)
+{
+    if (const QString other = unexpectedOption(c, {QStringLiteral("--date"), QStringLiteral("--method"),
+                                                   QStringLiteral("--ref"), QStringLiteral("--memo")});
+        !other.isEmpty())
+        return usage(QStringLiteral("unknown option %1").arg(other));
+    if (c.positional.size() != 2)
+        return usage(QStringLiteral("pay takes ACCOUNT and AMOUNT"));
+    if (c.hasDate && (!QDate::fromString(c.date, Qt::ISODate).isValid() || c.date.size() != 10))
+        return usage(QStringLiteral("--date takes a date as YYYY-MM-DD, not '%1'").arg(c.date));
+    return Done;
+}
+
+int checkImportPayments(const Command &c)
+{
+    if (const QString other = unexpectedOption(c, {QStringLiteral("--dry-run")}); !other.isEmpty())
+        return usage(QStringLiteral("unknown option %1").arg(other));
+    if (c.positional.size() != 2)
+        return usage(QStringLiteral("import payments takes one FILE"));
+    return Done;
+}
+
+// The store of an installation that takes a write: its file or its server, checked first.
+std::unique_ptr<RecordStore> openForWriting(const QString &home, int *refused)
+{
+    const StoreLocation where = StoreLocation::ForInstallFolder(home);
+    if (!where.IsServer() && !QFileInfo(where.File()).isFile()) {
+        *refused = missingDatabase(home);
+        return nullptr;
+    }
+    if (const auto damaged = refuseDamaged(home)) {
+        *refused = *damaged;
+        return nullptr;
+    }
+    RecordStore::OpenError openError;
+    auto store = RecordStore::Open(where, &openError);
+    if (!store)
+        *refused = failure(openError.description);
+    return store;
+}
+
+// A payment above what its account owes leaves a credit: said, as the window asks about it.
+void tellCredit(const RecordStore::NewPayment &payment, double owed)
+{
+    if (Format::RoundToCents(payment.received) > Format::RoundToCents(owed))
+        out() << payment.lawnId << " owes " << plainAmount(owed) << "; the payment of " << plainAmount(payment.received)
+              << " leaves a credit\n";
+}
+
+// pay ACCOUNT AMOUNT [--date D] [--method M] [--ref R] [--memo T]
+int runPay(const Command &c, const QString &home)
+{
+    int refused = Failed;
+    const auto store = openForWriting(home, &refused);
+    if (!store)
+        return refused;
+    const QDate today = QDate::currentDate();
+    RecordSet accounts = store->ListCustomersForPayment();
+    RecordSet first = accounts.IsOpen() ? store->ListFirstInvoiceDates() : RecordSet();
+    if (!accounts.IsOpen() || !first.IsOpen())
+        return failure(store->LastError());
+    const PaymentRows::Accounts known = PaymentRows::Accounts::FromRecords(accounts, first);
+    PaymentRows::Row row;
+    row.account = c.positional.at(0);
+    row.amount = c.positional.at(1);
+    row.received = c.hasDate ? QDate::fromString(c.date, Qt::ISODate) : today;
+    row.method = c.method;
+    row.reference = c.reference;
+    row.memo = c.memo;
+    // The window's checks, in the file's forms: 55.00 rather than the locale's.
+    const PaymentRows::Checked checked = PaymentRows::Check(known, row, today, RecordRules::Forms::Exchanged);
+    if (!checked.IsFine())
+        return failure(QStringLiteral("the payment was not recorded: %1").arg(checked.problem));
+    const RecordStore::NewPayment payment{checked.account->lawnId, checked.amount, checked.details};
+    tellCredit(payment, checked.account->balance);
+    PaymentRule::Outcome saved;
+    if (!store->AddPayment(payment.lawnId, payment.received, today, payment.details, &saved))
+        return failure(QStringLiteral("the payment was not recorded: %1").arg(store->LastError()));
+    const QString how = AccountHistory::HowPaid(payment.details.method, payment.details.reference);
+    out() << "Recorded " << plainAmount(payment.received) << " from " << payment.lawnId << " (" << how << ") received "
+          << payment.details.received.toString(Qt::ISODate) << ": past due " << plainAmount(saved.pastDue)
+          << ", balance " << plainAmount(saved.balance) << '\n';
+    return Done;
+}
+
+// import payments FILE [--dry-run]: all the file's payments as one deposit, or none.
+int runImportPayments(const Command &c, const QString &home)
+{
+    int refused = Failed;
+    const auto store = openForWriting(home, &refused);
+    if (!store)
+        return refused;
+    const QString file = c.positional.at(1);
+    const QDate today = QDate::currentDate();
+    QString error;
+    const auto plan = Exchange::PreparePaymentImport(*store, file, today, &error);
+    if (!plan)
+        return failure(error);
+    for (const QString &skipped : plan->skippedColumns)
+        err() << "turfwise-cli: column '" << skipped << "' is not known; skipped\n";
+    for (const QString &refusal : plan->refusals)
+        err() << "turfwise-cli: " << refusal << '\n';
+    err().flush();
+    if (!plan->refusals.isEmpty())
+        return failure(QStringLiteral("%1 of the %2 rows are refused; nothing was recorded")
+                           .arg(plan->refusals.size())
+                           .arg(plan->total));
+    if (plan->payments.empty())
+        return failure(QStringLiteral("%1 holds no payment; nothing was recorded").arg(QDir::toNativeSeparators(file)));
+    // Each account's balance after its earlier rows, for the credits the file would leave.
+    QHash<QString, double> owed;
+    std::vector<std::pair<QString, double>> byMethod;
+    for (std::size_t i = 0; i < plan->payments.size(); ++i) {
+        const RecordStore::NewPayment &p = plan->payments[i];
+        const double before = owed.contains(p.lawnId) ? owed.value(p.lawnId) : plan->balances[i];
+        tellCredit(p, before);
+        owed.insert(p.lawnId, Format::RoundToCents(before - p.received));
+        byMethod.emplace_back(p.details.method, p.received);
+    }
+    const QString totals = PaymentsReceived::TotalsText(PaymentsReceived::TotalsByMethod(byMethod));
+    if (c.dryRun) {
+        out() << "Nothing was written (--dry-run): " << totals << " would be recorded.\n";
+        return Done;
+    }
+    RecordStore::DepositOutcome outcome;
+    if (!store->AddDeposit(plan->payments, today, {}, &outcome))
+        return failure(QStringLiteral("nothing was recorded: %1").arg(store->LastError()));
+    out() << "Recorded deposit " << outcome.deposit << ": " << totals << " from "
+          << QDir::toNativeSeparators(absolute(file)) << '\n';
+    return Done;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -1042,14 +1234,16 @@ int main(int argc, char *argv[])
         checked = checkImport(*command);
     else if (name == QLatin1String("bill"))
         checked = checkBill(*command);
+    else if (name == QLatin1String("pay"))
+        checked = checkPay(*command);
     else
         checked = usage(QStringLiteral("unknown command '%1'").arg(name));
     if (checked != Done)
         return checked;
     // What only the import and the billing run take is an unknown option anywhere else.
-    if (name != QLatin1String("import") && name != QLatin1String("bill")) {
+    if (name != QLatin1String("import") && name != QLatin1String("bill") && name != QLatin1String("pay")) {
         for (const char *option : {"--dry-run", "--valid-only", "--schedule", "--allow-duplicates", "--day-first",
-                                   "--account", "--exclude"}) {
+                                   "--account", "--exclude", "--method", "--ref", "--memo"}) {
             if (command->options.contains(QLatin1String(option)))
                 return usage(QStringLiteral("unknown option %1").arg(QLatin1String(option)));
         }
@@ -1086,6 +1280,8 @@ int main(int argc, char *argv[])
         return runImport(*command, home);
     if (name == QLatin1String("bill"))
         return runBill(*command, home);
+    if (name == QLatin1String("pay"))
+        return runPay(*command, home);
 
     // The commands below read a database file. An installation on a server is read through
     // a copy of its records made a moment before (as its start-up backup is), in a folder

@@ -246,6 +246,7 @@ const QList<MenuDefinition> &MenuTable()
                      CreateDeleteEquipment),
                 Task(C::AccountHistory, "mnuUtilsAccountHistory", QStringLiteral("Account &History..."), {accounts},
                      CreateAccountHistory),
+                Task(C::Deposit, "mnuUtilsDeposit", QStringLiteral("Record a Depo&sit..."), {accounts}, CreateDeposit),
                 Task(C::ImportCustomers, "mnuUtilsImportCustomers", QStringLiteral("Im&port Customer Accounts..."), {},
                      CreateImportCustomers),
                 Task(C::ImportEmployees, "mnuUtilsImportEmployees", QStringLiteral("Import Emp&loyees..."), {},
@@ -266,6 +267,8 @@ const QList<MenuDefinition> &MenuTable()
                        ReportId::Aging),
                 Task(C::WorkForDay, "mnuReportWorkForDay", QStringLiteral("&Work for a Day..."), {accounts},
                      CreateWorkForDay),
+                Task(C::PaymentsReceived, "mnuReportPaymentsReceived", QStringLiteral("Payments &Received..."),
+                     {accounts}, CreatePaymentsReceived),
             }},
             {"mnuWindow", QStringLiteral("&Window"), {
                 Frame(C::Cascade, "mnuWindowCascade", QStringLiteral("&Cascade"), &frmMain::Cascade),

@@ -12,8 +12,8 @@ enum class ReportId;
 enum class MenuCommand {
     AddCustomer, AddInvoice, BillingRun, AddPayment, AddEmployee, AddEquipment, Exit,
     UpdateCustomers, UpdateEquipment, UpdateEmployees, UpdateBusiness, DeleteAccounts, DeleteInvoices,
-    DeleteEquipment, AccountHistory, ImportCustomers, ImportEmployees, RestoreBackup,
-    AccountReport, ScheduleReport, InventoryReport, MaintenanceReport, AgingReport, WorkForDay,
+    DeleteEquipment, AccountHistory, Deposit, ImportCustomers, ImportEmployees, RestoreBackup,
+    AccountReport, ScheduleReport, InventoryReport, MaintenanceReport, AgingReport, WorkForDay, PaymentsReceived,
     Cascade, TileVertically, TileHorizontally, ArrangeIcons,
     Help, About
 };

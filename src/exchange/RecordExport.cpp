@@ -51,7 +51,8 @@ const RecordColumn kInvoices[] = {
 const RecordColumn kPayments[] = {
     {"PaymentID", "Payment ID"}, {"LawnID", "Customer ID"}, {"PaymentDate", "Payment Date"},
     {"AmountReceived", "Amount Received"}, {"PastDueAmount", "Past Due"},
-    {"AcctBalance", "Acct Balance"}, {"VoidDate", "Void Date"}};
+    {"AcctBalance", "Acct Balance"}, {"VoidDate", "Void Date"}, {"ReceivedDate", "Date Received"},
+    {"Method", "Method"}, {"Reference", "Reference"}, {"Memo", "Memo"}, {"DepositID", "Deposit"}};
 
 struct KindInfo {
     const char *name;

@@ -38,6 +38,11 @@ QString PaymentReference(qint64 paymentId)
     return QStringLiteral("Payment %1").arg(paymentId);
 }
 
+QString HowPaid(const QString &method, const QString &reference)
+{
+    return (method.trimmed() + QLatin1Char(' ') + reference.trimmed()).trimmed();
+}
+
 Statement Build(std::vector<Invoice> invoices, std::vector<Payment> payments, double pastDue, double balance,
                 const QDate &opened)
 {
@@ -79,12 +84,17 @@ Statement Build(std::vector<Invoice> invoices, std::vector<Payment> payments, do
             line.paymentId = payment.id;
             line.voided = payment.voided.isValid();
             line.voidDate = payment.voided;
+            line.method = payment.method;
+            line.methodReference = payment.reference;
+            const QString how = HowPaid(payment.method, payment.reference);
             if (line.voided) {
-                line.description = QStringLiteral("VOID: payment of %1, voided %2")
+                line.description = QStringLiteral("VOID: payment of %1%2, voided %3")
                                        .arg(Format::Number(cents(payment.amount), kAmountPattern),
+                                            how.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(how),
                                             Format::ShortDate(payment.voided));
             } else {
-                line.description = QStringLiteral("Payment received");
+                line.description = how.isEmpty() ? QStringLiteral("Payment received")
+                                                 : QStringLiteral("Payment received: %1").arg(how);
                 line.payment = cents(payment.amount);
                 explained = cents(explained - line.payment);
             }
@@ -118,11 +128,15 @@ Statement FromRecords(RecordSet invoices, RecordSet payments, double pastDue, do
         invoiceList.push_back({invoices.Text(QStringLiteral("InvoiceID")), invoices.Field(QStringLiteral("InvoiceDate")).toDate(),
                                invoices.Field(QStringLiteral("CurrentCharge")).toDouble()});
     std::vector<Payment> paymentList;
-    for (payments.MoveFirst(); !payments.IsEOF(); payments.MoveNext())
+    for (payments.MoveFirst(); !payments.IsEOF(); payments.MoveNext()) {
+        // A payment stored before the day received was kept is dated the day it was stored.
+        const QDate received = payments.Field(QStringLiteral("ReceivedDate")).toDate();
         paymentList.push_back({payments.Field(QStringLiteral("PaymentID")).toLongLong(),
-                               payments.Field(QStringLiteral("PaymentDate")).toDate(),
+                               received.isValid() ? received : payments.Field(QStringLiteral("PaymentDate")).toDate(),
                                payments.Field(QStringLiteral("AmountReceived")).toDouble(),
-                               payments.Field(QStringLiteral("VoidDate")).toDate()});
+                               payments.Field(QStringLiteral("VoidDate")).toDate(),
+                               payments.Text(QStringLiteral("Method")), payments.Text(QStringLiteral("Reference"))});
+    }
     return Build(std::move(invoiceList), std::move(paymentList), pastDue, balance, opened);
 }
 

@@ -22,9 +22,11 @@ struct Invoice {
 
 struct Payment {
     qint64 id = 0;
-    QDate date;
+    QDate date;               // the day received
     double amount = 0;
     QDate voided;             // invalid while the payment counts
+    QString method;           // "Check"; empty for a payment from before methods were kept
+    QString reference;        // the cheque or transfer number
 };
 
 enum class LineKind { BroughtForward, Invoice, Payment };
@@ -41,6 +43,8 @@ struct Line {
     qint64 paymentId = 0;     // a payment line's payment
     bool voided = false;
     QDate voidDate;
+    QString method;           // a payment line's method and its cheque or transfer number
+    QString methodReference;
 };
 
 struct Statement {
@@ -65,7 +69,8 @@ Statement Build(std::vector<Invoice> invoices, std::vector<Payment> payments, do
                 const QDate &opened = QDate());
 
 // The same from the store's record sets: ListInvoicesOf (InvoiceID, InvoiceDate,
-// CurrentCharge) and ListPayments (PaymentID, PaymentDate, AmountReceived, VoidDate).
+// CurrentCharge) and ListPayments (PaymentID, ReceivedDate, else PaymentDate,
+// AmountReceived, VoidDate, Method, Reference).
 Statement FromRecords(RecordSet invoices, RecordSet payments, double pastDue, double balance,
                       const QDate &opened = QDate());
 
@@ -75,5 +80,9 @@ QString BroughtForwardNote(const Statement &statement);
 
 // "Payment 12", the reference a payment line carries.
 QString PaymentReference(qint64 paymentId);
+
+// How a payment was made as its line says it: "Check 1043", "Cash", or the number alone
+// for a payment without a method; empty when neither is known.
+QString HowPaid(const QString &method, const QString &reference);
 
 } // namespace AccountHistory

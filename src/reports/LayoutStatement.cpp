@@ -110,12 +110,15 @@ bool StatementRows(QSqlDatabase &db, const QString &lawnId, ReportRecordSet &set
 
     std::vector<AccountHistory::Payment> payments;
     QSqlQuery paymentRows(db);
-    if (!Run(paymentRows, QStringLiteral("SELECT PaymentID, PaymentDate, AmountReceived, VoidDate FROM twPayments WHERE LawnID = ?"),
+    // Each payment on the day it was received, with how it was paid.
+    if (!Run(paymentRows, QStringLiteral("SELECT PaymentID, COALESCE(ReceivedDate, PaymentDate), AmountReceived, VoidDate, "
+                                         "Method, Reference FROM twPayments WHERE LawnID = ?"),
              lawnId, error))
         return false;
     while (paymentRows.next())
         payments.push_back({paymentRows.value(0).toLongLong(), StoredDate(paymentRows.value(1)),
-                            paymentRows.value(2).toDouble(), StoredDate(paymentRows.value(3))});
+                            paymentRows.value(2).toDouble(), StoredDate(paymentRows.value(3)),
+                            paymentRows.value(4).toString(), paymentRows.value(5).toString()});
     if (paymentRows.lastError().isValid())
         return Fail(error, paymentRows.lastError().text());
 

@@ -75,4 +75,10 @@ ReportLayout DayLayout();
 // in visit order; the equipment due for maintenance as closing rows.
 bool DayRows(QSqlDatabase &db, const QString &parameter, ReportRecordSet &set, QString *error);
 
+// The payments received in a range of days, grouped by the day; and one deposit's slip.
+ReportLayout PaymentsReceivedLayout();
+ReportLayout DepositSlipLayout();
+bool PaymentsReceivedRows(QSqlDatabase &db, const QString &parameter, ReportRecordSet &set, QString *error);
+bool DepositSlipRows(QSqlDatabase &db, const QString &parameter, ReportRecordSet &set, QString *error);
+
 } // namespace Reports

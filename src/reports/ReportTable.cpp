@@ -63,6 +63,11 @@ constexpr ReportSetup kReports[] = {
      "cmdStatements", "InvIDs", nullptr, nullptr, StatementsLayout, InvoiceStatementRows},
     {ReportId::Day, "rptDay", "day", "  -  Work for a Day", 14595, QPageLayout::Landscape, "cmdDay", "Date",
      "Assigned To", nullptr, DayLayout, DayRows},
+    {ReportId::PaymentsReceived, "rptPaymentsReceived", "received", "  -  Payments Received", 11175,
+     QPageLayout::Portrait, "cmdPaymentsReceived", "Dates", "Date Received", nullptr, PaymentsReceivedLayout,
+     PaymentsReceivedRows},
+    {ReportId::DepositSlip, "rptDepositSlip", "deposit", "  -  Deposit Slip", 11175, QPageLayout::Portrait,
+     "cmdDepositSlip", "DepID", nullptr, nullptr, DepositSlipLayout, DepositSlipRows},
 };
 
 static_assert(std::size(kReports) == ReportCount, "every report has exactly one row in the report table");

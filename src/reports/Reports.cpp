@@ -79,6 +79,9 @@ QString RecordName(ReportId id, const ReportRecordSet *rows)
         return text("EquipType");
     case ReportId::Statement:
         return text("Customer");
+    case ReportId::DepositSlip:
+        // Its number is the record already: the day tells the slips apart in a folder.
+        return rows->summary.value(QStringLiteral("DepositDate")).toDate().toString(Qt::ISODate);
     case ReportId::Statements: {
         // The run's date and how many statements: a name of every invoice would be too long.
         QSet<QString> invoices;

@@ -26,10 +26,12 @@ enum class ReportId {
     Aging,            // rptAging, cmdAging: computed rows
     Statement,        // rptStatement, cmdStatement (CID): one account's history
     Statements,       // rptStatements, cmdStatements (InvIDs): several invoices, one per page
-    Day               // rptDay, cmdDay (Date, yyyy-MM-dd): the work for a day
+    Day,              // rptDay, cmdDay (Date, yyyy-MM-dd): the work for a day
+    PaymentsReceived, // rptPaymentsReceived, cmdPaymentsReceived (Dates, yyyy-MM-dd..yyyy-MM-dd)
+    DepositSlip       // rptDepositSlip, cmdDepositSlip (DepID): one deposit's payments
 };
 // The number of reports; the report table is checked against it when compiled.
-inline constexpr int ReportCount = 12;
+inline constexpr int ReportCount = 14;
 
 namespace Reports {
 

@@ -3,6 +3,7 @@
 #include "format/Format.h"
 #include "store/Dialect.h"
 #include "store/FileLock.h"
+#include "store/KillPoint.h"
 #include "store/Schema.h"
 
 #include <QAtomicInt>
@@ -483,6 +484,73 @@ struct RecordStore::Impl {
         QVariantList row;
         return readRow(QStringLiteral("SELECT HighestNumber FROM twIdentifiers WHERE Kind = ?") + dialect.LockRows(),
                        {QLatin1String(n.kind)}, &row, QString());
+    }
+
+    // The first day the account owed anything: its earliest invoice or the day it was
+    // brought in owing; invalid when neither is stored.
+    bool firstOwed(const QString &lawnId, QDate *first)
+    {
+        static const QString sql = QStringLiteral(
+            "SELECT min(D) FROM (SELECT InvoiceDate AS D FROM tblInvoice WHERE LawnID = ? AND InvoiceDate IS NOT NULL "
+            "UNION ALL SELECT OpeningDate AS D FROM twOpenings WHERE LawnID = ? AND OpeningDate IS NOT NULL) AS owed");
+        QVariantList row;
+        if (!readRow(sql, {lawnId, lawnId}, &row, QString()))
+            return false;
+        *first = QDate::fromString(row.value(0).toString().left(10), Qt::ISODate);
+        return true;
+    }
+
+    // One payment inside the caller's transaction: the account's amounts read (locked on the
+    // server) and the rule applied to them, the payment written with its details. The date
+    // rule is left out only for callers that record a payment as received the day it is
+    // entered.
+    bool addPayment(const QString &lawnId, double received, const QDate &entered, const PaymentEntry::Details &details,
+                    bool checkDate, qint64 deposit, PaymentRule::Outcome *outcome)
+    {
+        static const QString history = insertSql("twPayments", {"LawnID", "PaymentDate", "AmountReceived", "PastDueAmount",
+                                                                "AcctBalance", "ReceivedDate", "Method", "Reference", "Memo",
+                                                                "DepositID"});
+        if (!storable({received}))
+            return false;
+        // A payment of nothing, or less, would only add an empty row or raise what is owed.
+        if (!(Format::RoundToCents(received) > 0))
+            return failed(QStringLiteral("the amount received is not above 0"));
+        if (const QString problem = PaymentEntry::DetailsProblem(details); !problem.isEmpty())
+            return failed(problem);
+        double pastDue = 0;
+        double balance = 0;
+        // Read under the write lock: no other copy can change the amounts before they are
+        // written back, so no payment is lost.
+        if (!readAccount(lawnId, &pastDue, &balance))
+            return false;
+        if (checkDate) {
+            QDate first;
+            if (!firstOwed(lawnId, &first))
+                return false;
+            const PaymentEntry::DateCheck check = PaymentEntry::CheckReceived(details.received, entered, first);
+            if (check != PaymentEntry::DateCheck::Fine)
+                return failed(PaymentEntry::DateProblem(check, entered, first));
+        }
+        *outcome = PaymentRule::Apply(received, pastDue, balance);
+        const QDate day = details.received.isValid() ? details.received : entered;
+        return writeAccount(lawnId, *outcome)
+            && exec(history, {lawnId, date(entered), amount(received), amount(outcome->pastDue), amount(outcome->balance),
+                              date(day), text(details.method), text(details.reference), text(details.memo),
+                              deposit > 0 ? QVariant(deposit) : QVariant(QMetaType::fromType<qlonglong>())});
+    }
+
+    // The next deposit's number, counted in the bookkeeping row that also serialises
+    // deposits on the server: taken before any account row, like the other numbers.
+    bool takeDepositNumber(qint64 *number)
+    {
+        QVariantList row;
+        if (!exec(QStringLiteral("INSERT INTO twIdentifiers (Kind, HighestNumber) VALUES ('D-', 1) "
+                                 "ON CONFLICT (Kind) DO UPDATE SET HighestNumber = twIdentifiers.HighestNumber + 1"))
+            || !readRow(QStringLiteral("SELECT HighestNumber FROM twIdentifiers WHERE Kind = 'D-'"), {}, &row,
+                        QStringLiteral("no deposit number")))
+            return false;
+        *number = row.value(0).toLongLong();
+        return *number > 0 || failed(QStringLiteral("no deposit number"));
     }
 
     // The inserts of AddCustomer and AddEmployee, inside the caller's transaction.
@@ -1025,27 +1093,66 @@ bool RecordStore::AddInvoices(const std::vector<NewInvoice> &invoices, const std
 
 bool RecordStore::AddPayment(const QString &lawnId, double received, const QDate &paymentDate, PaymentRule::Outcome *saved)
 {
-    static const QString history = insertSql("twPayments", {"LawnID", "PaymentDate", "AmountReceived", "PastDueAmount", "AcctBalance"});
     PaymentRule::Outcome outcome;
+    // Received the day it is recorded, as payments were before the day received was kept.
+    const PaymentEntry::Details asEntered{paymentDate, QString(), QString(), QString()};
     const bool ok = d->write("AddPayment", [&] {
-        if (!d->storable({received}))
-            return false;
-        // A payment of nothing, or less, would only add an empty row or raise what is owed.
-        if (!(Format::RoundToCents(received) > 0))
-            return d->failed(QStringLiteral("the amount received is not above 0"));
-        double pastDue = 0;
-        double balance = 0;
-        // Read under the write lock: no other copy can change the amounts before they are
-        // written back, so no payment is lost.
-        if (!d->readAccount(lawnId, &pastDue, &balance))
-            return false;
-        outcome = PaymentRule::Apply(received, pastDue, balance);
-        return d->writeAccount(lawnId, outcome)
-            && d->exec(history, {lawnId, date(paymentDate), amount(received), amount(outcome.pastDue),
-                                 amount(outcome.balance)});
+        return d->addPayment(lawnId, received, paymentDate, asEntered, false, 0, &outcome);
     });
     if (ok && saved)
         *saved = outcome;
+    return ok;
+}
+
+bool RecordStore::AddPayment(const QString &lawnId, double received, const QDate &paymentDate,
+                             const PaymentEntry::Details &details, PaymentRule::Outcome *saved)
+{
+    PaymentRule::Outcome outcome;
+    const bool ok = d->write("AddPayment", [&] {
+        return d->addPayment(lawnId, received, paymentDate, details, true, 0, &outcome);
+    });
+    if (ok && saved)
+        *saved = outcome;
+    return ok;
+}
+
+bool RecordStore::AddDeposit(const std::vector<NewPayment> &payments, const QDate &entered,
+                             const std::function<bool(int)> &progress, DepositOutcome *outcome)
+{
+    DepositOutcome result;
+    const bool ok = d->write("AddDeposit", [&] {
+        result = DepositOutcome();
+        if (payments.empty())
+            return d->failed(QStringLiteral("the deposit holds no payment"));
+        if (!entered.isValid())
+            return d->failed(QStringLiteral("the day the deposit is recorded is not a date"));
+        if (!d->takeDepositNumber(&result.deposit))
+            return false;
+        for (std::size_t i = 0; i < payments.size(); ++i) {
+            const NewPayment &p = payments[i];
+            PaymentRule::Outcome after;
+            if (!d->addPayment(p.lawnId, p.received, entered, p.details, true, result.deposit, &after)) {
+                // A rule's refusal names its row; the engine's own failure belongs to no row.
+                if (!d->engineError.isValid())
+                    result.refusedRow = int(i);
+                d->reason = QStringLiteral("row %1 (%2): %3").arg(i + 1).arg(p.lawnId, d->reason);
+                return false;
+            }
+            result.amounts.push_back(after);
+            KillPoint("deposit-row");
+            if (progress && !progress(int(i) + 1))
+                return d->failed(QStringLiteral("cancelled"));
+        }
+        return true;
+    });
+    if (outcome) {
+        if (ok) {
+            *outcome = result;
+        } else {
+            *outcome = DepositOutcome();
+            outcome->refusedRow = result.refusedRow;
+        }
+    }
     return ok;
 }
 
@@ -1244,6 +1351,15 @@ RecordSet RecordStore::CountInvoices(const QString &lawnId)
     return d->select("CountInvoices", sql, {lawnId});
 }
 
+RecordSet RecordStore::ListFirstInvoiceDates()
+{
+    static const QString sql = QStringLiteral(
+        "SELECT LawnID, min(D) AS FirstInvoiceDate FROM (SELECT LawnID, InvoiceDate AS D FROM tblInvoice "
+        "WHERE InvoiceDate IS NOT NULL UNION ALL SELECT LawnID, OpeningDate AS D FROM twOpenings "
+        "WHERE OpeningDate IS NOT NULL) AS owed GROUP BY LawnID");
+    return d->select("ListFirstInvoiceDates", sql);
+}
+
 RecordSet RecordStore::ListInvoiceMonths()
 {
     static const QString sql = QStringLiteral("SELECT LawnID, max(InvoiceDate) AS InvoiceDate FROM tblInvoice "
@@ -1276,7 +1392,8 @@ RecordSet RecordStore::ListEmployeeNames()
 RecordSet RecordStore::ListPayments(const QString &lawnId)
 {
     static const QString sql = QStringLiteral("SELECT PaymentID, LawnID, PaymentDate, AmountReceived, PastDueAmount, AcctBalance, "
-                                              "VoidDate FROM twPayments WHERE LawnID = ? ORDER BY PaymentID");
+                                              "VoidDate, ReceivedDate, Method, Reference, Memo, DepositID "
+                                              "FROM twPayments WHERE LawnID = ? ORDER BY PaymentID");
     return d->select("ListPayments", sql, {lawnId});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/PaymentEntry.h"
 #include "store/PaymentRule.h"
 #include "store/RecordSet.h"
 #include "store/Records.h"
@@ -117,6 +118,34 @@ public:
     bool AddPayment(const QString &lawnId, double received, const QDate &paymentDate,
                     PaymentRule::Outcome *saved = nullptr);
 
+    // The same with what the payment carries: the day it was received, how, its reference
+    // and memo. Inside the transaction the details are checked (PaymentEntry::DetailsProblem)
+    // and the day received is held to PaymentEntry::CheckReceived against paymentDate, the
+    // day it is recorded, and the account's first invoice as the store holds it then.
+    bool AddPayment(const QString &lawnId, double received, const QDate &paymentDate,
+                    const PaymentEntry::Details &details, PaymentRule::Outcome *saved = nullptr);
+
+    // A deposit: many payments recorded on the day entered, in one transaction, each read,
+    // checked and applied (PaymentRule::Apply) as AddPayment does, in the order given, so
+    // that two payments to one account both count. One refused row, or any failure, stores
+    // nothing. The payments carry the deposit's number, taken inside the transaction.
+    // progress hears the count applied and may answer false to take everything back.
+    // *outcome, when given, receives the deposit's number and each row's new account
+    // amounts when stored; when a row was refused by the rules, refusedRow names it (from 0;
+    // -1 for any other failure), and LastError says why.
+    struct NewPayment {
+        QString lawnId;
+        double received = 0;
+        PaymentEntry::Details details;
+    };
+    struct DepositOutcome {
+        qint64 deposit = 0;
+        std::vector<PaymentRule::Outcome> amounts;
+        int refusedRow = -1;
+    };
+    bool AddDeposit(const std::vector<NewPayment> &payments, const QDate &entered,
+                    const std::function<bool(int)> &progress = {}, DepositOutcome *outcome = nullptr);
+
     // Voids a payment posted by mistake: reads the payment and its account, applies
     // PaymentRule::Voided and writes the account's amounts and the payment's VoidDate, all
     // in one transaction. The payment stays in the history, marked void. A payment that is
@@ -197,6 +226,9 @@ public:
     // AcctBalance); no row for an account that began here.
     RecordSet GetOpening(const QString &lawnId);
     RecordSet CountInvoices(const QString &lawnId);       // InvoiceCount: the account's invoices
+    // For each account that has invoices or was brought in owing, the first day it owed
+    // anything (LawnID, FirstInvoiceDate): no payment to it is dated earlier.
+    RecordSet ListFirstInvoiceDates();
     // For each account and month it was invoiced in, the latest InvoiceDate of that month
     // (LawnID, InvoiceDate): what a billing run needs to know of the invoices.
     RecordSet ListInvoiceMonths();
@@ -212,7 +244,7 @@ public:
     RecordSet ListEmployees();
     RecordSet ListEmployeeNames();
     // The payment history of one account, in the order posted; VoidDate is null while a
-    // payment counts.
+    // payment counts. ReceivedDate, Method, Reference, Memo and DepositID come with each.
     RecordSet ListPayments(const QString &lawnId);
     // One account's invoices, by date, then by the identifier's number.
     RecordSet ListInvoicesOf(const QString &lawnId);

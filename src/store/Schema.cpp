@@ -124,6 +124,27 @@ QStringList bookkeepingV4(const Dialect &d)
                 .arg(d.TextType(), d.AmountType())};
 }
 
+// Version 5: a payment keeps the day the money came in, how it was paid, its cheque or
+// transfer number, a memo and the deposit it came in with. Payments from before keep the
+// day they were stored as the day received, and no method.
+QStringList bookkeepingV5(const Dialect &d, const QStringList &present = {})
+{
+    QStringList statements;
+    // A column a damaged or hand-mended file has already is left as it is.
+    const std::pair<const char *, QString> columns[] = {{"ReceivedDate", d.TextType()}, {"Method", d.TextType()},
+                                                        {"Reference", d.TextType()}, {"Memo", d.TextType()},
+                                                        {"DepositID", d.NumberType()}};
+    for (const auto &[name, type] : columns) {
+        if (!present.contains(QLatin1String(name), Qt::CaseInsensitive))
+            statements << QStringLiteral("ALTER TABLE twPayments ADD COLUMN %1 %2").arg(QLatin1String(name), type);
+    }
+    return statements
+        << QStringLiteral("UPDATE twPayments SET ReceivedDate = PaymentDate, Method = '', Reference = '', Memo = '' "
+                          "WHERE ReceivedDate IS NULL")
+        << QStringLiteral("CREATE INDEX IF NOT EXISTS twPaymentsByReceived ON twPayments (ReceivedDate)")
+        << QStringLiteral("CREATE INDEX IF NOT EXISTS twPaymentsByDeposit ON twPayments (DepositID)");
+}
+
 Outcome runAll(QSqlDatabase &db, const QStringList &statements)
 {
     QSqlQuery q(db);
@@ -170,6 +191,11 @@ const std::vector<std::function<Outcome(QSqlDatabase &)>> kSteps = {
     [](QSqlDatabase &db) { return runAll(db, bookkeepingV2(Dialect::Of(db))); },
     [](QSqlDatabase &db) { return runAll(db, bookkeepingV3(Dialect::Of(db))); },
     [](QSqlDatabase &db) { return runAll(db, bookkeepingV4(Dialect::Of(db))); },
+    [](QSqlDatabase &db) {
+        QStringList present;
+        const Outcome r = Dialect::Of(db).ColumnsOf(db, QStringLiteral("twPayments"), &present);
+        return r.ok ? runAll(db, bookkeepingV5(Dialect::Of(db), present)) : r;
+    },
 };
 
 } // namespace
@@ -207,6 +233,10 @@ Kind KindOf(const QString &column)
         h.insert(QStringLiteral("amountreceived"), K::Amount);
         h.insert(QStringLiteral("voiddate"), K::Date);
         h.insert(QStringLiteral("openingdate"), K::Date);
+        h.insert(QStringLiteral("receiveddate"), K::Date);
+        h.insert(QStringLiteral("firstinvoicedate"), K::Date);
+        // The payment reports' group of days.
+        h.insert(QStringLiteral("date received"), K::Date);
         return h;
     }();
     return kinds.value(column.toLower(), K::Text);
@@ -219,7 +249,8 @@ QString ColumnSpelling(const QString &column)
         for (const Table &t : kTables)
             for (const Column &c : t.columns)
                 h.insert(QString::fromLatin1(c.name).toLower(), QString::fromLatin1(c.name));
-        for (const char *c : {"PaymentID", "PaymentDate", "AmountReceived", "VoidDate", "Kind", "HighestNumber", "Version", "OpeningDate"})
+        for (const char *c : {"PaymentID", "PaymentDate", "AmountReceived", "VoidDate", "Kind", "HighestNumber", "Version", "OpeningDate",
+                              "ReceivedDate", "Method", "Reference", "Memo", "DepositID", "FirstInvoiceDate"})
             h.insert(QString::fromLatin1(c).toLower(), QString::fromLatin1(c));
         return h;
     }();
@@ -291,7 +322,8 @@ const std::vector<Bookkeeping> kBookkeeping = {
     {"twIdentifiers", "Kind", 1, {{"Kind", 1}, {"HighestNumber", 1}}},
     {"twPayments", "PaymentID", 1,
      {{"PaymentID", 1}, {"LawnID", 1}, {"PaymentDate", 1}, {"AmountReceived", 1}, {"PastDueAmount", 1},
-      {"AcctBalance", 1}, {"VoidDate", 2}}},
+      {"AcctBalance", 1}, {"VoidDate", 2}, {"ReceivedDate", 5}, {"Method", 5}, {"Reference", 5}, {"Memo", 5},
+      {"DepositID", 5}}},
     {"twOpenings", "LawnID", 4, {{"LawnID", 4}, {"OpeningDate", 4}, {"PastDueAmount", 4}, {"AcctBalance", 4}}},
 };
 
@@ -434,7 +466,8 @@ Outcome CreateAll(QSqlDatabase &db)
         QStringList statements;
         for (const Table &t : kTables)
             statements << createTableSql(dialect, t);
-        statements << bookkeepingV1(dialect) << bookkeepingV2(dialect) << bookkeepingV3(dialect) << bookkeepingV4(dialect);
+        statements << bookkeepingV1(dialect) << bookkeepingV2(dialect) << bookkeepingV3(dialect) << bookkeepingV4(dialect)
+                   << bookkeepingV5(dialect);
         Outcome r = runAll(db, statements);
         if (r.ok)
             r = setVersion(db, Database::SchemaVersion);

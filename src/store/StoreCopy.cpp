@@ -50,7 +50,12 @@ const QList<CopyTable> &copyTables()
                            {QStringLiteral("AmountReceived"), Schema::Kind::Amount},
                            {QStringLiteral("PastDueAmount"), Schema::Kind::Amount},
                            {QStringLiteral("AcctBalance"), Schema::Kind::Amount},
-                           {QStringLiteral("VoidDate"), Schema::Kind::Date}},
+                           {QStringLiteral("VoidDate"), Schema::Kind::Date},
+                           {QStringLiteral("ReceivedDate"), Schema::Kind::Date},
+                           {QStringLiteral("Method"), Schema::Kind::Text},
+                           {QStringLiteral("Reference"), Schema::Kind::Text},
+                           {QStringLiteral("Memo"), Schema::Kind::Text},
+                           {QStringLiteral("DepositID"), Schema::Kind::Whole, true}},
                           QStringLiteral("PaymentID")};
         list << CopyTable{QStringLiteral("twOpenings"),
                           {{QStringLiteral("LawnID"), Schema::Kind::Text},

@@ -1475,7 +1475,8 @@ void TestBilling::tabFollowsTheLayout_data()
                              << QStringList{"lvLawns", "datBox", "txtBox0", "txtBox1", "txtBox2", "rtBox",
                                             "cmdPrint", "cmdClear", "cmdExit"};
     QTest::newRow("payment") << "frmAddPayment"
-                             << QStringList{"lvLawns", "txtBox", "cmdSave", "cmdClear", "cmdCreditCard", "cmdExit"};
+                             << QStringList{"lvLawns", "txtBox", "datReceived", "cboMethod", "txtReference", "txtMemo",
+                                            "cmdSave", "cmdClear", "cmdCreditCard", "cmdExit"};
     QTest::newRow("delete invoice") << "frmDeleteInvoice"
                                     << QStringList{"lvInvoices", "cmdDelete", "cmdClear", "cmdExit"};
 }
@@ -1514,7 +1515,7 @@ void TestBilling::boxEnteredWithoutSelection_data()
     QTest::newRow("past due by Backtab") << "frmAddInvoice" << "txtBox1" << "txtBox2" << int(Qt::Key_Backtab);
     QTest::newRow("current charge by mouse") << "frmAddInvoice" << "txtBox0" << "lvLawns" << 0;
     QTest::newRow("amount received by Tab") << "frmAddPayment" << "txtBox" << "lvLawns" << int(Qt::Key_Tab);
-    QTest::newRow("amount received by Backtab") << "frmAddPayment" << "txtBox" << "cmdSave" << int(Qt::Key_Backtab);
+    QTest::newRow("amount received by Backtab") << "frmAddPayment" << "txtBox" << "datReceived" << int(Qt::Key_Backtab);
     QTest::newRow("amount received by mouse") << "frmAddPayment" << "txtBox" << "lvLawns" << 0;
 }
 
@@ -1716,7 +1717,12 @@ void TestBilling::paymentByKeyboard()
     QCOMPARE(FocusName(), QStringLiteral("txtBox"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("30"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(FocusName(), QStringLiteral("cmdSave"));
+    QCOMPARE(FocusName(), QStringLiteral("datReceived"));
+    // Enter walks the date received, the method, the reference and the memo to Save.
+    for (const char *next : {"cboMethod", "txtReference", "txtMemo", "cmdSave"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(FocusName(), QLatin1String(next));
+    }
     m_messages->Answer(MsgAnswer::No);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 

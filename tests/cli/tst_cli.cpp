@@ -659,7 +659,9 @@ void TestCli::olderFileReadForHistory()
     QString error;
     const auto payments = Exchange::ReadCsv(out.filePath("p.csv"), &error);
     QVERIFY2(payments, qPrintable(error));
-    QCOMPARE(payments->header.last(), QStringLiteral("Void Date"));
+    // Every column of every version since, in the order they came.
+    QVERIFY(payments->header.contains(QStringLiteral("Void Date")));
+    QCOMPARE(payments->header.last(), QStringLiteral("Deposit"));
 }
 
 void TestCli::checkFindsProblems()

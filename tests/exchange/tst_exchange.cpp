@@ -469,7 +469,9 @@ void TestExchange::recordsExported()
     QCOMPARE(field(invoices, 0, "Invoice Date"), "2026-05-02");
 
     const CsvTable payments = readBack(RecordKind::Payments, 1);
-    QCOMPARE(payments.rows.value(0), (QStringList{"1", "C-10", "2026-05-09", "15.25", "24.75", "24.75", ""}));
+    // Recorded the old way: received the day it was stored, no method, no deposit.
+    QCOMPARE(payments.rows.value(0), (QStringList{"1", "C-10", "2026-05-09", "15.25", "24.75", "24.75", "", "2026-05-09", "", "",
+                                                  "", ""}));
 
     const CsvTable employees = readBack(RecordKind::Employees, 1);
     QCOMPARE(field(employees, 0, "Full Name"), QString::fromUtf8("Li 李"));

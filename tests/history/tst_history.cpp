@@ -36,14 +36,16 @@ std::vector<AccountHistory::Invoice> Invoices(const QStringList &texts)
     return invoices;
 }
 
-// "7 2026-05-10 20" or "7 2026-05-10 20 2026-05-12" (voided that day) -> a payment.
+// "7 2026-05-10 20" or "7 2026-05-10 20 2026-05-12" (voided that day), then optionally its
+// method and reference ("7 2026-05-10 20 - Check 1043", "-" for none) -> a payment.
 std::vector<AccountHistory::Payment> Payments(const QStringList &texts)
 {
     std::vector<AccountHistory::Payment> payments;
     for (const QString &t : texts) {
         const QStringList p = t.split(QLatin1Char(' '));
         payments.push_back({p[0].toLongLong(), QDate::fromString(p[1], Qt::ISODate), p[2].toDouble(),
-                            QDate::fromString(p.value(3), Qt::ISODate)});
+                            QDate::fromString(p.value(3), Qt::ISODate), p.value(4).remove(QLatin1Char('-')),
+                            p.value(5)});
     }
     return payments;
 }
@@ -292,6 +294,15 @@ void TestHistory::linesTellWhatTheyAre()
     QCOMPARE(AccountHistory::BroughtForwardNote(s),
              QStringLiteral("The invoices and payments on record do not account for the whole balance: "
                             "70.00 is brought forward on the first line."));
+
+    // How a payment was made goes with its line, voided or not.
+    const AccountHistory::Statement paid = AccountHistory::Build(
+        {}, Payments({"4 2026-03-05 55 2026-03-09 Check 1043", "5 2026-03-06 20 - Cash", "6 2026-03-07 10 - - 88"}), 0, -30);
+    QCOMPARE(paid.lines[0].description, QStringLiteral("VOID: payment of 55.00 (Check 1043), voided 3/9/2026"));
+    QCOMPARE(paid.lines[0].method, QStringLiteral("Check"));
+    QCOMPARE(paid.lines[0].methodReference, QStringLiteral("1043"));
+    QCOMPARE(paid.lines[1].description, QStringLiteral("Payment received: Cash"));
+    QCOMPARE(paid.lines[2].description, QStringLiteral("Payment received: 88"));
 }
 
 void TestHistory::init()

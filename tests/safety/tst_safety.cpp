@@ -213,6 +213,7 @@ private slots:
     void killedCopiesLeaveNothingHalfDone_data();
     void killedCopiesLeaveNothingHalfDone();
     void killedMigrateStartsAgain();
+    void depositKilledInsideItsTransaction();
     void restoreBesideARunningCopy();
     void noWriteIntoADamagedDatabase_data();
     void noWriteIntoADamagedDatabase();
@@ -550,6 +551,31 @@ void TestSafety::killedCopiesLeaveNothingHalfDone()
     QVERIFY(leftovers(home.Path("DataBackup")).isEmpty());
     QVERIFY(leftovers(home.Folder()).isEmpty());
     QCOMPARE(count(home.Database(), "tblMain"), command == "restore" ? 30 : 29);
+}
+
+void TestSafety::depositKilledInsideItsTransaction()
+{
+    // A bank's file of five payments, the process killed after the third went in: none of
+    // them stays, and the next run records all five.
+    Home home(5);
+    QVERIFY(home.Ok());
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    QByteArray csv = "Account,Amount,Date,Method,Reference\n";
+    for (int i = 1; i <= 5; ++i)
+        csv += QStringLiteral("C-%1,%2.00,%3,Check,10%1\n").arg(i).arg(i * 10).arg(today).toUtf8();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("payments.csv");
+    QVERIFY(writeAll(file, csv));
+    const QByteArray before = readAll(home.Database());
+
+    Run run = runCli(home.Args({"import", "payments", file}), {{"TURFWISE_KILL_AT=deposit-row:3"}, {}, {}});
+    QVERIFY2(run.killed, qPrintable(run.out + run.err));
+    QCOMPARE(readAll(home.Database()), before);
+    QCOMPARE(count(home.Database(), "twPayments"), 1);   // C-1's payment from before
+
+    run = runCli(home.Args({"import", "payments", file}));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(count(home.Database(), "twPayments"), 6);
 }
 
 void TestSafety::killedMigrateStartsAgain()

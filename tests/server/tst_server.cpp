@@ -250,6 +250,8 @@ private slots:
     void anotherComputersLockIsWaitedFor();
     void fourWritersAtOnce_data();
     void fourWritersAtOnce();
+    void depositsAtOnceCountEveryPayment_data();
+    void depositsAtOnceCountEveryPayment();
     void billingRunsAtOnceBillEachAccountOnce_data();
     void billingRunsAtOnceBillEachAccountOnce();
 };
@@ -638,6 +640,11 @@ void TestServer_::reportRowsAgreeOnBothEngines()
         AccountFields monthly = Account("C-41", "Zeta");
         monthly[Acct::Schedule] = QStringLiteral("weekly");
         QVERIFY(s->AddCustomer(monthly, 5, kDay));
+        // A deposit, for its slip and the payments received.
+        QVERIFY2(s->AddDeposit({{QStringLiteral("C-40"), 12.5, {kDay, QStringLiteral("Cash"), QStringLiteral("R1"), QString()}},
+                                {QStringLiteral("C-41"), 7.25, {kDay, QStringLiteral("Check"), QStringLiteral("1043"), QStringLiteral("May")}}},
+                               kDay),
+                 qPrintable(s->LastError()));
     }
     const QString before = QDir::currentPath();
     auto rowsOf = [](const QString &home, const QString &command, QString *error) {
@@ -651,6 +658,9 @@ void TestServer_::reportRowsAgreeOnBothEngines()
                                   : command == QLatin1String("cmdStatement")   ? QStringLiteral("C-1")
                                   : command == QLatin1String("cmdStatements")  ? QStringLiteral("I-2, I-1")
                                   : command == QLatin1String("cmdDay")         ? kDay.addDays(7).toString(Qt::ISODate)
+                                  : command == QLatin1String("cmdDepositSlip") ? QStringLiteral("1")
+                                  : command == QLatin1String("cmdPaymentsReceived")
+                                      ? kDay.addDays(-60).toString(Qt::ISODate) + QStringLiteral("..") + kDay.addDays(60).toString(Qt::ISODate)
                                                                                : QString();
         if (!report.Run(command, parameter, error))
             return out;
@@ -877,6 +887,73 @@ void TestServer_::fourWritersAtOnce()
         QCOMPARE(cents(row.at(list.ColumnIndex("AcctBalance")).toDouble()), charged[id] - paid);
     }
     QCOMPARE(paymentCount, writers * perWriter);
+}
+
+void TestServer_::depositsAtOnceCountEveryPayment_data()
+{
+    BothEngines();
+}
+
+void TestServer_::depositsAtOnceCountEveryPayment()
+{
+    // Two computers record a deposit each at the same moment, their cheques from the same
+    // accounts: every payment counts once, and each deposit keeps its own number.
+    QFETCH(bool, onServer);
+    constexpr int accounts = 20;
+    constexpr int perDeposit = 300;
+    TestServer::Database server;
+    FileStore file;
+    if (onServer) {
+        REQUIRE_TEST_SERVER(server);
+        QVERIFY(server.WriteInto(file.dir.path()));
+    }
+    const StoreLocation where = StoreLocation::ForInstallFolder(file.dir.path());
+    std::unique_ptr<RecordStore> store = RecordStore::Open(where);
+    QVERIFY(store);
+    for (int i = 1; i <= accounts; ++i)
+        QVERIFY(store->AddCustomer(Account(QStringLiteral("C-%1").arg(i), "Shared"), 10, kDay));
+
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int w = 0; w < 2; ++w) {
+        QString csv = QStringLiteral("Account,Amount,Date,Method,Reference\n");
+        for (int i = 0; i < perDeposit; ++i)
+            csv += QStringLiteral("C-%1,%2,%3,Check,%4\n").arg(1 + (i + w * 7) % accounts).arg(1 + w * 0.25, 0, 'f', 2)
+                       .arg(today).arg(w * 10000 + i);
+        const QString name = QDir(file.dir.path()).filePath(QStringLiteral("deposit%1.csv").arg(w));
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(csv.toUtf8());
+        f.close();
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QStringLiteral(TW_CLI), {QStringLiteral("--home"), file.dir.path(), QStringLiteral("import"),
+                                          QStringLiteral("payments"), name});
+        running.push_back(std::move(p));
+    }
+    for (auto &p : running) {
+        QVERIFY(p->waitForFinished(10 * 60 * 1000));
+        QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0, p->readAll().constData());
+    }
+
+    std::set<qint64> deposits;
+    int payments = 0;
+    qint64 paid = 0;
+    const RecordSet list = store->ListCustomers();
+    for (const QVector<QVariant> &row : list.Rows()) {
+        const RecordSet history = store->ListPayments(row.at(list.ColumnIndex("LawnID")).toString());
+        qint64 paidHere = 0;
+        for (const QVector<QVariant> &p : history.Rows()) {
+            paidHere += cents(p.at(history.ColumnIndex("AmountReceived")).toDouble());
+            deposits.insert(p.at(history.ColumnIndex("DepositID")).toLongLong());
+        }
+        payments += history.RowCount();
+        paid += paidHere;
+        QCOMPARE(cents(row.at(list.ColumnIndex("AcctBalance")).toDouble()), -paidHere);
+    }
+    QCOMPARE(payments, 2 * perDeposit);
+    QCOMPARE(paid, qint64(perDeposit * 100 + perDeposit * 125));
+    QCOMPARE(deposits, (std::set<qint64>{1, 2}));
 }
 
 void TestServer_::billingRunsAtOnceBillEachAccountOnce_data()

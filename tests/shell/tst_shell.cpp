@@ -1469,23 +1469,24 @@ void TestShell::menu_data()
     QTest::newRow("Utilities") << "mnuEdit" << "&Utilities"
                                << QStringList{"mnuEditAccount", "mnuEditEquipment", "mnuUtilsUpdateEmployees",
                                               "mnuEditOwner", "mnuUtilsDeleteAccount", "mnuUtilsDeleteInvoice",
-                                              "mnuUtilsDeleteMaintenance", "mnuUtilsAccountHistory",
+                                              "mnuUtilsDeleteMaintenance", "mnuUtilsAccountHistory", "mnuUtilsDeposit",
                                               "mnuUtilsImportCustomers", "mnuUtilsImportEmployees",
                                               "mnuUtilsRestoreBackup"}
                                << QStringList{"Update &Customer Accounts", "Update E&quipment Records",
                                               "Update &Employee Records", "Update &Business Information",
                                               "&Delete Customer Accounts", "Delete &Invoices",
                                               "Delete Equipment and &Maintenance Records", "Account &History...",
-                                              "Im&port Customer Accounts...", "Import Emp&loyees...",
-                                              "&Restore From Backup..."}
-                               << QStringList{"", "", "", "", "", "", "", "", "", "", ""};
+                                              "Record a Depo&sit...", "Im&port Customer Accounts...",
+                                              "Import Emp&loyees...", "&Restore From Backup..."}
+                               << QStringList{"", "", "", "", "", "", "", "", "", "", "", ""};
     QTest::newRow("Reports") << "mnuReportS" << "&Reports"
                              << QStringList{"mnuReportsAccountReport", "mnuReportSchedule", "mnuReportMaintenance",
-                                            "mnuReportMaintenanceSchedules", "mnuReportsAging", "mnuReportWorkForDay"}
+                                            "mnuReportMaintenanceSchedules", "mnuReportsAging", "mnuReportWorkForDay",
+                                            "mnuReportPaymentsReceived"}
                              << QStringList{"&Customer Account Report", "&Service Schedules",
                                             "Equipment &Inventory Report", "Equipment &Maintenance Schedules",
-                                            "Accounts Receivable &Aging", "&Work for a Day..."}
-                             << QStringList{"", "", "", "", "", ""};
+                                            "Accounts Receivable &Aging", "&Work for a Day...", "Payments &Received..."}
+                             << QStringList{"", "", "", "", "", "", ""};
     QTest::newRow("Window") << "mnuWindow" << "&Window"
                             << QStringList{"mnuWindowCascade", "mnuWindowV", "mnuWindowH", "mnuWindowArrangeIcons"}
                             << QStringList{"&Cascade", "Tile &Vertically", "Tile &Horizontally", "&Arrange Icons"}

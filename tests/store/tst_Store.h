@@ -37,6 +37,19 @@ private slots:
     void voidPaymentGivesTheAmountsBack();
     void invoicesOfOneAccount();
     void versionOneFileGainsVoidDate();
+
+    // Payments as received: the day, how, in a deposit
+    void receivedDateRule_data();
+    void receivedDateRule();
+    void paymentKeepsWhatCameWithIt_data();
+    void paymentKeepsWhatCameWithIt();
+    void depositAppliesTheRuleRowByRow_data();
+    void depositAppliesTheRuleRowByRow();
+    void depositIsAllOrNothing_data();
+    void depositIsAllOrNothing();
+    void paymentRowsAreCheckedAsTyped_data();
+    void paymentRowsAreCheckedAsTyped();
+    void versionFourFileGainsReceivedDates();
     void paymentRule_data();
     void paymentRule();
     void voidedRule_data();

@@ -17,6 +17,8 @@ QWidget *CreateBillingRun();       // frmBillingRun
 QWidget *CreateAddPayment();       // frmAddPayment
 QWidget *CreateDeleteInvoice();    // frmDeleteInvoice
 QWidget *CreateAccountHistory();   // frmAccountHistory
+QWidget *CreateDeposit();          // frmDeposit
+QWidget *CreatePaymentsReceived(); // frmPaymentsReceived
 QWidget *CreateAddEmployee();      // frmAddEmployee
 QWidget *CreateUpdateEmployee();   // frmUpdateEmployee
 QWidget *CreateAddEquipment();     // frmAddEquipment

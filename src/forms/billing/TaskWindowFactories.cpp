@@ -6,6 +6,8 @@
 #include "forms/billing/frmAddPayment.h"
 #include "forms/billing/frmBillingRun.h"
 #include "forms/billing/frmDeleteInvoice.h"
+#include "forms/billing/frmDeposit.h"
+#include "forms/billing/frmPaymentsReceived.h"
 
 // The windows of this family that the main window opens.
 namespace TaskWindows {
@@ -33,6 +35,16 @@ QWidget *CreateDeleteInvoice()
 QWidget *CreateAccountHistory()
 {
     return OpenTaskWindow<frmAccountHistory>();
+}
+
+QWidget *CreateDeposit()
+{
+    return OpenTaskWindow<frmDeposit>();
+}
+
+QWidget *CreatePaymentsReceived()
+{
+    return OpenTaskWindow<frmPaymentsReceived>();
 }
 
 } // namespace TaskWindows

@@ -263,10 +263,13 @@ void frmAccountHistory::VoidPayment()
         return;
     }
     const qint64 paymentId = line->paymentId;
-    const QString question = QStringLiteral("Void %1 of %2 received %3?\n\n"
+    // How it was paid names the payment as the owner knows it: the cheque in hand.
+    const QString how = AccountHistory::HowPaid(line->method, line->methodReference);
+    const QString question = QStringLiteral("Void %1%2 of %3 received %4?\n\n"
                                             "Its amount goes back on the account's past due and balance; the payment "
                                             "stays in the history, marked void. ")
-                                 .arg(line->reference, DollarAmount(line->payment), Format::ShortDate(line->date));
+                                 .arg(line->reference, how.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(how),
+                                      DollarAmount(line->payment), Format::ShortDate(line->date));
     if (ShowMessage(this, question, MsgIcon::Question, MsgButtons::YesNo, QStringLiteral("Void Payment"),
                     MsgAnswer::No)
         != MsgAnswer::Yes)

@@ -1,5 +1,6 @@
 #include "forms/billing/frmAddPayment.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <iterator>
 
 #include "app/conventions/Clock.h"
+#include "app/conventions/DateBox.h"
+#include "app/conventions/EnterNavigation.h"
 #include "app/conventions/FieldRefusal.h"
 #include "app/conventions/KeyboardHabits.h"
 #include "app/conventions/KeyedList.h"
@@ -20,6 +23,7 @@
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
 #include "forms/billing/BillingUi.h"
+#include "store/PaymentEntry.h"
 #include "store/PaymentRule.h"
 
 namespace {
@@ -81,6 +85,19 @@ frmAddPayment::frmAddPayment(QWidget *parent)
         lblData[i]->setFixedWidth(130);
 
     txtBox = BillingUi::AmountBox(QStringLiteral("txtBox"), this, 130);
+    datReceived = new DateBox(QStringLiteral("datReceived"), this);
+    datReceived->setFixedWidth(130);
+    cboMethod = new QComboBox(this);
+    cboMethod->setObjectName(QStringLiteral("cboMethod"));
+    cboMethod->addItems(PaymentEntry::Methods());
+    cboMethod->setFixedWidth(130);
+    txtReference = new QLineEdit(this);
+    txtReference->setObjectName(QStringLiteral("txtReference"));
+    txtReference->setMaxLength(PaymentEntry::ReferenceLength);
+    txtReference->setFixedWidth(260);
+    txtMemo = new QLineEdit(this);
+    txtMemo->setObjectName(QStringLiteral("txtMemo"));
+    txtMemo->setMaxLength(PaymentEntry::MemoLength);
 
     // Each row's caption and value down the left; postal code and balance stand beside
     // state and amount received, their captions against their values.
@@ -92,6 +109,10 @@ frmAddPayment::frmAddPayment(QWidget *parent)
     Label13 = rows.Add(QStringLiteral("Label13"), QStringLiteral("State / Prov"), lblData[3]);
     Label6 = rows.Add(QStringLiteral("Label6"), QStringLiteral("Past Due Amount"), lblData[5]);
     Label4 = rows.Add(QStringLiteral("Label4"), QStringLiteral("Amount Received"), txtBox);
+    lblReceived = rows.Add(QStringLiteral("lblReceived"), QStringLiteral("Date Received"), datReceived);
+    lblMethod = rows.Add(QStringLiteral("lblMethod"), QStringLiteral("Method"), cboMethod);
+    lblReference = rows.Add(QStringLiteral("lblReference"), QStringLiteral("Reference"), txtReference, 3);
+    lblMemo = rows.Add(QStringLiteral("lblMemo"), QStringLiteral("Memo"), txtMemo, 3);
     Label12 = TaskWindowFrame::Caption(this, QStringLiteral("Label12"), QStringLiteral("Postal Code"));
     fields->addWidget(Label12, 3, 2, Qt::AlignRight);
     fields->addWidget(lblData[4], 3, 3);
@@ -116,8 +137,11 @@ frmAddPayment::frmAddPayment(QWidget *parent)
 
     lblID = BillingUi::HiddenValue(QStringLiteral("lblID"), this);
 
-    // Tab as the window reads: the list, the amount received, the buttons left to right.
-    QWidget *const order[] = {lvLawns, txtBox, cmdSave, cmdClear, cmdCreditCard, cmdExit};
+    // Tab as the window reads: the list, the amount received and what came with it, the
+    // buttons left to right. From the date on, Enter moves down the fields as Tab does.
+    QWidget *const order[] = {lvLawns, txtBox, datReceived, cboMethod, txtReference, txtMemo,
+                              cmdSave, cmdClear, cmdCreditCard, cmdExit};
+    EnterNavigation::Install(this, {datReceived, cboMethod, txtReference, txtMemo, cmdSave}, false);
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 
@@ -136,6 +160,7 @@ bool frmAddPayment::Load()
 {
     // The list is read through the shared store, made here when it is not there yet.
     Store();
+    datReceived->setDate(Clock::Today());
     return LoadPaymentAccountList();
 }
 
@@ -192,6 +217,9 @@ void frmAddPayment::Save()
         return;
     }
 
+    if (!CheckDetails(lawnId))
+        return;
+
     // More than the account owes is asked about: a slip of the finger (550.00 for 55.00)
     // would otherwise leave a credit nobody meant.
     if (const KeyedList::Row row = lvLawns->FindKey(lawnId)) {
@@ -217,7 +245,9 @@ void frmAddPayment::Save()
         // The store reads the account's amounts and applies the payment under its write
         // lock, so a payment another copy saves at the same moment is not overwritten.
         RecordStore *store = Store();
-        saved = store && store->AddPayment(lawnId, Format::RoundToCents(*received), Clock::Today(), &amounts);
+        const PaymentEntry::Details details{datReceived->date(), cboMethod->currentText(), txtReference->text(),
+                                            txtMemo->text()};
+        saved = store && store->AddPayment(lawnId, Format::RoundToCents(*received), Clock::Today(), details, &amounts);
     }
 
     if (!saved) {
@@ -251,6 +281,23 @@ void frmAddPayment::ProcessCreditCard()
                 MsgIcon::Information, MsgButtons::Ok, QStringLiteral("Process Credit Card"));
 }
 
+bool frmAddPayment::CheckDetails(const QString &lawnId)
+{
+    // The store holds the same rule inside its transaction; here it is said at the box.
+    QDate firstInvoice;
+    if (RecordStore *store = Store()) {
+        RecordSet first = store->ListFirstInvoiceDates();
+        for (first.MoveFirst(); !first.IsEOF(); first.MoveNext()) {
+            if (first.Text(QStringLiteral("LawnID")) == lawnId)
+                firstInvoice = first.Field(QStringLiteral("FirstInvoiceDate")).toDate();
+        }
+    }
+    if (!datReceived->TakeTypedDate()
+        || PaymentEntry::CheckReceived(datReceived->date(), Clock::Today(), firstInvoice) != PaymentEntry::DateCheck::Fine)
+        return RefuseField(this, datReceived, PaymentEntry::DateRefusal());
+    return true;
+}
+
 void frmAddPayment::Clear()
 {
     for (QLabel *label : lblData)
@@ -258,4 +305,8 @@ void frmAddPayment::Clear()
     lblID->clear();
     lblID->hide();
     txtBox->clear();
+    datReceived->setDate(Clock::Today());
+    cboMethod->setCurrentIndex(0);
+    txtReference->clear();
+    txtMemo->clear();
 }

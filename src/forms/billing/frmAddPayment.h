@@ -4,7 +4,9 @@
 
 #include "app/conventions/TaskWindow.h"
 
+class DateBox;
 class KeyedList;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -30,6 +32,8 @@ private:
     void Save();
     void ProcessCreditCard();
     void Clear();
+    // The details below the amount, checked; false after refusing one.
+    bool CheckDetails(const QString &lawnId);
 
     QLabel *lblHeader = nullptr;
     KeyedList *lvLawns = nullptr;
@@ -44,6 +48,14 @@ private:
     QLabel *Label4 = nullptr;
     QLabel *Label2 = nullptr;
     QLineEdit *txtBox = nullptr;   // Amount Received
+    DateBox *datReceived = nullptr;
+    QComboBox *cboMethod = nullptr;
+    QLineEdit *txtReference = nullptr;
+    QLineEdit *txtMemo = nullptr;
+    QLabel *lblReceived = nullptr;
+    QLabel *lblMethod = nullptr;
+    QLabel *lblReference = nullptr;
+    QLabel *lblMemo = nullptr;
     QLabel *lblID = nullptr;       // the selected account, empty while none is
     QPushButton *cmdSave = nullptr;
     QPushButton *cmdClear = nullptr;
