@@ -280,7 +280,7 @@ bool Copy(const StoreLocation &from, const StoreLocation &to, QString *error, co
     if (!openTurfwise(source, false, error))
         return false;
     // Copied exactly or not at all: a value the target would keep otherwise is listed.
-    if (const QStringList changed = Schema::WrongKinds(source.db(), SchemaVersion) + Schema::InexactAmounts(source.db(), SchemaVersion);
+    if (const QStringList changed = Schema::WrongKinds(source.db(), Database::SchemaVersion) + Schema::InexactAmounts(source.db(), Database::SchemaVersion);
         !changed.isEmpty())
         return fail(error, QStringLiteral("Nothing was copied: these stored values would change in the copy. Correct them "
                                           "(in the windows, or by hand) and copy again.\n%1")
