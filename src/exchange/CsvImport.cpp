@@ -844,6 +844,29 @@ void noteRow(ImportPlan &plan, ImportRow &row, const QStringList &cells, qint64 
     }
 }
 
+using RowTaker = std::function<bool(const ImportRow &)>;
+
+// Stores the rows `each` hands to its taker in one write of the kind's records; progress
+// hears the count stored and may cancel. Sets outcome's identifiers and cancelled.
+bool feedRows(RecordStore &store, RecordKind kind, const std::function<bool(const RowTaker &)> &each,
+              const std::function<bool(int)> &progress, ImportOutcome &outcome)
+{
+    const auto listen = [&](int done) {
+        if (progress && !progress(done)) {
+            outcome.cancelled = true;
+            return false;
+        }
+        return true;
+    };
+    if (kind == RecordKind::Customers)
+        return store.FeedCustomers([&](const RecordStore::AccountSink &sink) {
+            return each([&](const ImportRow &row) { return sink(row.account, row.broughtIn); });
+        }, listen, &outcome.first, &outcome.last);
+    return store.FeedEmployees([&](const RecordStore::EmployeeSink &sink) {
+        return each([&](const ImportRow &row) { return sink(row.employee); });
+    }, listen, &outcome.first, &outcome.last);
+}
+
 } // namespace
 
 std::optional<ImportPlan> PrepareImport(RecordStore &store, RecordKind kind, const QString &csvFile,
@@ -886,17 +909,9 @@ ImportOutcome ImportFile(RecordStore &store, RecordKind kind, const QString &csv
     const auto refusesAll = [&] {
         return !choice.validOnly && (plan->refused > 0 || (plan->duplicates > 0 && !choice.allowDuplicates));
     };
-    bool cancelled = false;
-    const auto listen = [&](int done) {
-        if (progress && !progress(done)) {
-            cancelled = true;
-            return false;
-        }
-        return true;
-    };
     QString why;
     int count = 0;
-    const auto each = [&](const std::function<bool(const ImportRow &)> &take) {
+    const auto each = [&](const RowTaker &take) {
         QStringList cells;
         int line = 0;
         while (reader.Next(&cells, &line)) {
@@ -916,17 +931,8 @@ ImportOutcome ImportFile(RecordStore &store, RecordKind kind, const QString &csv
         }
         return !refusesAll();
     };
-    bool ok = false;
-    if (kind == RecordKind::Customers)
-        ok = store.FeedCustomers([&](const RecordStore::AccountSink &sink) {
-            return each([&](const ImportRow &row) { return sink(row.account, row.broughtIn); });
-        }, listen, &outcome.first, &outcome.last);
-    else
-        ok = store.FeedEmployees([&](const RecordStore::EmployeeSink &sink) {
-            return each([&](const ImportRow &row) { return sink(row.employee); });
-        }, listen, &outcome.first, &outcome.last);
-    outcome.cancelled = cancelled;
-    if (!ok) {
+    if (!feedRows(store, kind, each, progress, outcome)) {
+        const bool cancelled = outcome.cancelled;
         outcome.refused = why.isEmpty() && !cancelled && refusesAll();
         outcome.error = cancelled        ? QStringLiteral("The import was cancelled; nothing was imported.")
             : outcome.refused ? QStringLiteral("%1 of the %2 rows cannot be imported; nothing was imported.")
@@ -950,18 +956,10 @@ ImportOutcome RunImport(RecordStore &store, const ImportPlan &plan, const Import
                             .arg(plan.refused).arg(plan.total);
         return outcome;
     }
-    bool cancelled = false;
-    auto listen = [&](int done) {
-        if (progress && !progress(done)) {
-            cancelled = true;
-            return false;
-        }
-        return true;
-    };
     QString why;
     int count = 0;
     // Read again, row by row, with the same checks: what the preview showed is what goes in.
-    const auto each = [&](const std::function<bool(const ImportRow &)> &take) {
+    const auto each = [&](const RowTaker &take) {
         CsvReader reader;
         RowChecker checker(plan.kind, plan.options);
         if (!startPass(store, plan, reader, checker, &why))
@@ -990,18 +988,8 @@ ImportOutcome RunImport(RecordStore &store, const ImportPlan &plan, const Import
         }
         return true;
     };
-    bool ok = false;
-    if (plan.kind == RecordKind::Customers)
-        ok = store.FeedCustomers([&](const RecordStore::AccountSink &sink) {
-            return each([&](const ImportRow &row) { return sink(row.account, row.broughtIn); });
-        }, listen, &outcome.first, &outcome.last);
-    else
-        ok = store.FeedEmployees([&](const RecordStore::EmployeeSink &sink) {
-            return each([&](const ImportRow &row) { return sink(row.employee); });
-        }, listen, &outcome.first, &outcome.last);
-    outcome.cancelled = cancelled;
-    if (!ok) {
-        outcome.error = cancelled ? QStringLiteral("The import was cancelled; nothing was imported.")
+    if (!feedRows(store, plan.kind, each, progress, outcome)) {
+        outcome.error = outcome.cancelled ? QStringLiteral("The import was cancelled; nothing was imported.")
                                   : QStringLiteral("Nothing was imported: %1").arg(why.isEmpty() ? store.LastError() : why);
         return outcome;
     }
