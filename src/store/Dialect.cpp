@@ -183,8 +183,8 @@ public:
     Outcome ReadVersion(QSqlDatabase &db, int *version) const override
     {
         int present = 0;
-        Outcome r = readNumber(db, QStringLiteral("SELECT count(*) FROM information_schema.tables "
-                                                  "WHERE table_schema = current_schema() AND table_name = 'twschema'"),
+        Outcome r = readNumber(db, QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables "
+                                                  "WHERE schemaname = current_schema() AND tablename = 'twschema'"),
                                &present);
         if (!r.ok || present == 0) {
             *version = 0;
@@ -200,14 +200,19 @@ public:
     }
     Outcome CountTables(QSqlDatabase &db, int *count) const override
     {
-        return readNumber(db, QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema()"),
+        // The catalog rather than information_schema: that one hides the tables an account
+        // has no right on, which would make a database it may not read look empty.
+        return readNumber(db, QStringLiteral("SELECT count(*) FROM pg_catalog.pg_tables WHERE schemaname = current_schema()"),
                           count);
     }
     Outcome ColumnsOf(QSqlDatabase &db, const QString &table, QStringList *columns) const override
     {
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT column_name FROM information_schema.columns "
-                                 "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position"));
+        q.prepare(QStringLiteral("SELECT a.attname FROM pg_catalog.pg_attribute a "
+                                 "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                                 "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                 "WHERE n.nspname = current_schema() AND c.relname = ? AND a.attnum > 0 "
+                                 "AND NOT a.attisdropped ORDER BY a.attnum"));
         q.addBindValue(table.toLower());
         if (!q.exec())
             return Schema::FromError(q.lastError());

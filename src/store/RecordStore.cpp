@@ -238,6 +238,7 @@ struct RecordStore::Impl {
     QString reason;                                   // why the current operation failed
     QSqlError engineError;                            // the engine's last error in it
     bool lostAtCommit = false;                        // the last write broke the connection at COMMIT
+    QString account;                                  // the server account connected as
     std::map<QString, std::unique_ptr<QSqlQuery>> statements;
     FileLock presence;                                // this copy has the file open
     // The lists, in the engine's words.
@@ -287,9 +288,18 @@ struct RecordStore::Impl {
         if (!where.IsServer() && !presence.IsHeld())
             presence.Take(owner->m_file, FileLock::Kind::Shared, true);
         db = Schema::Connect(where, connectionName);
+        // The server account as the server knows it (a service file may name it), for the
+        // messages about its rights.
+        if (db.isOpen() && where.IsServer()) {
+            QSqlQuery who(db);
+            if (who.exec(QStringLiteral("SELECT current_user")) && who.next())
+                account = who.value(0).toString();
+        }
         // A server database that holds nothing yet gets the tables; a file is only ever
         // made by Database::Create.
         Schema::Outcome r = db.isOpen() ? Schema::Upgrade(db, where.IsServer()) : Schema::FromError(db.lastError());
+        if (const QString rights = Schema::RightsText(r.code, r.description, account); !r.ok && !rights.isEmpty())
+            r.description = rights;
         if (!r.ok) {
             disconnect();
             return r;
@@ -302,6 +312,13 @@ struct RecordStore::Impl {
     {
         reason = why;
         return false;
+    }
+
+    // The engine's refusal of a statement; a right the server account lacks is named.
+    bool failedOn(const QSqlError &error, const QString &sql)
+    {
+        const QString rights = Schema::RightsText(error.nativeErrorCode(), error.databaseText(), account, sql);
+        return failed(rights.isEmpty() ? Schema::FromError(error).description : rights);
     }
 
     // One prepared statement per text, kept for the life of the connection. A bulk
@@ -318,7 +335,7 @@ struct RecordStore::Impl {
         q->setForwardOnly(true);
         if (!q->prepare(key)) {
             engineError = q->lastError();
-            failed(Schema::FromError(q->lastError()).description);
+            failedOn(q->lastError(), q->lastQuery());
             return nullptr;
         }
         return statements.emplace(key, std::move(q)).first->second.get();
@@ -337,7 +354,7 @@ struct RecordStore::Impl {
         }
         if (!q->exec()) {
             engineError = q->lastError();
-            failed(Schema::FromError(q->lastError()).description);
+            failedOn(q->lastError(), q->lastQuery());
             q->finish();
             return nullptr;
         }
@@ -351,7 +368,7 @@ struct RecordStore::Impl {
         if (q.exec(sql))
             return true;
         engineError = q.lastError();
-        return failed(Schema::FromError(q.lastError()).description);
+        return failedOn(q.lastError(), q.lastQuery());
     }
 
     // A statement that changes rows; rows tells how many it touched.
@@ -409,7 +426,7 @@ struct RecordStore::Impl {
         }
         const bool ok = !q->lastError().isValid();
         if (!ok)
-            failed(Schema::FromError(q->lastError()).description);
+            failedOn(q->lastError(), q->lastQuery());
         q->finish();
         return ok && (found || why.isEmpty() || failed(why));
     }
@@ -624,7 +641,7 @@ struct RecordStore::Impl {
             visit(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
         if (!ok || q.lastError().isValid()) {
             engineError = q.lastError();
-            failed(Schema::FromError(q.lastError()).description);
+            failedOn(q.lastError(), q.lastQuery());
             ok = false;
         }
         return finish(operation, ok);
@@ -817,7 +834,7 @@ struct RecordStore::Impl {
             const bool ok = !q->lastError().isValid();
             if (!ok) {
                 engineError = q->lastError();
-                failed(Schema::FromError(q->lastError()).description);
+                failedOn(q->lastError(), q->lastQuery());
             }
             q->finish();
             if (!finish(operation, ok))

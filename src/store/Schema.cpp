@@ -5,6 +5,7 @@
 #include "format/Format.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QLocale>
 #include <QSqlQuery>
 #include <QUrl>
@@ -284,6 +285,27 @@ Outcome FromError(const QSqlError &error)
     if (text.isEmpty())
         text = error.text().trimmed();
     return Outcome::Failed(number, text, error.nativeErrorCode());
+}
+
+QString RightsText(const QString &code, const QString &engineText, const QString &user, const QString &sql)
+{
+    if (code != QLatin1String("42501"))
+        return QString();
+    static const QRegularExpression denied(QStringLiteral("permission denied for (?:table|relation|sequence|schema) \"?([^\"\\s]+)"));
+    static const QRegularExpression owner(QStringLiteral("must be (?:the )?owner of (?:table|relation|sequence) \"?([^\"\\s]+)"));
+    const QString account = user.isEmpty() ? QStringLiteral("in use") : user;
+    if (const QRegularExpressionMatch m = owner.match(engineText); m.hasMatch())
+        return QStringLiteral("The server account %1 is not the owner of %2, and bringing the database up to this version "
+                              "of Turfwise needs the owner: start Turfwise once as the account that owns the tables; "
+                              "see Help, Several computers")
+            .arg(account, m.captured(1));
+    const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    static const QStringList rights = {QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+                                       QStringLiteral("DELETE"), QStringLiteral("CREATE")};
+    const QString right = rights.contains(verb) ? QStringLiteral("the %1 right").arg(verb) : QStringLiteral("a right it needs");
+    const QRegularExpressionMatch m = denied.match(engineText);
+    return QStringLiteral("The server account %1 lacks %2 on %3; see Help, Several computers")
+        .arg(account, right, m.hasMatch() ? m.captured(1) : QStringLiteral("the Turfwise tables"));
 }
 
 Outcome CheckTables(QSqlDatabase &db)

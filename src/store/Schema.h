@@ -69,6 +69,12 @@ inline constexpr int NotTurfwiseDatabase = 1;
 
 Outcome FromError(const QSqlError &error);
 
+// The server's refusal of a right (SQLSTATE 42501) told as what the owner can act on:
+// "The server account <user> lacks <right> on <table>; see Help, Several computers", or
+// that an upgrade needs the owner of the tables. Empty for any other failure. sql is the
+// statement refused, when known (its first word names the right).
+QString RightsText(const QString &code, const QString &engineText, const QString &user, const QString &sql = QString());
+
 // The five tables with every column.
 Outcome CheckTables(QSqlDatabase &db);
 

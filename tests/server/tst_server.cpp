@@ -245,6 +245,7 @@ private slots:
     void reportRowsAgreeOnBothEngines();
     void aStoreOutlivesARestartedServer();
     void sessionsAreNamed();
+    void rightsAreNamed();
     void aCommitWhoseAnswerIsLostIsToldAsUnknown();
     void anotherComputersLockIsWaitedFor_data();
     void anotherComputersLockIsWaitedFor();
@@ -743,6 +744,47 @@ void TestServer_::sessionsAreNamed()
                              .arg(QStringLiteral("'%1'").arg(QString(name).replace(QLatin1Char('\''), QStringLiteral("''")))),
                          &why),
              qPrintable(why));
+}
+
+// An account without the rights it needs is told which it lacks on which table, never
+// that a table it cannot see must be made.
+void TestServer_::rightsAreNamed()
+{
+    TestServer::Database server;
+    REQUIRE_TEST_SERVER(server);
+    {
+        std::unique_ptr<RecordStore> owner = RecordStore::Open(server.Location());
+        QVERIFY(owner && owner->AddCustomer(Account("C-1", "Owner"), 1, kDay));
+    }
+    const QString role = QStringLiteral("tw_limited_%1").arg(QCoreApplication::applicationPid());
+    QVERIFY(server.Exec(QStringLiteral("CREATE ROLE %1").arg(role)));
+    // The store's sessions take that role as they start (libpq reads PGOPTIONS).
+    const auto openAs = [&](RecordStore::OpenError *error) {
+        qputenv("PGOPTIONS", QStringLiteral("-c role=%1").arg(role).toUtf8());
+        std::unique_ptr<RecordStore> store = RecordStore::Open(server.Location(), error);
+        qunsetenv("PGOPTIONS");
+        return store;
+    };
+    RecordStore::OpenError error;
+    QVERIFY(!openAs(&error));
+    QVERIFY2(error.description.startsWith(QStringLiteral("The server account %1 lacks ").arg(role)), qPrintable(error.description));
+    QVERIFY2(error.description.endsWith(QStringLiteral("; see Help, Several computers")), qPrintable(error.description));
+    QVERIFY2(!error.description.contains(QLatin1String("CREATE")), qPrintable(error.description));
+
+    // Reading only: the list reads, a save names the right it lacks.
+    QVERIFY(server.Exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(role)));
+    std::unique_ptr<RecordStore> reader = openAs(&error);
+    QVERIFY2(reader, qPrintable(error.description));
+    QCOMPARE(reader->ListCustomers().RowCount(), 1);
+    qputenv("PGOPTIONS", QStringLiteral("-c role=%1").arg(role).toUtf8());
+    const bool saved = reader->AddCustomer(Account("C-2", "Reader"), 1, kDay);
+    qunsetenv("PGOPTIONS");
+    QVERIFY(!saved);
+    QVERIFY2(reader->LastError().contains(QStringLiteral("The server account %1 lacks the ").arg(role)), qPrintable(reader->LastError()));
+    QVERIFY2(reader->LastError().endsWith(QStringLiteral("; see Help, Several computers")), qPrintable(reader->LastError()));
+    reader.reset();
+    QVERIFY(server.Exec(QStringLiteral("DROP OWNED BY %1").arg(role)));
+    QVERIFY(server.Exec(QStringLiteral("DROP ROLE %1").arg(role)));
 }
 
 // A connection that breaks while a write is committed leaves its outcome unknown to this
