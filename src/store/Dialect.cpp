@@ -58,6 +58,8 @@ public:
     QString BeginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString BeginRead() const override { return QStringLiteral("BEGIN"); }
     QString LockRows() const override { return {}; }
+    QString HoldSchema() const override { return {}; }
+    QString ReleaseSchema() const override { return {}; }
     QString IdentifierNumber(const QString &column, int prefixLength) const override
     {
         return QStringLiteral("CAST(substr(%1, %2) AS INTEGER)").arg(column).arg(prefixLength + 1);
@@ -155,6 +157,10 @@ public:
     QString BeginWrite() const override { return QStringLiteral("BEGIN"); }
     QString BeginRead() const override { return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); }
     QString LockRows() const override { return QStringLiteral(" FOR UPDATE"); }
+    // A session lock of the program's own number. Its wait is bounded by the session's
+    // lock_timeout; a start kept waiting longer is tried again, as any busy one is.
+    QString HoldSchema() const override { return QStringLiteral("SELECT pg_advisory_lock(7477011)"); }
+    QString ReleaseSchema() const override { return QStringLiteral("SELECT pg_advisory_unlock(7477011)"); }
     QString IdentifierNumber(const QString &column, int prefixLength) const override
     {
         // CAST of text that is not a number is an error here, so only the leading digits

@@ -40,6 +40,11 @@ public:
     // Appended to a SELECT that reads rows the transaction will change: " FOR UPDATE" on
     // the server, nothing in the file (its write lock is already held).
     virtual QString LockRows() const = 0;
+    // Held while the schema is made or brought up to date, so that two computers starting
+    // at once on an old shared database take each step once, the second after the first;
+    // empty where the engine's own write lock already does it (the file).
+    virtual QString HoldSchema() const = 0;
+    virtual QString ReleaseSchema() const = 0;
 
     // The number of an identifier ("C-12" -> 12) as an SQL expression over a column; text
     // that is not a number counts by its leading digits, else 0.

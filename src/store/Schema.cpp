@@ -5,6 +5,7 @@
 #include "format/Format.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QLocale>
 #include <QSqlQuery>
@@ -497,7 +498,26 @@ Outcome CreateAll(QSqlDatabase &db)
     });
 }
 
+static Outcome upgradeHeld(QSqlDatabase &db, bool withEmptyCreate);
+
 Outcome Upgrade(QSqlDatabase &db, bool withEmptyCreate)
+{
+    // One computer at a time makes or lifts a shared database; the others wait, then find
+    // it up to date.
+    const Dialect &dialect = Dialect::Of(db);
+    if (!dialect.HoldSchema().isEmpty()) {
+        QSqlQuery hold(db);
+        if (!hold.exec(dialect.HoldSchema()))
+            return FromError(hold.lastError());
+    }
+    const auto release = qScopeGuard([&db, &dialect] {
+        if (!dialect.ReleaseSchema().isEmpty())
+            QSqlQuery(db).exec(dialect.ReleaseSchema());
+    });
+    return upgradeHeld(db, withEmptyCreate);
+}
+
+static Outcome upgradeHeld(QSqlDatabase &db, bool withEmptyCreate)
 {
     int version = 0;
     Outcome r = readVersion(db, &version);

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <array>
 #include <QTest>
 #include <QSemaphore>
 #include <QSqlDatabase>
@@ -246,6 +247,7 @@ private slots:
     void aStoreOutlivesARestartedServer();
     void sessionsAreNamed();
     void rightsAreNamed();
+    void twoStartsOnAnOldSchemaLiftItOnce();
     void aCommitWhoseAnswerIsLostIsToldAsUnknown();
     void anotherComputersLockIsWaitedFor_data();
     void anotherComputersLockIsWaitedFor();
@@ -785,6 +787,43 @@ void TestServer_::rightsAreNamed()
     reader.reset();
     QVERIFY(server.Exec(QStringLiteral("DROP OWNED BY %1").arg(role)));
     QVERIFY(server.Exec(QStringLiteral("DROP ROLE %1").arg(role)));
+}
+
+// Two computers starting at once on a database of the previous version: one lifts it,
+// the other waits and finds it lifted; both open.
+void TestServer_::twoStartsOnAnOldSchemaLiftItOnce()
+{
+    TestServer::Database server;
+    REQUIRE_TEST_SERVER(server);
+    {
+        std::unique_ptr<RecordStore> made = RecordStore::Open(server.Location());
+        QVERIFY(made && made->AddCustomer(Account("C-1", "Before"), 1, kDay));
+    }
+    for (int round = 0; round < 3; ++round) {
+        // Back to the version before: the payments' newest columns gone, the version lowered.
+        QVERIFY(server.Exec(QStringLiteral("ALTER TABLE twPayments DROP COLUMN ReceivedDate, DROP COLUMN Method, "
+                                           "DROP COLUMN Reference, DROP COLUMN Memo, DROP COLUMN DepositID")));
+        QVERIFY(server.Exec(QStringLiteral("UPDATE twSchema SET Version = %1").arg(Database::SchemaVersion - 1)));
+        std::array<QString, 2> errors;
+        std::array<bool, 2> opened{};
+        std::vector<std::thread> starts;
+        for (int i = 0; i < 2; ++i)
+            starts.emplace_back([&, i] {
+                RecordStore::OpenError error;
+                std::unique_ptr<RecordStore> store = RecordStore::Open(server.Location(), &error);
+                opened[size_t(i)] = store && store->ListCustomers().RowCount() == 1;
+                errors[size_t(i)] = error.description;
+            });
+        for (std::thread &t : starts)
+            t.join();
+        QVERIFY2(opened[0] && opened[1], qPrintable(errors[0] + QLatin1String(" | ") + errors[1]));
+    }
+    QString why;
+    QVERIFY2(server.Exec(QStringLiteral("DO $$ BEGIN IF (SELECT count(*) FROM twSchema) <> 1 OR (SELECT max(Version) FROM twSchema) <> %1 "
+                                        "THEN RAISE EXCEPTION 'schema version rows wrong'; END IF; END $$")
+                             .arg(Database::SchemaVersion),
+                         &why),
+             qPrintable(why));
 }
 
 // A connection that breaks while a write is committed leaves its outcome unknown to this
