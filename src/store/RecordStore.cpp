@@ -240,6 +240,7 @@ struct RecordStore::Impl {
     bool lostAtCommit = false;                        // the last write broke the connection at COMMIT
     QString account;                                  // the server account connected as
     std::map<QString, std::unique_ptr<QSqlQuery>> statements;
+    std::map<QString, std::unique_ptr<QSqlQuery>> namedStatements;   // by their text with "?" marks
     FileLock presence;                                // this copy has the file open
     // The lists, in the engine's words.
     const QString customerList = listSql(dialect, "tblMain", "LawnID", 2);
@@ -254,6 +255,7 @@ struct RecordStore::Impl {
     void disconnect()
     {
         statements.clear();
+        namedStatements.clear();
         if (db.isValid())
             db.close();
         db = QSqlDatabase();
@@ -327,18 +329,18 @@ struct RecordStore::Impl {
     // rows feels.
     QSqlQuery *prepared(const QString &sql, bool named)
     {
-        const QString key = named ? namedMarks(sql) : sql;
-        auto it = statements.find(key);
-        if (it != statements.end())
+        auto &kept = named ? namedStatements : statements;
+        auto it = kept.find(sql);
+        if (it != kept.end())
             return it->second.get();
         auto q = std::make_unique<QSqlQuery>(db);
         q->setForwardOnly(true);
-        if (!q->prepare(key)) {
+        if (!q->prepare(named ? namedMarks(sql) : sql)) {
             engineError = q->lastError();
             failedOn(q->lastError(), q->lastQuery());
             return nullptr;
         }
-        return statements.emplace(key, std::move(q)).first->second.get();
+        return kept.emplace(sql, std::move(q)).first->second.get();
     }
 
     QSqlQuery *run(const QString &sql, const QVariantList &values, bool named = false)
@@ -653,13 +655,15 @@ struct RecordStore::Impl {
         engineError = QSqlError();
         lostAtCommit = false;
         owner->m_lastError.clear();
+        owner->m_lastReason.clear();
         owner->m_lastFault = StoreFault::None;
     }
 
     bool finish(const char *operation, bool ok)
     {
         if (!ok) {
-            owner->m_lastError = QStringLiteral("%1: %2").arg(QLatin1String(operation), reason.isEmpty() ? QStringLiteral("failed") : reason);
+            owner->m_lastReason = reason.isEmpty() ? QStringLiteral("failed") : reason;
+            owner->m_lastError = QStringLiteral("%1: %2").arg(QLatin1String(operation), owner->m_lastReason);
             owner->m_lastFault = faultOf();
         }
         return ok;

@@ -52,6 +52,8 @@ public:
 
     QString LastError() const { return m_lastError; }
     StoreFault LastFault() const { return m_lastFault; }
+    // The reason alone, without the operation's name LastError() puts before it.
+    QString LastReason() const { return m_lastReason; }
     // For tests: run just before each write sends its COMMIT (a connection that breaks
     // there leaves the outcome unknown to this side). Empty: nothing.
     static void SetBeforeCommit(std::function<void()> hook);
@@ -263,6 +265,7 @@ private:
     StoreLocation m_location;
     QString m_lastError;
     StoreFault m_lastFault = StoreFault::None;
+    QString m_lastReason;
     QString m_issued;
     friend struct RecordStoreAccess;
 };

@@ -33,11 +33,9 @@ void logFailure(QWidget *window, const QString &reason)
 // The store's reason without the operation's name in front of it.
 QString plainReason()
 {
-    QString reason = StoreFailureReason();
-    const qsizetype colon = reason.indexOf(QLatin1String(": "));
-    if (colon > 0 && !reason.left(colon).contains(QLatin1Char(' ')))
-        reason = reason.mid(colon + 2);
-    return reason.trimmed();
+    const RecordStore *store = modGlobal::Store();
+    const QString reason = store ? store->LastReason() : QString();
+    return reason.isEmpty() ? StoreFailureReason() : reason.trimmed();
 }
 
 } // namespace

@@ -7,12 +7,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <memory>
 
+#include "app/conventions/WorkProgress.h"
 #include "app/conventions/Clock.h"
 #include "app/conventions/FieldRefusal.h"
 #include "app/conventions/KeyedList.h"
@@ -332,26 +332,9 @@ void frmBillingRun::CreateInvoices()
     if (!store)
         return;
     const int count = int(invoices.size());
-    std::unique_ptr<QProgressDialog> progress;
-    if (count >= ProgressFrom) {
-        progress = std::make_unique<QProgressDialog>(QStringLiteral("Writing %1 invoices...").arg(count),
-                                                     QStringLiteral("Cancel"), 0, count, this);
-        progress->setObjectName(QStringLiteral("progress"));
-        progress->setWindowModality(Qt::WindowModal);
-        progress->setMinimumDuration(0);
-    }
-    bool cancelled = false;
-    const auto listen = [&](int done) {
-        if (!progress)
-            return true;
-        // Not every invoice: drawing the bar would cost more than the writing.
-        if (done % 50 == 0 || done == count) {
-            progress->setValue(done);
-            QApplication::processEvents();
-        }
-        cancelled = progress->wasCanceled();
-        return !cancelled;
-    };
+    // Drawn every 50 invoices: drawing each would cost more than the writing.
+    WorkProgress progress(this, QStringLiteral("Writing %1 invoices...").arg(count), count, ProgressFrom, 50);
+    const auto listen = [&progress](int done) { return progress.Step(done); };
     // The checks the owner left: after the run the accounts left out are still left out.
     const QHash<QString, bool> left = CheckStates();
     RecordStore::RunOutcome run;
@@ -360,9 +343,9 @@ void frmBillingRun::CreateInvoices()
         WaitCursor wait;
         saved = store->AddInvoices(invoices, listen, &run);
     }
-    progress.reset();
+    progress.Close();
     QPointer<frmBillingRun> self(this);
-    if (cancelled) {
+    if (progress.Cancelled()) {
         ShowMessage(this, QStringLiteral("The billing run was cancelled; no invoice was written. "),
                     MsgIcon::Information);
         return;

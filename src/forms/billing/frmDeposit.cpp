@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -20,6 +19,7 @@
 
 #include <memory>
 
+#include "app/conventions/WorkProgress.h"
 #include "app/conventions/Clock.h"
 #include "app/conventions/DateBox.h"
 #include "app/conventions/FieldRefusal.h"
@@ -357,23 +357,8 @@ void frmDeposit::Save()
     if (!store)
         return;
     const int count = int(payments.size());
-    std::unique_ptr<QProgressDialog> progress;
-    if (count >= ProgressFrom) {
-        progress = std::make_unique<QProgressDialog>(QStringLiteral("Recording %1 payments...").arg(count),
-                                                     QStringLiteral("Cancel"), 0, count, this);
-        progress->setObjectName(QStringLiteral("progress"));
-        progress->setWindowModality(Qt::WindowModal);
-        progress->setMinimumDuration(0);
-    }
-    bool cancelled = false;
-    const auto listen = [&](int done) {
-        if (!progress)
-            return true;
-        progress->setValue(done);
-        QApplication::processEvents();
-        cancelled = progress->wasCanceled();
-        return !cancelled;
-    };
+    WorkProgress progress(this, QStringLiteral("Recording %1 payments...").arg(count), count, ProgressFrom);
+    const auto listen = [&progress](int done) { return progress.Step(done); };
     RecordStore::DepositOutcome outcome;
     bool saved = false;
     {
@@ -381,8 +366,8 @@ void frmDeposit::Save()
         // One transaction: every payment of the deposit, or none.
         saved = store->AddDeposit(payments, today, listen, &outcome);
     }
-    progress.reset();
-    if (cancelled) {
+    progress.Close();
+    if (progress.Cancelled()) {
         ShowMessage(this, QStringLiteral("The deposit was cancelled; no payment was recorded. "), MsgIcon::Information);
         return;
     }

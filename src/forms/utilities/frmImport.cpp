@@ -1,5 +1,6 @@
 #include "forms/utilities/frmImport.h"
 
+#include "app/conventions/WorkProgress.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/TaskWindowFrame.h"
 #include "app/conventions/Clock.h"
@@ -11,7 +12,6 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -202,25 +202,13 @@ void frmImport::Import(bool validOnly)
             choice.takenDuplicates.insert(problem->data(Qt::UserRole).toInt());
     }
     const int total = m_plan->ValidCount() + int(choice.takenDuplicates.size());
-    std::unique_ptr<QProgressDialog> progress;
-    if (total >= ProgressFrom) {
-        progress = std::make_unique<QProgressDialog>(QStringLiteral("Importing %1...").arg(Records(total)),
-                                                     QStringLiteral("Cancel"), 0, total, this);
-        progress->setWindowModality(Qt::WindowModal);
-        progress->setMinimumDuration(0);
-    }
-    auto listen = [&progress](int done) {
-        if (!progress)
-            return true;
-        progress->setValue(done);
-        QApplication::processEvents();
-        return !progress->wasCanceled();
-    };
+    WorkProgress progress(this, QStringLiteral("Importing %1...").arg(Records(total)), total, ProgressFrom);
+    const auto listen = [&progress](int done) { return progress.Step(done); };
     const Exchange::ImportOutcome outcome = [&] {
         WaitCursor wait;
         return Exchange::RunImport(*store, *m_plan, choice, listen);
     }();
-    progress.reset();
+    progress.Close();
     if (outcome.cancelled) {
         ShowMessage(this, outcome.error, MsgIcon::Information);
         return;
