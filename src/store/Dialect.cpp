@@ -111,6 +111,7 @@ public:
     // has done nothing yet and is tried again.
     bool MayRetry(const QString &code) const override { return code == QLatin1String("5"); }
     int Retries() const override { return 3; }
+    QString ShortWait() const override { return QStringLiteral("PRAGMA busy_timeout = 1000"); }
     QString ColumnName(const QString &reported, const QString &) const override { return reported; }
 };
 
@@ -234,6 +235,7 @@ public:
         return states.contains(code);
     }
     int Retries() const override { return 3; }
+    QString ShortWait() const override { return QStringLiteral("SET lock_timeout = '1000ms'"); }
 
     QString ColumnName(const QString &reported, const QString &sql) const override
     {

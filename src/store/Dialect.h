@@ -81,6 +81,9 @@ public:
     virtual bool MayRetry(const QString &code) const = 0;
     // How many times such a write is tried again before it fails with its reason.
     virtual int Retries() const = 0;
+    // Makes one try wait about a second for another writer, where the program shows the
+    // wait and tries again for as long as the owner lets it.
+    virtual QString ShortWait() const = 0;
 
     // A column's name as the engine reports it, spelt as the query or the tables spell
     // it (the server folds unquoted names to lower case).

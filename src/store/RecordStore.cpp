@@ -10,11 +10,20 @@
 #include <QHash>
 #include <QSet>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QThread>
+#include <QUuid>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <functional>
 #include <map>
 #include <vector>
@@ -238,6 +247,7 @@ struct RecordStore::Impl {
     QString reason;                                   // why the current operation failed
     QSqlError engineError;                            // the engine's last error in it
     bool lostAtCommit = false;                        // the last write broke the connection at COMMIT
+    bool notStoredAfterLoss = false;                  // ... and was found not stored
     QString account;                                  // the server account connected as
     std::map<QString, std::unique_ptr<QSqlQuery>> statements;
     std::map<QString, std::unique_ptr<QSqlQuery>> namedStatements;   // by their text with "?" marks
@@ -306,7 +316,14 @@ struct RecordStore::Impl {
             disconnect();
             return r;
         }
+        // Where the program shows waits, each try waits about a second, then the wait is
+        // shown and the write tried again.
+        if (lockWaiter().load()) {
+            QSqlQuery shortWait(db);
+            shortWait.exec(dialect.ShortWait());
+        }
         connected = true;
+        pruned = false;
         return {};
     }
 
@@ -654,6 +671,7 @@ struct RecordStore::Impl {
         reason.clear();
         engineError = QSqlError();
         lostAtCommit = false;
+        notStoredAfterLoss = false;
         owner->m_lastError.clear();
         owner->m_lastReason.clear();
         owner->m_lastFault = StoreFault::None;
@@ -673,6 +691,8 @@ struct RecordStore::Impl {
     // is one that does not answer.
     StoreFault faultOf() const
     {
+        if (notStoredAfterLoss)
+            return StoreFault::ConnectionLost;
         if (!connected)
             return lostAtCommit ? StoreFault::OutcomeUnknown : StoreFault::ConnectionLost;
         if (!engineError.isValid())
@@ -680,22 +700,94 @@ struct RecordStore::Impl {
         return dialect.MayRetry(engineError.nativeErrorCode()) ? StoreFault::Busy : StoreFault::Failed;
     }
 
-    // One write: all of body in one transaction, or nothing. In the file the transaction
-    // takes the write lock at its start, so a second copy of the program waits (busy
-    // timeout) rather than failing halfway; on the server the rows it reads to change are
-    // locked as it goes, and a write kept from going through by another (a lock wait run
-    // out, a deadlock) is tried again from the start a few times before it fails.
     static std::function<void()> &beforeCommit()
     {
         static std::function<void()> hook;
         return hook;
     }
 
-    bool write(const char *operation, const std::function<bool()> &body)
+    static std::function<bool()> &answerLost()
+    {
+        static std::function<bool()> hook;
+        return hook;
+    }
+
+    static std::atomic<LockWaiter *> &lockWaiter()
+    {
+        static std::atomic<LockWaiter *> waiter{nullptr};
+        return waiter;
+    }
+
+    // Set by a write that waits for another writer, read by the thread that shows it.
+    std::atomic<bool> waitingForOthers{false};
+    std::atomic<bool> stopWaiting{false};
+    bool pruned = false;                              // old request identifiers let go on this connection
+
+    // A write. A plain one (no callbacks into the caller) made on the window's thread while
+    // the program shows waits goes on a thread of its own, so that the window stays
+    // responsive and can show the wait with Cancel; the caller is held until it is done,
+    // so the connection is never used by two threads at once.
+    bool write(const char *operation, const std::function<bool()> &body, const QString &subject = {},
+               bool plain = false)
+    {
+        LockWaiter *waiter = lockWaiter().load();
+        waitingForOthers = false;
+        stopWaiting = false;
+        const QCoreApplication *app = QCoreApplication::instance();
+        if (!waiter || !plain || !app || QThread::currentThread() != app->thread())
+            return writeHere(operation, body, subject, waiter);
+        std::mutex m;
+        std::condition_variable cv;
+        bool finished = false;
+        bool ok = false;
+        // The connection is made here, so that the caller's thread owns it.
+        connect();
+        QThread *callerThread = QThread::currentThread();
+        std::thread away([&] {
+            const bool result = writeHere(operation, body, subject, waiter, false);
+            // A connection made again over there goes back to the caller's thread with it.
+            if (db.isValid() && db.driver() && db.driver()->thread() == QThread::currentThread())
+                db.driver()->moveToThread(callerThread);
+            std::lock_guard<std::mutex> lock(m);
+            ok = result;
+            finished = true;
+            cv.notify_all();
+        });
+        bool shown = false;
+        {
+            std::unique_lock<std::mutex> lock(m);
+            while (!finished) {
+                cv.wait_for(lock, std::chrono::milliseconds(30));
+                if (finished || !waitingForOthers)
+                    continue;
+                lock.unlock();
+                shown = true;
+                if (!waiter->Waiting(subject))
+                    stopWaiting = true;
+                lock.lock();
+            }
+        }
+        away.join();
+        if (shown)
+            waiter->Done();
+        return ok;
+    }
+
+    // One write: all of body in one transaction, or nothing. In the file the transaction
+    // takes the write lock at its start, so a second copy of the program waits (busy
+    // timeout) rather than failing halfway; on the server the rows it reads to change are
+    // locked as it goes, and a write kept from going through by another (a lock wait run
+    // out, a deadlock) is tried again from the start. With a waiter, it is tried again for
+    // as long as the owner waits, the waiter shown from the caller's thread (pumpHere:
+    // called from here between tries).
+    bool writeHere(const char *operation, const std::function<bool()> &body, const QString &subject,
+                   LockWaiter *waiter, bool pumpHere = true)
     {
         bool ok = false;
         bool committing = false;
         bool reopened = false;
+        bool shown = false;
+        const QString request = QUuid::createUuid().toString(QUuid::WithoutBraces);
         for (int attempt = 0;; ++attempt) {
             begin();
             owner->m_issued.clear();
@@ -703,24 +795,33 @@ struct RecordStore::Impl {
             committing = false;
             bool inTransaction = false;
             bool beginRefused = false;
+            bool lost = false;
             try {
                 const Schema::Outcome c = connect();
                 if (!c.ok) {
                     failed(c.description);
                 } else if (control(dialect.BeginWrite())) {
                     inTransaction = true;
-                    ok = body();
+                    ok = noteRequest(request) && body();
                     if (ok) {
                         committing = true;
                         if (beforeCommit())
                             beforeCommit()();
                         ok = control(QStringLiteral("COMMIT"));
+                        if (ok && answerLost() && answerLost()()) {
+                            ok = failed(QStringLiteral("the answer to the commit was lost"));
+                            lost = true;
+                        }
                     }
                 } else {
                     beginRefused = true;
                 }
             } catch (...) {
                 ok = failed(QStringLiteral("unexpected failure"));
+            }
+            if (lost) {
+                inTransaction = false;
+                disconnect();
             }
             if (!ok && inTransaction) {
                 const QString why = reason;
@@ -739,17 +840,104 @@ struct RecordStore::Impl {
                 --attempt;
                 continue;
             }
-            if (ok || attempt >= dialect.Retries() || !dialect.MayRetry(engineError.nativeErrorCode()))
+            if (ok || !dialect.MayRetry(engineError.nativeErrorCode()))
+                break;
+            if (waiter) {
+                // Another computer holds what this write changes: waited for, tried again,
+                // until it is let go or the owner stops waiting.
+                waitingForOthers = true;
+                if (pumpHere) {
+                    shown = true;
+                    if (!waiter->Waiting(subject))
+                        stopWaiting = true;
+                }
+                if (stopWaiting) {
+                    reason = QStringLiteral("the wait for another computer that is changing %1 was stopped")
+                                 .arg(subject.isEmpty() ? QStringLiteral("these records") : subject);
+                    break;
+                }
+                continue;
+            }
+            if (attempt >= dialect.Retries())
                 break;
             pause(attempt);
         }
+        if (shown)
+            waiter->Done();
+        waitingForOthers = false;
         if (!ok) {
+            const QString issued = owner->m_issued;
             owner->m_issued.clear();
             // Not tried again: a write whose answer was lost may have been stored.
             dropLostConnection();
             lostAtCommit = committing && !connected;
+            if (lostAtCommit && settleLostCommit(request)) {
+                ok = true;
+                owner->m_issued = issued;
+            }
         }
         return finish(operation, ok);
+    }
+
+    // The request's identifier, in the write's own transaction; identifiers a month old are
+    // let go once a connection (no answer can be awaited that long).
+    bool noteRequest(const QString &request)
+    {
+        static const QString sql = QStringLiteral("INSERT INTO twWrites (RequestID, Written) VALUES (?, ?)");
+        static const QString prune = QStringLiteral("DELETE FROM twWrites WHERE Written < ?");
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        if (!pruned) {
+            if (!exec(prune, {now.addDays(-31).toString(Qt::ISODate)}))
+                return false;
+            pruned = true;
+        }
+        return exec(sql, {request, now.toString(Qt::ISODate)});
+    }
+
+    // After a commit whose answer was lost: on a new connection, the request's identifier
+    // is claimed in a transaction that is then taken back. Claimed already: the write was
+    // stored. Claimed now: it was not (a write still being committed holds the identifier
+    // until it ends, so the claim waits for it). Neither (no connection, a wait run out):
+    // not known. True when stored; *reason and the fault say the rest.
+    bool settleLostCommit(const QString &request)
+    {
+        const QString why = reason;
+        const QSqlError engine = engineError;
+        bool stored = false;
+        bool known = false;
+        try {
+            const Schema::Outcome c = connect();
+            if (c.ok && control(dialect.BeginWrite())) {
+                int rows = -1;
+                if (exec(QStringLiteral("INSERT INTO twWrites (RequestID, Written) VALUES (?, ?) "
+                                        "ON CONFLICT (RequestID) DO NOTHING"),
+                         {request, QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}, &rows)
+                    && (rows == 0 || rows == 1)) {
+                    known = true;
+                    stored = rows == 0;
+                }
+                control(QStringLiteral("ROLLBACK"));
+            }
+        } catch (...) {
+        }
+        reason = why;
+        engineError = engine;
+        if (!known) {
+            dropLostConnection();
+            lostAtCommit = true;
+            return false;
+        }
+        lostAtCommit = false;
+        if (stored) {
+            reason.clear();
+            engineError = QSqlError();
+            return true;
+        }
+        // Known not stored: told as a connection that was lost, nothing done.
+        reason = QStringLiteral("the connection to the database broke as it was being saved, and it was not saved (%1)")
+                     .arg(why);
+        notStoredAfterLoss = true;
+        return false;
     }
 
     // One read, handed out as a snapshot: dates as dates, amounts as numbers.
@@ -857,6 +1045,16 @@ void RecordStore::SetBeforeCommit(std::function<void()> hook)
     Impl::beforeCommit() = std::move(hook);
 }
 
+void RecordStore::SetAnswerLost(std::function<bool()> hook)
+{
+    Impl::answerLost() = std::move(hook);
+}
+
+void RecordStore::SetLockWaiter(LockWaiter *waiter)
+{
+    Impl::lockWaiter().store(waiter);
+}
+
 RecordStore::RecordStore(const StoreLocation &where) : m_file(where.File()), m_location(where)
 {
     d = std::make_unique<Impl>(this, where);
@@ -890,7 +1088,7 @@ std::unique_ptr<RecordStore> RecordStore::Open(const StoreLocation &where, OpenE
 
 bool RecordStore::AddCustomer(const AccountFields &f, double fee, const QDate &startDate)
 {
-    return d->write("AddCustomer", [&] { return d->addCustomer(f, fee, startDate); });
+    return d->write("AddCustomer", [&] { return d->addCustomer(f, fee, startDate); }, f[Acct::LawnID], true);
 }
 
 bool RecordStore::AddCustomers(const std::vector<NewAccount> &accounts, const std::function<bool(int)> &progress)
@@ -961,14 +1159,14 @@ bool RecordStore::UpdateCustomer(const AccountFields &f, double fee, const QDate
         QVariantList v = texts(f, 1, int(kAccountColumns.size()) - 1);
         v << amount(fee) << date(startDate) << f[Acct::LawnID];
         return d->finite({fee}) && d->execOne(sql, v, QStringLiteral("no account %1").arg(f[Acct::LawnID]));
-    });
+    }, f[Acct::LawnID], true);
 }
 
 bool RecordStore::DeleteCustomer(const QString &lawnId)
 {
     // The account's invoices and payments stay: they keep their own copy of what they need.
     static const QString sql = deleteSql("tblMain", "LawnID");
-    return d->write("DeleteCustomer", [&] { return d->execOne(sql, {lawnId}, QStringLiteral("no account %1").arg(lawnId)); });
+    return d->write("DeleteCustomer", [&] { return d->execOne(sql, {lawnId}, QStringLiteral("no account %1").arg(lawnId)); }, lawnId, true);
 }
 
 // Invoices
@@ -993,7 +1191,7 @@ bool RecordStore::AddInvoice(const InvoiceFields &given, const InvoiceAmounts &a
         v << amount(a[Inv::CurrentCharge]) << amount(a[Inv::PastDueAmount]) << amount(a[Inv::InvoiceAmount]) << date(invoiceDate);
         outcome = PaymentRule::Invoice(a[Inv::InvoiceAmount], a[Inv::AcctBalance], balance);
         return d->writeAccount(f[Inv::LawnID], outcome) && d->exec(sql, v) && d->noteIssued(kInvoiceIds, f[Inv::InvoiceID]);
-    });
+    }, given[Inv::LawnID], true);
     if (ok && saved)
         *saved = outcome;
     return ok;
@@ -1017,7 +1215,7 @@ bool RecordStore::DeleteInvoice(const QString &invoiceId)
             return false;
         // The invoice of a deleted account has no account left to change.
         return !exists || d->writeAccount(lawnId, PaymentRule::InvoiceDeleted(charge, pastDue, balance));
-    });
+    }, invoiceId, true);
 }
 
 bool RecordStore::AddInvoices(const std::vector<NewInvoice> &invoices, const std::function<bool(int)> &progress,
@@ -1119,7 +1317,7 @@ bool RecordStore::AddPayment(const QString &lawnId, double received, const QDate
     const PaymentEntry::Details asEntered{paymentDate, QString(), QString(), QString()};
     const bool ok = d->write("AddPayment", [&] {
         return d->addPayment(lawnId, received, paymentDate, asEntered, false, 0, &outcome);
-    });
+    }, lawnId, true);
     if (ok && saved)
         *saved = outcome;
     return ok;
@@ -1131,7 +1329,7 @@ bool RecordStore::AddPayment(const QString &lawnId, double received, const QDate
     PaymentRule::Outcome outcome;
     const bool ok = d->write("AddPayment", [&] {
         return d->addPayment(lawnId, received, paymentDate, details, true, 0, &outcome);
-    });
+    }, lawnId, true);
     if (ok && saved)
         *saved = outcome;
     return ok;
@@ -1205,7 +1403,7 @@ bool RecordStore::VoidPayment(qint64 paymentId, const QDate &voided, PaymentRule
         outcome = PaymentRule::Voided(received, pastDue, balance);
         return d->writeAccount(lawnId, outcome)
             && d->execOne(mark, {date(voided), paymentId}, QStringLiteral("no payment %1").arg(paymentId));
-    });
+    }, QStringLiteral("payment %1").arg(paymentId), true);
     if (ok && saved)
         *saved = outcome;
     return ok;
@@ -1215,7 +1413,7 @@ bool RecordStore::VoidPayment(qint64 paymentId, const QDate &voided, PaymentRule
 
 bool RecordStore::AddEmployee(const EmployeeFields &f, double payRate, const QDate &dob)
 {
-    return d->write("AddEmployee", [&] { return d->addEmployee(f, payRate, dob); });
+    return d->write("AddEmployee", [&] { return d->addEmployee(f, payRate, dob); }, f[Emp::EmpID], true);
 }
 
 bool RecordStore::AddEmployees(const std::vector<NewEmployee> &employees, const std::function<bool(int)> &progress)
@@ -1242,13 +1440,13 @@ bool RecordStore::UpdateEmployee(const EmployeeFields &f, double payRate, const 
         QVariantList v = texts(f, 0, Emp::EmpID) + texts(f, Emp::FullName, 1);
         v << amount(payRate) << date(dob) << f[Emp::EmpID];
         return d->finite({payRate}) && d->execOne(sql, v, QStringLiteral("no employee %1").arg(f[Emp::EmpID]));
-    });
+    }, f[Emp::EmpID], true);
 }
 
 bool RecordStore::DeleteEmployee(const QString &empId)
 {
     static const QString sql = deleteSql("tblEmployees", "EmpID");
-    return d->write("DeleteEmployee", [&] { return d->execOne(sql, {empId}, QStringLiteral("no employee %1").arg(empId)); });
+    return d->write("DeleteEmployee", [&] { return d->execOne(sql, {empId}, QStringLiteral("no employee %1").arg(empId)); }, empId, true);
 }
 
 // Equipment
@@ -1263,7 +1461,7 @@ bool RecordStore::AddEquipment(const EquipmentFields &given, const EquipmentDate
         QVariantList v = texts(f, 0, int(kEquipmentColumns.size()));
         v << date(dates[Equip::DateAccquired]) << date(dates[Equip::DateNextMaint]) << amount(cost);
         return d->exec(sql, v) && d->noteIssued(kEquipmentIds, f[Equip::EquipID]);
-    });
+    }, given[Equip::EquipID], true);
 }
 
 bool RecordStore::UpdateEquipment(const EquipmentFields &f, const EquipmentDates &dates, double cost)
@@ -1273,20 +1471,20 @@ bool RecordStore::UpdateEquipment(const EquipmentFields &f, const EquipmentDates
         QVariantList v = texts(f, 1, int(kEquipmentColumns.size()) - 1);
         v << date(dates[Equip::DateAccquired]) << date(dates[Equip::DateNextMaint]) << amount(cost) << f[Equip::EquipID];
         return d->finite({cost}) && d->execOne(sql, v, QStringLiteral("no equipment %1").arg(f[Equip::EquipID]));
-    });
+    }, f[Equip::EquipID], true);
 }
 
 bool RecordStore::DeleteEquipment(const QString &equipId)
 {
     static const QString sql = deleteSql("tblEquip", "EquipID");
-    return d->write("DeleteEquipment", [&] { return d->execOne(sql, {equipId}, QStringLiteral("no equipment %1").arg(equipId)); });
+    return d->write("DeleteEquipment", [&] { return d->execOne(sql, {equipId}, QStringLiteral("no equipment %1").arg(equipId)); }, equipId, true);
 }
 
 bool RecordStore::DeleteMaintenanceRecord(const QString &equipId)
 {
     // The maintenance schedule lives in the equipment's own row.
     static const QString sql = deleteSql("tblEquip", "EquipID");
-    return d->write("DeleteMaintenanceRecord", [&] { return d->execOne(sql, {equipId}, QStringLiteral("no equipment %1").arg(equipId)); });
+    return d->write("DeleteMaintenanceRecord", [&] { return d->execOne(sql, {equipId}, QStringLiteral("no equipment %1").arg(equipId)); }, equipId, true);
 }
 
 // The business profile
@@ -1301,7 +1499,7 @@ bool RecordStore::AddBusinessProfile(const ProfileAddFields &f, qint16 terms)
         QVariantList v{kProfileId};
         v << texts(f, 0, 8) << text(f[9]) << int(terms);
         return d->execOne(sql, v, QStringLiteral("the business profile already exists"));
-    });
+    }, QStringLiteral("the business profile"), true);
 }
 
 bool RecordStore::UpdateBusinessProfile(const ProfileUpdateFields &f, qint16 terms)
@@ -1311,7 +1509,7 @@ bool RecordStore::UpdateBusinessProfile(const ProfileUpdateFields &f, qint16 ter
         QVariantList v = texts(f, 0, int(kProfileColumns.size()));
         v << int(terms) << kProfileId;
         return d->execOne(sql, v, QStringLiteral("there is no business profile"));
-    });
+    }, QStringLiteral("the business profile"), true);
 }
 
 RecordSet RecordStore::GetBusinessProfile()

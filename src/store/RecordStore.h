@@ -28,6 +28,21 @@ enum class StoreFault {
     Failed,          // the engine refused it for another reason
 };
 
+// Shown on the window's thread while a write waits for another computer (or another
+// copy of the program on the file) that holds what it must change. The program sets one;
+// without it (the command line, tests) a write waits as the engine allows and is tried
+// again a few times, then fails as Busy.
+class LockWaiter
+{
+public:
+    virtual ~LockWaiter() = default;
+    // Called every few hundredths of a second while the write waits, with what it changes
+    // ("C-12"); false stops the wait, and the write then fails as Busy with nothing stored.
+    virtual bool Waiting(const QString &subject) = 0;
+    // The wait is over (stored, failed or stopped).
+    virtual void Done() = 0;
+};
+
 class RecordStore
 {
 public:
@@ -57,6 +72,11 @@ public:
     // For tests: run just before each write sends its COMMIT (a connection that breaks
     // there leaves the outcome unknown to this side). Empty: nothing.
     static void SetBeforeCommit(std::function<void()> hook);
+    // For tests: run just after a COMMIT the engine accepted; answering true makes the store
+    // act as if the answer had been lost on the way (the connection let go at that moment).
+    static void SetAnswerLost(std::function<bool()> hook);
+    // The waiter for writes kept waiting by another computer; nullptr: none. Not owned.
+    static void SetLockWaiter(LockWaiter *waiter);
     QString DatabaseFile() const { return m_file; }       // empty for a server
     const StoreLocation &Location() const { return m_location; }
 

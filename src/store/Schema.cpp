@@ -129,6 +129,14 @@ QStringList bookkeepingV4(const Dialect &d)
 // Version 5: a payment keeps the day the money came in, how it was paid, its cheque or
 // transfer number, a memo and the deposit it came in with. Payments from before keep the
 // day they were stored as the day received, and no method.
+// Each write's request identifier, stored in the write's own transaction: when the
+// answer to a COMMIT is lost, the identifier tells whether the write was stored.
+QStringList bookkeepingV6(const Dialect &d)
+{
+    return {QStringLiteral("CREATE TABLE IF NOT EXISTS twWrites (RequestID %1 NOT NULL PRIMARY KEY, Written %1)")
+                .arg(d.TextType())};
+}
+
 QStringList bookkeepingV5(const Dialect &d, const QStringList &present = {})
 {
     QStringList statements;
@@ -198,6 +206,7 @@ const std::vector<std::function<Outcome(QSqlDatabase &)>> kSteps = {
         const Outcome r = Dialect::Of(db).ColumnsOf(db, QStringLiteral("twPayments"), &present);
         return r.ok ? runAll(db, bookkeepingV5(Dialect::Of(db), present)) : r;
     },
+    [](QSqlDatabase &db) { return runAll(db, bookkeepingV6(Dialect::Of(db))); },
 };
 
 } // namespace
@@ -348,6 +357,7 @@ const std::vector<Bookkeeping> kBookkeeping = {
       {"AcctBalance", 1}, {"VoidDate", 2}, {"ReceivedDate", 5}, {"Method", 5}, {"Reference", 5}, {"Memo", 5},
       {"DepositID", 5}}},
     {"twOpenings", "LawnID", 4, {{"LawnID", 4}, {"OpeningDate", 4}, {"PastDueAmount", 4}, {"AcctBalance", 4}}},
+    {"twWrites", "RequestID", 6, {{"RequestID", 6}, {"Written", 6}}},
 };
 
 } // namespace
@@ -490,7 +500,7 @@ Outcome CreateAll(QSqlDatabase &db)
         for (const Table &t : kTables)
             statements << createTableSql(dialect, t);
         statements << bookkeepingV1(dialect) << bookkeepingV2(dialect) << bookkeepingV3(dialect) << bookkeepingV4(dialect)
-                   << bookkeepingV5(dialect);
+                   << bookkeepingV5(dialect) << bookkeepingV6(dialect);
         Outcome r = runAll(db, statements);
         if (r.ok)
             r = setVersion(db, Database::SchemaVersion);

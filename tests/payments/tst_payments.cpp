@@ -9,6 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
 #include <QPushButton>
 
 #include "app/conventions/AppIdentity.h"
@@ -24,6 +29,8 @@
 #include "store/RecordStore.h"
 #include "support/TestInstall.h"
 #include "support/WidgetDriving.h"
+
+#include <thread>
 
 namespace {
 
@@ -125,6 +132,7 @@ private slots:
     void depositRowRefusedInPlace();
     void depositAboveWhatIsOwedIsAsked();
     void depositNotSavedLeavesNothing();
+    void paymentWaitsForAnotherCopyWithCancel();
     void historyAndStatementShowHowPaid();
     void paymentsReceivedTotals();
 
@@ -351,6 +359,67 @@ void TestPayments::depositNotSavedLeavesNothing()
     QCOMPARE(AmountsOf(m_install->Store(), QStringLiteral("C-1")), std::make_pair(100.0, 300.0));
     // What was typed stays for another try.
     QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtAmount1"))->text(), QStringLiteral("50"));
+}
+
+// Another copy of the program holds the file: the payment's save shows the wait with
+// Cancel while the window goes on drawing; Cancel stores nothing and says why, what was
+// typed stays, and once the other is done the same save goes through.
+void TestPayments::paymentWaitsForAnotherCopyWithCancel()
+{
+    AddAccount(*m_install, QStringLiteral("C-1"), QStringLiteral("Ada Moss"), 100, 300);
+    Opened window(TaskWindows::CreateAddPayment());
+    QVERIFY(window.window);
+    ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-1"));
+    TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox")), QStringLiteral("55.00"));
+
+    QSemaphore locked, release;
+    std::thread other([&] {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otherCopy"));
+            db.setDatabaseName(m_install->Path(QStringLiteral("lawn/turfwise.twd")));
+            db.open();
+            QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+            locked.release();
+            release.acquire();
+            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("otherCopy"));
+    });
+    locked.acquire();
+    QString shown;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *wait = qobject_cast<QProgressDialog *>(w); wait && wait->objectName() == QLatin1String("storeWait")) {
+                shown = wait->labelText();
+                if (ticks > 20)
+                    wait->cancel();
+            }
+    });
+    cancel.start(50);
+    Click(window, QStringLiteral("cmdSave"));
+    cancel.stop();
+    ticker.stop();
+    QCOMPARE(shown, QStringLiteral("Waiting for another computer that is changing C-1..."));
+    QVERIFY(ticks > 20);   // the window's own timers ran while the save waited
+    CheckMessage(m_messages->Last(), QStringLiteral("Record was NOT Saved! \n\nAnother computer is changing the same record. "
+                                                     "What you entered is still here; save again in a moment."),
+                 MsgIcon::Critical);
+    QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox"))->text(), QStringLiteral("55.00"));
+    release.release();
+    other.join();
+    QCOMPARE(PaymentCount(*m_install), 0);
+
+    m_messages->Answer(MsgAnswer::No);
+    Click(window, QStringLiteral("cmdSave"));
+    QCOMPARE(m_messages->Last().title, QStringLiteral("Record Saved Successfully"));
+    QCOMPARE(PaymentCount(*m_install), 1);
+    QCOMPARE(AmountsOf(m_install->Store(), QStringLiteral("C-1")), std::make_pair(45.0, 245.0));
 }
 
 void TestPayments::historyAndStatementShowHowPaid()

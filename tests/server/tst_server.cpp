@@ -14,8 +14,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <array>
+#include <atomic>
 #include <QTest>
+#include <QScopeGuard>
 #include <QSemaphore>
+#include <QSet>
+#include <QThread>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -231,6 +235,10 @@ class TestServer_ : public QObject
 {
     Q_OBJECT
 private slots:
+    void aWaitForAnotherIsShownAndCanBeStopped_data();
+    void aWaitForAnotherIsShownAndCanBeStopped();
+    void aLostAnswerIsSettled_data();
+    void aLostAnswerIsSettled();
     void operationsGiveTheSameResultsOnBothEngines_data();
     void operationsGiveTheSameResultsOnBothEngines();
     void identifierProposedTwiceIsTakenOnce_data();
@@ -248,7 +256,7 @@ private slots:
     void sessionsAreNamed();
     void rightsAreNamed();
     void twoStartsOnAnOldSchemaLiftItOnce();
-    void aCommitWhoseAnswerIsLostIsToldAsUnknown();
+    void aConnectionCutAtCommitIsFoundNotSaved();
     void anotherComputersLockIsWaitedFor_data();
     void anotherComputersLockIsWaitedFor();
     void fourWritersAtOnce_data();
@@ -800,9 +808,8 @@ void TestServer_::twoStartsOnAnOldSchemaLiftItOnce()
         QVERIFY(made && made->AddCustomer(Account("C-1", "Before"), 1, kDay));
     }
     for (int round = 0; round < 3; ++round) {
-        // Back to the version before: the payments' newest columns gone, the version lowered.
-        QVERIFY(server.Exec(QStringLiteral("ALTER TABLE twPayments DROP COLUMN ReceivedDate, DROP COLUMN Method, "
-                                           "DROP COLUMN Reference, DROP COLUMN Memo, DROP COLUMN DepositID")));
+        // Back to the version before: the newest table gone, the version lowered.
+        QVERIFY(server.Exec(QStringLiteral("DROP TABLE twWrites")));
         QVERIFY(server.Exec(QStringLiteral("UPDATE twSchema SET Version = %1").arg(Database::SchemaVersion - 1)));
         std::array<QString, 2> errors;
         std::array<bool, 2> opened{};
@@ -826,9 +833,9 @@ void TestServer_::twoStartsOnAnOldSchemaLiftItOnce()
              qPrintable(why));
 }
 
-// A connection that breaks while a write is committed leaves its outcome unknown to this
-// side, and the store says that rather than "failed".
-void TestServer_::aCommitWhoseAnswerIsLostIsToldAsUnknown()
+// A connection that breaks just before a write is committed is looked up on a new one:
+// not stored, and said so (not "unknown"), and the next operation works.
+void TestServer_::aConnectionCutAtCommitIsFoundNotSaved()
 {
     TestServer::Database server;
     REQUIRE_TEST_SERVER(server);
@@ -840,10 +847,207 @@ void TestServer_::aCommitWhoseAnswerIsLostIsToldAsUnknown()
     const bool saved = store->AddCustomer(Account("C-2", "Lost"), 1, kDay);
     RecordStore::SetBeforeCommit({});
     QVERIFY(!saved);
-    QCOMPARE(store->LastFault(), StoreFault::OutcomeUnknown);
+    // Looked up on a new connection: known not stored.
+    QCOMPARE(store->LastFault(), StoreFault::ConnectionLost);
     // The next operation works on a new connection, and says nothing is wrong.
     QCOMPARE(store->ListCustomers().RowCount(), 1);
     QCOMPARE(store->LastFault(), StoreFault::None);
+}
+
+// The waiter a program shows: counts its calls, each on the caller's thread, and stops the
+// wait when told.
+class CountingWaiter final : public LockWaiter
+{
+public:
+    explicit CountingWaiter(int stopAfter) : m_stopAfter(stopAfter) {}
+    bool Waiting(const QString &subject) override
+    {
+        ++calls;
+        onCallerThread = onCallerThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+        subjects.insert(subject);
+        return m_stopAfter < 0 || calls < m_stopAfter;
+    }
+    void Done() override { ++done; }
+    int calls = 0;
+    int done = 0;
+    bool onCallerThread = true;
+    QSet<QString> subjects;
+
+private:
+    int m_stopAfter;
+};
+
+// Another writer holding what a payment changes, on either engine, until released or for
+// a time.
+class Holder
+{
+public:
+    Holder(bool onServer, const TestServer::Database &server, const QString &file, int holdMs)
+    {
+        m_thread = std::thread([=, this, &server] {
+            const QString name = QStringLiteral("holder-%1").arg(quintptr(this));
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(onServer ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
+                if (onServer) {
+                    db.setHostName(server.Settings().host);
+                    db.setPort(server.Settings().port);
+                    db.setDatabaseName(server.Settings().dbname);
+                    db.setUserName(server.Settings().user);
+                } else {
+                    db.setDatabaseName(file);
+                }
+                db.open();
+                QSqlQuery q(db);
+                q.exec(onServer ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+                q.exec(onServer ? QStringLiteral("SELECT AcctBalance FROM tblMain WHERE LawnID = 'C-1' FOR UPDATE")
+                                : QStringLiteral("SELECT AcctBalance FROM tblMain WHERE LawnID = 'C-1'"));
+                m_locked.release();
+                if (holdMs > 0)
+                    m_release.tryAcquire(1, holdMs);
+                else
+                    m_release.acquire();
+                m_holding = false;
+                q.exec(QStringLiteral("UPDATE tblMain SET AcctBalance = 100 WHERE LawnID = 'C-1'"));
+                q.exec(QStringLiteral("COMMIT"));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        m_locked.acquire();
+    }
+    ~Holder() { Finish(); }
+    // Lets go and waits until the other's change is committed.
+    void Finish()
+    {
+        Release();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool Holding() const { return m_holding; }
+    void Release() { if (m_holding) m_release.release(); }
+
+private:
+    std::thread m_thread;
+    QSemaphore m_locked, m_release;
+    std::atomic<bool> m_holding{true};
+};
+
+void TestServer_::aWaitForAnotherIsShownAndCanBeStopped_data()
+{
+    QTest::addColumn<bool>("onServer");
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("file, let go after 3 s") << false << false;
+    QTest::newRow("file, stopped while held") << false << true;
+    QTest::newRow("server, let go after 3 s") << true << false;
+    QTest::newRow("server, stopped while held") << true << true;
+}
+
+// Where the program shows waits, a payment kept out by another computer waits as long as it
+// is held (longer than the engines' own waits), the wait shown from the caller's thread
+// while the write waits on its own; stopped, it stores nothing and says Busy at once, the
+// other still holding.
+void TestServer_::aWaitForAnotherIsShownAndCanBeStopped()
+{
+    QFETCH(bool, onServer);
+    QFETCH(bool, stopped);
+    TestServer::Database server;
+    FileStore file;
+    if (onServer) {
+        REQUIRE_TEST_SERVER(server);
+        QVERIFY(server.WriteInto(file.dir.path()));
+    }
+    CountingWaiter waiter(stopped ? 40 : -1);
+    RecordStore::SetLockWaiter(&waiter);
+    auto unset = qScopeGuard([] { RecordStore::SetLockWaiter(nullptr); });
+    std::unique_ptr<RecordStore> store = RecordStore::Open(StoreLocation::ForInstallFolder(file.dir.path()));
+    QVERIFY(store && store->AddCustomer(Account("C-1", "Busy"), 1, kDay));
+
+    Holder other(onServer, server, file.file, stopped ? 0 : 3000);
+    const bool paid = store->AddPayment("C-1", 30, kDay);
+    const bool stillHeld = other.Holding();
+    other.Finish();
+    QVERIFY(waiter.calls > 0);
+    QCOMPARE(waiter.done, 1);
+    QVERIFY(waiter.onCallerThread);
+    QCOMPARE(waiter.subjects, QSet<QString>{QStringLiteral("C-1")});
+    if (stopped) {
+        QVERIFY(!paid);
+        QVERIFY(stillHeld);
+        QCOMPARE(store->LastFault(), StoreFault::Busy);
+        QVERIFY2(store->LastReason().contains(QLatin1String("stopped")), qPrintable(store->LastReason()));
+    } else {
+        QVERIFY2(paid, qPrintable(store->LastError()));
+    }
+    // The holder's change counts either way, and the payment is there once or not at all.
+    QCOMPARE(store->ListPayments("C-1").RowCount(), paid ? 1 : 0);
+    QCOMPARE(store->GetAccountBalance("C-1").Field("AcctBalance").toDouble(), paid ? 70.0 : 100.0);
+}
+
+void TestServer_::aLostAnswerIsSettled_data()
+{
+    QTest::addColumn<bool>("onServer");
+    QTest::addColumn<QString>("loss");
+    QTest::newRow("file, answer lost after the commit") << false << "after";
+    QTest::newRow("file, answer lost and the file gone") << false << "unreachable";
+    QTest::newRow("server, answer lost after the commit") << true << "after";
+    QTest::newRow("server, connection ended before the commit") << true << "before";
+}
+
+// A commit whose answer is lost is looked up by the write's request identifier on a new
+// connection: stored is told as stored, not stored as not stored (nothing of it there), and
+// only a database that cannot be reached at all leaves it unknown.
+void TestServer_::aLostAnswerIsSettled()
+{
+    QFETCH(bool, onServer);
+    QFETCH(QString, loss);
+    TestServer::Database server;
+    FileStore file;
+    if (onServer) {
+        REQUIRE_TEST_SERVER(server);
+        QVERIFY(server.WriteInto(file.dir.path()));
+    }
+    std::unique_ptr<RecordStore> store = RecordStore::Open(StoreLocation::ForInstallFolder(file.dir.path()));
+    QVERIFY(store && store->AddCustomer(Account("C-1", "Lost"), 1, kDay));
+    const QString away = file.file + QStringLiteral(".away");
+    auto unhook = qScopeGuard([] {
+        RecordStore::SetAnswerLost({});
+        RecordStore::SetBeforeCommit({});
+    });
+    if (loss == QLatin1String("before")) {
+        const QString endOthers = QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                                 "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+        RecordStore::SetBeforeCommit([&] { server.Exec(endOthers); });
+    } else {
+        RecordStore::SetAnswerLost([&] {
+            if (loss == QLatin1String("unreachable"))
+                QFile::rename(file.file, away);
+            return true;
+        });
+    }
+    const bool paid = store->AddPayment("C-1", 30, kDay);
+    unhook.dismiss();
+    RecordStore::SetAnswerLost({});
+    RecordStore::SetBeforeCommit({});
+    if (loss == QLatin1String("unreachable")) {
+        QVERIFY(!paid);
+        QCOMPARE(store->LastFault(), StoreFault::OutcomeUnknown);
+        QVERIFY(QFile::rename(away, file.file));
+        // It was in fact stored: "not known" was the truth, not "failed".
+        QCOMPARE(store->ListPayments("C-1").RowCount(), 1);
+        return;
+    }
+    if (loss == QLatin1String("after")) {
+        QVERIFY2(paid, qPrintable(store->LastError()));
+        QCOMPARE(store->LastFault(), StoreFault::None);
+        QCOMPARE(store->ListPayments("C-1").RowCount(), 1);
+        QCOMPARE(store->GetAccountBalance("C-1").Field("AcctBalance").toDouble(), -30.0);
+    } else {
+        QVERIFY(!paid);
+        QCOMPARE(store->LastFault(), StoreFault::ConnectionLost);
+        QVERIFY2(store->LastReason().contains(QLatin1String("not saved")), qPrintable(store->LastReason()));
+        QCOMPARE(store->ListPayments("C-1").RowCount(), 0);
+        QCOMPARE(store->GetAccountBalance("C-1").Field("AcctBalance").toDouble(), 0.0);
+    }
 }
 
 void TestServer_::anotherComputersLockIsWaitedFor_data()

@@ -53,6 +53,14 @@ void ReportStoreFailure(QWidget *window, const QString &text, MsgIcon icon, cons
                               reason, MsgIcon::Exclamation, title);
         return;
     }
+    if (store && store->LastFault() == StoreFault::Busy) {
+        // Nothing was stored; what was typed stays, for a save once the other is done.
+        ShowMessageWithDetail(window,
+                              text + QStringLiteral("\n\nAnother computer is changing the same record. What you "
+                                                    "entered is still here; save again in a moment."),
+                              reason, icon, title);
+        return;
+    }
     ShowMessageWithDetail(window, text, reason, icon, title);
 }
 

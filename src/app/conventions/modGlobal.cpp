@@ -1,5 +1,7 @@
 #include "app/conventions/modGlobal.h"
 
+#include "app/conventions/StoreWait.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -237,6 +239,9 @@ bool CreateStore(RecordStore::OpenError *error)
         qAddPostRoutine(ReleaseStore);
         releaseAtExit = true;
     }
+    // A save kept waiting by another computer shows so, with Cancel.
+    static StoreWait waiter;
+    RecordStore::SetLockWaiter(&waiter);
     RecordStore::OpenError openError;
     // The installation's file, or the server its lawn/turfwise.server names.
     std::unique_ptr<RecordStore> fresh = RecordStore::Open(StoreLocation::ForInstallFolder(InstallFolder()), &openError);
