@@ -41,6 +41,7 @@
 #include "app/HelpFile.h"
 #include "app/frmRestore.h"
 #include "exchange/Backups.h"
+#include "app/conventions/KeyedList.h"
 #include "support/WidgetDriving.h"
 #include "app/conventions/TaskWindowFrame.h"
 
@@ -775,6 +776,23 @@ void TestShell::aServerGoneIsToldAsSuch()
         main.Action(QStringLiteral("mnuAddPaymentReceived"))->trigger();
         QCOMPARE(messages.Count(), shown);
         QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+
+        // A save while the server is gone says so, and keeps what was typed; once the
+        // server is back the same save goes through, with no restart.
+        QWidget *payment = main.mdiArea()->subWindowList().first()->widget();
+        ClickRow(payment->findChild<KeyedList *>(QStringLiteral("lvLawns")), QStringLiteral("C-1"));
+        TypeInto(payment->findChild<QLineEdit *>(QStringLiteral("txtBox")), QStringLiteral("12.00"));
+        allow(false);
+        messages.Answer(MsgAnswer::Yes);   // C-1 owes nothing: the payment is asked about first
+        Click(payment, QStringLiteral("cmdSave"));
+        QVERIFY2(messages.Last().text.startsWith(QStringLiteral("Record was NOT Saved! \n\nThe Turfwise server cannot be reached: ")),
+                 qPrintable(messages.Last().text));
+        QCOMPARE(payment->findChild<QLineEdit *>(QStringLiteral("txtBox"))->text(), QStringLiteral("12.00"));
+        allow(true);
+        messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+        Click(payment, QStringLiteral("cmdSave"));
+        QCOMPARE(messages.Last().title, QStringLiteral("Record Saved Successfully"));
+        QCOMPARE(modGlobal::Store()->ListPayments(QStringLiteral("C-1")).RowCount(), 1);
         main.close();
         modGlobal::ReleaseStore();
     }

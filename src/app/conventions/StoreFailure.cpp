@@ -53,6 +53,11 @@ void ReportStoreFailure(QWidget *window, const QString &text, MsgIcon icon, cons
                               reason, MsgIcon::Exclamation, title);
         return;
     }
+    if (store && store->LastFault() == StoreFault::ConnectionLost) {
+        // Known not stored: the database did not answer.
+        ShowMessageWithDetail(window, text + QStringLiteral("\n\n") + ReadFailureText(), reason, icon, title);
+        return;
+    }
     if (store && store->LastFault() == StoreFault::Busy) {
         // Nothing was stored; what was typed stays, for a save once the other is done.
         ShowMessageWithDetail(window,

@@ -26,6 +26,7 @@ bool StoreWait::Waiting(const QString &subject)
         dialog->setWindowTitle(QStringLiteral("Turfwise"));
         dialog->setWindowModality(Qt::ApplicationModal);
         dialog->setMinimumDuration(0);
+        dialog->setMinimumWidth(420);
         dialog->setAutoReset(false);
         dialog->setAutoClose(false);
         dialog->show();
