@@ -130,6 +130,7 @@ void PutHeading(ReportRecordSet &set, const Business &business, const QDate &asO
     set.summary.insert(QStringLiteral("TermsText"),
                        QStringLiteral("Payment is due within %1 days of the invoice date").arg(business.terms));
     set.summary.insert(QStringLiteral("StatementDate"), Format::LongDate(asOf));
+    set.summary.insert(QStringLiteral("AsOf"), asOf);
 }
 
 // One account's statement appended to the rows, as of a day. *missing, when given, is set

@@ -273,6 +273,9 @@ void TestReports::pdfFileNames_data()
     // A stored name never makes a path or an invalid file name.
     row("slashes and such", ReportId::Equipment, "EQ-3", "Mower/Edger: \"big\" <1>", "Equipment Datasheet EQ-3 MowerEdger big 1.pdf");
     row("line break", ReportId::Invoice, "I-1", "Acme\nLawns", "Invoice I-1 Acme Lawns.pdf");
+    // Named by the day they are as of, not by the limits asked for.
+    row("statements with a balance", ReportId::BalanceStatements, "2026-12-18 min=100.00 over=30", "2026-12-18",
+        "Statements for Accounts with a Balance 2026-12-18.pdf");
 }
 
 void TestReports::pdfFileNames()
