@@ -11,6 +11,7 @@
 #include "format/Format.h"
 #include "install/DataFolder.h"
 #include "ledger/AccountHistory.h"
+#include "ledger/BalanceStatements.h"
 #include "ledger/BillingPlan.h"
 #include "ledger/PaymentsReceived.h"
 #include "reports/ReportBuilder.h"
@@ -58,7 +59,10 @@ const char *const kUsage =
     "      day, the work for a day, takes --date, today when left out;\n"
     "      received, the payments received, takes --date YYYY-MM-DD[..YYYY-MM-DD], the\n"
     "      month so far when left out; deposit, a deposit's slip, takes its number as --id;\n"
-    "      aging splits each balance by days past due as of today)\n"
+    "      aging splits each balance by days past due as of today;\n"
+    "      statements --balance [--min AMOUNT] [--over DAYS] [--date D]: a statement for\n"
+    "      each account owing on the date (today when left out), only those owing more\n"
+    "      than AMOUNT, or with some of it past due more than DAYS days, one a page)\n"
     "  history ACCOUNT [--csv FILE]\n"
     "      an account's invoices and payments with the running balance, one line each\n"
     "      (date, reference, description, charge, payment, balance, tab-separated),\n"
@@ -170,6 +174,10 @@ struct Command {
     bool dayFirst = false;      // import
     QString method, reference, memo;   // pay --method, --ref, --memo
     bool hasMethod = false;
+    bool balance = false;       // report statements --balance
+    QString minimum, overDays;  // --min AMOUNT, --over DAYS
+    bool hasMinimum = false;
+    bool hasOverDays = false;
     QStringList options;        // every option given, in order, for the commands that take few
     bool help = false;
     bool version = false;
@@ -243,6 +251,16 @@ std::optional<Command> parse(const QStringList &args)
         } else if (a == QLatin1String("--memo")) {
             if (!value(i, &c.memo))
                 return std::nullopt;
+        } else if (a == QLatin1String("--balance")) {
+            c.balance = true;
+        } else if (a == QLatin1String("--min")) {
+            if (!value(i, &c.minimum))
+                return std::nullopt;
+            c.hasMinimum = true;
+        } else if (a == QLatin1String("--over")) {
+            if (!value(i, &c.overDays))
+                return std::nullopt;
+            c.hasOverDays = true;
         } else if (a == QLatin1String("--dry-run")) {
             c.dryRun = true;
         } else if (a == QLatin1String("--valid-only")) {
@@ -311,6 +329,8 @@ std::optional<int> refuseDamaged(const QString &home)
                                                  QDir(home).filePath(QStringLiteral("Help/turfwise help.html")))));
 }
 
+const Reports::ReportSetup *namedReport(const Command &c, const QString &name);
+
 // The report an export names: a report by any of its names, except that a name of the
 // full records without --id ("equipment") means the records.
 const Reports::ReportSetup *reportToExport(const Command &c)
@@ -318,7 +338,7 @@ const Reports::ReportSetup *reportToExport(const Command &c)
     const QString &name = c.positional.first();
     if (Exchange::RecordKindNamed(name) && !c.hasId)
         return nullptr;
-    return Reports::FindReport(name);
+    return namedReport(c, name);
 }
 
 // A report whose parameter is a date (the work for a day) rather than a record's --id.
@@ -336,13 +356,58 @@ bool takesRange(const Reports::ReportSetup &setup)
 // The reports that read what version 5 added to the payment history.
 bool readsPayments(ReportId id)
 {
-    return id == ReportId::Statement || id == ReportId::PaymentsReceived || id == ReportId::DepositSlip;
+    return id == ReportId::Statement || id == ReportId::BalanceStatements || id == ReportId::PaymentsReceived || id == ReportId::DepositSlip;
+}
+
+// The statements of the accounts with a balance, as --balance, --min and --over ask for
+// them (as of --date, today when left out); nullopt after telling what is wrong.
+std::optional<Ledger::BalanceChoice> balanceChoiceOf(const Command &c)
+{
+    Ledger::BalanceChoice choice;
+    choice.asOf = c.hasDate ? QDate::fromString(c.date, Qt::ISODate) : QDate::currentDate();
+    if (!choice.asOf.isValid() || (c.hasDate && c.date.size() != 10)) {
+        usage(QStringLiteral("'%1' is not a date; write it as YYYY-MM-DD").arg(c.date));
+        return std::nullopt;
+    }
+    if (c.hasMinimum) {
+        bool ok = false;
+        choice.minimum = Format::RoundToCents(c.minimum.toDouble(&ok));
+        if (!ok || choice.minimum < 0 || !Format::IsStorableAmount(choice.minimum)) {
+            usage(QStringLiteral("--min takes an amount such as 25.00, not '%1'").arg(c.minimum));
+            return std::nullopt;
+        }
+    }
+    if (c.hasOverDays) {
+        bool ok = false;
+        choice.overDays = c.overDays.toInt(&ok);
+        if (!ok || choice.overDays < 0) {
+            usage(QStringLiteral("--over takes a number of days, not '%1'").arg(c.overDays));
+            return std::nullopt;
+        }
+    }
+    return choice;
+}
+
+// The report a report or export command names: statements --balance are those of the
+// accounts with a balance, not those of a billing run.
+const Reports::ReportSetup *namedReport(const Command &c, const QString &name)
+{
+    if (c.balance && name == QLatin1String("statements"))
+        return &Reports::SetupOf(ReportId::BalanceStatements);
+    return Reports::FindReport(name);
 }
 
 // The --id or --date a report takes, checked; Done or the wrong usage told.
 int checkParameter(const Reports::ReportSetup &setup, const Command &c)
 {
     const QString name = QLatin1String(setup.shortName);
+    if (setup.id == ReportId::BalanceStatements) {
+        if (c.hasId)
+            return usage(QStringLiteral("statements --balance takes --date, --min and --over, not --id"));
+        return balanceChoiceOf(c) ? Done : WrongUsage;
+    }
+    if (c.balance || c.hasMinimum || c.hasOverDays)
+        return usage(QStringLiteral("--balance, --min and --over are for: report statements --balance"));
     if (takesRange(setup)) {
         if (c.hasId)
             return usage(QStringLiteral("the %1 report takes --date YYYY-MM-DD or YYYY-MM-DD..YYYY-MM-DD, not --id").arg(name));
@@ -379,6 +444,8 @@ int checkParameter(const Reports::ReportSetup &setup, const Command &c)
 // What a report is run with: its record's identifier, or its date (today when none).
 QString parameterOf(const Reports::ReportSetup &setup, const Command &c)
 {
+    if (setup.id == ReportId::BalanceStatements)
+        return Ledger::BalanceParameter(*balanceChoiceOf(c));
     if (setup.id == ReportId::Statements && c.hasDate)
         return c.date;
     if (takesRange(setup)) {
@@ -483,7 +550,7 @@ int checkReport(const Command &c)
 {
     if (c.positional.size() != 1)
         return usage(QStringLiteral("report takes one name: %1").arg(reportNames()));
-    const Reports::ReportSetup *setup = Reports::FindReport(c.positional.first());
+    const Reports::ReportSetup *setup = namedReport(c, c.positional.first());
     if (!setup)
         return usage(QStringLiteral("no report named '%1'; the names are %2").arg(c.positional.first(), reportNames()));
     if (c.pdf.isEmpty())
@@ -508,7 +575,7 @@ std::optional<int> refuseMissingRecord(ReportId id, const Command &c, const QStr
 
 int runReport(const Command &c, const QString &database, const QString &home)
 {
-    const Reports::ReportSetup *setup = Reports::FindReport(c.positional.first());
+    const Reports::ReportSetup *setup = namedReport(c, c.positional.first());
     if (const auto refused = refuseMissingRecord(setup->id, c, database))
         return *refused;
     if (const auto refused = upgradeForPayments(readsPayments(setup->id), database))

@@ -269,6 +269,8 @@ const QList<MenuDefinition> &MenuTable()
                      CreateWorkForDay),
                 Task(C::PaymentsReceived, "mnuReportPaymentsReceived", QStringLiteral("Payments &Received..."),
                      {accounts}, CreatePaymentsReceived),
+                Task(C::BalanceStatements, "mnuReportBalanceStatements",
+                     QStringLiteral("S&tatements for Accounts with a Balance..."), {accounts}, CreateBalanceStatements),
             }},
             {"mnuWindow", QStringLiteral("&Window"), {
                 Frame(C::Cascade, "mnuWindowCascade", QStringLiteral("&Cascade"), &frmMain::Cascade),

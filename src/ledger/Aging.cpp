@@ -36,6 +36,33 @@ AgingBucket BucketOf(const QDate &invoiceDate, int termsDays, const QDate &asOf)
     return AgingBucket::Over90;
 }
 
+std::vector<double> OwedByInvoice(double balance, const std::vector<AgingInvoice> &invoices, double *unexplained)
+{
+    std::vector<double> owed(invoices.size(), 0.0);
+    qint64 left = std::max<qint64>(Cents(balance), 0);
+    // Newest first; an invoice without a date goes after every dated one.
+    std::vector<size_t> order(invoices.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&invoices](size_t a, size_t b) {
+        if (invoices[a].date.isValid() != invoices[b].date.isValid())
+            return invoices[a].date.isValid();
+        return invoices[a].date > invoices[b].date;
+    });
+    for (size_t i : order) {
+        if (left == 0)
+            break;
+        const qint64 share = std::min(left, Cents(invoices[i].currentCharge));
+        if (share <= 0)
+            continue;
+        owed[i] = Amount(share);
+        left -= share;
+    }
+    if (unexplained)
+        *unexplained = Amount(left);
+    return owed;
+}
+
 AgingRow AgeBalance(double balance, std::vector<AgingInvoice> invoices, const QDate &asOf, int termsDays)
 {
     std::array<qint64, AgingBucketCount> cents{};
@@ -43,23 +70,11 @@ AgingRow AgeBalance(double balance, std::vector<AgingInvoice> invoices, const QD
     if (owed < 0) {
         cents[size_t(AgingBucket::Current)] = owed;
     } else if (owed > 0) {
-        // Newest first; an invoice without a date goes after every dated one.
-        std::stable_sort(invoices.begin(), invoices.end(), [](const AgingInvoice &a, const AgingInvoice &b) {
-            if (a.date.isValid() != b.date.isValid())
-                return a.date.isValid();
-            return a.date > b.date;
-        });
-        qint64 left = owed;
-        for (const AgingInvoice &invoice : invoices) {
-            if (left == 0)
-                break;
-            const qint64 share = std::min(left, Cents(invoice.currentCharge));
-            if (share <= 0)
-                continue;
-            cents[size_t(BucketOf(invoice.date, termsDays, asOf))] += share;
-            left -= share;
-        }
-        cents[size_t(AgingBucket::Over90)] += left;
+        double unexplained = 0;
+        const std::vector<double> shares = OwedByInvoice(balance, invoices, &unexplained);
+        for (size_t i = 0; i < invoices.size(); ++i)
+            cents[size_t(BucketOf(invoices[i].date, termsDays, asOf))] += Cents(shares[i]);
+        cents[size_t(AgingBucket::Over90)] += Cents(unexplained);
     }
     AgingRow row;
     for (int i = 0; i < AgingBucketCount; ++i)

@@ -39,4 +39,10 @@ AgingBucket BucketOf(const QDate &invoiceDate, int termsDays, const QDate &asOf)
 // balance is a negative Current; a zero balance has every bucket 0.
 AgingRow AgeBalance(double balance, std::vector<AgingInvoice> invoices, const QDate &asOf, int termsDays);
 
+// The same split by invoice: what each invoice (in the order given) still owes of a
+// positive balance, newest first as above; *unexplained, when given, receives what no
+// invoice explains. A zero or credit balance leaves every invoice paid.
+std::vector<double> OwedByInvoice(double balance, const std::vector<AgingInvoice> &invoices,
+                                  double *unexplained = nullptr);
+
 } // namespace Ledger

@@ -51,6 +51,19 @@ ReportLayout InvoiceLayout()
         detail.TextBox(QString::fromLatin1(r.box), QString::fromLatin1(r.field), r.boxLeft, r.top, r.boxWidth, f,
                        r.alignment, QString::fromLatin1(r.format));
     }
+    // A credit prints as a credit: in place of "Invoice Amount (30.00)", one line saying
+    // nothing is due.
+    for (const char *name : {"lblInvoiceAmount", "txtInvoiceAmount"}) {
+        for (Control &control : layout.section(SectionKind::Detail).controls) {
+            if (control.name == QLatin1String(name))
+                control.signField = QStringLiteral("InvoiceAmount");
+        }
+    }
+    Control &credit = detail.TextBox(QStringLiteral("txtCreditLine"), QStringLiteral("InvoiceAmount"), 432, 4320, 9360,
+                                     f, Qt::AlignLeft, QStringLiteral("0.00;\"Credit balance \"0.00\" - nothing is due\""));
+    credit.signField = QStringLiteral("InvoiceAmount");
+    credit.whenNegative = true;
+
     detail.Label(QStringLiteral("lblInvoiceDate"), QStringLiteral("Invoice Date"), 7776, 144, 1584, f);
     detail.TextBox(QStringLiteral("txtInvoiceDate"), QStringLiteral("InvoiceDate"), 9360, 144, 1581, f,
                    Qt::AlignRight);

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace Reports {
 
@@ -70,8 +71,12 @@ QString GeneralText(const QVariant &value, const QLocale &locale)
 
 bool IsDatePattern(const QString &format)
 {
-    return format.contains(QLatin1Char('d')) || format.contains(QLatin1Char('M'))
-        || format.contains(QLatin1Char('y'));
+    // Words in quotes are a number pattern's own text ("Credit balance "0.00), not date fields.
+    static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\"?"));
+    QString fields = format;
+    fields.remove(quoted);
+    return fields.contains(QLatin1Char('d')) || fields.contains(QLatin1Char('M'))
+        || fields.contains(QLatin1Char('y'));
 }
 
 QString FormatValue(const QVariant &value, const QString &format, const QLocale &locale)

@@ -47,6 +47,10 @@ struct Control {
     QColor foreColor = Qt::black;
     QColor backColor;                        // invalid: transparent
     int lineWidth = 15;                      // lines and boxes
+    // A control printed only where its row's value of this field is below zero
+    // (whenNegative) or is not (!whenNegative); empty: printed always.
+    QString signField;
+    bool whenNegative = false;
 
     QRect Rect() const { return QRect(left, top, width, height); }
     // A text box with room for more than one line wraps its text.

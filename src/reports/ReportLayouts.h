@@ -62,6 +62,11 @@ ReportLayout StatementLayout();
 bool AgingRows(QSqlDatabase &db, const QString &parameter, ReportRecordSet &set, QString *error);
 bool StatementRows(QSqlDatabase &db, const QString &lawnId, ReportRecordSet &set, QString *error);
 
+// The statements of the accounts with a balance: the parameter is written by
+// Ledger::BalanceParameter (the day, the least amount, the days past due).
+ReportLayout BalanceStatementsLayout();
+bool BalanceStatementRows(QSqlDatabase &db, const QString &parameter, ReportRecordSet &set, QString *error);
+
 // The invoice statement under its own name, for the statements of a billing run.
 ReportLayout StatementsLayout();
 

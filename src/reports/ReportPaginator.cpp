@@ -133,6 +133,14 @@ private:
         return QString();
     }
 
+    // Whether a control shown only for one sign of a field shows on this row.
+    bool signMatches(const Control &c, int row) const
+    {
+        const QVariant value = rows() && row >= 0 ? rows()->Value(row, c.signField) : QVariant();
+        const bool negative = !value.isNull() && value.toDouble() < 0;
+        return negative == c.whenNegative;
+    }
+
     DocItem itemOf(const Control &c, const QRect &rect) const
     {
         DocItem item;
@@ -191,6 +199,8 @@ private:
             if (mergeRules && spans[i])
                 continue;
             const Control &c = section.controls[i];
+            if (!c.signField.isEmpty() && !signMatches(c, row))
+                continue;
             DocItem item = itemOf(c, QRect(left + c.left, top + c.top, c.width, c.height));
             switch (c.kind) {
             case ControlKind::Line:

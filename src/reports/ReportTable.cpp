@@ -68,6 +68,11 @@ constexpr ReportSetup kReports[] = {
      PaymentsReceivedRows},
     {ReportId::DepositSlip, "rptDepositSlip", "deposit", "  -  Deposit Slip", 11175, QPageLayout::Portrait,
      "cmdDepositSlip", "DepID", nullptr, nullptr, DepositSlipLayout, DepositSlipRows},
+    // The statements to send at month end: every account owing on a day (more than an
+    // amount, or past due more than some days), one statement a page.
+    {ReportId::BalanceStatements, "rptBalanceStatements", "balances", "  -  Statements for Accounts with a Balance",
+     11175, QPageLayout::Portrait, "cmdBalanceStatements", "AsOf", "LawnID", nullptr, BalanceStatementsLayout,
+     BalanceStatementRows},
 };
 
 static_assert(std::size(kReports) == ReportCount, "every report has exactly one row in the report table");

@@ -82,6 +82,8 @@ QString RecordName(ReportId id, const ReportRecordSet *rows)
     case ReportId::DepositSlip:
         // Its number is the record already: the day tells the slips apart in a folder.
         return rows->summary.value(QStringLiteral("DepositDate")).toDate().toString(Qt::ISODate);
+    case ReportId::BalanceStatements:
+        return rows->summary.value(QStringLiteral("AsOf")).toDate().toString(Qt::ISODate);
     case ReportId::Statements: {
         // The run's date and how many statements: a name of every invoice would be too long.
         QSet<QString> invoices;
@@ -279,8 +281,8 @@ QString PdfFileName(ReportId id, const QString &record, const QString &name, con
 {
     const ReportSetup &setup = SetupOf(id);
     QStringList parts{QString::fromLatin1(setup.captionSuffix).section(QStringLiteral("  -  "), 1).trimmed()};
-    if (id == ReportId::Statements) {
-        // Named by its date and count (RecordName), never by its list of invoices.
+    if (id == ReportId::Statements || id == ReportId::BalanceStatements) {
+        // Named by what RecordName gives (the day, and a run's count), never by the parameter.
         parts << name.simplified();
     } else if (setup.parameter) {
         parts << record.trimmed() << name.simplified();

@@ -206,6 +206,27 @@ void TestCli::exitCodes_data()
         << QStringList{"bill", "--date", "{future}", "--schedule", "Monthly"} << 1 << "no account to invoice for ";
     QTest::newRow("statements of missing invoices") << QStringList{"report", "statements", "--pdf", "{out}/a.pdf"} << 2
                                                     << "the statements report needs --id ID";
+    QTest::newRow("statements with a balance")
+        << QStringList{"report", "statements", "--balance", "--over", "0", "--pdf", "{out}/a.pdf"} << 0
+        << "Wrote the balances report";
+    QTest::newRow("statements with a balance as rows")
+        << QStringList{"export", "statements", "--balance", "--min", "15", "--csv", "{out}/a.csv"} << 0
+        << "Exported 2 rows of the balances report";
+    QTest::newRow("statements with more than owed")
+        << QStringList{"export", "statements", "--balance", "--min", "20", "--date", "2026-05-01", "--csv", "{out}/a.csv"}
+        << 0 << "Exported 0 rows of the balances report";
+    QTest::newRow("statements with a balance and a bad amount")
+        << QStringList{"report", "statements", "--balance", "--min", "lots", "--pdf", "{out}/a.pdf"} << 2
+        << "--min takes an amount such as 25.00, not 'lots'";
+    QTest::newRow("statements with a balance and bad days")
+        << QStringList{"report", "statements", "--balance", "--over", "-3", "--pdf", "{out}/a.pdf"} << 2
+        << "--over takes a number of days, not '-3'";
+    QTest::newRow("statements with a balance and an id")
+        << QStringList{"report", "statements", "--balance", "--id", "C-1", "--pdf", "{out}/a.pdf"} << 2
+        << "statements --balance takes --date, --min and --over, not --id";
+    QTest::newRow("days past due for another report")
+        << QStringList{"report", "accounts", "--over", "30", "--pdf", "{out}/a.pdf"} << 2
+        << "--balance, --min and --over are for: report statements --balance";
     QTest::newRow("day report with a bad date")
         << QStringList{"report", "day", "--date", "2026-02-30", "--pdf", "{out}/a.pdf"} << 2
         << "'2026-02-30' is not a date; write it as YYYY-MM-DD";

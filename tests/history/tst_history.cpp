@@ -6,6 +6,10 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QStandardPaths>
 
 #include "app/conventions/AppIdentity.h"
@@ -184,6 +188,10 @@ private slots:
     void statementReport();
     void statementOfUnknownAccount();
     void statementLabelsFit();
+    void statementHeadsAgesAndRemits();
+    void balanceStatements_data();
+    void balanceStatements();
+    void balanceStatementsWindow();
 
 private:
     RecordStore &Store() { return m_install->Store(); }
@@ -562,8 +570,9 @@ void TestHistory::statementReport()
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    QCOMPARE(lines.value(0), QStringLiteral("LawnID,Date,Reference,Description,Charge,Payment,Balance"));
-    QCOMPARE(lines.value(5), QStringLiteral("C-1,2026-06-10,Payment 2,Payment received,,30.00,140.00"));
+    QCOMPARE(lines.value(0), QStringLiteral("LawnID,Date,Reference,Due,Description,Charge,Payment,Balance"));
+    QCOMPARE(lines.value(4), QStringLiteral("C-1,2026-06-01,I-2,2026-07-01,Invoice,80.00,,170.00"));
+    QCOMPARE(lines.value(5), QStringLiteral("C-1,2026-06-10,Payment 2,,Payment received,,30.00,140.00"));
 
     // An account with nothing on record still has its statement.
     QString none;
@@ -594,6 +603,153 @@ void TestHistory::statementLabelsFit()
         const qreal advance = QFontMetricsF(font).horizontalAdvance(control->text);
         QVERIFY2(advance <= control->width, qPrintable(control->name));
     }
+}
+
+namespace {
+
+// The business's address and telephone, which the statements head their pages with.
+void SetBusinessAddress(const QString &databaseFile)
+{
+    QVERIFY(ExecSql(databaseFile, QStringLiteral("UPDATE tblConfig SET Address = '12 Bayou Road', City = 'Walker', "
+                                                 "State = 'LA', Zip = '70785', Phone = '(225) 555-0142'")));
+}
+
+QString PdfTextOf(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void SetToday(const QDate &today)
+{
+    Reports::Environment environment;
+    environment.title = [] { return QStringLiteral("Greenline Lawns"); };
+    environment.today = [today] { return today; };
+    Reports::SetEnvironment(environment);
+}
+
+} // namespace
+
+// The statement heads its page with the business, shows the day each open invoice is due
+// (its date and the Late Terms), splits the balance as the aging does, and ends with the
+// part that goes back with the payment; all of it read back from the PDF.
+void TestHistory::statementHeadsAgesAndRemits()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    SeedHistory(Store());
+    SetBusinessAddress(Store().DatabaseFile());
+    // A July invoice of 25.00 beside what June's still owes, so two ages show at once.
+    AddInvoice(Store(), QStringLiteral("I-4"), QStringLiteral("C-1"), 25, 50, QDate(2026, 7, 10));
+    SetToday(QDate(2026, 7, 15));
+
+    QString error;
+    const auto document = Reports::BuildReport(ReportId::Statement, QStringLiteral("C-1"), &error);
+    QVERIFY2(document, qPrintable(error));
+    QCOMPARE(document->pages.size(), 1);
+    // Balance 75.00: I-4 (July) owes 25.00, I-2 (June) still 50.00, I-1 (May) is paid.
+    QCOMPARE(document->TextsOf(QStringLiteral("txtReference")), (QStringList{"I-1", "Payment 1", "I-2", "Payment 2", "I-4"}));
+    QCOMPARE(document->TextsOf(QStringLiteral("txtDueDate")), (QStringList{"", "", "07/01/2026", "", "08/09/2026"}));
+    const QStringList aging = {document->TextsOf(QStringLiteral("txtAgeCurrent")).value(0),
+                               document->TextsOf(QStringLiteral("txtAge1To30")).value(0),
+                               document->TextsOf(QStringLiteral("txtAge31To60")).value(0),
+                               document->TextsOf(QStringLiteral("txtAge61To90")).value(0),
+                               document->TextsOf(QStringLiteral("txtAgeOver90")).value(0)};
+    QCOMPARE(aging, (QStringList{"25.00", "50.00", "0.00", "0.00", "0.00"}));
+    QCOMPARE(document->TextsOf(QStringLiteral("txtRemitAmount")), QStringList{"75.00"});
+
+    const QString file = m_install->Path(QStringLiteral("statement.pdf"));
+    QVERIFY2(Reports::ExportPdf(ReportId::Statement, QStringLiteral("C-1"), file, &error), qPrintable(error));
+    const QString text = PdfTextOf(file);
+    const QString flat = text.simplified();
+    for (const QString &expected :
+         {QStringLiteral("Greenline Lawns"), QStringLiteral("12 Bayou Road, Walker, LA 70785"),
+          QStringLiteral("Telephone (225) 555-0142"), QStringLiteral("Payment is due within 30 days of the invoice date"),
+          QStringLiteral("Wednesday, July 15, 2026"), QStringLiteral("07/01/2026"), QStringLiteral("08/09/2026"),
+          QStringLiteral("Current 1-30 31-60 61-90 Over 90"), QStringLiteral("25.00 50.00 0.00 0.00 0.00"),
+          QStringLiteral("Please detach and return this part with your payment"), QStringLiteral("Account C-1"),
+          QStringLiteral("Amount due 75.00"), QStringLiteral("Name Ada Moss"), QStringLiteral("Amount enclosed"),
+          QStringLiteral("Pay to Greenline Lawns, 12 Bayou Road, Walker, LA 70785")}) {
+        QVERIFY2(flat.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));
+    }
+    // The part to send back comes after the aging, at the foot.
+    QVERIFY(flat.indexOf(QStringLiteral("Over 90")) < flat.indexOf(QStringLiteral("Amount enclosed")));
+    Reports::SetEnvironment(Reports::Environment());
+}
+
+void TestHistory::balanceStatements_data()
+{
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<QStringList>("accounts");
+    // As of July 15, terms of 30: C-1 owes 50.00 and C-2 40.00, both due July 1; C-3 owes
+    // 25.00 due May 1; C-4 owes 15.00 that no invoice explains; C-5 owes nothing, C-6 is in
+    // credit.
+    QTest::newRow("every account owing") << "2026-07-15" << QStringList{"C-1", "C-2", "C-3", "C-4"};
+    QTest::newRow("owing more than 30") << "2026-07-15 min=30.00" << QStringList{"C-1", "C-2"};
+    QTest::newRow("owing exactly the least is left out") << "2026-07-15 min=40.00" << QStringList{"C-1"};
+    QTest::newRow("past due more than 13 days") << "2026-07-15 over=13" << QStringList{"C-1", "C-2", "C-3", "C-4"};
+    QTest::newRow("past due more than 14 days") << "2026-07-15 over=14" << QStringList{"C-3", "C-4"};
+    QTest::newRow("past due more than 60 days") << "2026-07-15 over=60" << QStringList{"C-3", "C-4"};
+    QTest::newRow("past due more than 75 days") << "2026-07-15 over=75" << QStringList{"C-4"};
+    QTest::newRow("both asked") << "2026-07-15 min=20.00 over=60" << QStringList{"C-3"};
+    QTest::newRow("not yet due on the day") << "2026-06-20 over=0" << QStringList{"C-3", "C-4"};
+}
+
+void TestHistory::balanceStatements()
+{
+    QFETCH(QString, parameter);
+    QFETCH(QStringList, accounts);
+    SeedHistory(Store());
+    for (const char *id : {"C-3", "C-4", "C-5", "C-6"})
+        AddAccount(Store(), QLatin1String(id), QStringLiteral("Cy Dale"));
+    AddInvoice(Store(), QStringLiteral("I-4"), QStringLiteral("C-3"), 25, 0, QDate(2026, 4, 1));
+    QVERIFY(ExecSql(Store().DatabaseFile(), QStringLiteral("UPDATE tblMain SET AcctBalance = 15 WHERE LawnID = 'C-4'")));
+    QVERIFY(ExecSql(Store().DatabaseFile(), QStringLiteral("UPDATE tblMain SET AcctBalance = -10 WHERE LawnID = 'C-6'")));
+
+    QString error;
+    const auto document = Reports::BuildReport(ReportId::BalanceStatements, parameter, &error);
+    QVERIFY2(document, qPrintable(error));
+    QCOMPARE(document->TextsOf(QStringLiteral("txtLawnID")), accounts);
+    // One statement a page, each with the part to send back.
+    QCOMPARE(document->pages.size(), std::max<qsizetype>(1, accounts.size()));
+    QCOMPARE(document->TextsOf(QStringLiteral("txtRemitLawnID")), accounts);
+}
+
+// The report's window: the day and the two limits, an amount refused with the focus on it,
+// the statements opened; and a day on which nobody owes said so.
+void TestHistory::balanceStatementsWindow()
+{
+    SeedHistory(Store());
+    QPointer<QWidget> window = TaskWindows::CreateBalanceStatements();
+    QVERIFY(window);
+    window->show();
+    auto *date = Child<QDateEdit>(window, QStringLiteral("datBox"));
+    date->setDate(QDate(2026, 7, 15));
+    Child<QCheckBox>(window, QStringLiteral("chkBox0"))->click();
+    auto *amount = Child<QLineEdit>(window, QStringLiteral("txtBox"));
+    QVERIFY(amount->isEnabled());
+    amount->setText(QStringLiteral("forty"));
+    Click(window, QStringLiteral("cmdOK"));
+    QCOMPARE(m_messages->Texts(), QStringList{"Enter the amount an account must owe more than! "});
+    QVERIFY(!Reports::ReportWindowOf(ReportId::BalanceStatements));
+    amount->setText(QStringLiteral("45"));
+    Click(window, QStringLiteral("cmdOK"));
+    Reports::ReportWindow *report = ReportOpen(ReportId::BalanceStatements);
+    QVERIFY(report);
+    QCOMPARE(report->Document().TextsOf(QStringLiteral("txtLawnID")), QStringList{"C-1"});
+    QTRY_VERIFY(!window || !window->isVisible());   // closed once the statements show
+
+    window = TaskWindows::CreateBalanceStatements();
+    window->show();
+    Child<QDateEdit>(window, QStringLiteral("datBox"))->setDate(QDate(2026, 7, 15));
+    Child<QCheckBox>(window, QStringLiteral("chkBox1"))->click();
+    Child<QSpinBox>(window, QStringLiteral("spnDays"))->setValue(90);
+    Click(window, QStringLiteral("cmdOK"));
+    QCOMPARE(m_messages->Texts().last(), QStringLiteral("No account owes as asked on that date. "));
+    QVERIFY(window);
+    delete window.data();
 }
 
 TURFWISE_TEST_MAIN(TestHistory)

@@ -228,6 +228,7 @@ private slots:
     void saveAsPdfWritesTheFile();
     void exportCsvWritesTheRowsOfTheGroups();
     void invoicePdfReadsBack();
+    void creditPrintsAsACredit();
     void longPdfHoldsEveryRow();
     // The direct PDF writer.
     void directPdfIsWrittenAndAccepted();
@@ -272,6 +273,9 @@ void TestReports::pdfFileNames_data()
     // A stored name never makes a path or an invalid file name.
     row("slashes and such", ReportId::Equipment, "EQ-3", "Mower/Edger: \"big\" <1>", "Equipment Datasheet EQ-3 MowerEdger big 1.pdf");
     row("line break", ReportId::Invoice, "I-1", "Acme\nLawns", "Invoice I-1 Acme Lawns.pdf");
+    // Named by the day they are as of, not by the limits asked for.
+    row("statements with a balance", ReportId::BalanceStatements, "2026-12-18 min=100.00 over=30", "2026-12-18",
+        "Statements for Accounts with a Balance 2026-12-18.pdf");
 }
 
 void TestReports::pdfFileNames()
@@ -1476,6 +1480,42 @@ void TestReports::invoicePdfReadsBack()
           QStringLiteral("(555) 123-4567"), QStringLiteral("Turfwise")}) {
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
     }
+}
+
+// An invoice whose amount is below zero says it is a credit, in the invoice and in the
+// statements of a run, and keeps every other line; one that owes keeps its words.
+void TestReports::creditPrintsAsACredit()
+{
+    if (!HavePdfToText())
+        QSKIP("pdftotext is not installed");
+    Seed::AddAccount(store(), {QStringLiteral("C-1")});
+    Seed::AddInvoice(store(), QStringLiteral("I-3"), QStringLiteral("C-1"), 20, -50, -30, QDate(2008, 6, 2), QString());
+    Seed::AddInvoice(store(), QStringLiteral("I-4"), QStringLiteral("C-1"), 20, 0, 20, QDate(2008, 6, 2), QString());
+    const struct {
+        ReportId id;
+        QString parameter;
+    } cases[] = {{ReportId::Invoice, QStringLiteral("I-3")}, {ReportId::Statements, QStringLiteral("I-3")}};
+    for (const auto &c : cases) {
+        const auto document = BuildReport(c.id, c.parameter);
+        QVERIFY(document);
+        QCOMPARE(document->TextsOf(QStringLiteral("txtCreditLine")), QStringList{"Credit balance 30.00 - nothing is due"});
+        QVERIFY(document->TextsOf(QStringLiteral("txtInvoiceAmount")).isEmpty());
+        QVERIFY(document->TextsOf(QStringLiteral("lblInvoiceAmount")).isEmpty());
+        const QString file = m_install->Path(QStringLiteral("credit.pdf"));
+        QString error;
+        QVERIFY2(WritePdf(*document, file, &error), qPrintable(error));
+        const QString text = PdfText(file);
+        for (const QString &expected : {QStringLiteral("Credit balance 30.00 - nothing is due"),
+                                        QStringLiteral("Current Charge 20.00"), QStringLiteral("Past Due Amount (50.00)")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
+        QVERIFY2(!text.contains(QStringLiteral("Invoice Amount")) && !text.contains(QStringLiteral("(30.00)")),
+                 qPrintable(text));
+    }
+    const auto owing = BuildReport(ReportId::Invoice, QStringLiteral("I-4"));
+    QVERIFY(owing);
+    QCOMPARE(owing->TextsOf(QStringLiteral("txtInvoiceAmount")), QStringList{"20.00"});
+    QCOMPARE(owing->TextsOf(QStringLiteral("lblInvoiceAmount")), QStringList{"Invoice Amount"});
+    QVERIFY(owing->TextsOf(QStringLiteral("txtCreditLine")).isEmpty());
 }
 
 // A report of several pages saved as PDF, from the window and straight to a file, a page

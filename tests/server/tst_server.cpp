@@ -670,6 +670,8 @@ void TestServer_::reportRowsAgreeOnBothEngines()
                                   : command == QLatin1String("cmdStatements")  ? QStringLiteral("I-2, I-1")
                                   : command == QLatin1String("cmdDay")         ? kDay.addDays(7).toString(Qt::ISODate)
                                   : command == QLatin1String("cmdDepositSlip") ? QStringLiteral("1")
+                                  : command == QLatin1String("cmdBalanceStatements")
+                                      ? kDay.addDays(60).toString(Qt::ISODate) + QStringLiteral(" over=10")
                                   : command == QLatin1String("cmdPaymentsReceived")
                                       ? kDay.addDays(-60).toString(Qt::ISODate) + QStringLiteral("..") + kDay.addDays(60).toString(Qt::ISODate)
                                                                                : QString();

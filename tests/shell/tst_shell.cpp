@@ -1500,11 +1500,12 @@ void TestShell::menu_data()
     QTest::newRow("Reports") << "mnuReportS" << "&Reports"
                              << QStringList{"mnuReportsAccountReport", "mnuReportSchedule", "mnuReportMaintenance",
                                             "mnuReportMaintenanceSchedules", "mnuReportsAging", "mnuReportWorkForDay",
-                                            "mnuReportPaymentsReceived"}
+                                            "mnuReportPaymentsReceived", "mnuReportBalanceStatements"}
                              << QStringList{"&Customer Account Report", "&Service Schedules",
                                             "Equipment &Inventory Report", "Equipment &Maintenance Schedules",
-                                            "Accounts Receivable &Aging", "&Work for a Day...", "Payments &Received..."}
-                             << QStringList{"", "", "", "", "", "", ""};
+                                            "Accounts Receivable &Aging", "&Work for a Day...", "Payments &Received...",
+                                            "S&tatements for Accounts with a Balance..."}
+                             << QStringList{"", "", "", "", "", "", "", ""};
     QTest::newRow("Window") << "mnuWindow" << "&Window"
                             << QStringList{"mnuWindowCascade", "mnuWindowV", "mnuWindowH", "mnuWindowArrangeIcons"}
                             << QStringList{"&Cascade", "Tile &Vertically", "Tile &Horizontally", "&Arrange Icons"}

@@ -19,6 +19,7 @@ QWidget *CreateDeleteInvoice();    // frmDeleteInvoice
 QWidget *CreateAccountHistory();   // frmAccountHistory
 QWidget *CreateDeposit();          // frmDeposit
 QWidget *CreatePaymentsReceived(); // frmPaymentsReceived
+QWidget *CreateBalanceStatements(); // frmBalanceStatements
 QWidget *CreateAddEmployee();      // frmAddEmployee
 QWidget *CreateUpdateEmployee();   // frmUpdateEmployee
 QWidget *CreateAddEquipment();     // frmAddEquipment
