@@ -1,0 +1,151 @@
+#include "store/StoreConnection.h"
+
+#include "store/Schema.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+namespace {
+
+QString uniqueName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("turfwise-connection-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+QString engineText(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+} // namespace
+
+StoreConnection::StoreConnection(const StoreLocation &where, Access access, bool mayCreate, const QString &name)
+    : m_where(where)
+    , m_name(name.isEmpty() ? uniqueName() : name)
+{
+    if (!where.Problem().isEmpty()) {
+        m_problem = m_reason = where.Problem();
+        return;
+    }
+    if (!where.IsServer() && !mayCreate && !QFileInfo::exists(where.File())) {
+        m_problem = m_reason = QStringLiteral("The database %1 was not found.").arg(QDir::toNativeSeparators(where.File()));
+        return;
+    }
+    m_db = Engine().Connect(where, m_name, mayCreate && access == Access::Write);
+    if (!m_db.isOpen()) {
+        m_reason = engineText(m_db.lastError());
+        m_problem = UnreachableText(where, m_reason);
+        return;
+    }
+    if (access == Access::Read) {
+        QSqlQuery q(m_db);
+        for (const QString &sql : Engine().ReadOnlySession()) {
+            if (!q.exec(sql)) {
+                m_reason = engineText(q.lastError());
+                m_problem = FailureText(q.lastError(), sql);
+                m_db.close();
+                return;
+            }
+        }
+    }
+}
+
+StoreConnection::~StoreConnection()
+{
+    if (m_db.isValid())
+        m_db.close();
+    m_db = QSqlDatabase();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+}
+
+bool StoreConnection::Answers()
+{
+    if (!m_db.isOpen())
+        return false;
+    QSqlQuery probe(m_db);
+    return probe.exec(QStringLiteral("SELECT 1"));
+}
+
+QString StoreConnection::FailureText(const QSqlError &error, const QString &sql)
+{
+    const QString reason = engineText(error);
+    if (m_where.IsServer() && !Answers())
+        return UnreachableText(m_where, reason);
+    const QString rights = Schema::RightsText(error.nativeErrorCode(), reason, m_where.Server().user, sql);
+    return rights.isEmpty() ? reason : rights;
+}
+
+QString StoreConnection::UnreachableText(const StoreLocation &where, const QString &reason)
+{
+    if (where.IsServer())
+        return QStringLiteral("The Turfwise server cannot be reached: %1. Check the network or ask whoever looks after "
+                              "the server.")
+            .arg(reason);
+    return QStringLiteral("The database could not be read: %1").arg(reason);
+}
+
+ReadSnapshot::ReadSnapshot(QSqlDatabase &db)
+    : m_db(db)
+{
+    if (!m_db.isOpen())
+        return;
+    const Dialect &dialect = Dialect::Of(m_db);
+    QSqlQuery q(m_db);
+    if (!q.exec(dialect.BeginRead())) {
+        m_error = q.lastError();
+        return;
+    }
+    m_open = true;
+    if (!q.exec(dialect.TakeSnapshot())) {
+        m_error = q.lastError();
+        End();
+    }
+}
+
+ReadSnapshot::~ReadSnapshot()
+{
+    End();
+}
+
+void ReadSnapshot::End()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+}
+
+WriteScope::WriteScope(QSqlDatabase &db)
+    : m_db(db)
+{
+    if (!m_db.isOpen())
+        return;
+    QSqlQuery q(m_db);
+    m_open = q.exec(Dialect::Of(m_db).BeginWrite());
+    if (!m_open)
+        m_error = q.lastError();
+}
+
+WriteScope::~WriteScope()
+{
+    if (m_open)
+        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+}
+
+bool WriteScope::Commit()
+{
+    if (!m_open)
+        return false;
+    QSqlQuery q(m_db);
+    if (q.exec(QStringLiteral("COMMIT"))) {
+        m_open = false;
+        return true;
+    }
+    m_error = q.lastError();
+    return false;
+}
