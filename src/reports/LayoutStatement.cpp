@@ -74,11 +74,10 @@ QString Joined(const QStringList &parts, const QString &separator)
 
 } // namespace
 
-// The statement of one account: its invoices and payments with the running balance, the
-// rows worked out by the ledger from the report's own connection. Every row carries the
-// account's name, address and current amounts, which the group's header and footer show.
-bool StatementRows(QSqlDatabase &db, const QString &lawnId, ReportRecordSet &set, QString *error)
+bool ReadAccountHistory(QSqlDatabase &db, const QString &lawnId, AccountOnRecord *out, QString *error, bool *found)
 {
+    if (found)
+        *found = false;
     QSqlQuery account(db);
     if (!Run(account, QStringLiteral("SELECT LawnID, Company, FName, LName, Address, City, State, Zip, PastDueAmount, "
                                      "AcctBalance FROM tblMain WHERE LawnID = ?"),
@@ -87,16 +86,20 @@ bool StatementRows(QSqlDatabase &db, const QString &lawnId, ReportRecordSet &set
     if (!account.next())
         return Fail(error, account.lastError().isValid() ? account.lastError().text()
                                                          : QStringLiteral("There is no customer account %1.").arg(lawnId));
+    if (found)
+        *found = true;
     const QString company = account.value(1).toString().trimmed();
     const QString contact = Joined({account.value(2).toString(), account.value(3).toString()}, QStringLiteral(" "));
-    const QString customer = company.isEmpty() ? contact : company;
-    const QString address = account.value(4).toString().trimmed();
-    const QString cityLine = Joined({account.value(5).toString(),
-                                     Joined({account.value(6).toString(), account.value(7).toString()}, QStringLiteral(" "))},
-                                    QStringLiteral(", "));
+    out->lawnId = lawnId;
+    out->customer = company.isEmpty() ? contact : company;
+    out->address = account.value(4).toString().trimmed();
+    out->cityLine = Joined({account.value(5).toString(),
+                            Joined({account.value(6).toString(), account.value(7).toString()}, QStringLiteral(" "))},
+                           QStringLiteral(", "));
     const double pastDue = account.value(8).toDouble();
     const double balance = account.value(9).toDouble();
     account.finish();
+    DataReport::BetweenQueries();
 
     std::vector<AccountHistory::Invoice> invoices;
     QSqlQuery invoiceRows(db);
@@ -131,8 +134,22 @@ bool StatementRows(QSqlDatabase &db, const QString &lawnId, ReportRecordSet &set
         && openingRow.next())
         opened = StoredDate(openingRow.value(0));
 
-    const AccountHistory::Statement statement =
-        AccountHistory::Build(std::move(invoices), std::move(payments), pastDue, balance, opened);
+    out->statement = AccountHistory::Build(std::move(invoices), std::move(payments), pastDue, balance, opened);
+    return true;
+}
+
+// The statement of one account: its invoices and payments with the running balance, the
+// rows worked out by the ledger from the report's own connection. Every row carries the
+// account's name, address and current amounts, which the group's header and footer show.
+bool StatementRows(QSqlDatabase &db, const QString &lawnId, ReportRecordSet &set, QString *error)
+{
+    AccountOnRecord account;
+    if (!ReadAccountHistory(db, lawnId, &account, error))
+        return false;
+    const AccountHistory::Statement &statement = account.statement;
+    const QString &customer = account.customer;
+    const QString &address = account.address;
+    const QString &cityLine = account.cityLine;
     const QString note = AccountHistory::BroughtForwardNote(statement);
     set.columns = kStatementColumns;
     const auto amount = [](double value) { return value != 0 ? QVariant(value) : QVariant(); };
