@@ -82,10 +82,14 @@ QString StoreConnection::FailureText(const QSqlError &error, const QString &sql)
 
 QString StoreConnection::UnreachableText(const StoreLocation &where, const QString &reason)
 {
+    // libpq's reasons run over lines and end with their own stop; the sentence puts its own.
+    QString plain = reason.simplified();
+    while (plain.endsWith(QLatin1Char('.')) || plain.endsWith(QLatin1Char('?')))
+        plain.chop(1);
     if (where.IsServer())
         return QStringLiteral("The Turfwise server cannot be reached: %1. Check the network or ask whoever looks after "
                               "the server.")
-            .arg(reason);
+            .arg(plain);
     return QStringLiteral("The database could not be read: %1").arg(reason);
 }
 
