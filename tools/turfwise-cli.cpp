@@ -16,6 +16,7 @@
 #include "reports/ReportBuilder.h"
 #include "reports/ReportLayouts.h"
 #include "store/Database.h"
+#include "store/Dialect.h"
 #include "store/RecordStore.h"
 #include "store/Schema.h"
 #include "store/StoreConnection.h"
@@ -422,9 +423,14 @@ int checkExport(const Command &c)
 std::optional<int> refuseMissingRecord(ReportId id, const Command &c, const StoreLocation &where);
 
 // A server's database is brought up to this program's version before a command reads it,
-// as the program does when it starts (one computer at a time takes each step).
-std::optional<int> upgradeServer(const StoreLocation &where)
+// as the program does when it starts (one computer at a time takes each step). One of
+// this version is only read.
+std::optional<int> upgradeServer(StoreConnection &reading)
 {
+    const StoreLocation &where = reading.Where();
+    int version = 0;
+    if (Dialect::Of(where.engine()).ReadVersion(reading.Db(), &version).ok && version == Database::SchemaVersion)
+        return std::nullopt;
     StoreConnection connection(where, StoreConnection::Access::Write);
     if (!connection.IsOpen())
         return failure(connection.Problem());
@@ -1305,6 +1311,7 @@ int main(int argc, char *argv[])
     // lawn/turfwise.server names, read directly in one snapshot (the file left beside the
     // server's settings is never taken for it).
     const StoreLocation where = StoreLocation::ForInstallFolder(home);
+    std::optional<ReadSession> session;
     if (where.IsServer()) {
         if (name == QLatin1String("restore"))
             return failure(QStringLiteral("%1 keeps its records on %2, which other computers may be using; "
@@ -1314,7 +1321,11 @@ int main(int argc, char *argv[])
             return runBackups(home);
         if (!where.Problem().isEmpty())
             return failure(where.Problem());
-        if (const auto refused = upgradeServer(where))
+        // Every read of the command goes through this one connection.
+        session.emplace(where);
+        if (!session->Connection().IsOpen())
+            return failure(session->Connection().Problem());
+        if (const auto refused = upgradeServer(session->Connection()))
             return *refused;
     } else {
         const QString database = where.File();

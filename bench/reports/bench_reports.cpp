@@ -16,7 +16,8 @@
 //                                 an installation's file of N accounts (10,000) with an
 //                                 invoice each, and on the same records on the empty
 //                                 PostgreSQL database DIR/lawn/turfwise.server names, read
-//                                 directly: median seconds of three runs and server / file
+//                                 directly: median seconds of seven runs in turns, and
+//                                 server / file
 //                                 (bash bench/store/with-server.sh BUILD/bench/reports/bench_reports --cli)
 
 #include "reports/ReportBuilder.h"
@@ -276,28 +277,30 @@ int RunDay(int accounts)
     return 0;
 }
 
-// Median wall seconds of three runs of turfwise-cli on an installation folder.
-double CliSeconds(const QString &home, const QStringList &args)
+// One run of turfwise-cli on an installation folder: its wall seconds, -1 when it failed.
+double CliOnce(const QString &home, const QStringList &args)
 {
-    std::vector<double> runs;
-    for (int i = 0; i < 3; ++i) {
-        QProcess cli;
-        cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QElapsedTimer timer;
-        timer.start();
-        cli.start(QStringLiteral(TW_CLI), QStringList{QStringLiteral("--home"), home} + args);
-        if (!cli.waitForFinished(-1) || cli.exitCode() != 0) {
-            std::fprintf(stderr, "turfwise-cli %s failed on %s\n", qPrintable(args.join(QLatin1Char(' '))), qPrintable(home));
-            return -1;
-        }
-        runs.push_back(timer.nsecsElapsed() / 1e9);
+    QProcess cli;
+    cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    cli.start(QStringLiteral(TW_CLI), QStringList{QStringLiteral("--home"), home} + args);
+    if (!cli.waitForFinished(-1) || cli.exitCode() != 0) {
+        std::fprintf(stderr, "turfwise-cli %s failed on %s\n", qPrintable(args.join(QLatin1Char(' '))), qPrintable(home));
+        return -1;
     }
+    return timer.nsecsElapsed() / 1e9;
+}
+
+double Median(std::vector<double> runs)
+{
     std::sort(runs.begin(), runs.end());
-    return runs[1];
+    return runs[runs.size() / 2];
 }
 
 int RunCli(int accounts, const QString &serverHome)
 {
+    constexpr int kCliRuns = 7;
     QTemporaryDir fileHome;
     QTemporaryDir output;
     if (!Prepare(fileHome.path(), accounts))
@@ -346,10 +349,17 @@ int RunCli(int accounts, const QString &serverHome)
     std::printf("\n%-34s %10s %10s %9s\n", "turfwise-cli command", "file s", "server s", "server/file");
     double worst = 0;
     for (const auto &[name, args] : commands) {
-        const double onFile = CliSeconds(fileHome.path(), args);
-        const double onServer = CliSeconds(serverHome, args);
-        if (onFile < 0 || onServer < 0)
-            return 1;
+        // Taken in turns, so that a busy moment of a shared machine falls on both alike.
+        std::vector<double> file;
+        std::vector<double> server;
+        for (int run = 0; run < kCliRuns; ++run) {
+            file.push_back(CliOnce(fileHome.path(), args));
+            server.push_back(CliOnce(serverHome, args));
+            if (file.back() < 0 || server.back() < 0)
+                return 1;
+        }
+        const double onFile = Median(file);
+        const double onServer = Median(server);
         worst = qMax(worst, onServer / onFile);
         std::printf("%-34s %10.3f %10.3f %8.2f x\n", name, onFile, onServer, onServer / onFile);
     }

@@ -15,6 +15,8 @@ QString uniqueName()
     return QStringLiteral("turfwise-connection-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
+thread_local ReadSession *t_session = nullptr;
+
 QString engineText(const QSqlError &error)
 {
     const QString text = error.databaseText().trimmed();
@@ -29,6 +31,14 @@ StoreConnection::StoreConnection(const StoreLocation &where, Access access, bool
 {
     if (!where.Problem().isEmpty()) {
         m_problem = m_reason = where.Problem();
+        return;
+    }
+    if (access == Access::Read && t_session && t_session->m_connection->IsOpen()
+        && t_session->m_connection->m_where.engine() == where.engine()
+        && t_session->m_connection->m_where.Describe() == where.Describe()) {
+        m_db = t_session->m_connection->m_db;
+        m_name = t_session->m_connection->m_name;
+        m_borrowed = true;
         return;
     }
     if (!where.IsServer() && !mayCreate && !QFileInfo::exists(where.File())) {
@@ -56,6 +66,10 @@ StoreConnection::StoreConnection(const StoreLocation &where, Access access, bool
 
 StoreConnection::~StoreConnection()
 {
+    if (m_borrowed) {
+        m_db = QSqlDatabase();
+        return;
+    }
     if (m_db.isValid())
         m_db.close();
     m_db = QSqlDatabase();
@@ -91,6 +105,18 @@ QString StoreConnection::UnreachableText(const StoreLocation &where, const QStri
                               "the server.")
             .arg(plain);
     return QStringLiteral("The database could not be read: %1").arg(reason);
+}
+
+ReadSession::ReadSession(const StoreLocation &where)
+    : m_connection(std::make_unique<StoreConnection>(where, StoreConnection::Access::Read))
+    , m_outer(t_session)
+{
+    t_session = this;
+}
+
+ReadSession::~ReadSession()
+{
+    t_session = m_outer;
 }
 
 ReadSnapshot::ReadSnapshot(QSqlDatabase &db)

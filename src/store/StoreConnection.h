@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QString>
 
+#include <memory>
+
 // Where a connection to the store comes from, for every reader and writer beside
 // RecordStore (reports, exports, checks, backups, copies, the command line): the
 // installation's StoreLocation, given explicitly, opened through its engine's Dialect,
@@ -56,6 +58,27 @@ private:
     QSqlDatabase m_db;
     QString m_problem;
     QString m_reason;
+    bool m_borrowed = false;   // a ReadSession's connection, left open when this goes
+};
+
+// While one lives, the connections opened on this thread to read the same store share its
+// connection instead of each opening one of their own: the command line reads a server
+// through one, as each new connection costs the server a process and a round of messages.
+// Their snapshots follow one another on it.
+class ReadSession
+{
+public:
+    explicit ReadSession(const StoreLocation &where);
+    ~ReadSession();
+    ReadSession(const ReadSession &) = delete;
+    ReadSession &operator=(const ReadSession &) = delete;
+
+    StoreConnection &Connection() { return *m_connection; }
+
+private:
+    std::unique_ptr<StoreConnection> m_connection;
+    ReadSession *m_outer = nullptr;
+    friend class StoreConnection;
 };
 
 // One read transaction on a connection: every query run on it while the scope lives
