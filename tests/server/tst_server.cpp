@@ -7,6 +7,7 @@
 #include "store/RecordStore.h"
 #include "store/Dialect.h"
 #include "exchange/StoreCheck.h"
+#include "store/StoreConnection.h"
 #include "store/StoreCopy.h"
 
 #include <QDir>
@@ -247,6 +248,8 @@ private slots:
     void aPaymentBetweenTheStatementsQueriesIsNotSeen_data();
     void aPaymentBetweenTheStatementsQueriesIsNotSeen();
     void theCommandLineReadsTheServerDirectly();
+    void aConnectionThatReadsCannotWrite_data();
+    void aConnectionThatReadsCannotWrite();
     void aStoreOutlivesARestartedServer();
     void sessionsAreNamed();
     void rightsAreNamed();
@@ -857,6 +860,64 @@ void TestServer_::theCommandLineReadsTheServerDirectly()
     QStringList left = QDir(temporary.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
     left.removeIf([](const QString &name) { return name.startsWith(QLatin1String("runtime-")); });
     QCOMPARE(left, QStringList());
+}
+
+void TestServer_::aConnectionThatReadsCannotWrite_data()
+{
+    BothEngines();
+}
+
+void TestServer_::aConnectionThatReadsCannotWrite()
+{
+    // A reader's connection refuses a write on either engine; inside a ReadSession the
+    // readers share the session's one connection, and each still reads in its own snapshot.
+    QFETCH(bool, onServer);
+    TestServer::Database server;
+    FileStore file;
+    if (onServer) {
+        REQUIRE_TEST_SERVER(server);
+        QVERIFY(server.WriteInto(file.dir.path()));
+    }
+    const StoreLocation where = StoreLocation::ForInstallFolder(file.dir.path());
+    {
+        std::unique_ptr<RecordStore> store = RecordStore::Open(where);
+        QVERIFY(store && store->AddCustomer(Account("C-1", "Alpha"), 40, kDay));
+    }
+    const auto customers = [](StoreConnection &c) {
+        QSqlQuery q(c.Db());
+        return q.exec(QStringLiteral("SELECT count(*) FROM tblMain")) && q.next() ? q.value(0).toInt() : -1;
+    };
+    {
+        StoreConnection reader(where, StoreConnection::Access::Read);
+        QVERIFY2(reader.IsOpen(), qPrintable(reader.Problem()));
+        QSqlQuery q(reader.Db());
+        QVERIFY(!q.exec(QStringLiteral("DELETE FROM tblMain")));
+        QCOMPARE(customers(reader), 1);
+    }
+    ReadSession session(where);
+    QVERIFY(session.Connection().IsOpen());
+    QString first;
+    {
+        StoreConnection a(where, StoreConnection::Access::Read);
+        first = a.Name();
+        QCOMPARE(first, session.Connection().Name());
+        ReadSnapshot snapshot(a.Db());
+        QVERIFY(snapshot.IsOpen());
+        QCOMPARE(customers(a), 1);
+    }
+    {
+        // A writer elsewhere, then the next reader of the session sees it.
+        std::unique_ptr<RecordStore> store = RecordStore::Open(where);
+        QVERIFY(store && store->AddCustomer(Account("C-2", "Beta"), 40, kDay));
+    }
+    StoreConnection b(where, StoreConnection::Access::Read);
+    QCOMPARE(b.Name(), first);
+    QVERIFY(b.IsOpen());
+    ReadSnapshot snapshot(b.Db());
+    QCOMPARE(customers(b), 2);
+    // A writer's connection is always its own.
+    StoreConnection writer(where, StoreConnection::Access::Write);
+    QVERIFY(writer.Name() != first);
 }
 
 void TestServer_::aStoreOutlivesARestartedServer()
