@@ -17,7 +17,10 @@
 #include "reports/ReportBuilder.h"
 #include "reports/ReportLayouts.h"
 #include "store/Database.h"
+#include "store/Dialect.h"
 #include "store/RecordStore.h"
+#include "store/Schema.h"
+#include "store/StoreConnection.h"
 #include "store/StoreCopy.h"
 
 #include <QCoreApplication>
@@ -30,7 +33,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <csignal>
@@ -102,8 +104,9 @@ const char *const kUsage =
     "  migrate --to-file FILE\n"
     "      copies the server database named by lawn/turfwise.server into a new file\n"
     "      (migrate takes the installation folder from --home, else the current folder;\n"
-    "      on a server installation export, report, history, check and backup read a\n"
-    "      copy of the server's records made as they start, and restore is refused)\n"
+    "      on a server installation export, report, history and check read the server\n"
+    "      directly, each in one snapshot of it; backup copies its records into\n"
+    "      DataBackup; restore is refused)\n"
     "\n"
     "Options:\n"
     "  --home DIR   the data folder (default: $TURFWISE_HOME, else the folder this\n"
@@ -484,32 +487,53 @@ int checkExport(const Command &c)
     return Done;
 }
 
-std::optional<int> refuseMissingRecord(ReportId id, const Command &c, const QString &database);
+std::optional<int> refuseMissingRecord(ReportId id, const Command &c, const StoreLocation &where);
+
+// A server's database is brought up to this program's version before a command reads it,
+// as the program does when it starts (one computer at a time takes each step). One of
+// this version is only read.
+std::optional<int> upgradeServer(StoreConnection &reading)
+{
+    const StoreLocation &where = reading.Where();
+    int version = 0;
+    if (Dialect::Of(where.engine()).ReadVersion(reading.Db(), &version).ok && version == Database::SchemaVersion)
+        return std::nullopt;
+    StoreConnection connection(where, StoreConnection::Access::Write);
+    if (!connection.IsOpen())
+        return failure(connection.Problem());
+    const Schema::Outcome r = Schema::Upgrade(connection.Db(), false);
+    if (!r.ok) {
+        const QString rights = Schema::RightsText(r.code, r.description, where.Server().user);
+        return failure(!rights.isEmpty()        ? rights
+                       : !connection.Answers() ? StoreConnection::UnreachableText(where, r.description)
+                                               : r.description);
+    }
+    return std::nullopt;
+}
 
 // The payment history gained a column in a later version (the day a payment was voided):
 // a file from an older version is brought up to date before what reads it runs, as the
-// program does when it opens the file.
-std::optional<int> upgradeForPayments(bool readsPayments, const QString &database)
+// program does when it opens the file. (A server's is brought up to date before any
+// command reads it.)
+std::optional<int> upgradeForPayments(bool readsPayments, const StoreLocation &where)
 {
     QString error;
-    if (readsPayments && !Database::Migrate(database, &error))
+    if (readsPayments && !where.IsServer() && !Database::Migrate(where.File(), &error))
         return failure(error);
     return std::nullopt;
 }
 
-int runExport(const Command &c, const QString &database, const QString &home)
+int runExport(const Command &c, const StoreLocation &where)
 {
     QString error;
     int rows = 0;
     if (const Reports::ReportSetup *report = reportToExport(c)) {
-        if (const auto refused = refuseMissingRecord(report->id, c, database))
+        if (const auto refused = refuseMissingRecord(report->id, c, where))
             return *refused;
-        if (const auto refused = upgradeForPayments(readsPayments(report->id), database))
+        if (const auto refused = upgradeForPayments(readsPayments(report->id), where))
             return *refused;
         const QString csv = absolute(c.csv);
-        // The reports read lawn/turfwise.twd from the current folder, as the program does.
-        if (!QDir::setCurrent(home))
-            return failure(QStringLiteral("cannot enter the installation folder %1").arg(QDir::toNativeSeparators(home)));
+        Reports::SetReportStore(where);
         if (!Reports::ExportCsv(report->id, parameterOf(*report, c), csv, &error, &rows))
             return failure(error.isEmpty() ? QStringLiteral("the report could not be exported") : error);
         toldOf(csv) << "Exported " << rows << (rows == 1 ? " row" : " rows") << " of the " << report->shortName
@@ -517,9 +541,9 @@ int runExport(const Command &c, const QString &database, const QString &home)
         return Done;
     }
     const auto kind = Exchange::RecordKindNamed(c.positional.first());
-    if (const auto refused = upgradeForPayments(*kind == Exchange::RecordKind::Payments, database))
+    if (const auto refused = upgradeForPayments(*kind == Exchange::RecordKind::Payments, where))
         return *refused;
-    if (!Exchange::ExportRecords(database, *kind, c.csv, &error, &rows))
+    if (!Exchange::ExportRecords(where, *kind, c.csv, &error, &rows))
         return failure(error);
     toldOf(c.csv) << "Exported " << rows << ' ' << c.positional.first() << " to " << shownOutput(absolute(c.csv))
                   << '\n';
@@ -561,11 +585,11 @@ int checkReport(const Command &c)
 }
 
 // A record that is not there is refused rather than written as an empty report.
-std::optional<int> refuseMissingRecord(ReportId id, const Command &c, const QString &database)
+std::optional<int> refuseMissingRecord(ReportId id, const Command &c, const StoreLocation &where)
 {
     if (const auto record = recordOf(id)) {
         QString error;
-        if (!Exchange::RecordExists(database, QLatin1String(record->table), QLatin1String(record->key), c.id, &error))
+        if (!Exchange::RecordExists(where, QLatin1String(record->table), QLatin1String(record->key), c.id, &error))
             return failure(error.isEmpty() ? QStringLiteral("there is no %1 %2").arg(QLatin1String(record->what), c.id)
                                            : error);
     }
@@ -573,27 +597,25 @@ std::optional<int> refuseMissingRecord(ReportId id, const Command &c, const QStr
 }
 
 
-int runReport(const Command &c, const QString &database, const QString &home)
+int runReport(const Command &c, const StoreLocation &where)
 {
     const Reports::ReportSetup *setup = namedReport(c, c.positional.first());
-    if (const auto refused = refuseMissingRecord(setup->id, c, database))
+    if (const auto refused = refuseMissingRecord(setup->id, c, where))
         return *refused;
-    if (const auto refused = upgradeForPayments(readsPayments(setup->id), database))
+    if (const auto refused = upgradeForPayments(readsPayments(setup->id), where))
         return *refused;
 
     const QString pdf = absolute(c.pdf);
     Reports::Environment environment;
-    const QString business = Exchange::BusinessName(database);
+    const QString business = Exchange::BusinessName(where);
     environment.title = [business] { return business; };
     environment.printerError = [](const QString &text, const QString &) { err() << "turfwise-cli: " << text << '\n'; };
     environment.today = [] { return QDate::currentDate(); };
     environment.choosePrinter = [](QPrinter &, QWidget *) { return false; };
     environment.choosePdfFile = [](QWidget *, const QString &) { return QString(); };
     Reports::SetEnvironment(environment);
+    Reports::SetReportStore(where);
 
-    // The reports read lawn/turfwise.twd from the current folder, as the program does.
-    if (!QDir::setCurrent(home))
-        return failure(QStringLiteral("cannot enter the installation folder %1").arg(QDir::toNativeSeparators(home)));
     QString error;
     const bool written = Reports::ExportPdf(setup->id, parameterOf(*setup, c), pdf, &error);
     Reports::ReleaseAll();
@@ -624,9 +646,10 @@ QString backupFolder(const QString &home)
 }
 
 // The start-up backup's copy: turfwise.twd in DataBackup, checked, and a dated copy of it.
-int runBackup(const QString &database, const QString &home)
+// A server's records are copied into it as they stand at one moment.
+int runBackup(const StoreLocation &where, const QString &home)
 {
-    const Backups::Check health = Backups::QuickCheck(database);
+    const Backups::Check health = Backups::QuickCheck(where);
     if (health.health == Backups::Health::InUse)
         return failure(QStringLiteral("the database is in use: nothing was copied (%1)").arg(health.problem));
     if (health.health == Backups::Health::Damaged)
@@ -638,7 +661,7 @@ int runBackup(const QString &database, const QString &home)
     Backups::RemoveLeftovers(folder);
     const QString copy = QDir(folder).filePath(QStringLiteral("turfwise.twd"));
     QString problem;
-    switch (Backups::CopyDatabase(database, copy, &problem)) {
+    switch (Backups::CopyDatabase(where, copy, &problem)) {
     case Backups::Copy::Copied:
         break;
     case Backups::Copy::InUse:
@@ -716,29 +739,30 @@ QString amountOrBlank(double value)
     return value != 0 ? plainAmount(value) : QString();
 }
 
-// The account's history, worked out by the same rule as the window's and the statement's.
-int runHistory(const Command &c, const QString &database)
+// The account's history, worked out by the same rule as the window's and the statement's,
+// read in one snapshot of the store.
+int runHistory(const Command &c, const StoreLocation &where)
 {
     const QString lawnId = c.positional.first();
-    RecordStore::OpenError openError;
-    const auto store = RecordStore::Open(database, &openError);
-    if (!store)
-        return failure(openError.description);
-    RecordSet pastDue = store->GetPastDue(lawnId);
-    RecordSet balance = store->GetAccountBalance(lawnId);
-    if (!pastDue.IsOpen() || !balance.IsOpen())
-        return failure(store->LastError());
-    if (pastDue.IsEOF())
-        return failure(QStringLiteral("there is no customer account %1").arg(lawnId));
-    const RecordSet invoices = store->ListInvoicesOf(lawnId);
-    const RecordSet payments = store->ListPayments(lawnId);
-    if (!invoices.IsOpen() || !payments.IsOpen())
-        return failure(store->LastError());
-    RecordSet opening = store->GetOpening(lawnId);
-    const QDate opened = opening.IsOpen() && !opening.IsEOF() ? opening.Field(QStringLiteral("OpeningDate")).toDate() : QDate();
-    const AccountHistory::Statement statement = AccountHistory::FromRecords(
-        invoices, payments, pastDue.Field(QStringLiteral("PastDueAmount")).toDouble(),
-        balance.Field(QStringLiteral("AcctBalance")).toDouble(), opened);
+    if (const auto refused = upgradeForPayments(true, where))
+        return *refused;
+    StoreConnection connection(where, StoreConnection::Access::Read);
+    if (!connection.IsOpen())
+        return failure(connection.Problem());
+    Reports::AccountOnRecord account;
+    QString error;
+    bool found = false;
+    {
+        ReadSnapshot snapshot(connection.Db());
+        if (!snapshot.IsOpen())
+            return failure(connection.FailureText(snapshot.Error()));
+        if (!Reports::ReadAccountHistory(connection.Db(), lawnId, &account, &error, &found)) {
+            if (!found && connection.Answers())
+                return failure(QStringLiteral("there is no customer account %1").arg(lawnId));
+            return failure(where.IsServer() && !connection.Answers() ? StoreConnection::UnreachableText(where, error) : error);
+        }
+    }
+    const AccountHistory::Statement &statement = account.statement;
 
     if (!c.csv.isEmpty()) {
         Exchange::CsvSheet sheet;
@@ -782,12 +806,12 @@ int checkCheck(const Command &c)
     return Done;
 }
 
-// shownAs names the database in what is said: the file, or the server a copy was read from.
-int runCheck(const QString &database, const QString &shownAs)
+int runCheck(const StoreLocation &where)
 {
+    const QString shownAs = where.IsServer() ? where.Describe() : QDir::toNativeSeparators(where.File());
     QString error;
     bool undone = false;
-    const auto problems = Exchange::CheckStore(database, &error, &undone);
+    const auto problems = Exchange::CheckStore(where, &error, &undone);
     if (!problems)
         return failure(error);
     if (undone)
@@ -1350,14 +1374,12 @@ int main(int argc, char *argv[])
     if (name == QLatin1String("pay"))
         return runPay(*command, home);
 
-    // The commands below read a database file. An installation on a server is read through
-    // a copy of its records made a moment before (as its start-up backup is), in a folder
-    // of its own; the file left beside the server's settings is never taken for them.
-    QString database = StoreLocation::FileIn(home);
-    QString readFrom = home;
-    QString shownAs = QDir::toNativeSeparators(database);
-    std::optional<QTemporaryDir> snapshot;
-    if (const StoreLocation where = StoreLocation::ForInstallFolder(home); where.IsServer()) {
+    // The commands below read the installation's store: its file, or the server its
+    // lawn/turfwise.server names, read directly in one snapshot (the file left beside the
+    // server's settings is never taken for it).
+    const StoreLocation where = StoreLocation::ForInstallFolder(home);
+    std::optional<ReadSession> session;
+    if (where.IsServer()) {
         if (name == QLatin1String("restore"))
             return failure(QStringLiteral("%1 keeps its records on %2, which other computers may be using; "
                                           "restore works on a database file only (see the help page)")
@@ -1366,38 +1388,37 @@ int main(int argc, char *argv[])
             return runBackups(home);
         if (!where.Problem().isEmpty())
             return failure(where.Problem());
-        shownAs = where.Describe();
-        snapshot.emplace();
-        if (!snapshot->isValid() || !QDir(snapshot->path()).mkpath(QStringLiteral("lawn")))
-            return failure(QStringLiteral("cannot make a temporary folder for a copy of the records"));
-        readFrom = snapshot->path();
-        database = StoreLocation::FileIn(readFrom);
-        QString error;
-        if (!StoreCopy::Copy(where, StoreLocation::OfFile(database), &error))
-            return failure(QStringLiteral("the records on %1 could not be read: %2").arg(where.Describe(), error));
-    }
-    if (!QFileInfo(database).isFile())
-        return missingDatabase(home);
-    if (const QString denied = Database::AccessProblem(database); !denied.isEmpty())
-        return failure(denied);
-    // The reading commands open the file read-only, which cannot undo a write cut short
-    // (the journal of a killed program): it is undone first. check does it and says so.
-    if (name != QLatin1String("check")) {
-        bool undone = false;
-        Database::UndoInterruptedWrite(database, &undone);
+        // Every read of the command goes through this one connection.
+        session.emplace(where);
+        if (!session->Connection().IsOpen())
+            return failure(session->Connection().Problem());
+        if (const auto refused = upgradeServer(session->Connection()))
+            return *refused;
+    } else {
+        const QString database = where.File();
+        if (!QFileInfo(database).isFile())
+            return missingDatabase(home);
+        if (const QString denied = Database::AccessProblem(database); !denied.isEmpty())
+            return failure(denied);
+        // A connection that only reads cannot undo a write cut short (the journal of a
+        // killed program) until it has read: it is undone first. check does it and says so.
+        if (name != QLatin1String("check")) {
+            bool undone = false;
+            Database::UndoInterruptedWrite(database, &undone);
+        }
     }
 
     if (name == QLatin1String("export"))
-        return runExport(*command, database, readFrom);
+        return runExport(*command, where);
     if (name == QLatin1String("backup"))
-        return runBackup(database, home);
+        return runBackup(where, home);
     if (name == QLatin1String("backups"))
         return runBackups(home);
     if (name == QLatin1String("restore"))
-        return runRestore(*command, database, home);
+        return runRestore(*command, where.File(), home);
     if (name == QLatin1String("report"))
-        return runReport(*command, database, readFrom);
+        return runReport(*command, where);
     if (name == QLatin1String("history"))
-        return runHistory(*command, database);
-    return runCheck(database, shownAs);
+        return runHistory(*command, where);
+    return runCheck(where);
 }

@@ -144,7 +144,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot prepare the database: %s\n", qPrintable(error));
         return 1;
     }
-    QDir::setCurrent(folder.path());
+    Reports::SetReportStore(StoreLocation::OfFile(database));
     Reports::Environment environment;
     environment.title = [] { return QStringLiteral("Greenway Lawn Care"); };
     Reports::SetEnvironment(environment);

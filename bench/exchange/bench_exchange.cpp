@@ -202,9 +202,9 @@ void Run(int count)
     const double sqliteWrites = Seconds([&] { Sqlite3({anchor}, writes); });
 
     const double pdf = count > 10000 ? -1 : Seconds([&] {
-        QDir::setCurrent(dir.path());
-        QDir().mkpath(QStringLiteral("lawn"));
+        QDir(dir.path()).mkpath(QStringLiteral("lawn"));
         QFile::copy(source, dir.filePath(QStringLiteral("lawn/turfwise.twd")));
+        Reports::SetReportStore(StoreLocation::OfFile(dir.filePath(QStringLiteral("lawn/turfwise.twd"))));
         if (!Reports::ExportPdf(ReportId::Accounts, QString(), dir.filePath(QStringLiteral("accounts.pdf")), &error))
             Die(error);
     });

@@ -11,6 +11,14 @@
 //   bench_reports --day [N]       the work for a day over the 30 days of June 2026 for N
 //                                 accounts (10,000), beside the account list (three runs)
 //                                 in the same process: processor milliseconds per page
+//   bench_reports --cli [N] --server DIR
+//                                 turfwise-cli's exports, reports, history and check on
+//                                 an installation's file of N accounts (10,000) with an
+//                                 invoice each, and on the same records on the empty
+//                                 PostgreSQL database DIR/lawn/turfwise.server names, read
+//                                 directly: median seconds of seven runs in turns, and
+//                                 server / file
+//                                 (bash bench/store/with-server.sh BUILD/bench/reports/bench_reports --cli)
 
 #include "reports/ReportBuilder.h"
 #include "reports/ReportFormat.h"
@@ -18,6 +26,8 @@
 #include "reports/ReportPainter.h"
 #include "reports/Reports.h"
 #include "store/Database.h"
+#include "store/StoreCopy.h"
+#include "store/StoreLocation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,8 +40,10 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -103,8 +115,7 @@ long PeakKiB()
     return 0;
 }
 
-// A database of the given size in folder/lawn, made the current directory as the
-// reports expect.
+// A database of the given size in folder/lawn, the store the reports read.
 bool Prepare(const QString &folder, int accounts)
 {
     QDir().mkpath(QDir(folder).filePath(QStringLiteral("lawn")));
@@ -115,7 +126,7 @@ bool Prepare(const QString &folder, int accounts)
         std::fprintf(stderr, "cannot prepare the database: %s\n", qPrintable(error));
         return false;
     }
-    QDir::setCurrent(folder);
+    Reports::SetReportStore(StoreLocation::OfFile(database));
     return true;
 }
 
@@ -266,6 +277,96 @@ int RunDay(int accounts)
     return 0;
 }
 
+// One run of turfwise-cli on an installation folder: its wall seconds, -1 when it failed.
+double CliOnce(const QString &home, const QStringList &args)
+{
+    QProcess cli;
+    cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    cli.start(QStringLiteral(TW_CLI), QStringList{QStringLiteral("--home"), home} + args);
+    if (!cli.waitForFinished(-1) || cli.exitCode() != 0) {
+        std::fprintf(stderr, "turfwise-cli %s failed on %s\n", qPrintable(args.join(QLatin1Char(' '))), qPrintable(home));
+        return -1;
+    }
+    return timer.nsecsElapsed() / 1e9;
+}
+
+double Median(std::vector<double> runs)
+{
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+int RunCli(int accounts, const QString &serverHome)
+{
+    constexpr int kCliRuns = 7;
+    QTemporaryDir fileHome;
+    QTemporaryDir output;
+    if (!Prepare(fileHome.path(), accounts))
+        return 1;
+    const QString database = StoreLocation::FileIn(fileHome.path());
+    {
+        // One invoice per account, so that the aging and the statements have rows to read.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("benchInvoices"));
+        db.setDatabaseName(database);
+        QSqlQuery q(db);
+        if (!db.open()
+            || !q.exec(QStringLiteral("INSERT INTO tblInvoice (InvoiceID, LawnID, Company, Address, City, State, Zip, "
+                                      "CurrentCharge, PastDueAmount, InvoiceAmount, InvoiceDate) "
+                                      "SELECT 'I-' || substr(LawnID, 3), LawnID, Company, Address, City, State, Zip, "
+                                      "Fee, 0, Fee, '2026-06-01' FROM tblMain"))) {
+            std::fprintf(stderr, "cannot add the invoices: %s\n", qPrintable(q.lastError().text()));
+            return 1;
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("benchInvoices"));
+    const StoreLocation server = StoreLocation::ForInstallFolder(serverHome);
+    if (!server.IsServer()) {
+        std::fprintf(stderr, "%s names no server\n", qPrintable(serverHome));
+        return 1;
+    }
+    QString error;
+    QElapsedTimer copy;
+    copy.start();
+    if (!StoreCopy::Copy(StoreLocation::OfFile(database), server, &error)) {
+        std::fprintf(stderr, "cannot copy to the server: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("%d accounts with an invoice each; copied to %s in %.1f s\n", accounts, qPrintable(server.Describe()),
+                copy.nsecsElapsed() / 1e9);
+    const auto out = [&](const QString &name) { return QDir(output.path()).filePath(name); };
+    const QList<std::pair<const char *, QStringList>> commands = {
+        {"export customers", {"export", "customers", "--csv", out("customers.csv")}},
+        {"export invoices", {"export", "invoices", "--csv", out("invoices.csv")}},
+        {"export accounts (report rows)", {"export", "accounts", "--csv", out("accounts.csv")}},
+        {"export aging (report rows)", {"export", "aging", "--csv", out("aging.csv")}},
+        {"report accounts --pdf", {"report", "accounts", "--pdf", out("accounts.pdf")}},
+        {"report statement --id C-7 --pdf", {"report", "statement", "--id", "C-7", "--pdf", out("statement.pdf")}},
+        {"history C-7", {"history", "C-7"}},
+        {"check", {"check"}},
+    };
+    std::printf("\n%-34s %10s %10s %9s\n", "turfwise-cli command", "file s", "server s", "server/file");
+    double worst = 0;
+    for (const auto &[name, args] : commands) {
+        // Taken in turns, so that a busy moment of a shared machine falls on both alike.
+        std::vector<double> file;
+        std::vector<double> server;
+        for (int run = 0; run < kCliRuns; ++run) {
+            file.push_back(CliOnce(fileHome.path(), args));
+            server.push_back(CliOnce(serverHome, args));
+            if (file.back() < 0 || server.back() < 0)
+                return 1;
+        }
+        const double onFile = Median(file);
+        const double onServer = Median(server);
+        worst = qMax(worst, onServer / onFile);
+        std::printf("%-34s %10.3f %10.3f %8.2f x\n", name, onFile, onServer, onServer / onFile);
+    }
+    std::printf("\nGoal server within 1.5 x the file: %s (worst %.2f x)\n", worst <= 1.5 ? "met" : "NOT met", worst);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -281,6 +382,13 @@ int main(int argc, char *argv[])
         return RunOne(args.value(2).toInt(), args.value(1));
     if (args.value(0) == QLatin1String("--day"))
         return RunDay(args.size() > 1 ? args.value(1).toInt() : 10000);
+    if (args.value(0) == QLatin1String("--cli")) {
+        const int server = int(args.indexOf(QStringLiteral("--server")));
+        if (server < 0)
+            return std::fprintf(stderr, "--cli needs --server DIR\n"), 2;
+        const int accounts = server > 1 ? args.value(1).toInt() : 10000;
+        return RunCli(accounts, QDir(args.value(server + 1)).absolutePath());
+    }
     if (args.value(0) == QLatin1String("--csv"))
         return WriteCsv(QFileInfo(args.value(1)).absoluteFilePath(), args.value(2).toInt());
 

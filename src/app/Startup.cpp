@@ -54,10 +54,6 @@ bool Startup::LayOutDataFolder()
 bool Startup::DatabaseExists()
 {
     ScreenPointer::SetHourglass();
-    const QString folder = modGlobal::InstallFolder();
-    // Reports open the database by a path relative to the current directory.
-    if (QDir::current() != QDir(folder))
-        QDir::setCurrent(folder);
     // A server's database is there once the store reached it (else start-up took the
     // error path already).
     const StoreLocation where = Backup::DatabaseLocation();

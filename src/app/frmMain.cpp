@@ -23,6 +23,7 @@
 #include "app/frmRestore.h"
 #include "app/conventions/AppIdentity.h"
 #include "app/conventions/Clock.h"
+#include "app/conventions/ErrorLog.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/TaskWindows.h"
 #include "app/conventions/modGlobal.h"
@@ -382,14 +383,24 @@ void frmMain::OpenTask(MenuCommand command, QWidget *(*factory)())
     m_mdi->Cascade();
 }
 
+namespace {
+
+// A report that could not read the store is logged under the number of a store failure.
+constexpr int kReportFailureNumber = 3146;
+
+} // namespace
+
 void frmMain::OpenReport(ReportId id)
 {
     QString error;
     setCursor(Qt::WaitCursor);
     const bool opened = Reports::OpenReport(id, QString(), &error);
     unsetCursor();
-    if (!opened)
+    if (!opened) {
+        // Logged as a failed read of the store is, for whoever looks after the server.
+        ErrorLog::Append(ErrorLog::LogFile(), Clock::Now(), kReportFailureNumber, objectName(), error);
         ShowMessage(this, error, MsgIcon::Critical);
+    }
 }
 
 void frmMain::ShowHelp()

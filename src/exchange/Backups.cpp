@@ -7,7 +7,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
-#include <QUuid>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "store/FileLock.h"
 #include "store/KillPoint.h"
 #include "store/Schema.h"
+#include "store/StoreConnection.h"
 #include "store/StoreCopy.h"
 
 namespace Backups {
@@ -54,19 +54,12 @@ bool IsInUse(int number)
     return primary == SqliteBusy || primary == SqliteLocked;
 }
 
-// A connection of its own under a unique name, removed again when the work is done.
+// A connection of its own, removed again when the work is done.
 template<typename Work>
-auto WithConnection(const QString &file, Work work)
+auto WithConnection(const QString &file, StoreConnection::Access access, Work work)
 {
-    const QString name = QStringLiteral("turfwise-backup-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    decltype(work(std::declval<QSqlDatabase &>())) result;
-    {
-        QSqlDatabase db = Schema::Connect(file, name);
-        result = work(db);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return result;
+    StoreConnection connection(StoreLocation::OfFile(file), access);
+    return work(connection.Db());
 }
 
 bool RenameOver(const QString &from, const QString &to, QString *problem)
@@ -171,7 +164,7 @@ Check QuickCheck(const QString &databaseFile)
 {
     if (!QFileInfo(databaseFile).isFile())
         return {Health::Damaged, SqliteCantOpen, QStringLiteral("no database file")};
-    return WithConnection(databaseFile, [](QSqlDatabase &db) {
+    return WithConnection(databaseFile, StoreConnection::Access::Read, [](QSqlDatabase &db) {
         if (!db.isOpen()) {
             const int number = EngineNumber(db.lastError());
             return Check{IsInUse(number) ? Health::InUse : Health::Damaged, number ? number : SqliteCantOpen,
@@ -263,7 +256,8 @@ Copy CopyDatabase(const QString &databaseFile, const QString &targetFile, QStrin
 
     // VACUUM INTO reads the database inside one read transaction: a writer of another
     // copy waits for it (or it for the writer), so the copy is one committed state.
-    const int number = WithConnection(databaseFile, [&](QSqlDatabase &db) {
+    // VACUUM INTO writes the copy, so the connection is one that may write.
+    const int number = WithConnection(databaseFile, StoreConnection::Access::Write, [&](QSqlDatabase &db) {
         if (!db.isOpen()) {
             found = EngineText(db.lastError());
             return EngineNumber(db.lastError());
@@ -363,7 +357,7 @@ Entry Examine(const QString &file, const QString &shownName)
         const bool corrupt = (EngineNumber(error) & 0xff) == SqliteCorrupt;
         return (corrupt ? damaged : notTurfwise + QStringLiteral(": ")) + EngineText(error) + QLatin1Char('.');
     };
-    WithConnection(file, [&](QSqlDatabase &db) {
+    WithConnection(file, StoreConnection::Access::Read, [&](QSqlDatabase &db) {
         if (!db.isOpen()) {
             entry.problem = unreadable(db.lastError());
             return 0;

@@ -1,14 +1,13 @@
 #include "exchange/RecordExport.h"
 
 #include "store/Schema.h"
+#include "store/StoreConnection.h"
 
-#include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUrl>
 
 #include <array>
 #include <functional>
@@ -58,16 +57,24 @@ struct KindInfo {
     const char *name;
     const char *table;
     std::span<const RecordColumn> columns;
-    const char *order;   // the identifier's number, then the identifier
+    const char *key;     // ordered by its number, then by itself
+    int prefix;          // the identifier's prefix ("C-"); -1: the key is a number
 };
 
 const std::array<KindInfo, 5> kKinds = {{
-    {"customers", "tblMain", kCustomers, "CAST(substr(LawnID, 3) AS INTEGER), LawnID"},
-    {"employees", "tblEmployees", kEmployees, "CAST(substr(EmpID, 3) AS INTEGER), EmpID"},
-    {"equipment", "tblEquip", kEquipment, "CAST(substr(EquipID, 4) AS INTEGER), EquipID"},
-    {"invoices", "tblInvoice", kInvoices, "CAST(substr(InvoiceID, 3) AS INTEGER), InvoiceID"},
-    {"payments", "twPayments", kPayments, "PaymentID"},
+    {"customers", "tblMain", kCustomers, "LawnID", 2},
+    {"employees", "tblEmployees", kEmployees, "EmpID", 2},
+    {"equipment", "tblEquip", kEquipment, "EquipID", 3},
+    {"invoices", "tblInvoice", kInvoices, "InvoiceID", 2},
+    {"payments", "twPayments", kPayments, "PaymentID", -1},
 }};
+
+// The export's order in the engine's words.
+QString orderOf(const KindInfo &info, const Dialect &dialect)
+{
+    const QString key = QLatin1String(info.key);
+    return info.prefix < 0 ? key : QStringLiteral("%1, %2").arg(dialect.IdentifierNumber(key, info.prefix), key);
+}
 
 const KindInfo &infoOf(RecordKind kind)
 {
@@ -103,37 +110,6 @@ CsvCell cellOf(const QVariant &value, Schema::Kind kind)
     }
     return CsvCell::Text(text);
 }
-
-// A read-only connection that is removed when it goes.
-class ReadOnlyConnection
-{
-public:
-    explicit ReadOnlyConnection(const QString &file)
-    {
-        static QAtomicInt counter;
-        m_name = QStringLiteral("twexchange-%1").arg(counter.fetchAndAddRelaxed(1));
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        QUrl url = QUrl::fromLocalFile(file);
-        url.setQuery(QStringLiteral("mode=ro"));
-        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        db.open();
-    }
-    ~ReadOnlyConnection()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    ReadOnlyConnection(const ReadOnlyConnection &) = delete;
-    ReadOnlyConnection &operator=(const ReadOnlyConnection &) = delete;
-    QSqlDatabase Database() const { return QSqlDatabase::database(m_name, false); }
-
-private:
-    QString m_name;
-};
 
 } // namespace
 
@@ -181,11 +157,12 @@ namespace {
 
 // Every record of the kind handed to `row` as it is read, in the export's order, from a
 // read-only connection of its own: nothing is held longer than one row.
-bool eachRecord(const QString &databaseFile, RecordKind kind, const std::function<bool(const CsvRow &)> &row,
+bool eachRecord(const StoreLocation &where, RecordKind kind, const std::function<bool(const CsvRow &)> &row,
                 QString *error)
 {
-    const QString path = QDir::toNativeSeparators(QFileInfo(databaseFile).absoluteFilePath());
-    if (!QFileInfo(databaseFile).isFile()) {
+    const QString path = where.IsServer() ? where.Describe()
+                                          : QDir::toNativeSeparators(QFileInfo(where.File()).absoluteFilePath());
+    if (!where.IsServer() && !QFileInfo(where.File()).isFile()) {
         if (error)
             *error = QStringLiteral("The database %1 does not exist.").arg(path);
         return false;
@@ -199,22 +176,24 @@ bool eachRecord(const QString &databaseFile, RecordKind kind, const std::functio
                                                              : Schema::KindOf(QString::fromLatin1(c.column)));
     }
 
-    ReadOnlyConnection connection(databaseFile);
-    QSqlDatabase db = connection.Database();
-    // Table, columns and order are the program's own constants.
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    const auto failed = [&](const QSqlError &e) {
+    StoreConnection connection(where, StoreConnection::Access::Read);
+    const auto failed = [&](const QString &why) {
         if (error)
-            *error = QStringLiteral("The %1 could not be read from %2: %3")
-                         .arg(QLatin1String(info.name), path, e.text().trimmed());
+            *error = where.IsServer() ? why
+                                      : QStringLiteral("The %1 could not be read from %2: %3")
+                                            .arg(QLatin1String(info.name), path, why);
         return false;
     };
-    if (!db.isOpen())
-        return failed(db.lastError());
-    if (!q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                    .arg(columns.join(QLatin1String(", ")), QLatin1String(info.table), QLatin1String(info.order))))
-        return failed(q.lastError());
+    if (!connection.IsOpen())
+        return failed(where.IsServer() ? connection.Problem() : connection.Reason());
+    // Table, columns and order are the program's own constants.
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                            .arg(columns.join(QLatin1String(", ")), QLatin1String(info.table),
+                                 orderOf(info, connection.Engine()));
+    QSqlQuery q(connection.Db());
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        return failed(connection.FailureText(q.lastError(), sql));
     CsvRow cells(kinds.size());
     while (q.next()) {
         for (std::size_t i = 0; i < kinds.size(); ++i)
@@ -223,17 +202,17 @@ bool eachRecord(const QString &databaseFile, RecordKind kind, const std::functio
             return false;
     }
     if (q.lastError().isValid())
-        return failed(q.lastError());
+        return failed(connection.FailureText(q.lastError(), sql));
     return true;
 }
 
 } // namespace
 
-std::optional<CsvSheet> RecordSheet(const QString &databaseFile, RecordKind kind, QString *error)
+std::optional<CsvSheet> RecordSheet(const StoreLocation &where, RecordKind kind, QString *error)
 {
     CsvSheet sheet;
     sheet.header = CaptionsOf(kind);
-    if (!eachRecord(databaseFile, kind, [&sheet](const CsvRow &row) {
+    if (!eachRecord(where, kind, [&sheet](const CsvRow &row) {
             sheet.rows.push_back(row);
             return true;
         }, error))
@@ -241,12 +220,22 @@ std::optional<CsvSheet> RecordSheet(const QString &databaseFile, RecordKind kind
     return sheet;
 }
 
+std::optional<CsvSheet> RecordSheet(const QString &databaseFile, RecordKind kind, QString *error)
+{
+    return RecordSheet(StoreLocation::OfFile(databaseFile), kind, error);
+}
+
 bool ExportRecords(const QString &databaseFile, RecordKind kind, const QString &csvFile, QString *error, int *rows)
 {
-    if (!QFileInfo(databaseFile).isFile()) {
+    return ExportRecords(StoreLocation::OfFile(databaseFile), kind, csvFile, error, rows);
+}
+
+bool ExportRecords(const StoreLocation &where, RecordKind kind, const QString &csvFile, QString *error, int *rows)
+{
+    if (!where.IsServer() && !QFileInfo(where.File()).isFile()) {
         if (error)
             *error = QStringLiteral("The database %1 does not exist.")
-                         .arg(QDir::toNativeSeparators(QFileInfo(databaseFile).absoluteFilePath()));
+                         .arg(QDir::toNativeSeparators(QFileInfo(where.File()).absoluteFilePath()));
         return false;
     }
     CsvWriter out(csvFile);
@@ -257,7 +246,7 @@ bool ExportRecords(const QString &databaseFile, RecordKind kind, const QString &
         return false;
     }
     QString writeError;
-    const bool read = eachRecord(databaseFile, kind, [&](const CsvRow &row) {
+    const bool read = eachRecord(where, kind, [&](const CsvRow &row) {
         ++count;
         if (out.Write(row))
             return true;

@@ -2,6 +2,7 @@
 
 #include "exchange/Csv.h"
 #include "store/Schema.h"
+#include "store/StoreLocation.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,11 +37,14 @@ QStringList CaptionsOf(RecordKind kind);
 CsvCell StoredCell(const QVariant &value, Schema::Kind kind);
 
 // Every record of the kind, in the order of its identifier's number (payments in the
-// order they were taken), read on a read-only connection of its own to the database
-// file. nullopt with *error when the file cannot be opened or read.
+// order they were taken), read on a read-only connection of its own to the store (the
+// file, or the server). nullopt with *error when it cannot be opened or read.
+std::optional<CsvSheet> RecordSheet(const StoreLocation &where, RecordKind kind, QString *error = nullptr);
 std::optional<CsvSheet> RecordSheet(const QString &databaseFile, RecordKind kind, QString *error = nullptr);
 
 // RecordSheet written to a CSV file (WriteCsv). *rows, when given, receives the count.
+bool ExportRecords(const StoreLocation &where, RecordKind kind, const QString &csvFile, QString *error = nullptr,
+                   int *rows = nullptr);
 bool ExportRecords(const QString &databaseFile, RecordKind kind, const QString &csvFile,
                    QString *error = nullptr, int *rows = nullptr);
 

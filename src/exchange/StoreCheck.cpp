@@ -1,15 +1,15 @@
 #include "exchange/StoreCheck.h"
 
 #include "store/Database.h"
+#include "store/Dialect.h"
 #include "store/Schema.h"
+#include "store/StoreConnection.h"
 
-#include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUrl>
 
 #include <functional>
 
@@ -17,82 +17,84 @@ namespace Exchange {
 
 namespace {
 
-// Runs body over a read-only connection of its own, removed afterwards. False with
-// *error when the file is missing or cannot be opened.
-bool withReadOnly(const QString &file, QString *error, const std::function<void(QSqlDatabase &)> &body,
-                  bool *undone = nullptr)
+QString shown(const StoreLocation &where)
 {
-    const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
-    if (const QString denied = Database::AccessProblem(file); !denied.isEmpty()) {
+    return where.IsServer() ? where.Describe() : QDir::toNativeSeparators(QFileInfo(where.File()).absoluteFilePath());
+}
+
+// Runs body over a read-only connection of its own, in one snapshot. False with *error
+// when the store is missing or cannot be opened.
+bool withReadOnly(const StoreLocation &where, QString *error,
+                  const std::function<void(StoreConnection &)> &body, bool *undone = nullptr)
+{
+    const QString path = shown(where);
+    auto fail = [error](const QString &why) {
         if (error)
-            *error = denied;
+            *error = why;
         return false;
+    };
+    if (!where.IsServer()) {
+        if (const QString denied = Database::AccessProblem(where.File()); !denied.isEmpty())
+            return fail(denied);
+        if (!QFileInfo(where.File()).isFile())
+            return fail(QStringLiteral("The database %1 does not exist.").arg(path));
+        // A write cut short leaves a journal that is played back first, and said so.
+        bool playedBack = false;
+        QString why;
+        if (!Database::UndoInterruptedWrite(where.File(), &playedBack, &why))
+            return fail(QStringLiteral("The database %1 cannot be opened: %2").arg(path, why));
+        if (undone)
+            *undone = playedBack;
     }
-    if (!QFileInfo(file).isFile()) {
-        if (error)
-            *error = QStringLiteral("The database %1 does not exist.").arg(path);
-        return false;
-    }
-    // A read-only connection cannot play back the journal of a write cut short, and would
-    // call the file unreadable: that is done first, on a connection that may write.
-    bool playedBack = false;
-    QString why;
-    if (!Database::UndoInterruptedWrite(file, &playedBack, &why)) {
-        if (error)
-            *error = QStringLiteral("The database %1 cannot be opened: %2").arg(path, why);
-        return false;
-    }
-    if (undone)
-        *undone = playedBack;
-    static QAtomicInt counter;
-    const QString name = QStringLiteral("twcheck-%1").arg(counter.fetchAndAddRelaxed(1));
-    bool opened = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        QUrl url = QUrl::fromLocalFile(file);
-        url.setQuery(QStringLiteral("mode=ro"));
-        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        opened = db.open();
-        if (opened)
-            body(db);
-        else if (error)
-            *error = QStringLiteral("The database %1 cannot be opened: %2").arg(path, db.lastError().text().trimmed());
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return opened;
+    StoreConnection connection(where, StoreConnection::Access::Read);
+    if (!connection.IsOpen())
+        return fail(where.IsServer() ? connection.Problem()
+                                     : QStringLiteral("The database %1 cannot be opened: %2").arg(path, connection.Reason()));
+    ReadSnapshot snapshot(connection.Db());
+    // A file that is not a database at all fails at the snapshot's first read; the
+    // integrity check tells it then.
+    body(connection);
+    return true;
 }
 
 } // namespace
 
-std::optional<QStringList> CheckStore(const QString &databaseFile, QString *error, bool *undone)
+std::optional<QStringList> CheckStore(const StoreLocation &where, QString *error, bool *undone)
 {
     QStringList problems;
     bool ran = true;
-    const bool opened = withReadOnly(databaseFile, error, [&](QSqlDatabase &db) {
+    const bool opened = withReadOnly(where, error, [&](StoreConnection &connection) {
+        QSqlDatabase &db = connection.Db();
+        const Dialect &dialect = connection.Engine();
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
-            // A file that is not a database at all fails here.
+        int version = 0;
+        if (!where.IsServer()) {
+            if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
+                // A file that is not a database at all fails here.
+                ran = false;
+                if (error)
+                    *error = QStringLiteral("The database %1 cannot be read: %2").arg(shown(where), q.lastError().text().trimmed());
+                return;
+            }
+            while (q.next()) {
+                const QString line = q.value(0).toString();
+                if (line != QLatin1String("ok"))
+                    problems << QStringLiteral("Integrity check: %1").arg(line);
+            }
+            q.finish();
+        }
+        if (const Schema::Outcome r = dialect.ReadVersion(db, &version); !r.ok) {
             ran = false;
             if (error)
-                *error = QStringLiteral("The database %1 cannot be read: %2")
-                             .arg(QDir::toNativeSeparators(QFileInfo(databaseFile).absoluteFilePath()),
-                                  q.lastError().text().trimmed());
+                *error = where.IsServer() && !connection.Answers()
+                             ? StoreConnection::UnreachableText(where, r.description)
+                             : QStringLiteral("The database %1 cannot be read: %2").arg(shown(where), r.description);
             return;
         }
-        while (q.next()) {
-            const QString line = q.value(0).toString();
-            if (line != QLatin1String("ok"))
-                problems << QStringLiteral("Integrity check: %1").arg(line);
-        }
-        int version = 0;
-        if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
-            version = q.value(0).toInt();
-        q.finish();
         const Schema::Outcome tables = Schema::CheckTables(db);
         if (!tables.ok) {
-            problems << QStringLiteral("The file does not hold the Turfwise tables: %1").arg(tables.description);
+            problems << QStringLiteral("The %1 does not hold the Turfwise tables: %2")
+                            .arg(where.IsServer() ? QStringLiteral("database") : QStringLiteral("file"), tables.description);
             return;
         }
         // The store's own tables as its version has them, and amounts stored as text.
@@ -100,15 +102,17 @@ std::optional<QStringList> CheckStore(const QString &databaseFile, QString *erro
         problems << missing;
         if (!missing.isEmpty())
             return;
-        if (!q.exec(QStringLiteral("SELECT InvoiceID, LawnID FROM tblInvoice "
-                                   "WHERE LawnID IS NULL OR LawnID NOT IN (SELECT LawnID FROM tblMain) "
-                                   "ORDER BY CAST(substr(InvoiceID, 3) AS INTEGER), InvoiceID"))) {
-            problems << QStringLiteral("The invoices cannot be read: %1").arg(q.lastError().text().trimmed());
-        }
+        const QString orphans = QStringLiteral("SELECT InvoiceID, LawnID FROM tblInvoice "
+                                               "WHERE LawnID IS NULL OR LawnID NOT IN (SELECT LawnID FROM tblMain) "
+                                               "ORDER BY %1, InvoiceID")
+                                    .arg(dialect.IdentifierNumber(QStringLiteral("InvoiceID"), 2));
+        if (!q.exec(orphans))
+            problems << QStringLiteral("The invoices cannot be read: %1").arg(connection.FailureText(q.lastError(), orphans));
         while (q.isActive() && q.next()) {
             problems << QStringLiteral("Invoice %1 belongs to account %2, which does not exist.")
                             .arg(q.value(0).toString(), q.value(1).toString());
         }
+        q.finish();
         problems << Schema::WrongKinds(db, version) << Schema::InexactAmounts(db, version);
     }, undone);
     if (!opened || !ran)
@@ -116,17 +120,24 @@ std::optional<QStringList> CheckStore(const QString &databaseFile, QString *erro
     return problems;
 }
 
-bool RecordExists(const QString &databaseFile, const QString &table, const QString &key, const QString &value,
+std::optional<QStringList> CheckStore(const QString &databaseFile, QString *error, bool *undone)
+{
+    return CheckStore(StoreLocation::OfFile(databaseFile), error, undone);
+}
+
+bool RecordExists(const StoreLocation &where, const QString &table, const QString &key, const QString &value,
                   QString *error)
 {
     bool found = false;
-    withReadOnly(databaseFile, error, [&](QSqlDatabase &db) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(table, key));
+    withReadOnly(where, error, [&](StoreConnection &connection) {
+        QSqlQuery q(connection.Db());
+        const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(table, key);
+        q.prepare(sql);
         q.addBindValue(value);
         if (!q.exec()) {
             if (error)
-                *error = QStringLiteral("The database cannot be read: %1").arg(q.lastError().text().trimmed());
+                *error = where.IsServer() ? connection.FailureText(q.lastError(), sql)
+                                          : QStringLiteral("The database cannot be read: %1").arg(q.lastError().text().trimmed());
             return;
         }
         found = q.next();
@@ -134,15 +145,26 @@ bool RecordExists(const QString &databaseFile, const QString &table, const QStri
     return found;
 }
 
-QString BusinessName(const QString &databaseFile)
+bool RecordExists(const QString &databaseFile, const QString &table, const QString &key, const QString &value,
+                  QString *error)
+{
+    return RecordExists(StoreLocation::OfFile(databaseFile), table, key, value, error);
+}
+
+QString BusinessName(const StoreLocation &where)
 {
     QString name;
-    withReadOnly(databaseFile, nullptr, [&](QSqlDatabase &db) {
-        QSqlQuery q(db);
+    withReadOnly(where, nullptr, [&](StoreConnection &connection) {
+        QSqlQuery q(connection.Db());
         if (q.exec(QStringLiteral("SELECT Business FROM tblConfig WHERE ConfigID = 'TWF-1'")) && q.next())
             name = q.value(0).toString();
     });
     return name;
+}
+
+QString BusinessName(const QString &databaseFile)
+{
+    return BusinessName(StoreLocation::OfFile(databaseFile));
 }
 
 } // namespace Exchange

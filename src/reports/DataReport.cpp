@@ -2,12 +2,10 @@
 
 #include "reports/ReportLayouts.h"
 #include "store/Dialect.h"
-#include "store/Schema.h"
+#include "store/StoreConnection.h"
 #include "store/StoreLocation.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -199,14 +197,52 @@ int ReportRecordSet::ClosingColumn(const QString &column) const
     return -1;
 }
 
-DataReport::DataReport(const QString &connectionName)
+namespace {
+
+std::optional<StoreLocation> &ReportStoreSetting()
+{
+    static std::optional<StoreLocation> where;
+    return where;
+}
+
+std::function<void()> &BetweenQueriesHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+void SetReportStore(const StoreLocation &where)
+{
+    ReportStoreSetting() = where;
+}
+
+std::optional<StoreLocation> ReportStore()
+{
+    return ReportStoreSetting();
+}
+
+DataReport::DataReport(const QString &connectionName, std::optional<StoreLocation> where)
     : m_connection(connectionName)
+    , m_where(std::move(where))
 {
 }
 
 DataReport::~DataReport()
 {
     Release();
+}
+
+void DataReport::SetBetweenQueries(std::function<void()> hook)
+{
+    BetweenQueriesHook() = std::move(hook);
+}
+
+void DataReport::BetweenQueries()
+{
+    if (BetweenQueriesHook())
+        BetweenQueriesHook()();
 }
 
 const QStringList &DataReport::CommandNames()
@@ -237,54 +273,22 @@ QString DataReport::CommandText(const QString &command)
     return c && c->query ? QString::fromLatin1(c->query) : QString();
 }
 
-bool DataReport::openConnection(QString *error)
+bool DataReport::openConnection(const StoreLocation &where, QString *error)
 {
-    // The database is named relative to the current directory, which start-up makes
-    // the installation folder; it is resolved again on every run. The folder's
-    // lawn/turfwise.server, when there, names a server instead of the file.
-    const StoreLocation where = StoreLocation::ForInstallFolder(QDir::currentPath());
-    const QString file = where.IsServer() ? where.Describe() : where.File();
-    if (QSqlDatabase::contains(m_connection)) {
-        if (file == m_file && QSqlDatabase::database(m_connection, false).isOpen())
-            return true;
-        Release();
-    }
-    if (where.IsServer()) {
-        if (!where.Problem().isEmpty()) {
-            if (error)
-                *error = where.Problem();
-            return false;
-        }
-        QSqlDatabase db = Schema::Connect(where, m_connection);
-        if (!db.isOpen()) {
-            if (error)
-                *error = db.lastError().text();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_connection);
-            return false;
-        }
-        m_file = file;
+    // The connection is kept between runs while it answers and the store is the same; a
+    // server restarted meanwhile leaves one that does not, and a new one is opened.
+    const QString described = where.Describe();
+    if (m_db && m_db->IsOpen() && described == m_openOn && m_db->Answers())
         return true;
-    }
-    if (!QFileInfo::exists(file)) {
+    Release();
+    m_db = std::make_unique<StoreConnection>(where, StoreConnection::Access::Read, false, m_connection);
+    if (!m_db->IsOpen()) {
         if (error)
-            *error = QStringLiteral("The database file %1 was not found.").arg(QDir::toNativeSeparators(file));
+            *error = m_db->Problem();
+        m_db.reset();
         return false;
     }
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-        db.setDatabaseName(file);
-        // Reports only read; a writer holding the file makes them wait up to 30 seconds.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=30000"));
-        if (!db.open()) {
-            if (error)
-                *error = db.lastError().text();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_connection);
-            return false;
-        }
-    }
-    m_file = file;
+    m_openOn = described;
     return true;
 }
 
@@ -298,20 +302,39 @@ bool DataReport::Run(const QString &commandName, const QString &parameter, QStri
     }
     const QString name = QString::fromLatin1(command->command);
     Close(name);
-    if (!openConnection(error))
+    const std::optional<StoreLocation> where = m_where ? m_where : ReportStore();
+    if (!where) {
+        if (error)
+            *error = QStringLiteral("No database was named for the reports.");
+        return false;
+    }
+    if (!openConnection(*where, error))
         return false;
 
     auto set = std::make_shared<ReportRecordSet>();
     set->name = QStringLiteral("rs") + name;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (command->rows) {
-        QString why;
-        if (!command->rows(db, parameter, *set, &why)) {
-            if (error)
-                *error = why;
-            return false;
+    QSqlDatabase &db = m_db->Db();
+    QString why;
+    bool read = false;
+    {
+        // The whole run in one state of the store: a payment landing between a statement's
+        // queries would otherwise show as a balance brought forward that is not there.
+        ReadSnapshot snapshot(db);
+        if (!snapshot.IsOpen())
+            why = m_db->FailureText(snapshot.Error());
+        else if (command->rows)
+            read = command->rows(db, parameter, *set, &why);
+        else
+            read = ReadCommandRows(db, *command, parameter, *set, &why);
+    }
+    if (!read) {
+        // A server that stopped answering is told as such, not as a failed query.
+        if (where->IsServer() && !m_db->Answers()) {
+            why = StoreConnection::UnreachableText(*where, why.trimmed());
+            Release();
         }
-    } else if (!ReadCommandRows(db, *command, parameter, *set, error)) {
+        if (error)
+            *error = why;
         return false;
     }
     if (command->groupColumn) {
@@ -352,14 +375,8 @@ void DataReport::CloseAll()
 void DataReport::Release()
 {
     CloseAll();
-    if (QSqlDatabase::contains(m_connection)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connection);
-    }
-    m_file.clear();
+    m_db.reset();
+    m_openOn.clear();
 }
 
 } // namespace Reports

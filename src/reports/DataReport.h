@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/PackedRows.h"
+#include "store/StoreLocation.h"
 
 #include <QHash>
 #include <QString>
@@ -8,10 +9,13 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QSqlDatabase;
+class StoreConnection;
 
 namespace Reports {
 
@@ -61,17 +65,31 @@ struct ReportSetup;
 bool ReadCommandRows(QSqlDatabase &db, const ReportSetup &command, const QString &parameter, ReportRecordSet &set,
                      QString *error);
 
-// dataReport: the report data source. Its own read-only connection to
-// lawn/turfwise.twd (relative to the current directory when a command runs) and the
-// eight fixed commands, each with at most one text parameter, always bound.
+// Where the reports read: the installation's store, set by start-up (when the shared
+// store is opened) and by turfwise-cli. Never found through the current directory.
+void SetReportStore(const StoreLocation &where);
+// The store set; nullopt before one was.
+std::optional<StoreLocation> ReportStore();
+
+// dataReport: the report data source. Its own read-only connection to the store (the
+// one given, else ReportStore()) and the eight fixed commands, each with at most one text
+// parameter, always bound. Each run reads in one snapshot of the store: a report that
+// runs several queries sees one state of it, whatever other computers write meanwhile.
 class DataReport
 {
 public:
     // Each instance needs a connection name of its own.
-    explicit DataReport(const QString &connectionName = QStringLiteral("conReport"));
+    explicit DataReport(const QString &connectionName = QStringLiteral("conReport"),
+                        std::optional<StoreLocation> where = std::nullopt);
     ~DataReport();
     DataReport(const DataReport &) = delete;
     DataReport &operator=(const DataReport &) = delete;
+
+    // For tests: run inside a report's snapshot between the queries of a report that runs
+    // several (the statement, the aging), so that a write from elsewhere can land there.
+    static void SetBetweenQueries(std::function<void()> hook);
+    // Called by those reports between their queries.
+    static void BetweenQueries();
 
     static const QStringList &CommandNames();
     static bool IsCommand(const QString &command);
@@ -96,10 +114,12 @@ public:
     void Release();
 
 private:
-    bool openConnection(QString *error);
+    bool openConnection(const StoreLocation &where, QString *error);
 
     QString m_connection;
-    QString m_file;                    // the file the connection is open on
+    std::optional<StoreLocation> m_where;  // given when made; else ReportStore()
+    QString m_openOn;                  // the store the connection is open on, described
+    std::unique_ptr<StoreConnection> m_db;
     std::map<QString, std::shared_ptr<const ReportRecordSet>> m_open;
 };
 

@@ -84,6 +84,7 @@ bool AgingRows(QSqlDatabase &db, const QString &, ReportRecordSet &set, QString 
         return QueryFailed(query, error);
 
     QHash<QString, std::vector<Ledger::AgingInvoice>> invoices;
+    DataReport::BetweenQueries();
     if (!query.exec(QStringLiteral("SELECT LawnID, InvoiceDate, CurrentCharge FROM tblInvoice")))
         return QueryFailed(query, error);
     while (query.next())

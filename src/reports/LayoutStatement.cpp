@@ -133,11 +133,12 @@ void PutHeading(ReportRecordSet &set, const Business &business, const QDate &asO
     set.summary.insert(QStringLiteral("AsOf"), asOf);
 }
 
-// One account's statement appended to the rows, as of a day. *missing, when given, is set
-// for an account that is not there (the rows are left as they were).
-bool AppendStatement(QSqlDatabase &db, const QString &lawnId, const Business &business, const QDate &asOf,
-                     ReportRecordSet &set, QString *error)
+} // namespace
+
+bool ReadAccountHistory(QSqlDatabase &db, const QString &lawnId, AccountOnRecord *out, QString *error, bool *found)
 {
+    if (found)
+        *found = false;
     QSqlQuery account(db);
     if (!Run(account, QStringLiteral("SELECT LawnID, Company, FName, LName, Address, City, State, Zip, PastDueAmount, "
                                      "AcctBalance FROM tblMain WHERE LawnID = ?"),
@@ -146,16 +147,20 @@ bool AppendStatement(QSqlDatabase &db, const QString &lawnId, const Business &bu
     if (!account.next())
         return Fail(error, account.lastError().isValid() ? account.lastError().text()
                                                          : QStringLiteral("There is no customer account %1.").arg(lawnId));
+    if (found)
+        *found = true;
     const QString company = account.value(1).toString().trimmed();
     const QString contact = Joined({account.value(2).toString(), account.value(3).toString()}, QStringLiteral(" "));
-    const QString customer = company.isEmpty() ? contact : company;
-    const QString address = account.value(4).toString().trimmed();
-    const QString cityLine = Joined({account.value(5).toString(),
-                                     Joined({account.value(6).toString(), account.value(7).toString()}, QStringLiteral(" "))},
-                                    QStringLiteral(", "));
+    out->lawnId = lawnId;
+    out->customer = company.isEmpty() ? contact : company;
+    out->address = account.value(4).toString().trimmed();
+    out->cityLine = Joined({account.value(5).toString(),
+                            Joined({account.value(6).toString(), account.value(7).toString()}, QStringLiteral(" "))},
+                           QStringLiteral(", "));
     const double pastDue = account.value(8).toDouble();
     const double balance = account.value(9).toDouble();
     account.finish();
+    DataReport::BetweenQueries();
 
     std::vector<AccountHistory::Invoice> invoices;
     QSqlQuery invoiceRows(db);
@@ -190,6 +195,23 @@ bool AppendStatement(QSqlDatabase &db, const QString &lawnId, const Business &bu
         && openingRow.next())
         opened = StoredDate(openingRow.value(0));
 
+    out->invoices = invoices;
+    out->balance = balance;
+    out->statement = AccountHistory::Build(std::move(invoices), std::move(payments), pastDue, balance, opened);
+    return true;
+}
+
+namespace {
+
+// One account's statement appended to the rows, as of a day.
+bool AppendStatement(QSqlDatabase &db, const QString &lawnId, const Business &business, const QDate &asOf,
+                     ReportRecordSet &set, QString *error)
+{
+    AccountOnRecord account;
+    if (!ReadAccountHistory(db, lawnId, &account, error))
+        return false;
+    const std::vector<AccountHistory::Invoice> &invoices = account.invoices;
+    const double balance = account.balance;
     // What each invoice still owes, split as the aging splits the balance: an invoice
     // with something owed shows the day it is due.
     std::vector<Ledger::AgingInvoice> aging;
@@ -203,8 +225,10 @@ bool AppendStatement(QSqlDatabase &db, const QString &lawnId, const Business &bu
     }
     const Ledger::AgingRow aged = Ledger::AgeBalance(balance, aging, asOf, business.terms);
 
-    const AccountHistory::Statement statement =
-        AccountHistory::Build(std::move(invoices), std::move(payments), pastDue, balance, opened);
+    const AccountHistory::Statement &statement = account.statement;
+    const QString &customer = account.customer;
+    const QString &address = account.address;
+    const QString &cityLine = account.cityLine;
     const QString note = AccountHistory::BroughtForwardNote(statement);
     const auto amount = [](double value) { return value != 0 ? QVariant(value) : QVariant(); };
     const auto dated = [](const QDate &date) { return date.isValid() ? QVariant(date) : QVariant(); };

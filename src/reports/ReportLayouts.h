@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ledger/AccountHistory.h"
 #include "reports/ReportLayout.h"
 #include "reports/Reports.h"
 
@@ -66,6 +67,22 @@ bool StatementRows(QSqlDatabase &db, const QString &lawnId, ReportRecordSet &set
 // Ledger::BalanceParameter (the day, the least amount, the days past due).
 ReportLayout BalanceStatementsLayout();
 bool BalanceStatementRows(QSqlDatabase &db, const QString &parameter, ReportRecordSet &set, QString *error);
+
+// One account as its statement shows it: its name and address, and its history by the
+// ledger's rule. Read by the statement and by turfwise-cli history, inside the caller's
+// snapshot (its queries run one after another).
+struct AccountOnRecord {
+    QString lawnId;
+    QString customer;    // the company, else the contact's name
+    QString address;
+    QString cityLine;    // "City, State Zip"
+    AccountHistory::Statement statement;
+    std::vector<AccountHistory::Invoice> invoices;   // as read, for the aging of what is owed
+    double balance = 0;                               // AcctBalance as read
+};
+// False with *error when a query fails, or when there is no such account (*found false).
+bool ReadAccountHistory(QSqlDatabase &db, const QString &lawnId, AccountOnRecord *account, QString *error,
+                        bool *found = nullptr);
 
 // The invoice statement under its own name, for the statements of a billing run.
 ReportLayout StatementsLayout();

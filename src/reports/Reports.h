@@ -12,8 +12,8 @@ class QPrinter;
 class QWidget;
 
 // The eight reports and the one routine that opens them. A report is built from the
-// report data source's own read-only connection to lawn/turfwise.twd (relative to the
-// current directory), never through RecordStore.
+// report data source's own read-only connection to the store start-up names
+// (SetReportStore), never through RecordStore.
 enum class ReportId {
     Invoice,          // rptInvoice, cmdInvoice (InvID)
     Accounts,         // rptAccounts, cmdAccounts

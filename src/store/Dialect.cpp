@@ -57,6 +57,8 @@ public:
 
     QString BeginWrite() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString BeginRead() const override { return QStringLiteral("BEGIN"); }
+    QString TakeSnapshot() const override { return QStringLiteral("SELECT count(*) FROM sqlite_master"); }
+    QStringList ReadOnlySession() const override { return {QStringLiteral("PRAGMA query_only = ON")}; }
     QString LockRows() const override { return {}; }
     QString HoldSchema() const override { return {}; }
     QString ReleaseSchema() const override { return {}; }
@@ -157,6 +159,11 @@ public:
 
     QString BeginWrite() const override { return QStringLiteral("BEGIN"); }
     QString BeginRead() const override { return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); }
+    QString TakeSnapshot() const override { return QStringLiteral("SELECT 1"); }
+    QStringList ReadOnlySession() const override
+    {
+        return {QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")};
+    }
     QString LockRows() const override { return QStringLiteral(" FOR UPDATE"); }
     // A session lock of the program's own number. Its wait is bounded by the session's
     // lock_timeout; a start kept waiting longer is tried again, as any busy one is.

@@ -37,6 +37,11 @@ public:
     virtual QString BeginWrite() const = 0;
     // The start of a transaction that only reads, all of it one state of the database.
     virtual QString BeginRead() const = 0;
+    // The first read after BeginRead, which fixes the state the transaction sees: the
+    // file takes its read lock at the first read of the database, not at BEGIN.
+    virtual QString TakeSnapshot() const = 0;
+    // Run once on a connection that only reads, so that nothing sent on it can write.
+    virtual QStringList ReadOnlySession() const = 0;
     // Appended to a SELECT that reads rows the transaction will change: " FOR UPDATE" on
     // the server, nothing in the file (its write lock is already held).
     virtual QString LockRows() const = 0;

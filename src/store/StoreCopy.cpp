@@ -5,8 +5,8 @@
 #include "store/FileLock.h"
 #include "store/KillPoint.h"
 #include "store/Schema.h"
+#include "store/StoreConnection.h"
 
-#include <QAtomicInt>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,33 +68,21 @@ const QList<CopyTable> &copyTables()
     return tables;
 }
 
-QString uniqueConnectionName()
-{
-    static QAtomicInt counter;
-    return QStringLiteral("turfwise-copy-%1").arg(counter.fetchAndAddRelaxed(1));
-}
-
-// A connection of its own for the length of one piece of work.
+// A connection of its own for the length of one piece of work; a copy brings the
+// schema up to date and writes, so it may write.
 class Connection
 {
 public:
-    Connection(const StoreLocation &where, bool mayCreate = false) : m_name(uniqueConnectionName())
+    explicit Connection(const StoreLocation &where, bool mayCreate = false)
+        : m_connection(where, StoreConnection::Access::Write, mayCreate)
     {
-        m_db = Schema::Connect(where, m_name, mayCreate);
     }
-    ~Connection()
-    {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    Connection(const Connection &) = delete;
-    Connection &operator=(const Connection &) = delete;
-    QSqlDatabase &db() { return m_db; }
+    QSqlDatabase &db() { return m_connection.Db(); }
+    // Why it did not open, in the engine's words.
+    QString problem() const { return m_connection.Reason(); }
 
 private:
-    QString m_name;
-    QSqlDatabase m_db;
+    StoreConnection m_connection;
 };
 
 bool fail(QString *error, const QString &text)
@@ -141,7 +129,7 @@ bool countRows(QSqlDatabase &db, bool *empty, QString *error)
 bool openTurfwise(Connection &c, bool createWhenEmpty, QString *error)
 {
     if (!c.db().isOpen())
-        return fail(error, Schema::FromError(c.db().lastError()).description);
+        return fail(error, c.problem());
     const Schema::Outcome r = Schema::Upgrade(c.db(), createWhenEmpty);
     return r.ok || fail(error, r.description);
 }
@@ -199,7 +187,7 @@ bool IsEmpty(const StoreLocation &where, bool *empty, QString *error)
         return fail(error, where.Problem());
     Connection c(where);
     if (!c.db().isOpen())
-        return fail(error, Schema::FromError(c.db().lastError()).description);
+        return fail(error, c.problem());
     int tables = 0;
     const Schema::Outcome r = Dialect::Of(c.db()).CountTables(c.db(), &tables);
     if (!r.ok)
@@ -304,22 +292,19 @@ bool Copy(const StoreLocation &from, const StoreLocation &to, QString *error, co
             } else if (!empty) {
                 fail(error, QStringLiteral("%1 is not empty; nothing was copied.").arg(into.Describe()));
             } else {
-                QSqlQuery control(target.db());
-                // The source is read in one transaction too, so the copy is one state of it.
-                QSqlQuery sourceControl(source.db());
-                if (!sourceControl.exec(Dialect::Of(source.db()).BeginRead())) {
-                    fail(error, Schema::FromError(sourceControl.lastError()).description);
+                // The source is read in one snapshot, so the copy is one state of it.
+                ReadSnapshot snapshot(source.db());
+                if (!snapshot.IsOpen()) {
+                    fail(error, Schema::FromError(snapshot.Error()).description);
                 } else {
-                    if (!control.exec(Dialect::Of(target.db()).BeginWrite()))
-                        fail(error, Schema::FromError(control.lastError()).description);
+                    WriteScope write(target.db());
+                    if (!write.IsOpen())
+                        fail(error, Schema::FromError(write.Error()).description);
                     else if (copyRows(source.db(), target.db(), error, progress)) {
-                        ok = control.exec(QStringLiteral("COMMIT"));
+                        ok = write.Commit();
                         if (!ok)
-                            fail(error, Schema::FromError(control.lastError()).description);
+                            fail(error, Schema::FromError(write.Error()).description);
                     }
-                    if (!ok)
-                        QSqlQuery(target.db()).exec(QStringLiteral("ROLLBACK"));
-                    sourceControl.exec(QStringLiteral("ROLLBACK"));
                 }
             }
         }

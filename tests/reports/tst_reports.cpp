@@ -187,6 +187,7 @@ private slots:
     void singleRecordCommandsBindTheirParameter();
     void connectionOnlyReads();
     void missingDatabaseLeavesRecordSetClosed();
+    void currentDirectoryDoesNotMatter();
     void groupedCommandsGroupBySchedule();
 
     void invoiceStatement_data();
@@ -445,22 +446,36 @@ void TestReports::connectionOnlyReads()
 void TestReports::missingDatabaseLeavesRecordSetClosed()
 {
     QTemporaryDir elsewhere;
-    const QString current = QDir::currentPath();
-    QDir::setCurrent(elsewhere.path());
-    DataReport data(QStringLiteral("conMissingTest"));
+    const StoreLocation missing = StoreLocation::OfFile(QDir(elsewhere.path()).filePath(QStringLiteral("lawn/turfwise.twd")));
+    DataReport data(QStringLiteral("conMissingTest"), missing);
     QString error;
     const bool ran = data.Run(QStringLiteral("cmdAccounts"), QString(), &error);
-    QDir::setCurrent(current);
     QVERIFY(!ran);
     QVERIFY(!error.isEmpty());
     QVERIFY(!data.IsOpen(QStringLiteral("cmdAccounts")));
     // And the opening routine shows no window for it.
-    QDir::setCurrent(elsewhere.path());
+    const std::optional<StoreLocation> before = ReportStore();
+    SetReportStore(missing);
     const bool opened = OpenReport(ReportId::Accounts);
-    QDir::setCurrent(current);
+    SetReportStore(*before);
     QVERIFY(!opened);
     QVERIFY(!ReportWindowOf(ReportId::Accounts));
-    QVERIFY(!QFileInfo::exists(QDir(elsewhere.path()).filePath(QStringLiteral("lawn/turfwise.twd"))));
+    QVERIFY(!QFileInfo::exists(missing.File()));
+}
+
+void TestReports::currentDirectoryDoesNotMatter()
+{
+    // The reports read the store start-up named, wherever the process happens to be.
+    Seed::AddAccount(store(), {QStringLiteral("C-1")});
+    QTemporaryDir elsewhere;
+    const QString current = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    DataReport data(QStringLiteral("conElsewhereTest"));
+    QString error;
+    const bool ran = data.Run(QStringLiteral("cmdAccounts"), QString(), &error);
+    QDir::setCurrent(current);
+    QVERIFY2(ran, qPrintable(error));
+    QCOMPARE(data.RecordSet(QStringLiteral("cmdAccounts"))->RowCount(), 1);
 }
 
 void TestReports::groupedCommandsGroupBySchedule()

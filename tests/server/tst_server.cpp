@@ -7,6 +7,7 @@
 #include "store/RecordStore.h"
 #include "store/Dialect.h"
 #include "exchange/StoreCheck.h"
+#include "store/StoreConnection.h"
 #include "store/StoreCopy.h"
 
 #include <QDir>
@@ -252,6 +253,11 @@ private slots:
     void unreachableServerGivesItsReason();
     void aServiceNameIsEnough();
     void reportRowsAgreeOnBothEngines();
+    void aPaymentBetweenTheStatementsQueriesIsNotSeen_data();
+    void aPaymentBetweenTheStatementsQueriesIsNotSeen();
+    void theCommandLineReadsTheServerDirectly();
+    void aConnectionThatReadsCannotWrite_data();
+    void aConnectionThatReadsCannotWrite();
     void aStoreOutlivesARestartedServer();
     void sessionsAreNamed();
     void rightsAreNamed();
@@ -657,10 +663,8 @@ void TestServer_::reportRowsAgreeOnBothEngines()
                                kDay),
                  qPrintable(s->LastError()));
     }
-    const QString before = QDir::currentPath();
     auto rowsOf = [](const QString &home, const QString &command, QString *error) {
-        QDir::setCurrent(home);
-        Reports::DataReport report(QStringLiteral("conReportTest"));
+        Reports::DataReport report(QStringLiteral("conReportTest"), StoreLocation::ForInstallFolder(home));
         QStringList out;
         const QString parameter = command == QLatin1String("cmdInvoice")       ? QStringLiteral("I-2")
                                   : command == QLatin1String("cmdProfile")     ? QStringLiteral("C-1")
@@ -718,7 +722,212 @@ void TestServer_::reportRowsAgreeOnBothEngines()
         QVERIFY2(fromFile.size() > 1, qPrintable(command));
         QCOMPARE(fromServer, fromFile);
     }
-    QDir::setCurrent(before);
+}
+
+void TestServer_::aPaymentBetweenTheStatementsQueriesIsNotSeen_data()
+{
+    BothEngines();
+}
+
+void TestServer_::aPaymentBetweenTheStatementsQueriesIsNotSeen()
+{
+    // Another computer records a payment while a statement is being read, after its
+    // account row and before its payments: the statement shows one state of the records,
+    // never the payment without its effect on the balance ("brought forward").
+    QFETCH(bool, onServer);
+    TestServer::Database server;
+    FileStore file;
+    if (onServer) {
+        REQUIRE_TEST_SERVER(server);
+        QVERIFY(server.WriteInto(file.dir.path()));
+    }
+    const StoreLocation where = StoreLocation::ForInstallFolder(file.dir.path());
+    {
+        std::unique_ptr<RecordStore> store = RecordStore::Open(where);
+        QVERIFY(store);
+        const QDate day = QDate::currentDate().addDays(-10);
+        QVERIFY(store->AddCustomer(Account("C-1", "Alpha"), 40, day));
+        QVERIFY(store->AddInvoice(Invoice("I-1", "C-1"), amounts(40, 0, 0), day));
+        QVERIFY(store->AddPayment("C-1", 10, day));
+    }
+    QProcess other;
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    bool landed = false;
+    Reports::DataReport::SetBetweenQueries([&] {
+        other.start(QStringLiteral(TW_CLI), {QStringLiteral("--home"), file.dir.path(), QStringLiteral("pay"),
+                                             QStringLiteral("C-1"), QStringLiteral("5")});
+        // On the server it is stored at once; in the file it waits for the statement's read
+        // to end before it can commit.
+        landed = other.waitForFinished(onServer ? 60000 : 1500);
+    });
+    struct Cleared {
+        ~Cleared() { Reports::DataReport::SetBetweenQueries({}); }
+    } cleared;
+    Reports::DataReport report(QStringLiteral("conSnapshotTest"), where);
+    QString error;
+    QVERIFY2(report.Run(QStringLiteral("cmdStatement"), QStringLiteral("C-1"), &error), qPrintable(error));
+    Reports::DataReport::SetBetweenQueries({});
+    QCOMPARE(landed, onServer);
+    QVERIFY(other.state() == QProcess::NotRunning || other.waitForFinished(60000));
+    QVERIFY2(other.exitCode() == 0, other.readAll().constData());
+
+    // What the statement showed, and what it shows now that the payment is in.
+    const auto shown = [](const Reports::ReportRecordSet &set) {
+        QStringList lines;
+        for (int r = 0; r < set.RowCount(); ++r)
+            lines << QStringLiteral("%1 %2 %3").arg(set.Value(r, QStringLiteral("Charge")).toDouble(), 0, 'f', 2)
+                         .arg(set.Value(r, QStringLiteral("Payment")).toDouble(), 0, 'f', 2)
+                         .arg(set.Value(r, QStringLiteral("Balance")).toDouble(), 0, 'f', 2);
+        lines << QStringLiteral("now %1, note '%2'")
+                     .arg(set.Value(0, QStringLiteral("BalanceNow")).toDouble(), 0, 'f', 2)
+                     .arg(set.Value(0, QStringLiteral("Note")).toString());
+        return lines;
+    };
+    const QStringList during = shown(*report.RecordSet(QStringLiteral("cmdStatement")));
+    QCOMPARE(during, (QStringList{QStringLiteral("40.00 0.00 40.00"), QStringLiteral("0.00 10.00 30.00"),
+                                  QStringLiteral("now 30.00, note ''")}));
+    QVERIFY2(report.Run(QStringLiteral("cmdStatement"), QStringLiteral("C-1"), &error), qPrintable(error));
+    const QStringList after = shown(*report.RecordSet(QStringLiteral("cmdStatement")));
+    QCOMPARE(after, (QStringList{QStringLiteral("40.00 0.00 40.00"), QStringLiteral("0.00 10.00 30.00"),
+                                 QStringLiteral("0.00 5.00 25.00"), QStringLiteral("now 25.00, note ''")}));
+}
+
+void TestServer_::theCommandLineReadsTheServerDirectly()
+{
+    // The same records in an installation's file and on a server: turfwise-cli's exports,
+    // reports, history and check give the same on both, the server read directly (nothing
+    // is copied into a temporary file first).
+    TestServer::Database server;
+    REQUIRE_TEST_SERVER(server);
+    FileStore file;
+    QTemporaryDir serverHome;
+    QVERIFY(server.WriteInto(serverHome.path()));
+    {
+        std::unique_ptr<RecordStore> onServer = RecordStore::Open(StoreLocation::ForInstallFolder(serverHome.path()));
+        QVERIFY(onServer);
+        QStringList log;
+        for (RecordStore *s : {file.store.get(), onServer.get()}) {
+            for (const char *name : {"invoices and payments", "employees", "equipment", "billing run and voids"})
+                scripts().at(QString::fromLatin1(name))(*s, log);
+            QVERIFY(s->AddCustomer(Account("C-40", "alpha lower"), 5, kDay));
+            QVERIFY(s->AddCustomer(Account("C-abc", "Not numbered"), 5, kDay));
+        }
+        file.store.reset();
+    }
+    QTemporaryDir temporary;
+    const auto cli = [&](const QString &home, QStringList args, QString *errors = nullptr) {
+        QProcess p;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        p.setProcessEnvironment(environment);
+        p.start(QStringLiteral(TW_CLI), QStringList{QStringLiteral("--home"), home} + args);
+        p.waitForFinished(120000);
+        if (errors)
+            *errors = QString::fromUtf8(p.readAllStandardError());
+        return QStringLiteral("exit %1\n").arg(p.exitCode()) + QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QStringList csv = {QStringLiteral("--csv"), QStringLiteral("-")};
+    const QList<QStringList> commands = {
+        QStringList{QStringLiteral("export"), QStringLiteral("customers")} + csv,
+        QStringList{QStringLiteral("export"), QStringLiteral("employees")} + csv,
+        QStringList{QStringLiteral("export"), QStringLiteral("equipment")} + csv,
+        QStringList{QStringLiteral("export"), QStringLiteral("invoices")} + csv,
+        QStringList{QStringLiteral("export"), QStringLiteral("payments")} + csv,
+        QStringList{QStringLiteral("export"), QStringLiteral("accounts")} + csv,
+        QStringList{QStringLiteral("export"), QStringLiteral("aging")} + csv,
+        QStringList{QStringLiteral("export"), QStringLiteral("statement"), QStringLiteral("--id"), QStringLiteral("C-1")} + csv,
+        QStringList{QStringLiteral("export"), QStringLiteral("statement"), QStringLiteral("--id"), QStringLiteral("C-404")} + csv,
+        QStringList{QStringLiteral("history"), QStringLiteral("C-1")},
+        QStringList{QStringLiteral("history"), QStringLiteral("C-404")},
+    };
+    for (const QStringList &args : commands) {
+        QString fileErrors;
+        QString serverErrors;
+        QString fromFile = cli(file.dir.path(), args, &fileErrors);
+        QString fromServer = cli(serverHome.path(), args, &serverErrors);
+        // The account list orders by name only: accounts of one name come in the engine's order.
+        if (args.value(1) == QLatin1String("accounts")) {
+            for (QString *text : {&fromFile, &fromServer}) {
+                QStringList lines = text->split(QLatin1Char('\n'));
+                std::sort(lines.begin() + 2, lines.end());
+                *text = lines.join(QLatin1Char('\n'));
+            }
+        }
+        QVERIFY2(fromFile.size() + fileErrors.size() > 20, qPrintable(args.join(QLatin1Char(' ')) + fromFile + fileErrors));
+        QCOMPARE(fromServer, fromFile);
+        QCOMPARE(serverErrors, fileErrors);
+    }
+    // A report as a PDF, and the check, each said of its own store.
+    QTemporaryDir output;
+    const QString pdf = QDir(output.path()).filePath(QStringLiteral("aging.pdf"));
+    QCOMPARE(cli(serverHome.path(), {QStringLiteral("report"), QStringLiteral("aging"), QStringLiteral("--pdf"), pdf}).left(7),
+             QStringLiteral("exit 0\n"));
+    QVERIFY(QFileInfo(pdf).size() > 1000);
+    QCOMPARE(cli(serverHome.path(), {QStringLiteral("check")}),
+             QStringLiteral("exit 0\n%1 is sound.\n").arg(StoreLocation::ForInstallFolder(serverHome.path()).Describe()));
+    // Nothing was copied aside to read it.
+    // (Qt makes its runtime folder there when the session names none.)
+    QStringList left = QDir(temporary.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+    left.removeIf([](const QString &name) { return name.startsWith(QLatin1String("runtime-")); });
+    QCOMPARE(left, QStringList());
+}
+
+void TestServer_::aConnectionThatReadsCannotWrite_data()
+{
+    BothEngines();
+}
+
+void TestServer_::aConnectionThatReadsCannotWrite()
+{
+    // A reader's connection refuses a write on either engine; inside a ReadSession the
+    // readers share the session's one connection, and each still reads in its own snapshot.
+    QFETCH(bool, onServer);
+    TestServer::Database server;
+    FileStore file;
+    if (onServer) {
+        REQUIRE_TEST_SERVER(server);
+        QVERIFY(server.WriteInto(file.dir.path()));
+    }
+    const StoreLocation where = StoreLocation::ForInstallFolder(file.dir.path());
+    {
+        std::unique_ptr<RecordStore> store = RecordStore::Open(where);
+        QVERIFY(store && store->AddCustomer(Account("C-1", "Alpha"), 40, kDay));
+    }
+    const auto customers = [](StoreConnection &c) {
+        QSqlQuery q(c.Db());
+        return q.exec(QStringLiteral("SELECT count(*) FROM tblMain")) && q.next() ? q.value(0).toInt() : -1;
+    };
+    {
+        StoreConnection reader(where, StoreConnection::Access::Read);
+        QVERIFY2(reader.IsOpen(), qPrintable(reader.Problem()));
+        QSqlQuery q(reader.Db());
+        QVERIFY(!q.exec(QStringLiteral("DELETE FROM tblMain")));
+        QCOMPARE(customers(reader), 1);
+    }
+    ReadSession session(where);
+    QVERIFY(session.Connection().IsOpen());
+    QString first;
+    {
+        StoreConnection a(where, StoreConnection::Access::Read);
+        first = a.Name();
+        QCOMPARE(first, session.Connection().Name());
+        ReadSnapshot snapshot(a.Db());
+        QVERIFY(snapshot.IsOpen());
+        QCOMPARE(customers(a), 1);
+    }
+    {
+        // A writer elsewhere, then the next reader of the session sees it.
+        std::unique_ptr<RecordStore> store = RecordStore::Open(where);
+        QVERIFY(store && store->AddCustomer(Account("C-2", "Beta"), 40, kDay));
+    }
+    StoreConnection b(where, StoreConnection::Access::Read);
+    QCOMPARE(b.Name(), first);
+    QVERIFY(b.IsOpen());
+    ReadSnapshot snapshot(b.Db());
+    QCOMPARE(customers(b), 2);
+    // A writer's connection is always its own.
+    StoreConnection writer(where, StoreConnection::Access::Write);
+    QVERIFY(writer.Name() != first);
 }
 
 void TestServer_::aStoreOutlivesARestartedServer()

@@ -58,6 +58,7 @@
 #include "app/conventions/modGlobal.h"
 #include "forms/profile/ProfileEditor.h"
 #include "forms/profile/frmAddConfig.h"
+#include "reports/DataReport.h"
 #include "reports/Reports.h"
 #include "store/Database.h"
 #include "store/RecordStore.h"
@@ -552,7 +553,9 @@ void TestShell::startupFirstRun()
     QVERIFY(main->isVisible());
     QVERIFY(main->isMaximized());
     QCOMPARE(main->windowTitle(), WithVersion("Turfwise  -  {version}  Main Screen Menu  -  Green Acres Lawn"));
-    QCOMPARE(QDir::current(), QDir(install.Folder()));
+    // Started from elsewhere, the reports read the installation's store all the same.
+    QVERIFY(Reports::ReportStore());
+    QCOMPARE(Reports::ReportStore()->File(), install.Path(QStringLiteral("lawn/turfwise.twd")));
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(!shutDown.Ended());
     QVERIFY(!QDir(install.Path(QStringLiteral("DataBackup"))).exists());

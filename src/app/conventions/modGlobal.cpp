@@ -19,6 +19,7 @@
 #include <cstdlib>
 
 #include "exchange/OutputFile.h"
+#include "reports/DataReport.h"
 #include "install/DataFolder.h"
 #include "app/conventions/Clock.h"
 
@@ -244,12 +245,15 @@ bool CreateStore(RecordStore::OpenError *error)
     RecordStore::SetLockWaiter(&waiter);
     RecordStore::OpenError openError;
     // The installation's file, or the server its lawn/turfwise.server names.
-    std::unique_ptr<RecordStore> fresh = RecordStore::Open(StoreLocation::ForInstallFolder(InstallFolder()), &openError);
+    const StoreLocation where = StoreLocation::ForInstallFolder(InstallFolder());
+    std::unique_ptr<RecordStore> fresh = RecordStore::Open(where, &openError);
     if (error)
         *error = openError;
     if (!fresh)
         return false; // the instance in use, if any, stays: windows keep a store to call
     SharedStore() = std::move(fresh);
+    // The reports read the same store on a connection of their own.
+    Reports::SetReportStore(where);
     return true;
 }
 
