@@ -14,6 +14,7 @@ enum class MenuCommand {
     UpdateCustomers, UpdateEquipment, UpdateEmployees, UpdateBusiness, DeleteAccounts, DeleteInvoices,
     DeleteEquipment, AccountHistory, Deposit, ImportCustomers, ImportEmployees, RestoreBackup,
     AccountReport, ScheduleReport, InventoryReport, MaintenanceReport, AgingReport, WorkForDay, PaymentsReceived,
+    EmployeeHours, PayrollSummary,
     Cascade, TileVertically, TileHorizontally, ArrangeIcons,
     Help, About
 };

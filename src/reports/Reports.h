@@ -28,10 +28,11 @@ enum class ReportId {
     Statements,       // rptStatements, cmdStatements (InvIDs): several invoices, one per page
     Day,              // rptDay, cmdDay (Date, yyyy-MM-dd): the work for a day
     PaymentsReceived, // rptPaymentsReceived, cmdPaymentsReceived (Dates, yyyy-MM-dd..yyyy-MM-dd)
-    DepositSlip       // rptDepositSlip, cmdDepositSlip (DepID): one deposit's payments
+    DepositSlip,      // rptDepositSlip, cmdDepositSlip (DepID): one deposit's payments
+    Payroll           // rptPayroll, cmdPayroll (Dates, yyyy-MM-dd..yyyy-MM-dd): each employee's pay
 };
 // The number of reports; the report table is checked against it when compiled.
-inline constexpr int ReportCount = 14;
+inline constexpr int ReportCount = 15;
 
 namespace Reports {
 

@@ -21,6 +21,8 @@ QWidget *CreateDeposit();          // frmDeposit
 QWidget *CreatePaymentsReceived(); // frmPaymentsReceived
 QWidget *CreateAddEmployee();      // frmAddEmployee
 QWidget *CreateUpdateEmployee();   // frmUpdateEmployee
+QWidget *CreateEmployeeHours();    // frmEmployeeHours
+QWidget *CreatePayrollSummary();   // frmPayrollSummary
 QWidget *CreateAddEquipment();     // frmAddEquipment
 QWidget *CreateUpdateEquipment();  // frmUpdateEquipment
 QWidget *CreateDeleteEquipment();  // frmDeleteEquipment
