@@ -3,6 +3,7 @@
 #include "reports/ReportFrames.h"
 #include "reports/ReportLayouts.h"
 
+#include "InstallSettings.h"
 #include "ledger/Payroll.h"
 #include "ledger/PaymentsReceived.h"
 
@@ -29,14 +30,14 @@ struct Column {
     const char *format;
 };
 const Column kColumns[] = {
-    {"Emp ID", "EmpID", 144, 864, Qt::AlignLeft, nullptr},
-    {"Employee", "Employee", 1008, 2736, Qt::AlignLeft, nullptr},
-    {"Basis", "PayType", 3744, 720, Qt::AlignLeft, nullptr},
-    {"Rate", "PayRate", 4464, 1152, Qt::AlignRight, kAmount},
-    {"Hours", "Hours", 5616, 1152, Qt::AlignRight, "0.00"},
-    {"Visits Done", "Visits", 6768, 1152, Qt::AlignRight, "0"},
-    {"Weeks Worked", "Weeks", 7920, 1296, Qt::AlignRight, "0"},
-    {"Pay", "Pay", 9216, kRight - 9216, Qt::AlignRight, kAmount},
+    {"Emp ID", "EmpID", 144, 792, Qt::AlignLeft, nullptr},
+    {"Employee", "Employee", 936, 2448, Qt::AlignLeft, nullptr},
+    {"Basis", "PayType", 3384, 720, Qt::AlignLeft, nullptr},
+    {"Rate", "PayRate", 4104, 1008, Qt::AlignRight, kAmount},
+    {"Hours", "Hours", 5112, 1008, Qt::AlignRight, "0.00"},
+    {"Visits Done", "Visits", 6120, 1440, Qt::AlignRight, "0"},
+    {"Weeks Worked", "Weeks", 7560, 1584, Qt::AlignRight, "0"},
+    {"Pay", "Pay", 9144, kRight - 9144, Qt::AlignRight, kAmount},
 };
 
 // Reads a query of one bound range into a record set of its columns.
@@ -129,7 +130,15 @@ ReportLayout PayrollLayout()
                 footer.Function(QStringLiteral("txtTotal") + QLatin1String(field), FunctionKind::Sum, QLatin1String(field),
                                 c.left, 216, c.width, totals, Qt::AlignRight, QString::fromLatin1(c.format));
     }
-    AddListPageFooter(layout, kRight);
+    // The portrait footer: the page count, the product centred and the maker's web address
+    // at the right.
+    const FontSpec values = Font(8.25, false);
+    SectionBuilder pageFooter(layout, SectionKind::PageFooter, 435);
+    AddPageCountLine(pageFooter, 144, 144, values);
+    pageFooter.Label(QStringLiteral("lblProduct"), QStringLiteral("Turfwise"), layout.reportWidth / 2 - 1248, 144, 2496,
+                     values, Qt::AlignHCenter);
+    pageFooter.Label(QStringLiteral("lblWebAddress"), QString::fromUtf8(InstallSettings::WebAddress), 7056, 144,
+                     kRight - 7056, values, Qt::AlignRight);
     return layout;
 }
 

@@ -219,7 +219,10 @@ Billed ChargeFor(bool perVisit, double fee, double givenCharge, const std::vecto
             continue;
         if (v.oneOff) {
             charge = Format::RoundToCents(charge + v.charge);
-            jobs << QStringLiteral("%1 %2").arg(Format::ShortDate(v.date), amountText(v.charge));
+            jobs << (v.services.trimmed().isEmpty()
+                         ? QStringLiteral("%1 %2").arg(Format::ShortDate(v.date), amountText(v.charge))
+                         : QStringLiteral("%1 %2 %3").arg(Format::ShortDate(v.date), v.services.trimmed(),
+                                                          amountText(v.charge)));
         } else if (perVisit) {
             charge = Format::RoundToCents(charge + Format::RoundToCents(fee));
             visitDates << Format::ShortDate(v.date);
@@ -235,7 +238,7 @@ Billed ChargeFor(bool perVisit, double fee, double givenCharge, const std::vecto
                      .arg(visitDates.size() == 1 ? QStringLiteral("Visit") : QStringLiteral("Visits"),
                           visitDates.join(QStringLiteral(", ")), amountText(fee));
     if (!jobs.isEmpty())
-        parts << QStringLiteral("%1 %2").arg(jobs.size() == 1 ? QStringLiteral("job") : QStringLiteral("jobs"),
+        parts << QStringLiteral("%1 %2").arg(jobs.size() == 1 ? QStringLiteral("Job") : QStringLiteral("Jobs"),
                                              jobs.join(QStringLiteral(", ")));
     billed.notes = parts.join(QStringLiteral("; "));
     return billed;

@@ -274,6 +274,13 @@ private slots:
         QVERIFY(!window.Save());
         QVERIFY(messages.Last().text.contains("The Hours of Dan Doe"));
         TypeInto(window.txtHours, "5:15");
+        // Hours typed over worked-out times stand alone.
+        ClickRow(window.lvHours, "0");
+        TypeInto(window.txtHours, "7.75");
+        QVERIFY(window.txtStart->text().isEmpty());
+        TypeInto(window.txtStart, "7:00 AM");
+        TypeInto(window.txtEnd, "3:30 PM");
+        window.txtBreak->setValue(45);
         QVERIFY(window.Save());
         QCOMPARE(messages.Last().text, QStringLiteral("Employee Hours Saved! "));
         QStringList stored;

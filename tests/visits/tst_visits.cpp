@@ -356,7 +356,7 @@ private slots:
         // C-1: the 17th only (the 24th rained off, the 31st moved into June).
         QCOMPARE(Stored(store, may.issued[0]), std::make_pair(30.0, QStringLiteral("Visit 5/17/2027 at 30.00")));
         // C-2 is billed monthly: its fee, and the job beside it.
-        QCOMPARE(Stored(store, may.issued[1]), std::make_pair(85.0, QStringLiteral("job 5/31/2027 45.00")));
+        QCOMPARE(Stored(store, may.issued[1]), std::make_pair(85.0, QStringLiteral("Job 5/31/2027 Hedges 45.00")));
         // C-3: three visits, the 31st among them.
         QCOMPARE(Stored(store, may.issued[2]),
                  std::make_pair(30.0, QStringLiteral("Visits 5/17/2027, 5/24/2027, 5/31/2027 at 10.00")));

@@ -259,7 +259,7 @@ void frmBillingRun::UpdateSummary()
             continue;
         ++checked;
         if (const std::optional<double> charge = BillingPlan::ReadCharge(ChargeText(line))) {
-            charges += *charge;
+            charges += *charge + line.jobs;   // one-off jobs go on the invoice beside the charge
             total += line.InvoiceAmount(*charge);
         }
     }

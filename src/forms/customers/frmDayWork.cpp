@@ -49,7 +49,7 @@ frmDayWork::frmDayWork(const QDate &day, QWidget *parent) : TaskWindow(parent), 
                           QStringLiteral("Customer"), QStringLiteral("Address"), QStringLiteral("Services"),
                           QStringLiteral("Outcome"), QStringLiteral("Minutes"), QStringLiteral("Charge"),
                           QStringLiteral("Note")},
-                         {120, 70, 65, 150, 160, 130, 150, 60, 70, 150},
+                         {120, 70, 65, 150, 140, 130, 200, 60, 70, 150},
                          {Kind::Text, Kind::Text, Kind::Text, Kind::Text, Kind::Text, Kind::Text, Kind::Text, Kind::Text,
                           Kind::Amount, Kind::Text});
     lvVisits->setMinimumSize(1100, 260);
@@ -113,7 +113,7 @@ frmDayWork::frmDayWork(const QDate &day, QWidget *parent) : TaskWindow(parent), 
     jobGrid->addWidget(TaskWindowFrame::Caption(job, QStringLiteral("lblCharge"), QStringLiteral("Charge"), txtCharge), 0, 4);
     jobGrid->addWidget(txtCharge, 0, 5);
     cmdAddJob = TaskWindowFrame::Button(job, QStringLiteral("cmdAddJob"), QStringLiteral("Add &Job"));
-    cmdRemoveJob = TaskWindowFrame::Button(job, QStringLiteral("cmdRemoveJob"), QStringLiteral("&Remove Job"));
+    cmdRemoveJob = TaskWindowFrame::Button(job, QStringLiteral("cmdRemoveJob"), QStringLiteral("Remo&ve Job"));
     jobGrid->addWidget(cmdAddJob, 0, 6);
     jobGrid->addWidget(cmdRemoveJob, 0, 7);
     jobGrid->setColumnStretch(3, 1);

@@ -41,7 +41,7 @@ frmWorkForDay::frmWorkForDay()
     layout->addLayout(grid);
 
     cmdOK = TaskWindowFrame::Button(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"));
-    cmdRecord = TaskWindowFrame::Button(this, QStringLiteral("cmdRecord"), QStringLiteral("&Record the Day's Work"));
+    cmdRecord = TaskWindowFrame::Button(this, QStringLiteral("cmdRecord"), QStringLiteral("Record the &Day's Work"));
     cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"));
     layout->addLayout(TaskWindowFrame::ButtonRow({cmdOK, cmdRecord, cmdExit}));
     TaskWindowFrame::FixSize(this);

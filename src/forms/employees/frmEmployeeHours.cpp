@@ -222,7 +222,20 @@ void frmEmployeeHours::HoursEdited()
     const int i = Selected();
     if (m_showing || i < 0)
         return;
-    m_entries[size_t(i)].hours = txtHours->text().trimmed();
+    // Hours typed alone stand for the day: a start and end that no longer agree with them
+    // are let go.
+    Entry &e = m_entries[size_t(i)];
+    e.hours = txtHours->text().trimmed();
+    if (!e.start.isEmpty() || !e.end.isEmpty() || e.breakMinutes != 0) {
+        e.start.clear();
+        e.end.clear();
+        e.breakMinutes = 0;
+        m_showing = true;
+        txtStart->clear();
+        txtEnd->clear();
+        txtBreak->setValue(0);
+        m_showing = false;
+    }
     ShowRow(i);
 }
 
