@@ -32,7 +32,7 @@ const Column kMaintColumns[] = {
     {8352, "Serial Number", "EquipSN", 1872},
     {10224, "Last Done", "DateLastMaint", 1296},
     {11520, "Next Due", "DateNextMaint", 1296},
-    {12816, "Cost", "EquipCost", 1584},
+    {12816, "Cost", "EquipCost", 1440},
 };
 const int kGridRight = 14400;
 const char *const kCost = "#,##0.00;(#,##0.00)";
