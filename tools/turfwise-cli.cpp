@@ -2,6 +2,8 @@
 // It shares the store, report, exchange and format libraries with the program.
 
 #include "InstallSettings.h"
+#include "cli/PayrollCommand.h"
+#include "cli/VisitsCommand.h"
 #include "exchange/Backups.h"
 #include "exchange/CsvImport.h"
 #include "exchange/OutputFile.h"
@@ -13,6 +15,7 @@
 #include "ledger/AccountHistory.h"
 #include "ledger/BalanceStatements.h"
 #include "ledger/BillingPlan.h"
+#include "ledger/DayWork.h"
 #include "ledger/PaymentsReceived.h"
 #include "reports/ReportBuilder.h"
 #include "reports/ReportLayouts.h"
@@ -22,6 +25,7 @@
 #include "store/Schema.h"
 #include "store/StoreConnection.h"
 #include "store/StoreCopy.h"
+#include "store/VisitBook.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -66,7 +70,7 @@ const char *const kUsage =
     "      each account owing on the date (today when left out), only those owing more\n"
     "      than AMOUNT, or with some of it past due more than DAYS days, one a page)\n"
     "  history ACCOUNT [--csv FILE]\n"
-    "      an account's invoices and payments with the running balance, one line each\n"
+    "      an account's invoices, payments and visits with the running balance, one line each\n"
     "      (date, reference, description, charge, payment, balance, tab-separated),\n"
     "      or as a CSV file; the statement as a PDF is: report statement --id ACCOUNT\n"
     "  backup\n"
@@ -96,6 +100,15 @@ const char *const kUsage =
     "      that month, and due in it with a fee or with an amount past due; all in one\n"
     "      transaction; an account invoiced in that month already is never billed again\n"
     "      (--account C-1,C-7: exactly these accounts; --exclude C-3: leave these out)\n"
+    "  visits --date YYYY-MM-DD [--done C-1,C-2] [--skip C-3:Rain] [--move C-4:YYYY-MM-DD]\n"
+    "      the day's sheet: each visit due (or moved to the day) with what was recorded;\n"
+    "      with --done, --skip (ACCOUNT:REASON[:NOTE], the reason Rain, Customer request\n"
+    "      or Other) and --move (ACCOUNT:DATE) it records those visits first, in one\n"
+    "      transaction; visits recorded before and not named stay as they are\n"
+    "  payroll --from YYYY-MM-DD --to YYYY-MM-DD\n"
+    "      each employee's pay for the days, by the basis of pay: Hour, the hours recorded\n"
+    "      times the rate; Job, the visits done; Week, the weeks with any work (the report\n"
+    "      as a PDF or CSV: report payroll --date FROM..TO --pdf FILE)\n"
     "  check\n"
     "      the database's integrity check and the store's own consistency\n"
     "  migrate --to-server\n"
@@ -176,6 +189,8 @@ struct Command {
     bool allowDuplicates = false; // import
     bool dayFirst = false;      // import
     QString method, reference, memo;   // pay --method, --ref, --memo
+    QStringList done, skipped, moved;  // visits --done C-1,C-2 --skip C-3:Rain --move C-4:2027-06-16
+    QString from, to;                  // payroll --from, --to
     bool hasMethod = false;
     bool balance = false;       // report statements --balance
     QString minimum, overDays;  // --min AMOUNT, --over DAYS
@@ -264,6 +279,18 @@ std::optional<Command> parse(const QStringList &args)
             if (!value(i, &c.overDays))
                 return std::nullopt;
             c.hasOverDays = true;
+        } else if (a == QLatin1String("--done") || a == QLatin1String("--skip") || a == QLatin1String("--move")) {
+            QString list;
+            if (!value(i, &list))
+                return std::nullopt;
+            const QStringList items = list.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            (a == QLatin1String("--done") ? c.done : a == QLatin1String("--skip") ? c.skipped : c.moved) << items;
+        } else if (a == QLatin1String("--from")) {
+            if (!value(i, &c.from))
+                return std::nullopt;
+        } else if (a == QLatin1String("--to")) {
+            if (!value(i, &c.to))
+                return std::nullopt;
         } else if (a == QLatin1String("--dry-run")) {
             c.dryRun = true;
         } else if (a == QLatin1String("--valid-only")) {
@@ -762,7 +789,18 @@ int runHistory(const Command &c, const StoreLocation &where)
             return failure(where.IsServer() && !connection.Answers() ? StoreConnection::UnreachableText(where, error) : error);
         }
     }
-    const AccountHistory::Statement &statement = account.statement;
+    AccountHistory::Statement statement = account.statement;
+    // The visits beside the money, as the window shows them.
+    {
+        RecordStore::OpenError openError;
+        const auto store = RecordStore::Open(where, &openError);
+        if (!store)
+            return failure(openError.description);
+        const RecordSet visits = VisitBook::ListOf(*store, lawnId);
+        if (!visits.IsOpen())
+            return failure(store->LastError());
+        AccountHistory::AddVisits(statement, DayWork::HistoryVisits(VisitBook::FromRecords(visits)));
+    }
 
     if (!c.csv.isEmpty()) {
         Exchange::CsvSheet sheet;
@@ -795,7 +833,7 @@ int runHistory(const Command &c, const StoreLocation &where)
               << QString::number(line.balance, 'f', 2) << '\n';
     }
     if (statement.lines.empty())
-        out() << "No invoices or payments on record.\n";
+        out() << "No invoices, payments or visits on record.\n";
     return Done;
 }
 
@@ -1006,6 +1044,30 @@ int runImport(const Command &c, const QString &home)
 }
 
 
+int checkVisits(const Command &c)
+{
+    if (const QString other = unexpectedOption(c, {QStringLiteral("--date"), QStringLiteral("--done"),
+                                                   QStringLiteral("--skip"), QStringLiteral("--move")});
+        !other.isEmpty())
+        return usage(QStringLiteral("unknown option %1").arg(other));
+    if (!c.positional.isEmpty())
+        return usage(QStringLiteral("visits takes no argument '%1'").arg(c.positional.first()));
+    if (const QString problem = Cli::VisitsUsageProblem({c.date, c.done, c.skipped, c.moved}); !problem.isEmpty())
+        return usage(problem);
+    return Done;
+}
+
+int checkPayroll(const Command &c)
+{
+    if (const QString other = unexpectedOption(c, {QStringLiteral("--from"), QStringLiteral("--to")}); !other.isEmpty())
+        return usage(QStringLiteral("unknown option %1").arg(other));
+    if (!c.positional.isEmpty())
+        return usage(QStringLiteral("payroll takes no argument '%1'").arg(c.positional.first()));
+    if (const QString problem = Cli::PayrollUsageProblem(c.from, c.to); !problem.isEmpty())
+        return usage(problem);
+    return Done;
+}
+
 int checkBill(const Command &c)
 {
     if (const QString other =
@@ -1054,6 +1116,11 @@ int runBill(const Command &c, const QString &home)
 
     // What the window checks by default, in its order; or exactly the accounts named.
     std::vector<BillingPlan::Line> lines = BillingPlan::Make(accounts, months, date, schedule);
+    const RecordSet billing = VisitBook::ListBilling(*store);
+    const RecordSet unbilled = billing.IsOpen() ? VisitBook::ListUnbilled(*store, date.addMonths(1)) : RecordSet();
+    if (!unbilled.IsOpen())
+        return failure(store->LastError());
+    BillingPlan::AddVisits(lines, billing, unbilled, date);
     QSet<QString> listed;
     for (const BillingPlan::Line &line : lines)
         listed.insert(line.account.lawnId);
@@ -1327,11 +1394,27 @@ int main(int argc, char *argv[])
         checked = checkBill(*command);
     else if (name == QLatin1String("pay"))
         checked = checkPay(*command);
+    else if (name == QLatin1String("visits"))
+        checked = checkVisits(*command);
+    else if (name == QLatin1String("payroll"))
+        checked = checkPayroll(*command);
     else
         checked = usage(QStringLiteral("unknown command '%1'").arg(name));
     if (checked != Done)
         return checked;
     // What only the import and the billing run take is an unknown option anywhere else.
+    if (name != QLatin1String("visits")) {
+        for (const char *option : {"--done", "--skip", "--move"}) {
+            if (command->options.contains(QLatin1String(option)))
+                return usage(QStringLiteral("unknown option %1").arg(QLatin1String(option)));
+        }
+    }
+    if (name != QLatin1String("payroll")) {
+        for (const char *option : {"--from", "--to"}) {
+            if (command->options.contains(QLatin1String(option)))
+                return usage(QStringLiteral("unknown option %1").arg(QLatin1String(option)));
+        }
+    }
     if (name != QLatin1String("import") && name != QLatin1String("bill") && name != QLatin1String("pay")) {
         for (const char *option : {"--dry-run", "--valid-only", "--schedule", "--allow-duplicates", "--day-first",
                                    "--account", "--exclude", "--method", "--ref", "--memo"}) {
@@ -1373,6 +1456,13 @@ int main(int argc, char *argv[])
         return runBill(*command, home);
     if (name == QLatin1String("pay"))
         return runPay(*command, home);
+    if (name == QLatin1String("payroll"))
+        return Cli::RunPayroll(command->from, command->to, home, out(), err());
+    if (name == QLatin1String("visits")) {
+        if (const auto refused = refuseDamaged(home))
+            return *refused;
+        return Cli::RunVisits({command->date, command->done, command->skipped, command->moved}, home, out(), err());
+    }
 
     // The commands below read the installation's store: its file, or the server its
     // lawn/turfwise.server names, read directly in one snapshot (the file left beside the

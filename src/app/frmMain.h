@@ -15,6 +15,7 @@ enum class MenuCommand {
     DeleteEquipment, AccountHistory, Deposit, ImportCustomers, ImportEmployees, RestoreBackup,
     AccountReport, ScheduleReport, InventoryReport, MaintenanceReport, AgingReport, WorkForDay, PaymentsReceived,
     BalanceStatements,
+    EmployeeHours, PayrollSummary,
     Cascade, TileVertically, TileHorizontally, ArrangeIcons,
     Help, About
 };

@@ -1,4 +1,5 @@
 #include "exchange/CsvImport.h"
+#include "store/VisitBook.h"
 
 #include "format/Format.h"
 #include "store/RecordRules.h"
@@ -100,7 +101,7 @@ const Alias kAccountAliases[] = {
     {"State", "State/Prov"}, {"State", "State/Province"}, {"Zip", "Postal Code"}, {"Zip", "Zip Code"},
     {"Phone", "Telephone"}, {"Phone 2", "Telephone 2"}, {"Assigned To", "Employee"},
     {"Past Due", "Past Due Amount"}, {"Acct Balance", "Balance"}, {"Acct Balance", "Account Balance"},
-    {"Blow", "Blower"}, {"Start Time", "StartTime"},
+    {"Blow", "Blower"}, {"Start Time", "StartTime"}, {"Billing", "Billing"}, {"Billing", "Billed"},
 };
 
 const Alias kEmployeeAliases[] = {
@@ -466,7 +467,12 @@ private:
         // A file with only what is past due owes that much in all.
         if (!Has("Acct Balance") && pastDue)
             balance = pastDue;
+        // How the account is billed; Monthly when the file does not say.
+        const QString billing = Text("Billing");
+        if (!billing.isEmpty() && VisitBook::BillingNamed(billing).isEmpty())
+            problems << QStringLiteral("Incorrect data in the Billing column (Monthly or Per Visit)!");
         row.problem = problems.join(QLatin1Char(' '));
+        row.broughtIn.billing = billing.isEmpty() ? VisitBook::Monthly : VisitBook::BillingNamed(billing);
         AccountFields &f = row.account.fields;
         f[Acct::LName] = in.lastName;
         f[Acct::FName] = in.firstName;

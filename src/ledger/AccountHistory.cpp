@@ -140,6 +140,37 @@ Statement FromRecords(RecordSet invoices, RecordSet payments, double pastDue, do
     return Build(std::move(invoiceList), std::move(paymentList), pastDue, balance, opened);
 }
 
+void AddVisits(Statement &statement, std::vector<Visit> visits)
+{
+    std::stable_sort(visits.begin(), visits.end(),
+                     [](const Visit &a, const Visit &b) { return std::tie(a.date, a.id) < std::tie(b.date, b.id); });
+    std::vector<Line> merged;
+    merged.reserve(statement.lines.size() + visits.size());
+    size_t v = 0;
+    double running = 0;
+    const auto addVisitsThrough = [&](const QDate &before, bool all) {
+        while (v < visits.size() && (all || visits[v].date < before)) {
+            Line line;
+            line.kind = LineKind::Visit;
+            line.date = visits[v].date;
+            line.reference = QStringLiteral("Visit %1").arg(visits[v].id);
+            line.description = visits[v].description;
+            line.balance = running;
+            merged.push_back(std::move(line));
+            ++v;
+        }
+    };
+    for (Line &line : statement.lines) {
+        // The opening line stays first; an undated line keeps its place.
+        if (line.kind != LineKind::BroughtForward && line.date.isValid())
+            addVisitsThrough(line.date, false);
+        running = line.balance;
+        merged.push_back(std::move(line));
+    }
+    addVisitsThrough(QDate(), true);
+    statement.lines = std::move(merged);
+}
+
 QString BroughtForwardNote(const Statement &statement)
 {
     if (!statement.HasBroughtForward())

@@ -29,7 +29,7 @@ struct Payment {
     QString reference;        // the cheque or transfer number
 };
 
-enum class LineKind { BroughtForward, Invoice, Payment };
+enum class LineKind { BroughtForward, Invoice, Payment, Visit };
 
 struct Line {
     LineKind kind = LineKind::Invoice;
@@ -73,6 +73,17 @@ Statement Build(std::vector<Invoice> invoices, std::vector<Payment> payments, do
 // AmountReceived, VoidDate, Method, Reference).
 Statement FromRecords(RecordSet invoices, RecordSet payments, double pastDue, double balance,
                       const QDate &opened = QDate());
+
+// A visit of the day's work beside the invoices and payments: it charges and pays nothing.
+struct Visit {
+    qint64 id = 0;
+    QDate date;
+    QString description;      // DayWork::HistoryText
+};
+
+// Adds the visits, each after the invoices and payments of its day (the running balance
+// of the line before it), as "Visit n" lines.
+void AddVisits(Statement &statement, std::vector<Visit> visits);
 
 // Says why the opening line is there, for the window and the command line; empty when
 // there is none.

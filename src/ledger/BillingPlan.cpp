@@ -2,6 +2,7 @@
 
 #include "format/Format.h"
 #include "ledger/DueRule.h"
+#include "store/VisitBook.h"
 
 #include <QHash>
 
@@ -88,6 +89,36 @@ std::vector<Line> Make(const RecordSet &accounts, const RecordSet &invoiceMonths
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+void AddVisits(std::vector<Line> &lines, const RecordSet &billing, const RecordSet &unbilled, const QDate &date)
+{
+    QSet<QString> perVisit;
+    for (const QVector<QVariant> &row : billing.Rows())
+        if (VisitBook::BillingNamed(row.value(1).toString()) == VisitBook::PerVisit)
+            perVisit.insert(row.value(0).toString());
+    QHash<QString, std::vector<VisitBook::Visit>> visits;
+    const QDate through = date.isValid() ? QDate(date.year(), date.month(), 1).addMonths(1).addDays(-1) : QDate();
+    for (const VisitBook::Visit &v : VisitBook::FromRecords(unbilled))
+        if (through.isValid() && v.date <= through)
+            visits[v.lawnId].push_back(v);
+    for (Line &line : lines) {
+        line.perVisit = perVisit.contains(line.account.lawnId);
+        const std::vector<VisitBook::Visit> done = visits.value(line.account.lawnId);
+        std::vector<VisitBook::Visit> jobs;
+        for (const VisitBook::Visit &v : done)
+            if (v.oneOff)
+                jobs.push_back(v);
+        line.jobs = VisitBook::ChargeFor(false, 0, 0, jobs).charge;
+        const VisitBook::Billed billed = VisitBook::ChargeFor(line.perVisit, line.fee, 0, done);
+        line.visitNotes = billed.notes;
+        if (line.perVisit) {
+            line.fee = Format::RoundToCents(billed.charge - line.jobs);
+            line.dueInMonth = line.fee > 0;
+        }
+        line.refusal = AmountRefusal(line, line.fee);
+        line.checked = CheckedByDefault(line) || (!line.billed && line.refusal.isEmpty() && line.jobs > 0);
+    }
 }
 
 bool CheckedByDefault(const Line &line)

@@ -30,9 +30,12 @@ struct Line {
     bool billed = false;     // already invoiced in the month of the run's date
     QString refusal;         // why the store would refuse its invoice at the fee; empty when it would not
     bool checked = false;    // billed by the run unless the owner changes it
+    bool perVisit = false;   // billed for each visit done: its charge is the store's to work out
+    double jobs = 0;         // one-off jobs done and not yet billed, added to the charge
+    QString visitNotes;      // the dates the invoice's notes will list
 
     double PastDue() const { return InvoiceDraft::PastDue(balance); }
-    double InvoiceAmount(double charge) const { return InvoiceDraft::InvoiceAmount(charge, PastDue()); }
+    double InvoiceAmount(double charge) const { return InvoiceDraft::InvoiceAmount(charge + jobs, PastDue()); }
 };
 
 // The accounts of a run on date, in the order of accounts (ListCustomersForInvoice);
@@ -40,6 +43,13 @@ struct Line {
 // invoiceMonths is ListInvoiceMonths: the latest invoice date of each account and month.
 std::vector<Line> Make(const RecordSet &accounts, const RecordSet &invoiceMonths, const QDate &date,
                        const QString &schedule = QString());
+
+// The day's work on the run's lines: how each account is billed (VisitBook::ListBilling)
+// and the visits done and not yet billed through the last day of the run's month
+// (VisitBook::ListUnbilled). A per-visit account's charge becomes its fee for each visit
+// done, due when it has any; one-off jobs go beside any account's charge. The store works
+// the same out again when it writes the invoices (VisitBook::ChargeFor).
+void AddVisits(std::vector<Line> &lines, const RecordSet &billing, const RecordSet &unbilled, const QDate &date);
 
 // Billed when not yet invoiced in the month and either due in the month with a fee to
 // charge (started by the month's last day, its schedule falling due on a day of it) or

@@ -61,7 +61,7 @@ bool IsDateColumn(const QString &column)
 {
     static const QStringList dates = {QStringLiteral("InvoiceDate"), QStringLiteral("StartDate"),
                                       QStringLiteral("DOB"), QStringLiteral("DateAccquired"),
-                                      QStringLiteral("DateNextMaint")};
+                                      QStringLiteral("DateNextMaint"), QStringLiteral("DateLastMaint")};
     return dates.contains(column, Qt::CaseInsensitive);
 }
 

@@ -4,8 +4,10 @@
 
 #include "ledger/DaySheet.h"
 #include "ledger/DueRule.h"
+#include "format/Format.h"
 
 #include <QDate>
+#include <QList>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -95,6 +97,32 @@ bool DueStartDates(QSqlDatabase &db, const QDate &day, QStringList *dates, int *
     return true;
 }
 
+// The visits the day's recorded work moved away from it, and those moved to it from other
+// days (the account and the day it came from).
+bool MovedVisits(QSqlDatabase &db, const QDate &day, QSet<QString> *away, QList<std::pair<QString, QDate>> *in,
+                 QString *error)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("SELECT LawnID, VisitDate, MovedTo FROM twVisits WHERE Outcome = 'Moved' "
+                                      "AND OneOff <> 'YES' AND (VisitDate = ? OR MovedTo = ?) ORDER BY VisitID")))
+        return QueryFailed(query, error);
+    query.addBindValue(day.toString(Qt::ISODate));
+    query.addBindValue(day.toString(Qt::ISODate));
+    if (!query.exec())
+        return QueryFailed(query, error);
+    while (query.next()) {
+        const QDate from = StoredDate(query.value(1));
+        if (from == day)
+            away->insert(Text(query.value(0)));
+        else
+            in->append({Text(query.value(0)), from});
+    }
+    if (query.lastError().isValid())
+        return QueryFailed(query, error);
+    return true;
+}
+
 bool ReadAccounts(QSqlDatabase &db, const QDate &day, ReportRecordSet &set, int *others, QString *error)
 {
     // The groups' column is named as a spreadsheet's heading: the rows export under it.
@@ -106,16 +134,49 @@ bool ReadAccounts(QSqlDatabase &db, const QDate &day, ReportRecordSet &set, int 
     QStringList dates;
     if (!DueStartDates(db, day, &dates, others, error))
         return false;
+    QSet<QString> movedAway;
+    QList<std::pair<QString, QDate>> movedIn;
+    if (!MovedVisits(db, day, &movedAway, &movedIn, error))
+        return false;
 
-    QString select = QStringLiteral("SELECT LawnID, FName, LName, Company, Address, City, Phone1, Fee, StartTime, "
-                                    "AssignedTo, Notes, StartDate, Schedule");
+    QString columns = QStringLiteral("SELECT LawnID, FName, LName, Company, Address, City, Phone1, Fee, StartTime, "
+                                     "AssignedTo, Notes, StartDate, Schedule");
     for (const auto &service : kServices)
-        select += QStringLiteral(", ") + QLatin1String(service.first);
-    select += QStringLiteral(" FROM tblMain WHERE StartDate IN (");
+        columns += QStringLiteral(", ") + QLatin1String(service.first);
+    const QString select = columns + QStringLiteral(" FROM tblMain WHERE StartDate IN (");
     const int firstService = 13;
+    std::vector<Visit> visits;
+    const auto addVisit = [&](const QSqlQuery &query, const QString &movedNote) {
+        QStringList services;
+        for (int i = 0; i < int(kServices.size()); ++i) {
+            if (Text(query.value(firstService + i)).trimmed().compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0)
+                services << QLatin1String(kServices[size_t(i)].second);
+        }
+        // An account with nobody assigned gets a group of its own; a deleted employee's
+        // accounts keep the name they were stored with.
+        const QString assigned = Text(query.value(9)).trimmed();
+        const QString lawnId = Text(query.value(0));
+        const QString startTime = Text(query.value(8)).trimmed();
+        const QString notes = Text(query.value(10));
+        Visit visit;
+        visit.key = {Ledger::ReadStartTime(startTime), lawnId};
+        visit.row = {assigned.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(assigned),
+                     assigned.isEmpty() ? QStringLiteral("Not assigned to anyone") : assigned,
+                     day,
+                     startTime,
+                     lawnId,
+                     (Text(query.value(1)) + QLatin1Char(' ') + Text(query.value(2))).simplified(),
+                     Text(query.value(3)),
+                     Text(query.value(4)),
+                     Text(query.value(5)),
+                     Text(query.value(6)),
+                     services.join(QStringLiteral(", ")),
+                     query.value(7).isNull() ? QVariant(0.0) : QVariant(query.value(7).toDouble()),
+                     movedNote.isEmpty() ? notes : notes.isEmpty() ? movedNote : movedNote + QStringLiteral("; ") + notes};
+        visits.push_back(std::move(visit));
+    };
     // A few hundred dates a statement keeps within every engine's limit on parameters.
     constexpr int chunk = 400;
-    std::vector<Visit> visits;
     for (int from = 0; from < dates.size(); from += chunk) {
         const int count = int(qMin<qsizetype>(chunk, dates.size() - from));
         QString marks = QStringLiteral("?");
@@ -130,37 +191,25 @@ bool ReadAccounts(QSqlDatabase &db, const QDate &day, ReportRecordSet &set, int 
         if (!query.exec())
             return QueryFailed(query, error);
         while (query.next()) {
-            // The date is due for some schedule; this account's own decides.
-            if (!Ledger::IsDue(StartDateOf(query.value(11)), Text(query.value(12)), day))
-                continue;
-            QStringList services;
-            for (int i = 0; i < int(kServices.size()); ++i) {
-                if (Text(query.value(firstService + i)).trimmed().compare(QLatin1String("YES"), Qt::CaseInsensitive)
-                    == 0)
-                    services << QLatin1String(kServices[size_t(i)].second);
-            }
-            // An account with nobody assigned gets a group of its own; a deleted employee's
-            // accounts keep the name they were stored with.
-            const QString assigned = Text(query.value(9)).trimmed();
-            const QString lawnId = Text(query.value(0));
-            const QString startTime = Text(query.value(8)).trimmed();
-            Visit visit;
-            visit.key = {Ledger::ReadStartTime(startTime), lawnId};
-            visit.row = {assigned.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(assigned),
-                         assigned.isEmpty() ? QStringLiteral("Not assigned to anyone") : assigned,
-                         day,
-                         startTime,
-                         lawnId,
-                         (Text(query.value(1)) + QLatin1Char(' ') + Text(query.value(2))).simplified(),
-                         Text(query.value(3)),
-                         Text(query.value(4)),
-                         Text(query.value(5)),
-                         Text(query.value(6)),
-                         services.join(QStringLiteral(", ")),
-                         query.value(7).isNull() ? QVariant(0.0) : QVariant(query.value(7).toDouble()),
-                         Text(query.value(10))};
-            visits.push_back(std::move(visit));
+            // The date is due for some schedule; this account's own decides. A visit moved
+            // to another date is on that date's sheet instead.
+            if (Ledger::IsDue(StartDateOf(query.value(11)), Text(query.value(12)), day)
+                && !movedAway.contains(Text(query.value(0))))
+                addVisit(query, QString());
         }
+        if (query.lastError().isValid())
+            return QueryFailed(query, error);
+    }
+    for (const auto &[lawnId, from] : movedIn) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.prepare(columns + QStringLiteral(" FROM tblMain WHERE LawnID = ?")))
+            return QueryFailed(query, error);
+        query.addBindValue(lawnId);
+        if (!query.exec())
+            return QueryFailed(query, error);
+        while (query.next())
+            addVisit(query, QStringLiteral("Moved from %1").arg(Format::ShortDate(from)));
         if (query.lastError().isValid())
             return QueryFailed(query, error);
     }

@@ -1,6 +1,8 @@
 #include "reports/ReportFrames.h"
 #include "reports/ReportLayouts.h"
 
+#include <span>
+
 namespace Reports {
 
 namespace {
@@ -20,39 +22,55 @@ const Column kColumns[] = {
     {10656, "Serial Number", "EquipSN", 2439},
     {13104, "Cost", "EquipCost", 1152},
 };
+// The maintenance schedules put the last maintenance done and the next one due in place
+// of some of the width.
+const Column kMaintColumns[] = {
+    {144, "Equip ID", "EquipID", 1008},
+    {1152, "Equipment Type", "EquipType", 2592},
+    {3744, "Brand Name", "EquipBrand", 2304},
+    {6048, "Model Name/Number", "EquipModel", 2304},
+    {8352, "Serial Number", "EquipSN", 1872},
+    {10224, "Last Done", "DateLastMaint", 1296},
+    {11520, "Next Due", "DateNextMaint", 1296},
+    {12816, "Cost", "EquipCost", 1440},
+};
 const int kGridRight = 14400;
 const char *const kCost = "#,##0.00;(#,##0.00)";
+const char *const kDate = "MM/dd/yyyy";
 
-QVector<int> Edges()
+using Columns = std::span<const Column>;
+
+QVector<int> Edges(Columns columns = kColumns)
 {
     QVector<int> edges;
-    for (const Column &c : kColumns)
+    for (const Column &c : columns)
         edges << c.left;
     edges << kGridRight;
     return edges;
 }
 
-void AddHeadings(SectionBuilder &section, int top, const FontSpec &font)
+void AddHeadings(SectionBuilder &section, int top, const FontSpec &font, Columns columns = kColumns)
 {
-    const QVector<int> edges = Edges();
+    const QVector<int> edges = Edges(columns);
     for (int i = 0; i + 1 < edges.size(); ++i) {
-        section.Label(QStringLiteral("lbl") + QString::fromLatin1(kColumns[i].field),
-                      QString::fromLatin1(kColumns[i].heading), edges[i], top, edges[i + 1] - edges[i], font,
+        section.Label(QStringLiteral("lbl") + QString::fromLatin1(columns[size_t(i)].field),
+                      QString::fromLatin1(columns[size_t(i)].heading), edges[i], top, edges[i + 1] - edges[i], font,
                       Qt::AlignHCenter);
     }
 }
 
 // One grid row per piece of equipment: text centred, the cost right-aligned.
-void AddDetail(ReportLayout &layout, const FontSpec &font)
+void AddDetail(ReportLayout &layout, const FontSpec &font, Columns columns = kColumns)
 {
     SectionBuilder detail(layout, SectionKind::Detail, 500);
-    for (const Column &c : kColumns) {
+    for (const Column &c : columns) {
         const bool cost = QLatin1String(c.field) == QLatin1String("EquipCost");
+        const bool date = QLatin1String(c.field).startsWith(QLatin1String("Date"));
         detail.TextBox(QStringLiteral("txt") + QString::fromLatin1(c.field), QString::fromLatin1(c.field), c.left, 144,
                        c.valueWidth, font, cost ? Qt::AlignRight : Qt::AlignHCenter,
-                       cost ? QString::fromLatin1(kCost) : QString());
+                       cost ? QString::fromLatin1(kCost) : date ? QString::fromLatin1(kDate) : QString());
     }
-    AddColumnRules(detail, QStringLiteral("linColumn"), Edges(), 0, 500);
+    AddColumnRules(detail, QStringLiteral("linColumn"), Edges(columns), 0, 500);
     detail.HLine(QStringLiteral("linRow"), 144, 492, kGridRight - 144);
 }
 
@@ -105,11 +123,11 @@ ReportLayout ScheduleMaintLayout()
     SectionBuilder groupHeader(layout, SectionKind::GroupHeader, 1164);
     groupHeader.TextBox(QStringLiteral("txtSchedule"), QStringLiteral("Schedule"), 144, 144, 7056, Font(14.25));
     groupHeader.HLine(QStringLiteral("linHeadingsTop"), 144, 720, kGridRight - 144);
-    AddHeadings(groupHeader, 864, Font(9));
+    AddHeadings(groupHeader, 864, Font(9), kMaintColumns);
     groupHeader.HLine(QStringLiteral("linHeadingsBottom"), 144, 1152, kGridRight - 144);
-    AddColumnRules(groupHeader, QStringLiteral("linHeading"), Edges(), 720, 444);
+    AddColumnRules(groupHeader, QStringLiteral("linHeading"), Edges(kMaintColumns), 720, 444);
 
-    AddDetail(layout, Font(8.25));
+    AddDetail(layout, Font(8.25), kMaintColumns);
 
     const FontSpec totals = Font(9.75);
     SectionBuilder groupFooter(layout, SectionKind::GroupFooter, 450);

@@ -102,5 +102,7 @@ ReportLayout PaymentsReceivedLayout();
 ReportLayout DepositSlipLayout();
 bool PaymentsReceivedRows(QSqlDatabase &db, const QString &parameter, ReportRecordSet &set, QString *error);
 bool DepositSlipRows(QSqlDatabase &db, const QString &parameter, ReportRecordSet &set, QString *error);
+ReportLayout PayrollLayout();
+bool PayrollRows(QSqlDatabase &db, const QString &parameter, ReportRecordSet &set, QString *error);
 
 } // namespace Reports

@@ -45,7 +45,9 @@ constexpr ReportSetup kReports[] = {
      EquipInventoryLayout, nullptr},
     {ReportId::ScheduleMaint, "rptScheduleMaint", "maintenance", "  -  Equipment Maintenance Schedules Report",
      14595, QPageLayout::Landscape, "cmdMaintSchedule_Grouping", nullptr, "Schedule",
-     "SELECT * FROM tblEquip ORDER BY Schedule", ScheduleMaintLayout, nullptr},
+     "SELECT tblEquip.*, (SELECT max(DoneDate) FROM twMaintenance WHERE twMaintenance.EquipID = tblEquip.EquipID) "
+     "AS DateLastMaint FROM tblEquip ORDER BY Schedule",
+     ScheduleMaintLayout, nullptr},
     {ReportId::Profile, "rptProfile", "customer", "  -  Customer Profile", 11000, QPageLayout::Portrait,
      "cmdProfile", "CID", nullptr, "SELECT * FROM tblMain WHERE LawnID = ?", ProfileLayout, nullptr},
     {ReportId::Employee, "rptEmployee", "employee", "  -  Employee Profile Datasheet", 11175,
@@ -73,6 +75,8 @@ constexpr ReportSetup kReports[] = {
     {ReportId::BalanceStatements, "rptBalanceStatements", "balances", "  -  Statements for Accounts with a Balance",
      11175, QPageLayout::Portrait, "cmdBalanceStatements", "AsOf", "LawnID", nullptr, BalanceStatementsLayout,
      BalanceStatementRows},
+    {ReportId::Payroll, "rptPayroll", "payroll", "  -  Payroll Summary", 11175, QPageLayout::Portrait, "cmdPayroll",
+     "Dates", nullptr, nullptr, PayrollLayout, PayrollRows},
 };
 
 static_assert(std::size(kReports) == ReportCount, "every report has exactly one row in the report table");

@@ -29,10 +29,11 @@ enum class ReportId {
     Day,              // rptDay, cmdDay (Date, yyyy-MM-dd): the work for a day
     PaymentsReceived, // rptPaymentsReceived, cmdPaymentsReceived (Dates, yyyy-MM-dd..yyyy-MM-dd)
     DepositSlip,      // rptDepositSlip, cmdDepositSlip (DepID): one deposit's payments
-    BalanceStatements // rptBalanceStatements, cmdBalanceStatements (AsOf): every account owing, one a page
+    BalanceStatements, // rptBalanceStatements, cmdBalanceStatements (AsOf): every account owing, one a page
+    Payroll           // rptPayroll, cmdPayroll (Dates, yyyy-MM-dd..yyyy-MM-dd): each employee's pay
 };
 // The number of reports; the report table is checked against it when compiled.
-inline constexpr int ReportCount = 15;
+inline constexpr int ReportCount = 16;
 
 namespace Reports {
 

@@ -5,6 +5,8 @@
 #include "store/FileLock.h"
 #include "store/KillPoint.h"
 #include "store/Schema.h"
+#include "store/StoreWork.h"
+#include "store/VisitBook.h"
 
 #include <QAtomicInt>
 #include <QHash>
@@ -1118,6 +1120,10 @@ bool RecordStore::FeedCustomers(const std::function<bool(const AccountSink &)> &
             v << amount(a.fee) << date(a.startDate) << amount(in.pastDue) << amount(in.balance) << text(in.phone2);
             if (!d->exec(sql, v, nullptr, true))
                 return false;
+            if (VisitBook::BillingNamed(in.billing) == VisitBook::PerVisit
+                && !d->exec(QStringLiteral("INSERT INTO twBilling (LawnID, Billing) VALUES (?, ?)"), {id, VisitBook::PerVisit},
+                            nullptr, true))
+                return false;
             // Only an account that owed something opens its history with it.
             if (Format::RoundToCents(in.pastDue) == 0 && Format::RoundToCents(in.balance) == 0)
                 return true;
@@ -1226,7 +1232,7 @@ bool RecordStore::AddInvoices(const std::vector<NewInvoice> &invoices, const std
     static const QString billedInMonth =
         QStringLiteral("SELECT DISTINCT LawnID FROM tblInvoice WHERE InvoiceDate >= ? AND InvoiceDate < ?");
     RunOutcome result;
-    const bool ok = d->write("AddInvoices", [&] {
+    const bool ok = WriteWith("AddInvoices", [&](Work &work) {
         result = RunOutcome();
         // The number is read under the write lock (the invoice numbers' own lock on the
         // server): a second run, or a single invoice saved now, waits, and afterwards finds
@@ -1270,11 +1276,19 @@ bool RecordStore::AddInvoices(const std::vector<NewInvoice> &invoices, const std
             } else {
                 // The amounts from the account as it is now, locked: a payment saved a moment
                 // ago is on the invoice.
-                const double charge = invoice.amounts[Inv::CurrentCharge];
                 double pastDue = 0;
                 double balance = 0;
-                if (!d->storable({charge}) || !d->readAccount(lawnId, &pastDue, &balance))
+                if (!d->storable({invoice.amounts[Inv::CurrentCharge]}) || !d->readAccount(lawnId, &pastDue, &balance))
                     return false;
+                // The visits done and not yet billed, read under the same lock: a per-visit
+                // account's charge, and any one-off job's, with their dates in the notes.
+                VisitBook::Billed visits;
+                if (!VisitBook::ReadForInvoice(work, lawnId, invoice.invoiceDate, invoice.amounts[Inv::CurrentCharge], &visits))
+                    return false;
+                const double charge = visits.charge;
+                InvoiceFields fields = invoice.fields;
+                if (!visits.notes.isEmpty())
+                    fields[Inv::Notes] = fields[Inv::Notes].isEmpty() ? visits.notes : fields[Inv::Notes] + QStringLiteral("; ") + visits.notes;
                 InvoiceAmounts a{};
                 a[Inv::CurrentCharge] = Format::RoundToCents(charge);
                 a[Inv::PastDueAmount] = PaymentRule::InvoicePastDue(balance);
@@ -1287,12 +1301,12 @@ bool RecordStore::AddInvoices(const std::vector<NewInvoice> &invoices, const std
                                               plain(a[Inv::PastDueAmount]), plain(a[Inv::CurrentCharge])));
                 }
                 const QString id = QStringLiteral("I-") + QString::number(++number);
-                QVariantList v = texts(invoice.fields, 0, int(kInvoiceColumns.size()));
+                QVariantList v = texts(fields, 0, int(kInvoiceColumns.size()));
                 v[Inv::InvoiceID] = id;
                 v << amount(a[Inv::CurrentCharge]) << amount(a[Inv::PastDueAmount]) << amount(a[Inv::InvoiceAmount])
                   << date(invoice.invoiceDate);
                 const PaymentRule::Outcome after = PaymentRule::Invoice(a[Inv::InvoiceAmount], balance, balance);
-                if (!d->writeAccount(lawnId, after) || !d->exec(sql, v))
+                if (!d->writeAccount(lawnId, after) || !d->exec(sql, v) || !VisitBook::MarkBilled(work, visits.visits, id))
                     return false;
                 month->insert(lawnId);
                 result.issued << id;
@@ -1645,4 +1659,65 @@ RecordSet RecordStore::CheckInvoicesExist()
 {
     static const QString sql = checkSql("tblInvoice");
     return d->select("CheckInvoicesExist", sql);
+}
+
+// Operations kept in files of their own
+
+namespace {
+
+class ImplWork final : public RecordStore::Work
+{
+public:
+    using ExecFn = std::function<bool(const QString &, const QVariantList &, int *)>;
+    using ReadFn = std::function<bool(const QString &, const QVariantList &, QVector<QVariantList> *)>;
+    ImplWork(ExecFn exec, ReadFn read, std::function<bool(const QString &)> refuse, QString lock)
+        : m_exec(std::move(exec)), m_read(std::move(read)), m_refuse(std::move(refuse)), m_lock(std::move(lock))
+    {
+    }
+    bool Exec(const QString &sql, const QVariantList &values, int *rows) override { return m_exec(sql, values, rows); }
+    bool Read(const QString &sql, const QVariantList &values, QVector<QVariantList> *rows) override
+    {
+        return m_read(sql, values, rows);
+    }
+    bool Refuse(const QString &why) override { return m_refuse(why); }
+    QString LockRows() const override { return m_lock; }
+
+private:
+    ExecFn m_exec;
+    ReadFn m_read;
+    std::function<bool(const QString &)> m_refuse;
+    QString m_lock;
+};
+
+} // namespace
+
+bool RecordStore::WriteWith(const char *operation, const std::function<bool(Work &)> &body)
+{
+    ImplWork work([this](const QString &sql, const QVariantList &values, int *rows) { return d->exec(sql, values, rows); },
+                  [this](const QString &sql, const QVariantList &values, QVector<QVariantList> *rows) {
+                      rows->clear();
+                      QSqlQuery *q = d->run(sql, values);
+                      if (!q)
+                          return false;
+                      while (q->next()) {
+                          QVariantList row;
+                          for (int i = 0; i < q->record().count(); ++i)
+                              row << q->value(i);
+                          rows->append(row);
+                      }
+                      const bool ok = !q->lastError().isValid();
+                      if (!ok) {
+                          d->engineError = q->lastError();
+                          d->failedOn(q->lastError(), q->lastQuery());
+                      }
+                      q->finish();
+                      return ok;
+                  },
+                  [this](const QString &why) { return d->failed(why); }, d->dialect.LockRows());
+    return d->write(operation, [&] { return body(work); });
+}
+
+RecordSet RecordStore::Select(const char *operation, const QString &sql, const QVariantList &values)
+{
+    return d->select(operation, sql, values);
 }

@@ -203,6 +203,7 @@ public:
         double balance = 0;
         QDate opened;
         QString phone2;
+        QString billing;     // "Per Visit" keeps a row in twBilling; anything else is monthly
     };
     using AccountSink = std::function<bool(const NewAccount &, const BroughtIn &)>;
     using EmployeeSink = std::function<bool(const NewEmployee &)>;
@@ -276,6 +277,13 @@ public:
     RecordSet CheckEmployeesExist();
     RecordSet CheckEquipmentExists();
     RecordSet CheckInvoicesExist();
+
+    // Operations kept in files of their own (the day's work, src/store/VisitBook) write and
+    // read through these: every statement of body runs in one write transaction, as the
+    // operations above do, and Select hands out a snapshot as the lists do.
+    class Work;
+    bool WriteWith(const char *operation, const std::function<bool(Work &)> &body);
+    RecordSet Select(const char *operation, const QString &sql, const QVariantList &values = {});
 
 private:
     explicit RecordStore(const StoreLocation &where);

@@ -155,6 +155,31 @@ QStringList bookkeepingV5(const Dialect &d, const QStringList &present = {})
         << QStringLiteral("CREATE INDEX IF NOT EXISTS twPaymentsByDeposit ON twPayments (DepositID)");
 }
 
+// Version 7: the day's work as it was done (each visit done, skipped or moved, and one-off
+// jobs), which invoice billed a visit, and how each account is billed: an account without
+// a row is billed monthly, as every account was before. Beside it, each employee's hours
+// of a day, and the maintenance done on each piece of equipment.
+QStringList bookkeepingVisits(const Dialect &d)
+{
+    return {QStringLiteral("CREATE TABLE IF NOT EXISTS twVisits (VisitID %1, LawnID %2 NOT NULL, VisitDate %2 NOT NULL, "
+                           "Employee %2, Outcome %2 NOT NULL, Reason %2, MovedTo %2, MovedFrom %2, Minutes %3, "
+                           "Charge %4, Services %2, Notes %2, OneOff %2, InvoiceID %2)")
+                .arg(d.SerialKey(), d.TextType(), d.WholeType(), d.AmountType()),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS twVisitsByDate ON twVisits (VisitDate)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS twVisitsByMove ON twVisits (MovedTo)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS twVisitsByAccount ON twVisits (LawnID, VisitDate)"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS twBilling (LawnID %1 NOT NULL PRIMARY KEY, Billing %1 NOT NULL)")
+                .arg(d.TextType()),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS twHours (HoursID %1, EmpID %2 NOT NULL, WorkDate %2 NOT NULL, "
+                           "StartTime %2, EndTime %2, BreakMinutes %3, Minutes %3, UNIQUE (EmpID, WorkDate))")
+                .arg(d.SerialKey(), d.TextType(), d.WholeType()),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS twHoursByDate ON twHours (WorkDate)"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS twMaintenance (MaintID %1, EquipID %2 NOT NULL, DoneDate %2 NOT NULL, "
+                           "Notes %2, Cost %3, NextDate %2)")
+                .arg(d.SerialKey(), d.TextType(), d.AmountType()),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS twMaintenanceByEquipment ON twMaintenance (EquipID, DoneDate)")};
+}
+
 Outcome runAll(QSqlDatabase &db, const QStringList &statements)
 {
     QSqlQuery q(db);
@@ -207,6 +232,7 @@ const std::vector<std::function<Outcome(QSqlDatabase &)>> kSteps = {
         return r.ok ? runAll(db, bookkeepingV5(Dialect::Of(db), present)) : r;
     },
     [](QSqlDatabase &db) { return runAll(db, bookkeepingV6(Dialect::Of(db))); },
+    [](QSqlDatabase &db) { return runAll(db, bookkeepingVisits(Dialect::Of(db))); },
 };
 
 } // namespace
@@ -246,6 +272,17 @@ Kind KindOf(const QString &column)
         h.insert(QStringLiteral("openingdate"), K::Date);
         h.insert(QStringLiteral("receiveddate"), K::Date);
         h.insert(QStringLiteral("firstinvoicedate"), K::Date);
+        h.insert(QStringLiteral("visitdate"), K::Date);
+        h.insert(QStringLiteral("movedto"), K::Date);
+        h.insert(QStringLiteral("movedfrom"), K::Date);
+        h.insert(QStringLiteral("charge"), K::Amount);
+        h.insert(QStringLiteral("minutes"), K::Whole);
+        h.insert(QStringLiteral("breakminutes"), K::Whole);
+        h.insert(QStringLiteral("workdate"), K::Date);
+        h.insert(QStringLiteral("donedate"), K::Date);
+        h.insert(QStringLiteral("nextdate"), K::Date);
+        h.insert(QStringLiteral("datelastmaint"), K::Date);
+        h.insert(QStringLiteral("cost"), K::Amount);
         // The payment reports' group of days.
         h.insert(QStringLiteral("date received"), K::Date);
         return h;
@@ -261,7 +298,10 @@ QString ColumnSpelling(const QString &column)
             for (const Column &c : t.columns)
                 h.insert(QString::fromLatin1(c.name).toLower(), QString::fromLatin1(c.name));
         for (const char *c : {"PaymentID", "PaymentDate", "AmountReceived", "VoidDate", "Kind", "HighestNumber", "Version", "OpeningDate",
-                              "ReceivedDate", "Method", "Reference", "Memo", "DepositID", "FirstInvoiceDate"})
+                              "ReceivedDate", "Method", "Reference", "Memo", "DepositID", "FirstInvoiceDate",
+                              "VisitID", "VisitDate", "Employee", "Outcome", "Reason", "MovedTo", "MovedFrom", "Minutes",
+                              "Charge", "Services", "OneOff", "Billing", "HoursID", "WorkDate", "EndTime",
+                              "BreakMinutes", "MaintID", "DoneDate", "Cost", "NextDate", "DateLastMaint"})
             h.insert(QString::fromLatin1(c).toLower(), QString::fromLatin1(c));
         return h;
     }();
@@ -358,6 +398,14 @@ const std::vector<Bookkeeping> kBookkeeping = {
       {"DepositID", 5}}},
     {"twOpenings", "LawnID", 4, {{"LawnID", 4}, {"OpeningDate", 4}, {"PastDueAmount", 4}, {"AcctBalance", 4}}},
     {"twWrites", "RequestID", 6, {{"RequestID", 6}, {"Written", 6}}},
+    {"twVisits", "VisitID", 7,
+     {{"VisitID", 7}, {"LawnID", 7}, {"VisitDate", 7}, {"Employee", 7}, {"Outcome", 7}, {"Reason", 7}, {"MovedTo", 7},
+      {"MovedFrom", 7}, {"Minutes", 7}, {"Charge", 7}, {"Services", 7}, {"Notes", 7}, {"OneOff", 7}, {"InvoiceID", 7}}},
+    {"twBilling", "LawnID", 7, {{"LawnID", 7}, {"Billing", 7}}},
+    {"twHours", "HoursID", 7,
+     {{"HoursID", 7}, {"EmpID", 7}, {"WorkDate", 7}, {"StartTime", 7}, {"EndTime", 7}, {"BreakMinutes", 7}, {"Minutes", 7}}},
+    {"twMaintenance", "MaintID", 7,
+     {{"MaintID", 7}, {"EquipID", 7}, {"DoneDate", 7}, {"Notes", 7}, {"Cost", 7}, {"NextDate", 7}}},
 };
 
 } // namespace
@@ -414,7 +462,9 @@ std::vector<AmountColumn> amountColumns(int version)
                                                     {QStringLiteral("tblEquip"), QStringLiteral("Equipment")},
                                                     {QStringLiteral("tblEmployees"), QStringLiteral("Employee")},
                                                     {QStringLiteral("twPayments"), QStringLiteral("Payment")},
-                                                    {QStringLiteral("twOpenings"), QStringLiteral("Opening of account")}};
+                                                    {QStringLiteral("twOpenings"), QStringLiteral("Opening of account")},
+                                                    {QStringLiteral("twVisits"), QStringLiteral("Visit")},
+                                                    {QStringLiteral("twMaintenance"), QStringLiteral("Maintenance")}};
     std::vector<AmountColumn> amounts;
     for (const Table &t : kTables)
         for (const Column &c : t.columns)
@@ -429,6 +479,11 @@ std::vector<AmountColumn> amountColumns(int version)
         for (const char *c : {"PastDueAmount", "AcctBalance"})
             amounts.push_back({QStringLiteral("twOpenings"), QStringLiteral("LawnID"), QLatin1String(c),
                                QStringLiteral("Opening of account")});
+    if (version >= 7)
+        amounts.push_back({QStringLiteral("twVisits"), QStringLiteral("VisitID"), QStringLiteral("Charge"), QStringLiteral("Visit")});
+    if (version >= 7)
+        amounts.push_back({QStringLiteral("twMaintenance"), QStringLiteral("MaintID"), QStringLiteral("Cost"),
+                           QStringLiteral("Maintenance")});
     return amounts;
 }
 
@@ -500,7 +555,7 @@ Outcome CreateAll(QSqlDatabase &db)
         for (const Table &t : kTables)
             statements << createTableSql(dialect, t);
         statements << bookkeepingV1(dialect) << bookkeepingV2(dialect) << bookkeepingV3(dialect) << bookkeepingV4(dialect)
-                   << bookkeepingV5(dialect) << bookkeepingV6(dialect);
+                   << bookkeepingV5(dialect) << bookkeepingV6(dialect) << bookkeepingVisits(dialect);
         Outcome r = runAll(db, statements);
         if (r.ok)
             r = setVersion(db, Database::SchemaVersion);

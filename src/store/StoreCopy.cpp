@@ -63,6 +63,42 @@ const QList<CopyTable> &copyTables()
                            {QStringLiteral("PastDueAmount"), Schema::Kind::Amount},
                            {QStringLiteral("AcctBalance"), Schema::Kind::Amount}},
                           {}};
+        list << CopyTable{QStringLiteral("twVisits"),
+                          {{QStringLiteral("VisitID"), Schema::Kind::Whole, true},
+                           {QStringLiteral("LawnID"), Schema::Kind::Text},
+                           {QStringLiteral("VisitDate"), Schema::Kind::Date},
+                           {QStringLiteral("Employee"), Schema::Kind::Text},
+                           {QStringLiteral("Outcome"), Schema::Kind::Text},
+                           {QStringLiteral("Reason"), Schema::Kind::Text},
+                           {QStringLiteral("MovedTo"), Schema::Kind::Date},
+                           {QStringLiteral("MovedFrom"), Schema::Kind::Date},
+                           {QStringLiteral("Minutes"), Schema::Kind::Whole},
+                           {QStringLiteral("Charge"), Schema::Kind::Amount},
+                           {QStringLiteral("Services"), Schema::Kind::Text},
+                           {QStringLiteral("Notes"), Schema::Kind::Text},
+                           {QStringLiteral("OneOff"), Schema::Kind::Text},
+                           {QStringLiteral("InvoiceID"), Schema::Kind::Text}},
+                          QStringLiteral("VisitID")};
+        list << CopyTable{QStringLiteral("twBilling"),
+                          {{QStringLiteral("LawnID"), Schema::Kind::Text}, {QStringLiteral("Billing"), Schema::Kind::Text}},
+                          {}};
+        list << CopyTable{QStringLiteral("twHours"),
+                          {{QStringLiteral("HoursID"), Schema::Kind::Whole, true},
+                           {QStringLiteral("EmpID"), Schema::Kind::Text},
+                           {QStringLiteral("WorkDate"), Schema::Kind::Date},
+                           {QStringLiteral("StartTime"), Schema::Kind::Text},
+                           {QStringLiteral("EndTime"), Schema::Kind::Text},
+                           {QStringLiteral("BreakMinutes"), Schema::Kind::Whole},
+                           {QStringLiteral("Minutes"), Schema::Kind::Whole}},
+                          QStringLiteral("HoursID")};
+        list << CopyTable{QStringLiteral("twMaintenance"),
+                          {{QStringLiteral("MaintID"), Schema::Kind::Whole, true},
+                           {QStringLiteral("EquipID"), Schema::Kind::Text},
+                           {QStringLiteral("DoneDate"), Schema::Kind::Date},
+                           {QStringLiteral("Notes"), Schema::Kind::Text},
+                           {QStringLiteral("Cost"), Schema::Kind::Amount},
+                           {QStringLiteral("NextDate"), Schema::Kind::Date}},
+                          QStringLiteral("MaintID")};
         return list;
     }();
     return tables;

@@ -30,6 +30,7 @@
 #include "reports/ReportWindow.h"
 #include "reports/Reports.h"
 #include "store/RecordStore.h"
+#include "store/VisitBook.h"
 #include "support/TestInstall.h"
 #include "support/WidgetDriving.h"
 
@@ -293,6 +294,7 @@ private slots:
     void feeConversion_data();
     void feeConversion();
     void identifiers();
+    void billingChoice();
     void addAnotherClearsBeforeTheDatasheetQuestion();
     void datasheetOffer_data();
     void datasheetOffer();
@@ -592,7 +594,7 @@ void TestCustomers::tabOrder_data()
 {
     QTest::addColumn<int>("window");   // 0 add, 1 update, 2 delete
     QTest::addColumn<QStringList>("order");
-    const QStringList editor = EditorTabOrder() + QStringList{"cmdSave", "cmdClear", "cmdExit"};
+    const QStringList editor = EditorTabOrder() + QStringList{"cboBilling", "cmdSave", "cmdClear", "cmdExit"};
     QTest::newRow("add") << 0 << editor;
     QTest::newRow("update") << 1 << (QStringList{"lvLawns"} + editor);
     QTest::newRow("delete") << 2 << QStringList{"lvLawns", "cmdDelete", "cmdClear", "cmdExit"};
@@ -1073,6 +1075,43 @@ void TestCustomers::identifiers()
     saveOne(QStringLiteral("Eddy"));
     QCOMPARE(StoredAccounts().keys(), QStringList({"C-1", "C-2", "C-9"}));
     QVERIFY(!w.Gone());
+}
+
+// How an account is billed is saved with it, shown when it is chosen for update, and
+// changed there; a new account is Monthly unless chosen otherwise.
+void TestCustomers::billingChoice()
+{
+    Env env;
+    RecordStore &store = *modGlobal::Store();
+    {
+        Opened<frmAddCustomer> w(new frmAddCustomer);
+        QCOMPARE(w->cboBilling->currentText(), VisitBook::Monthly);
+        Input in;
+        in.last = QStringLiteral("Abbot");
+        Type(w.window, in);
+        w->cboBilling->setCurrentText(VisitBook::PerVisit);
+        env.messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+        Click(w->cmdSave);
+        // Another account, after the window was emptied: Monthly again.
+        QCOMPARE(w->cboBilling->currentText(), VisitBook::Monthly);
+        in.last = QStringLiteral("Baker");
+        Type(w.window, in);
+        env.messages.Answer({MsgAnswer::Yes, MsgAnswer::No});
+        Click(w->cmdSave);
+    }
+    QCOMPARE(VisitBook::BillingOf(store, QStringLiteral("C-1")), VisitBook::PerVisit);
+    QCOMPARE(VisitBook::BillingOf(store, QStringLiteral("C-2")), VisitBook::Monthly);
+    QCOMPARE(VisitBook::ListBilling(store).RowCount(), 1);
+
+    Opened<frmUpdateCustomer> u(new frmUpdateCustomer);
+    ClickRow(u->lvLawns, QStringLiteral("C-1"));
+    QCOMPARE(u->cboBilling->currentText(), VisitBook::PerVisit);
+    ClickRow(u->lvLawns, QStringLiteral("C-2"));
+    QCOMPARE(u->cboBilling->currentText(), VisitBook::Monthly);
+    u->cboBilling->setCurrentText(VisitBook::PerVisit);
+    env.messages.Answer({MsgAnswer::No, MsgAnswer::No});
+    Click(u->cmdSave);
+    QCOMPARE(VisitBook::BillingOf(store, QStringLiteral("C-2")), VisitBook::PerVisit);
 }
 
 // Yes to "add another" empties the window before the datasheet question; No asks it and

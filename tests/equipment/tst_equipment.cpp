@@ -1265,7 +1265,7 @@ void TestEquipment::tabFollowsTheLayout_data()
     // buttons from left to right; then round to the first field again.
     const QStringList fields = {"cboBox", "txtBox0", "txtBox1", "txtBox2", "txtBox3", "datBox0", "txtBox4",
                                 "datBox1", "optBox0", "rtBox"};
-    const QStringList updateButtons = {"cmdDelete", "cmdSave", "cmdClear", "cmdExit", "lvEquip"};
+    const QStringList updateButtons = {"cmdMaintDone", "cmdDelete", "cmdSave", "cmdClear", "cmdExit", "lvEquip"};
     QTest::newRow("add") << int(Kind::Add) << false
                          << fields + QStringList{"cmdSave", "cmdClear", "cmdExit", "cboBox"};
     QTest::newRow("update") << int(Kind::Update) << false << QStringList{"lvEquip"} + fields + updateButtons;

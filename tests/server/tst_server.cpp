@@ -5,6 +5,8 @@
 #include "reports/ReportLayouts.h"
 #include "store/Database.h"
 #include "store/RecordStore.h"
+#include "store/HoursBook.h"
+#include "store/VisitBook.h"
 #include "store/Dialect.h"
 #include "exchange/StoreCheck.h"
 #include "store/StoreConnection.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <array>
 #include <atomic>
@@ -271,6 +274,8 @@ private slots:
     void depositsAtOnceCountEveryPayment();
     void billingRunsAtOnceBillEachAccountOnce_data();
     void billingRunsAtOnceBillEachAccountOnce();
+    void perVisitRunsAtOnceBillEachVisitOnce_data();
+    void perVisitRunsAtOnceBillEachVisitOnce();
 };
 
 void TestServer_::operationsGiveTheSameResultsOnBothEngines_data()
@@ -662,6 +667,20 @@ void TestServer_::reportRowsAgreeOnBothEngines()
                                 {QStringLiteral("C-41"), 7.25, {kDay, QStringLiteral("Check"), QStringLiteral("1043"), QStringLiteral("May")}}},
                                kDay),
                  qPrintable(s->LastError()));
+        // A day's work and hours, for the day's sheet and the payroll.
+        RecordSet staff = s->ListEmployees();
+        VisitBook::Visit visit;
+        visit.lawnId = QStringLiteral("C-40");
+        visit.employee = staff.Text(QStringLiteral("FullName"));
+        visit.minutes = 45;
+        VisitBook::Visit job = visit;
+        job.lawnId = QStringLiteral("C-41");
+        job.oneOff = true;
+        job.charge = 20;
+        QVERIFY2(VisitBook::RecordDay(*s, kDay, {visit, job}, {}), qPrintable(s->LastError()));
+        QVERIFY2(HoursBook::RecordDay(*s, kDay, {{staff.Text(QStringLiteral("EmpID")), QStringLiteral("8:00 AM"),
+                                                  QStringLiteral("4:00 PM"), 30, 450}}),
+                 qPrintable(s->LastError()));
     }
     auto rowsOf = [](const QString &home, const QString &command, QString *error) {
         Reports::DataReport report(QStringLiteral("conReportTest"), StoreLocation::ForInstallFolder(home));
@@ -676,7 +695,7 @@ void TestServer_::reportRowsAgreeOnBothEngines()
                                   : command == QLatin1String("cmdDepositSlip") ? QStringLiteral("1")
                                   : command == QLatin1String("cmdBalanceStatements")
                                       ? kDay.addDays(60).toString(Qt::ISODate) + QStringLiteral(" over=10")
-                                  : command == QLatin1String("cmdPaymentsReceived")
+                                  : command == QLatin1String("cmdPaymentsReceived") || command == QLatin1String("cmdPayroll")
                                       ? kDay.addDays(-60).toString(Qt::ISODate) + QStringLiteral("..") + kDay.addDays(60).toString(Qt::ISODate)
                                                                                : QString();
         if (!report.Run(command, parameter, error))
@@ -1019,8 +1038,8 @@ void TestServer_::twoStartsOnAnOldSchemaLiftItOnce()
         QVERIFY(made && made->AddCustomer(Account("C-1", "Before"), 1, kDay));
     }
     for (int round = 0; round < 3; ++round) {
-        // Back to the version before: the newest table gone, the version lowered.
-        QVERIFY(server.Exec(QStringLiteral("DROP TABLE twWrites")));
+        // Back to the version before: the day's work tables gone, the version lowered.
+        QVERIFY(server.Exec(QStringLiteral("DROP TABLE twVisits, twBilling, twHours, twMaintenance")));
         QVERIFY(server.Exec(QStringLiteral("UPDATE twSchema SET Version = %1").arg(Database::SchemaVersion - 1)));
         std::array<QString, 2> errors;
         std::array<bool, 2> opened{};
@@ -1509,6 +1528,85 @@ void TestServer_::billingRunsAtOnceBillEachAccountOnce()
         QCOMPARE(first.RowCount(), month);
         QCOMPARE(first.Rows().last().at(first.ColumnIndex("InvoiceAmount")).toDouble(), 25.0 * month);
     }
+}
+
+void TestServer_::perVisitRunsAtOnceBillEachVisitOnce_data()
+{
+    BothEngines();
+}
+
+void TestServer_::perVisitRunsAtOnceBillEachVisitOnce()
+{
+    // Two computers run the month's billing together while a third records a day's work:
+    // every visit billed is on exactly one invoice and charged there, none twice.
+    QFETCH(bool, onServer);
+    constexpr int accounts = 200;
+    constexpr double fee = 12.5;
+    TestServer::Database server;
+    FileStore file;
+    if (onServer) {
+        REQUIRE_TEST_SERVER(server);
+        QVERIFY(server.WriteInto(file.dir.path()));
+    }
+    std::unique_ptr<RecordStore> store = RecordStore::Open(StoreLocation::ForInstallFolder(file.dir.path()));
+    QVERIFY(store);
+    const QDate today = QDate::currentDate();
+    const QDate first(today.year(), today.month(), 1);
+    std::vector<RecordStore::NewAccount> all;
+    QStringList ids;
+    for (int i = 1; i <= accounts; ++i) {
+        AccountFields a = Account(QStringLiteral("C-%1").arg(i), "Per visit");
+        a[Acct::Schedule] = QStringLiteral("Daily");
+        all.push_back({a, fee, first});
+        ids << QStringLiteral("C-%1").arg(i);
+    }
+    QVERIFY2(store->AddCustomers(all), qPrintable(store->LastError()));
+    for (const QString &id : ids)
+        QVERIFY2(VisitBook::SetBilling(*store, id, VisitBook::PerVisit), qPrintable(store->LastError()));
+    const auto record = [&](const QDate &day) {
+        QProcess p;
+        p.start(QStringLiteral(TW_CLI), {QStringLiteral("--home"), file.dir.path(), QStringLiteral("visits"),
+                                         QStringLiteral("--date"), day.toString(Qt::ISODate), QStringLiteral("--done"),
+                                         ids.join(QLatin1Char(','))});
+        return p.waitForFinished(5 * 60 * 1000) && p.exitCode() == 0;
+    };
+    QVERIFY(record(first));
+    QVERIFY(record(first.addDays(1)));
+
+    const QString last = first.addMonths(1).addDays(-1).toString(Qt::ISODate);
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int w = 0; w < 3; ++w) {
+        auto p = std::make_unique<QProcess>();
+        const QStringList args = w < 2 ? QStringList{QStringLiteral("--home"), file.dir.path(), QStringLiteral("bill"),
+                                                     QStringLiteral("--date"), last}
+                                       : QStringList{QStringLiteral("--home"), file.dir.path(), QStringLiteral("visits"),
+                                                     QStringLiteral("--date"), first.addDays(2).toString(Qt::ISODate),
+                                                     QStringLiteral("--done"), ids.join(QLatin1Char(','))};
+        p->start(QStringLiteral(TW_CLI), args);
+        running.push_back(std::move(p));
+    }
+    for (auto &p : running)
+        QVERIFY(p->waitForFinished(10 * 60 * 1000));
+
+    double charged = 0;
+    const RecordSet invoices = store->ListInvoices();
+    QCOMPARE(invoices.RowCount(), accounts);
+    for (const QVector<QVariant> &row : invoices.Rows())
+        charged += row.at(invoices.ColumnIndex("CurrentCharge")).toDouble();
+    int billed = 0;
+    for (const QString &id : ids) {
+        QSet<QString> days;
+        for (const VisitBook::Visit &v : VisitBook::FromRecords(VisitBook::ListOf(*store, id))) {
+            if (v.invoiceId.isEmpty())
+                continue;
+            ++billed;
+            QVERIFY2(!days.contains(v.date.toString(Qt::ISODate)), qPrintable(id));
+            days.insert(v.date.toString(Qt::ISODate));
+        }
+    }
+    // Two days at least for each account, the third when its recording came first.
+    QVERIFY2(billed >= 2 * accounts, qPrintable(QString::number(billed)));
+    QCOMPARE(charged, billed * fee);
 }
 
 QTEST_GUILESS_MAIN(TestServer_)

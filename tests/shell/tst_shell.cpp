@@ -1490,25 +1490,26 @@ void TestShell::menu_data()
     QTest::newRow("Utilities") << "mnuEdit" << "&Utilities"
                                << QStringList{"mnuEditAccount", "mnuEditEquipment", "mnuUtilsUpdateEmployees",
                                               "mnuEditOwner", "mnuUtilsDeleteAccount", "mnuUtilsDeleteInvoice",
-                                              "mnuUtilsDeleteMaintenance", "mnuUtilsAccountHistory", "mnuUtilsDeposit",
+                                              "mnuUtilsDeleteMaintenance", "mnuUtilsAccountHistory",
+                                              "mnuUtilsEmployeeHours", "mnuUtilsDeposit",
                                               "mnuUtilsImportCustomers", "mnuUtilsImportEmployees",
                                               "mnuUtilsRestoreBackup"}
                                << QStringList{"Update &Customer Accounts", "Update E&quipment Records",
                                               "Update &Employee Records", "Update &Business Information",
                                               "&Delete Customer Accounts", "Delete &Invoices",
                                               "Delete Equipment and &Maintenance Records", "Account &History...",
-                                              "Record a Depo&sit...", "Im&port Customer Accounts...",
+                                              "Employee Ho&urs...", "Record a Depo&sit...", "Im&port Customer Accounts...",
                                               "Import Emp&loyees...", "&Restore From Backup..."}
-                               << QStringList{"", "", "", "", "", "", "", "", "", "", "", ""};
+                               << QStringList{"", "", "", "", "", "", "", "", "", "", "", "", ""};
     QTest::newRow("Reports") << "mnuReportS" << "&Reports"
                              << QStringList{"mnuReportsAccountReport", "mnuReportSchedule", "mnuReportMaintenance",
                                             "mnuReportMaintenanceSchedules", "mnuReportsAging", "mnuReportWorkForDay",
-                                            "mnuReportPaymentsReceived", "mnuReportBalanceStatements"}
+                                            "mnuReportPaymentsReceived", "mnuReportBalanceStatements", "mnuReportPayroll"}
                              << QStringList{"&Customer Account Report", "&Service Schedules",
                                             "Equipment &Inventory Report", "Equipment &Maintenance Schedules",
                                             "Accounts Receivable &Aging", "&Work for a Day...", "Payments &Received...",
-                                            "S&tatements for Accounts with a Balance..."}
-                             << QStringList{"", "", "", "", "", "", "", ""};
+                                            "S&tatements for Accounts with a Balance...", "Pa&yroll Summary..."}
+                             << QStringList{"", "", "", "", "", "", "", "", ""};
     QTest::newRow("Window") << "mnuWindow" << "&Window"
                             << QStringList{"mnuWindowCascade", "mnuWindowV", "mnuWindowH", "mnuWindowArrangeIcons"}
                             << QStringList{"&Cascade", "Tile &Vertically", "Tile &Horizontally", "&Arrange Icons"}

@@ -22,6 +22,8 @@ QWidget *CreatePaymentsReceived(); // frmPaymentsReceived
 QWidget *CreateBalanceStatements(); // frmBalanceStatements
 QWidget *CreateAddEmployee();      // frmAddEmployee
 QWidget *CreateUpdateEmployee();   // frmUpdateEmployee
+QWidget *CreateEmployeeHours();    // frmEmployeeHours
+QWidget *CreatePayrollSummary();   // frmPayrollSummary
 QWidget *CreateAddEquipment();     // frmAddEquipment
 QWidget *CreateUpdateEquipment();  // frmUpdateEquipment
 QWidget *CreateDeleteEquipment();  // frmDeleteEquipment

@@ -16,6 +16,8 @@
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
 #include "forms/billing/BillingUi.h"
+#include "ledger/DayWork.h"
+#include "store/VisitBook.h"
 #include "reports/ReportWindow.h"
 #include "reports/Reports.h"
 
@@ -176,6 +178,10 @@ void frmAccountHistory::LoadHistory()
     const QDate opened = opening.IsOpen() && !opening.IsEOF() ? opening.Field(QStringLiteral("OpeningDate")).toDate() : QDate();
     m_statement = AccountHistory::FromRecords(invoices, payments, account.Field(QStringLiteral("PastDueAmount")).toDouble(),
                                               balance.Field(QStringLiteral("AcctBalance")).toDouble(), opened);
+    // The day's work beside the money: visits done, skipped and moved.
+    RecordSet visits = VisitBook::ListOf(*store, m_lawnId);
+    if (visits.IsOpen())
+        AccountHistory::AddVisits(m_statement, DayWork::HistoryVisits(VisitBook::FromRecords(visits)));
 
     const KeyedList::Row row = lvLawns->FindKey(m_lawnId);
     lblCustomer->setText(row ? QStringLiteral("%1   %2").arg(m_lawnId, row->text(1)) : m_lawnId);

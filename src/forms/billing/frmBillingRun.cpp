@@ -16,6 +16,7 @@
 #include "app/conventions/Clock.h"
 #include "app/conventions/FieldRefusal.h"
 #include "app/conventions/KeyedList.h"
+#include "store/VisitBook.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/StoreFailure.h"
 #include "app/conventions/TaskWindowFrame.h"
@@ -159,6 +160,14 @@ bool frmBillingRun::LoadBillingList(const QHash<QString, bool> *keep)
     }
     const QString schedule = cboSchedule->currentIndex() > 0 ? cboSchedule->currentText() : QString();
     m_lines = BillingPlan::Make(accounts, months, datBox->date(), schedule);
+    // Per-visit accounts and one-off jobs: what the day's work recorded.
+    const RecordSet billing = VisitBook::ListBilling(*store);
+    const RecordSet unbilled = billing.IsOpen() ? VisitBook::ListUnbilled(*store, datBox->date().addMonths(1)) : RecordSet();
+    if (!unbilled.IsOpen()) {
+        ShowListError(this, 0, store->LastError());
+        return false;
+    }
+    BillingPlan::AddVisits(m_lines, billing, unbilled, datBox->date());
 
     m_lineOf.clear();
     m_lineOf.reserve(qsizetype(m_lines.size()));
@@ -250,7 +259,7 @@ void frmBillingRun::UpdateSummary()
             continue;
         ++checked;
         if (const std::optional<double> charge = BillingPlan::ReadCharge(ChargeText(line))) {
-            charges += *charge;
+            charges += *charge + line.jobs;   // one-off jobs go on the invoice beside the charge
             total += line.InvoiceAmount(*charge);
         }
     }

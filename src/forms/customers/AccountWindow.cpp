@@ -14,6 +14,9 @@
 #include "forms/customers/CustomerFrame.h"
 #include "reports/Reports.h"
 #include "store/RecordStore.h"
+#include "store/VisitBook.h"
+
+#include <QComboBox>
 
 AccountWindow::AccountWindow(AccountEditor::Mode mode, const QString &task)
 {
@@ -26,9 +29,19 @@ AccountWindow::AccountWindow(AccountEditor::Mode mode, const QString &task)
     cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), width);
     connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
 
+    cboBilling = new QComboBox(this);
+    cboBilling->setObjectName(QStringLiteral("cboBilling"));
+    cboBilling->addItems({VisitBook::Monthly, VisitBook::PerVisit});
+    cboBilling->setToolTip(QStringLiteral(" Monthly: the fee once a month. Per Visit: the fee for each visit done "));
+    auto *billing = new QHBoxLayout;
+    billing->addWidget(TaskWindowFrame::Caption(this, QStringLiteral("lblBilling"), QStringLiteral(" Billing"), cboBilling));
+    billing->addWidget(cboBilling);
+    billing->addStretch();
+
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(lblHeader);
     outer->addWidget(m_editor);
+    outer->addLayout(billing);
     outer->addLayout(CustomerFrame::ButtonRow({cmdSave, cmdClear, cmdExit}));
     TaskWindowFrame::FixSize(this);
     OrderTabs(nullptr);
@@ -46,9 +59,20 @@ void AccountWindow::OrderTabs(QWidget *list)
     QVector<QWidget *> order;
     if (list)
         order << list;
-    order << m_editor->TabOrder() << cmdSave << cmdClear << cmdExit;
+    order << m_editor->TabOrder() << cboBilling << cmdSave << cmdClear << cmdExit;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
+}
+
+void AccountWindow::ShowBilling(const QString &lawnId)
+{
+    cboBilling->setCurrentIndex(0);
+    RecordStore *store = Store();
+    if (!store || lawnId.isEmpty())
+        return;
+    const QString billing = VisitBook::BillingOf(*store, lawnId);
+    if (!billing.isEmpty())
+        cboBilling->setCurrentText(billing);
 }
 
 void AccountWindow::StoreAccount(const QString &lawnId, AccountWrite write, const Outcome &outcome,
@@ -64,6 +88,13 @@ void AccountWindow::StoreAccount(const QString &lawnId, AccountWrite write, cons
         // Another computer may have taken the number first: the datasheet is the record's.
         if (stored)
             storedId = store->IdentifierStored(lawnId);
+        // How it is billed is kept beside the account; a new monthly account needs no row.
+        if (stored && (write != &RecordStore::AddCustomer || cboBilling->currentText() != VisitBook::Monthly)
+            && !VisitBook::SetBilling(*store, storedId, cboBilling->currentText())) {
+            ReportStoreFailure(this, QStringLiteral("The account was saved, but its Billing was NOT Saved! "),
+                               MsgIcon::Critical, outcome.refusedTitle);
+            return;
+        }
     }
     if (!stored) {
         // What was typed stays, so that the owner can try again.

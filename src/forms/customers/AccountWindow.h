@@ -10,6 +10,7 @@
 #include "store/Records.h"
 
 class KeyedList;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class RecordStore;
@@ -27,6 +28,8 @@ public:
     QPushButton *cmdSave = nullptr;
     QPushButton *cmdClear = nullptr;
     QPushButton *cmdExit = nullptr;
+    // How the account is billed: "Monthly" (as every account before) or "Per Visit".
+    QComboBox *cboBilling = nullptr;
 
 protected:
     AccountWindow(AccountEditor::Mode mode, const QString &task);
@@ -51,6 +54,9 @@ protected:
     // then the profile datasheet offer; on No the window closes.
     void StoreAccount(const QString &lawnId, AccountWrite write, const Outcome &outcome,
                       const std::function<void()> &again);
+
+    // Shows how the stored account is billed (Monthly when the store does not say).
+    void ShowBilling(const QString &lawnId);
 
     AccountEditor *m_editor = nullptr;
 

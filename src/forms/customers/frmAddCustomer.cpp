@@ -52,5 +52,6 @@ void frmAddCustomer::Save()
 void frmAddCustomer::Clear()
 {
     m_editor->Clear();
+    ShowBilling(QString());
     m_editor->txtBox[0]->setFocus(Qt::OtherFocusReason);
 }

@@ -173,6 +173,7 @@ void frmUpdateCustomer::ShowSelectedAccount()
         editor.rtBox->setPlainText(row->text(ColNotes));
         ShowChoice(editor.cboBox[1], row->text(ColAssignedTo));
         editor.txtBox[9]->setText(row->text(ColStartTime));
+        ShowBilling(lblID->text());
     }
     editor.txtBox[0]->setFocus(Qt::OtherFocusReason);
     editor.txtBox[0]->selectAll();
@@ -200,6 +201,7 @@ void frmUpdateCustomer::Save()
 void frmUpdateCustomer::Clear()
 {
     m_editor->Clear();
+    ShowBilling(QString());
     // The editor is no longer bound to an account: a Save now has to be preceded by a
     // new choice from the list, so that what is typed never lands on the wrong account.
     lblID->clear();

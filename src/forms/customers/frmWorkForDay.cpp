@@ -14,6 +14,7 @@
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
+#include "forms/customers/frmDayWork.h"
 #include "reports/Reports.h"
 
 frmWorkForDay::frmWorkForDay()
@@ -40,13 +41,19 @@ frmWorkForDay::frmWorkForDay()
     layout->addLayout(grid);
 
     cmdOK = TaskWindowFrame::Button(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"));
+    cmdRecord = TaskWindowFrame::Button(this, QStringLiteral("cmdRecord"), QStringLiteral("Record the &Day's Work"));
     cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"));
-    layout->addLayout(TaskWindowFrame::ButtonRow({cmdOK, cmdExit}));
+    layout->addLayout(TaskWindowFrame::ButtonRow({cmdOK, cmdRecord, cmdExit}));
     TaskWindowFrame::FixSize(this);
 
     // Enter in the date moves to OK; Enter on OK presses it.
     EnterNavigation::Install(this, {datBox, cmdOK}, false);
     connect(cmdOK, &QPushButton::clicked, this, [this] { ShowReport(); });
+    connect(cmdRecord, &QPushButton::clicked, this, [this] {
+        static_cast<DateBox *>(datBox)->TakeTypedDate();
+        if (frmDayWork::OpenFor(datBox->date()))
+            modGlobal::CloseWindow(this);
+    });
     connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
 }
 

@@ -18,6 +18,7 @@ public:
     QLabel *lblHeader = nullptr;
     QDateEdit *datBox = nullptr;
     QPushButton *cmdOK = nullptr;
+    QPushButton *cmdRecord = nullptr;   // Record the Day's Work for the date
     QPushButton *cmdExit = nullptr;
 
     // Opens the report for the chosen date; the window closes once it is shown. False

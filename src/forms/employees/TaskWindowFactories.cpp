@@ -3,6 +3,8 @@
 #include "app/conventions/TaskWindow.h"
 #include "forms/employees/frmAddEmployee.h"
 #include "forms/employees/frmUpdateEmployee.h"
+#include "forms/employees/frmEmployeeHours.h"
+#include "forms/employees/frmPayrollSummary.h"
 
 // The windows of this family that the main window opens.
 namespace TaskWindows {
@@ -15,6 +17,16 @@ QWidget *CreateAddEmployee()
 QWidget *CreateUpdateEmployee()
 {
     return OpenTaskWindow<frmUpdateEmployee>();
+}
+
+QWidget *CreateEmployeeHours()
+{
+    return OpenTaskWindow<frmEmployeeHours>();
+}
+
+QWidget *CreatePayrollSummary()
+{
+    return OpenTaskWindow<frmPayrollSummary>();
 }
 
 } // namespace TaskWindows

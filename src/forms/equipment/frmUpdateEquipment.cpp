@@ -15,6 +15,7 @@
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
 #include "format/Format.h"
+#include "forms/equipment/frmMaintenanceDone.h"
 #include "forms/equipment/EquipmentEditor.h"
 #include "forms/equipment/EquipmentList.h"
 #include "forms/equipment/EquipmentWindow.h"
@@ -65,6 +66,7 @@ frmUpdateEquipment::frmUpdateEquipment(QWidget *parent)
     const auto button = [this](const QString &name, const QString &caption) {
         return TaskWindowFrame::Button(this, name, caption, EquipmentWindow::ButtonWidth);
     };
+    cmdMaintDone = button(QStringLiteral("cmdMaintDone"), QStringLiteral("Maintenance D&one..."));
     cmdDelete = button(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
     cmdSave = button(QStringLiteral("cmdSave"), QStringLiteral("&Save"));
     cmdClear = button(QStringLiteral("cmdClear"), QStringLiteral("&Clear"));
@@ -76,11 +78,13 @@ frmUpdateEquipment::frmUpdateEquipment(QWidget *parent)
     layout->addWidget(lblHeader);
     layout->addWidget(lvEquip);
     layout->addWidget(m_editor);
-    layout->addLayout(TaskWindowFrame::ButtonRow({cmdDelete, cmdSave, cmdClear, cmdExit}, TaskWindowFrame::ButtonPlacement::Right));
+    layout->addLayout(TaskWindowFrame::ButtonRow({cmdMaintDone, cmdDelete, cmdSave, cmdClear, cmdExit},
+                                                 TaskWindowFrame::ButtonPlacement::Right));
     TaskWindowFrame::FixSize(this);
 
     setTabOrder(lvEquip, m_editor->cboBox);
-    setTabOrder(m_editor->rtBox, cmdDelete);
+    setTabOrder(m_editor->rtBox, cmdMaintDone);
+    setTabOrder(cmdMaintDone, cmdDelete);
     setTabOrder(cmdDelete, cmdSave);
     setTabOrder(cmdSave, cmdClear);
     setTabOrder(cmdClear, cmdExit);
@@ -89,6 +93,7 @@ frmUpdateEquipment::frmUpdateEquipment(QWidget *parent)
     connect(lvEquip, &KeyedList::RowChosen, this, &frmUpdateEquipment::SelectRecord);
     connect(cmdSave, &QPushButton::clicked, this, &frmUpdateEquipment::Save);
     connect(cmdDelete, &QPushButton::clicked, this, &frmUpdateEquipment::Delete);
+    connect(cmdMaintDone, &QPushButton::clicked, this, &frmUpdateEquipment::MaintenanceDone);
     connect(cmdClear, &QPushButton::clicked, this, &frmUpdateEquipment::Clear);
     connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
 }
@@ -134,6 +139,28 @@ void frmUpdateEquipment::SelectRecord(const QString &key)
     m_editor->ShowStoredDate(1, Format::ReadDate(row->text(ColNextMaint)).value_or(QDate()));
     m_editor->ChooseSchedule(row->text(ColSchedule));
     m_editor->rtBox->setPlainText(row->text(ColNotes));
+}
+
+void frmUpdateEquipment::MaintenanceDone()
+{
+    const QString equipId = lblData10->text();
+    const KeyedList::Row row = lvEquip->FindKey(equipId);
+    if (equipId.isEmpty() || !row) {
+        ShowMessage(this, QStringLiteral("No Record Selected! "), MsgIcon::Exclamation);
+        return;
+    }
+    auto window = std::make_unique<frmMaintenanceDone>(
+        equipId, QStringLiteral("%1 %2 %3").arg(row->text(ColType), row->text(ColBrand), row->text(ColModel)).simplified(),
+        row->text(ColSchedule));
+    if (!window->Load())
+        return;
+    // The list and the chosen record show the new next date once it is stored.
+    connect(window.get(), &frmMaintenanceDone::Recorded, this, [this](const QString &id) {
+        LoadEquipmentList();
+        if (lblData10->text() == id)
+            SelectRecord(id);
+    });
+    modGlobal::ShowChildWindow(window.release());
 }
 
 void frmUpdateEquipment::Save()

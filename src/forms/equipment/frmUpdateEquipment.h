@@ -26,6 +26,7 @@ public:
     QLabel *lblHeader = nullptr;
     KeyedList *lvEquip = nullptr;
     QLabel *lblData10 = nullptr;      // the selected record's identifier, never shown
+    QPushButton *cmdMaintDone = nullptr;   // Maintenance Done... for the chosen record
     QPushButton *cmdDelete = nullptr;
     QPushButton *cmdSave = nullptr;
     QPushButton *cmdClear = nullptr;
@@ -39,6 +40,7 @@ private:
     void SelectRecord(const QString &key);
     void Save();
     void Delete();
+    void MaintenanceDone();
     void Clear();
 
     EquipmentEditor *m_editor = nullptr;
