@@ -2,6 +2,9 @@
 #include "support/WidgetDriving.h"
 
 #include "forms/customers/frmDayWork.h"
+#include "forms/billing/frmBillingRun.h"
+#include "app/conventions/KeyedList.h"
+#include "app/conventions/TaskWindows.h"
 #include "ledger/AccountHistory.h"
 #include "ledger/BillingPlan.h"
 #include "ledger/DayWork.h"
@@ -12,6 +15,8 @@
 #include "store/VisitBook.h"
 
 #include <QComboBox>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QPushButton>
 #include <QFile>
@@ -403,6 +408,39 @@ private slots:
                                          "2027-05-31 Visit moved to 6/1/2027 (Sam Smith) 30",
                                          "2027-06-01 Visit done (Sam Smith, 40 min, billed on I-4) 30",
                                          "2027-06-30 Invoice 60"}));
+    }
+
+    // In the billing run's list a per-visit account's charge is the visits': a charge typed
+    // over it would not be billed, so it is put back and the owner told why.
+    void perVisitChargeIsNotTypedOver()
+    {
+        TestInstall install;
+        ScriptedMessages messages;
+        RecordStore &store = install.Store();
+        AddAccount(store, {"C-1", "Sam Smith", "Weekly", QDate(2027, 5, 3), 30, "8:00 AM"});
+        QVERIFY(VisitBook::SetBilling(store, "C-1", "Per Visit"));
+        QVERIFY(Record(store, QDate(2027, 5, 17), {"C-1:Done"}));
+        QVERIFY(Record(store, QDate(2027, 5, 24), {"C-1:Done"}));
+        QPointer<QWidget> window = TaskWindows::CreateBillingRun();
+        QVERIFY(window);
+        auto cleanup = qScopeGuard([&] { delete window.data(); });
+        window->show();
+        window->findChild<QDateEdit *>(QStringLiteral("datBox"))->setDate(QDate(2027, 5, 31));
+        auto *list = window->findChild<KeyedList *>(QStringLiteral("lvLawns"));
+        QVERIFY(list);
+        QCOMPARE(CellsOf(list, list->FindKey("C-1")).value(frmBillingRun::ColCharge), QStringLiteral("60.00"));
+        list->setFocus();
+        list->setCurrentItem(list->FindKey("C-1"), frmBillingRun::ColCharge);
+        QTest::keyClick(list, Qt::Key_F2);
+        auto *box = list->findChild<QLineEdit *>(QStringLiteral("txtCharge"));
+        QVERIFY(box);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, "99.00");
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY2(messages.Last().text.startsWith(QStringLiteral("C-1 is billed per visit")), qPrintable(messages.Last().text));
+        QCOMPARE(CellsOf(list, list->FindKey("C-1")).value(frmBillingRun::ColCharge), QStringLiteral("60.00"));
     }
 
     // Two billing runs at once, in two processes: each visit billed once, on one invoice.

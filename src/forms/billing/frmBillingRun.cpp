@@ -244,8 +244,20 @@ void frmBillingRun::ShowRowAmount(const BillingPlan::Line &line)
 
 void frmBillingRun::ChargeEdited(const QString &lawnId)
 {
-    if (const BillingPlan::Line *line = LineOf(lawnId))
+    if (const BillingPlan::Line *line = LineOf(lawnId)) {
+        // A per-visit account is charged for the visits done, which the store counts; a
+        // charge typed here would not be billed, so it is put back and the owner told.
+        if (line->perVisit && BillingPlan::ReadCharge(ChargeText(*line)) != std::optional<double>(line->fee)) {
+            lvLawns->SetValue(lawnId, ColCharge, line->fee);
+            ShowMessage(this,
+                        QStringLiteral("%1 is billed per visit: its charge is its fee for each visit done, worked "
+                                       "out from the visits recorded. To change it, correct the visits in Record the "
+                                       "Day's Work. ")
+                            .arg(lawnId),
+                        MsgIcon::Exclamation);
+        }
         ShowRowAmount(*line);
+    }
     UpdateSummary();
 }
 
