@@ -777,6 +777,7 @@ int runHistory(const Command &c, const StoreLocation &where)
     if (!connection.IsOpen())
         return failure(connection.Problem());
     Reports::AccountOnRecord account;
+    std::vector<VisitBook::Visit> visits;
     QString error;
     bool found = false;
     {
@@ -788,19 +789,12 @@ int runHistory(const Command &c, const StoreLocation &where)
                 return failure(QStringLiteral("there is no customer account %1").arg(lawnId));
             return failure(where.IsServer() && !connection.Answers() ? StoreConnection::UnreachableText(where, error) : error);
         }
+        // The visits beside the money, as the window shows them, in the same snapshot.
+        if (!VisitBook::ReadOf(connection.Db(), lawnId, &visits, &error))
+            return failure(where.IsServer() && !connection.Answers() ? StoreConnection::UnreachableText(where, error) : error);
     }
     AccountHistory::Statement statement = account.statement;
-    // The visits beside the money, as the window shows them.
-    {
-        RecordStore::OpenError openError;
-        const auto store = RecordStore::Open(where, &openError);
-        if (!store)
-            return failure(openError.description);
-        const RecordSet visits = VisitBook::ListOf(*store, lawnId);
-        if (!visits.IsOpen())
-            return failure(store->LastError());
-        AccountHistory::AddVisits(statement, DayWork::HistoryVisits(VisitBook::FromRecords(visits)));
-    }
+    AccountHistory::AddVisits(statement, DayWork::HistoryVisits(visits));
 
     if (!c.csv.isEmpty()) {
         Exchange::CsvSheet sheet;

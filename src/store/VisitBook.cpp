@@ -5,6 +5,8 @@
 #include "store/StoreWork.h"
 
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace VisitBook {
 
@@ -85,6 +87,32 @@ RecordSet ListOf(RecordStore &store, const QString &lawnId)
     return store.Select("ListVisits",
                         QStringLiteral("SELECT %1 FROM twVisits WHERE LawnID = ? ORDER BY VisitDate, VisitID").arg(kColumns),
                         {lawnId});
+}
+
+bool ReadOf(QSqlDatabase &db, const QString &lawnId, std::vector<Visit> *visits, QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM twVisits WHERE LawnID = ? ORDER BY VisitDate, VisitID").arg(kColumns));
+    q.addBindValue(lawnId);
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    visits->clear();
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < 14; ++i)
+            row << q.value(i);
+        visits->push_back(fromRow(row));
+    }
+    if (q.lastError().isValid()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    return true;
 }
 
 RecordSet ListUnbilled(RecordStore &store, const QDate &through)

@@ -13,6 +13,8 @@
 // skipped (with a reason) or moved to another date, and one-off jobs with their charge;
 // and how each account is billed (twBilling). The rules about which visits make a day's
 // sheet are Ledger::DayWork's; this is what the store keeps and how it bills them.
+class QSqlDatabase;
+
 namespace VisitBook {
 
 // Outcomes as stored.
@@ -48,6 +50,9 @@ struct Visit {
 RecordSet ListDay(RecordStore &store, const QDate &day);
 RecordSet ListMovedTo(RecordStore &store, const QDate &day);
 RecordSet ListOf(RecordStore &store, const QString &lawnId);
+// The same through a reader's own connection, inside its snapshot; false with *error when
+// the query fails.
+bool ReadOf(QSqlDatabase &db, const QString &lawnId, std::vector<Visit> *visits, QString *error);
 // Visits done and not yet billed on or before the day, by account and date.
 RecordSet ListUnbilled(RecordStore &store, const QDate &through);
 std::vector<Visit> FromRecords(RecordSet rows);
