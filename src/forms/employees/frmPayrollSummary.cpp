@@ -1,87 +1,14 @@
 #include "forms/employees/frmPayrollSummary.h"
 
-#include <QGridLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
-
-#include "app/conventions/Clock.h"
-#include "app/conventions/DateBox.h"
-#include "app/conventions/EnterNavigation.h"
-#include "app/conventions/FieldRefusal.h"
-#include "app/conventions/MessageBox.h"
-#include "app/conventions/TaskWindowFrame.h"
-#include "app/conventions/WaitCursor.h"
-#include "app/conventions/modGlobal.h"
 #include "ledger/PaymentsReceived.h"
-#include "reports/Reports.h"
 
 frmPayrollSummary::frmPayrollSummary()
-{
-    setObjectName(QStringLiteral("frmPayrollSummary"));
-    TaskWindowFrame::Prepare(this, QStringLiteral("Payroll Summary"));
-    auto *layout = new QVBoxLayout(this);
-    lblHeader = TaskWindowFrame::BusinessHeading(this, 1.5, QColor(0, 0, 192));
-    layout->addWidget(lblHeader);
-
-    auto *note = new QLabel(QStringLiteral("Each employee's pay from the first day to the last: by the hour, the "
+    : DateRangeReportWindow(QStringLiteral("frmPayrollSummary"), QStringLiteral("Payroll Summary"),
+                            QStringLiteral("Each employee's pay from the first day to the last: by the hour, the "
                                            "hours recorded; by the job, the visits done; by the week, the weeks "
                                            "with any work."),
-                            this);
-    note->setObjectName(QStringLiteral("lblNote"));
-    note->setWordWrap(true);
-    note->setMinimumWidth(380);
-    layout->addWidget(note);
-
-    datFrom = new DateBox(QStringLiteral("datFrom"), this);
-    datTo = new DateBox(QStringLiteral("datTo"), this);
-    auto *grid = new QGridLayout;
-    TaskWindowFrame::FormRows rows(grid, this);
-    rows.Add(QStringLiteral("lblFrom"), QStringLiteral("From"), datFrom);
-    rows.Add(QStringLiteral("lblTo"), QStringLiteral("To"), datTo);
-    grid->setColumnStretch(2, 1);
-    layout->addLayout(grid);
-
-    cmdOK = TaskWindowFrame::Button(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"));
-    cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"));
-    layout->addLayout(TaskWindowFrame::ButtonRow({cmdOK, cmdExit}));
-    TaskWindowFrame::FixSize(this);
-
-    EnterNavigation::Install(this, {datFrom, datTo, cmdOK}, false);
-    connect(cmdOK, &QPushButton::clicked, this, [this] { ShowReport(); });
-    connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
-}
-
-QWidget *frmPayrollSummary::FirstField() const
+                            ReportId::Payroll, [](const QDate &from, const QDate &to) {
+                                return PaymentsReceived::RangeParameter({from, to});
+                            })
 {
-    return datFrom;
-}
-
-bool frmPayrollSummary::Load()
-{
-    const QDate today = Clock::Today();
-    datFrom->setDate(QDate(today.year(), today.month(), 1));
-    datTo->setDate(today);
-    return true;
-}
-
-bool frmPayrollSummary::ShowReport()
-{
-    if (!datFrom->TakeTypedDate())
-        return RefuseField(this, datFrom, QStringLiteral("Incorrect data in the From box! "));
-    if (!datTo->TakeTypedDate() || datTo->date() < datFrom->date())
-        return RefuseField(this, datTo, QStringLiteral("Incorrect data in the To box! "));
-    QString error;
-    bool opened = false;
-    {
-        WaitCursor wait;
-        opened = Reports::OpenReport(ReportId::Payroll, PaymentsReceived::RangeParameter({datFrom->date(), datTo->date()}),
-                                     &error);
-    }
-    if (!opened) {
-        ShowMessage(this, error, MsgIcon::Critical);
-        return false;
-    }
-    modGlobal::CloseWindow(this);
-    return true;
 }
