@@ -649,6 +649,7 @@ struct RecordStore::Impl {
 
     bool visitNames(const char *operation, const QString &sql, const NameVisitor &visit)
     {
+        std::lock_guard<std::recursive_mutex> one(inUse);
         begin();
         const Schema::Outcome c = connect();
         if (!c.ok) {
@@ -720,6 +721,10 @@ struct RecordStore::Impl {
         return waiter;
     }
 
+    // Held while the connection is in use: a call made on the window's thread while its
+    // save waits on a thread of its own (the wait box lets events through) waits its turn
+    // instead of using the connection at the same time.
+    std::recursive_mutex inUse;
     // Set by a write that waits for another writer, read by the thread that shows it.
     std::atomic<bool> waitingForOthers{false};
     std::atomic<bool> stopWaiting{false};
@@ -785,6 +790,7 @@ struct RecordStore::Impl {
     bool writeHere(const char *operation, const std::function<bool()> &body, const QString &subject,
                    LockWaiter *waiter, bool pumpHere = true)
     {
+        std::lock_guard<std::recursive_mutex> one(inUse);
         bool ok = false;
         bool committing = false;
         bool reopened = false;
@@ -983,6 +989,7 @@ struct RecordStore::Impl {
 
     RecordSet selectOnce(const char *operation, const QString &sql, const QVariantList &values)
     {
+        std::lock_guard<std::recursive_mutex> one(inUse);
         begin();
         try {
             const Schema::Outcome c = connect();
