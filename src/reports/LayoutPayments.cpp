@@ -231,9 +231,7 @@ ReportLayout PaymentsReceivedLayout()
     ReportLayout layout = NewLayout(ReportId::PaymentsReceived);
     const FontSpec bold = Font(8.25);
     SectionBuilder header(layout, SectionKind::PageHeader, 1296);
-    AddTitles(header, layout.reportWidth, QStringLiteral("Payments  Received"));
-    header.TextBox(QStringLiteral("txtRange"), QStringLiteral("Range"), 144, 1008, 6480, bold);
-    header.Placeholder(QStringLiteral("txtDate"), PlaceholderKind::Today, kRight - 4320, 1008, 4320, bold, Qt::AlignRight);
+    AddRangeTitles(header, layout.reportWidth, kRight, QStringLiteral("Payments  Received"));
 
     SectionBuilder group(layout, SectionKind::GroupHeader, 840);
     group.TextBox(QStringLiteral("txtDateReceived"), QStringLiteral("Date Received"), 144, 72, 8640, Font(11.25),

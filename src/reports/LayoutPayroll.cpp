@@ -104,11 +104,8 @@ bool PayrollRows(QSqlDatabase &db, const QString &parameter, ReportRecordSet &se
 ReportLayout PayrollLayout()
 {
     ReportLayout layout = NewLayout(ReportId::Payroll);
-    const FontSpec bold = Font(8.25);
     SectionBuilder header(layout, SectionKind::PageHeader, 1800);
-    AddTitles(header, layout.reportWidth, QStringLiteral("Payroll  Summary"));
-    header.TextBox(QStringLiteral("txtRange"), QStringLiteral("Range"), 144, 1008, 6480, bold);
-    header.Placeholder(QStringLiteral("txtDate"), PlaceholderKind::Today, kRight - 4320, 1008, 4320, bold, Qt::AlignRight);
+    AddRangeTitles(header, layout.reportWidth, kRight, QStringLiteral("Payroll  Summary"));
     header.HLine(QStringLiteral("linHeadingsTop"), 144, 1368, kRight - 144);
     for (const Column &c : kColumns)
         header.Label(QStringLiteral("lbl") + QLatin1String(c.field), QLatin1String(c.heading), c.left, 1440, c.width,

@@ -16,6 +16,10 @@ ReportLayout NewLayout(ReportId id);
 // The report title centred across the top and the report's name centred below it.
 void AddTitles(SectionBuilder &section, int reportWidth, const QString &reportName);
 
+// The titles of a report over a range of days, and under them the range (the "Range"
+// field) at the left and today's date at the right edge, right.
+void AddRangeTitles(SectionBuilder &section, int reportWidth, int right, const QString &reportName);
+
 // "Page n of m" as four controls side by side, starting at left.
 void AddPageCountLine(SectionBuilder &section, int left, int top, const FontSpec &font);
 

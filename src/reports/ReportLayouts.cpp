@@ -42,6 +42,14 @@ void AddTitles(SectionBuilder &section, int reportWidth, const QString &reportNa
                   Qt::AlignHCenter);
 }
 
+void AddRangeTitles(SectionBuilder &section, int reportWidth, int right, const QString &reportName)
+{
+    const FontSpec bold = Font(8.25);
+    AddTitles(section, reportWidth, reportName);
+    section.TextBox(QStringLiteral("txtRange"), QStringLiteral("Range"), 144, 1008, 6480, bold);
+    section.Placeholder(QStringLiteral("txtDate"), PlaceholderKind::Today, right - 4320, 1008, 4320, bold, Qt::AlignRight);
+}
+
 void AddPageCountLine(SectionBuilder &section, int left, int top, const FontSpec &font)
 {
     section.Label(QStringLiteral("lblPage"), QStringLiteral("Page"), left, top, 400, font);

@@ -891,7 +891,6 @@ struct RecordStore::Impl {
     // let go once a connection (no answer can be awaited that long).
     bool noteRequest(const QString &request)
     {
-        static const QString sql = QStringLiteral("INSERT INTO twWrites (RequestID, Written) VALUES (?, ?)");
         static const QString prune = QStringLiteral("DELETE FROM twWrites WHERE Written < ?");
         const QDateTime now = QDateTime::currentDateTimeUtc();
         if (!pruned) {
@@ -899,7 +898,13 @@ struct RecordStore::Impl {
                 return false;
             pruned = true;
         }
-        return exec(sql, {request, now.toString(Qt::ISODate)});
+        return exec(requestInsert(), {request, now.toString(Qt::ISODate)});
+    }
+
+    static const QString &requestInsert()
+    {
+        static const QString sql = insertSql("twWrites", {"RequestID", "Written"});
+        return sql;
     }
 
     // After a commit whose answer was lost: on a new connection, the request's identifier
@@ -917,8 +922,7 @@ struct RecordStore::Impl {
             const Schema::Outcome c = connect();
             if (c.ok && control(dialect.BeginWrite())) {
                 int rows = -1;
-                if (exec(QStringLiteral("INSERT INTO twWrites (RequestID, Written) VALUES (?, ?) "
-                                        "ON CONFLICT (RequestID) DO NOTHING"),
+                if (exec(requestInsert() + QStringLiteral(" ON CONFLICT (RequestID) DO NOTHING"),
                          {request, QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}, &rows)
                     && (rows == 0 || rows == 1)) {
                     known = true;

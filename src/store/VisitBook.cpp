@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace VisitBook {
 
@@ -14,6 +15,13 @@ namespace {
 
 const QString kColumns = QStringLiteral("VisitID, LawnID, VisitDate, Employee, Outcome, Reason, MovedTo, MovedFrom, "
                                         "Minutes, Charge, Services, Notes, OneOff, InvoiceID");
+
+// One account's visits, by day.
+const QString &visitsOfAccount()
+{
+    static const QString sql = QStringLiteral("SELECT %1 FROM twVisits WHERE LawnID = ? ORDER BY VisitDate, VisitID").arg(kColumns);
+    return sql;
+}
 
 QVariant dateValue(const QDate &d)
 {
@@ -85,7 +93,7 @@ RecordSet ListMovedTo(RecordStore &store, const QDate &day)
 RecordSet ListOf(RecordStore &store, const QString &lawnId)
 {
     return store.Select("ListVisits",
-                        QStringLiteral("SELECT %1 FROM twVisits WHERE LawnID = ? ORDER BY VisitDate, VisitID").arg(kColumns),
+                        visitsOfAccount(),
                         {lawnId});
 }
 
@@ -93,7 +101,7 @@ bool ReadOf(QSqlDatabase &db, const QString &lawnId, std::vector<Visit> *visits,
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT %1 FROM twVisits WHERE LawnID = ? ORDER BY VisitDate, VisitID").arg(kColumns));
+    q.prepare(visitsOfAccount());
     q.addBindValue(lawnId);
     if (!q.exec()) {
         if (error)
@@ -101,9 +109,10 @@ bool ReadOf(QSqlDatabase &db, const QString &lawnId, std::vector<Visit> *visits,
         return false;
     }
     visits->clear();
+    const int columns = q.record().count();
     while (q.next()) {
         QVariantList row;
-        for (int i = 0; i < 14; ++i)
+        for (int i = 0; i < columns; ++i)
             row << q.value(i);
         visits->push_back(fromRow(row));
     }
