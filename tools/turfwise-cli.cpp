@@ -1106,14 +1106,14 @@ int runBill(const Command &c, const QString &home)
     const RecordSet accounts = store->ListCustomersForInvoice();
     const RecordSet months = accounts.IsOpen() ? store->ListInvoiceMonths() : RecordSet();
     if (!accounts.IsOpen() || !months.IsOpen())
-        return failure(store->LastError());
+        return failure(FirstFailure({&accounts, &months}).Message());
 
     // What the window checks by default, in its order; or exactly the accounts named.
     std::vector<BillingPlan::Line> lines = BillingPlan::Make(accounts, months, date, schedule);
     const RecordSet billing = VisitBook::ListBilling(*store);
     const RecordSet unbilled = billing.IsOpen() ? VisitBook::ListUnbilled(*store, date.addMonths(1)) : RecordSet();
     if (!unbilled.IsOpen())
-        return failure(store->LastError());
+        return failure(FirstFailure({&billing, &unbilled}).Message());
     BillingPlan::AddVisits(lines, billing, unbilled, date);
     QSet<QString> listed;
     for (const BillingPlan::Line &line : lines)
@@ -1162,7 +1162,7 @@ int runBill(const Command &c, const QString &home)
         // The identifiers the run would take now: another copy may take them first.
         const RecordSet last = store->GetLastInvoiceNumber();
         if (last.IsEOF())
-            return failure(store->LastError());
+            return failure(last.IsOpen() ? QStringLiteral("no highest invoice number") : last.Outcome().Message());
         qint64 number = last.Field(QStringLiteral("NewInvoiceID")).toLongLong();
         for (std::size_t i = 0; i < invoices.size(); ++i) {
             if (billed[i]->billed) {
@@ -1177,13 +1177,13 @@ int runBill(const Command &c, const QString &home)
         const bool terminal = isatty(fileno(stderr)) != 0;
         const int total = int(invoices.size());
         RecordStore::RunOutcome run;
-        const bool written = store->AddInvoices(invoices, [terminal, total](int done) {
+        const StoreResult written = store->AddInvoices(invoices, [terminal, total](int done) {
             if (terminal && total >= 1000 && (done % 500 == 0 || done == total))
                 std::fprintf(stderr, "\rWriting %d of %d...%s", done, total, done == total ? "\n" : "");
             return true;
         }, &run);
         if (!written)
-            return failure(QStringLiteral("no invoice was written: %1").arg(store->LastError()));
+            return failure(QStringLiteral("no invoice was written: %1").arg(written.Message()));
         ids = run.issued;
         billedIds = run.accounts;
         amounts = run.amounts;
@@ -1273,7 +1273,7 @@ int runPay(const Command &c, const QString &home)
     RecordSet accounts = store->ListCustomersForPayment();
     RecordSet first = accounts.IsOpen() ? store->ListFirstInvoiceDates() : RecordSet();
     if (!accounts.IsOpen() || !first.IsOpen())
-        return failure(store->LastError());
+        return failure(FirstFailure({&accounts, &first}).Message());
     const PaymentRows::Accounts known = PaymentRows::Accounts::FromRecords(accounts, first);
     PaymentRows::Row row;
     row.account = c.positional.at(0);
@@ -1289,8 +1289,8 @@ int runPay(const Command &c, const QString &home)
     const RecordStore::NewPayment payment{checked.account->lawnId, checked.amount, checked.details};
     tellCredit(payment, checked.account->balance);
     PaymentRule::Outcome saved;
-    if (!store->AddPayment(payment.lawnId, payment.received, today, payment.details, &saved))
-        return failure(QStringLiteral("the payment was not recorded: %1").arg(store->LastError()));
+    if (const StoreResult paid = store->AddPayment(payment.lawnId, payment.received, today, payment.details, &saved); !paid)
+        return failure(QStringLiteral("the payment was not recorded: %1").arg(paid.Message()));
     const QString how = AccountHistory::HowPaid(payment.details.method, payment.details.reference);
     out() << "Recorded " << plainAmount(payment.received) << " from " << payment.lawnId << " (" << how << ") received "
           << payment.details.received.toString(Qt::ISODate) << ": past due " << plainAmount(saved.pastDue)
@@ -1338,8 +1338,8 @@ int runImportPayments(const Command &c, const QString &home)
         return Done;
     }
     RecordStore::DepositOutcome outcome;
-    if (!store->AddDeposit(plan->payments, today, {}, &outcome))
-        return failure(QStringLiteral("nothing was recorded: %1").arg(store->LastError()));
+    if (const StoreResult recorded = store->AddDeposit(plan->payments, today, {}, &outcome); !recorded)
+        return failure(QStringLiteral("nothing was recorded: %1").arg(recorded.Message()));
     out() << "Recorded deposit " << outcome.deposit << ": " << totals << " from "
           << QDir::toNativeSeparators(absolute(file)) << '\n';
     return Done;

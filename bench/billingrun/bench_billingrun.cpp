@@ -164,8 +164,8 @@ int main(int argc, char *argv[])
     const double planSeconds = timer.nsecsElapsed() / 1e9;
     RecordStore::RunOutcome run;
     const QStringList &ids = run.issued;
-    if (!store->AddInvoices(invoices, {}, &run)) {
-        std::fprintf(stderr, "the run failed: %s\n", qPrintable(store->LastError()));
+    if (const StoreResult written = store->AddInvoices(invoices, {}, &run); !written) {
+        std::fprintf(stderr, "the run failed: %s\n", qPrintable(written.Message()));
         return 1;
     }
     const double runSeconds = timer.nsecsElapsed() / 1e9;

@@ -104,8 +104,8 @@ void Employee(const QString &file)
     e[Emp::FName] = QStringLiteral("Bob");
     e[Emp::LName] = QStringLiteral("Jones");
     e[Emp::FullName] = QStringLiteral("Bob Jones");
-    if (!store->AddEmployee(e, 12, QDate(1980, 1, 1)))
-        Die(store->LastError());
+    if (const StoreResult added = store->AddEmployee(e, 12, QDate(1980, 1, 1)); !added)
+        Die(added.Message());
 }
 
 // sqlite3 itself, with the commands on its input.

@@ -215,7 +215,7 @@ Figures measure(RecordStore &store, Floor &floor, int &nextInvoice, int &nextFlo
         list.push_back(timeOnce([&] { rs = store.ListCustomers(); }));
         listCpu.push_back(qint64((std::clock() - cpuStart) * (1e9 / CLOCKS_PER_SEC)));
         if (rs.RowCount() != kAccounts)
-            die(QStringLiteral("ListCustomers: ") + store.LastError());
+            die(QStringLiteral("ListCustomers: ") + rs.Outcome().Message());
     }
 
     // Invoice and floor in turns, so that both see the same disk and the same file size.
@@ -231,8 +231,8 @@ Figures measure(RecordStore &store, Floor &floor, int &nextInvoice, int &nextFlo
         f[Inv::LawnID] = lawnId;
         f[Inv::Notes] = QStringLiteral("Thank you");
         add.push_back(timeOnce([&] {
-            if (!store.AddInvoice(f, {45, 0, 45, 0, 0}, QDate(2025, 6, 2)))
-                die(store.LastError());
+            if (const StoreResult done = store.AddInvoice(f, {45, 0, 45, 0, 0}, QDate(2025, 6, 2)); !done)
+                die(done.Message());
         }));
         bare.push_back(timeOnce([&] { floor.Invoice(nextFloor++, lawnId); }));
     }
@@ -240,8 +240,8 @@ Figures measure(RecordStore &store, Floor &floor, int &nextInvoice, int &nextFlo
     for (int i = 0; i < 40; ++i) {
         const QString lawnId = QStringLiteral("C-%1").arg(anyAccount(random));
         pay.push_back(timeOnce([&] {
-            if (!store.AddPayment(lawnId, 45, QDate(2025, 6, 20)))
-                die(store.LastError());
+            if (const StoreResult done = store.AddPayment(lawnId, 45, QDate(2025, 6, 20)); !done)
+                die(done.Message());
         }));
     }
 
@@ -249,11 +249,12 @@ Figures measure(RecordStore &store, Floor &floor, int &nextInvoice, int &nextFlo
         last.push_back(timeOnce([&] {
             RecordSet rs = store.GetLastInvoiceNumber();
             if (rs.Field(QStringLiteral("NewInvoiceID")).toInt() != nextInvoice - 1)
-                die(QStringLiteral("GetLastInvoiceNumber: ") + store.LastError());
+                die(QStringLiteral("GetLastInvoiceNumber: ") + rs.Outcome().Message());
         }));
         check.push_back(timeOnce([&] {
-            if (store.CheckCustomersExist().RowCount() != 1)
-                die(QStringLiteral("CheckCustomersExist: ") + store.LastError());
+            const RecordSet rs = store.CheckCustomersExist();
+            if (rs.RowCount() != 1)
+                die(QStringLiteral("CheckCustomersExist: ") + rs.Outcome().Message());
         }));
     }
     return {medianMs(list), medianMs(listCpu), medianMs(add), medianMs(bare), medianMs(pay), medianMs(last), medianMs(check)};
@@ -282,8 +283,11 @@ double throughput(const StoreLocation &where, int writers, int pairsEach, int fi
                 f[Inv::InvoiceID] = QStringLiteral("I-%1").arg(store->GetLastInvoiceNumber().Field(0).toLongLong() + 1);
                 f[Inv::LawnID] = lawnId;
                 f[Inv::Company] = QStringLiteral("Customer");
-                if (!store->AddInvoice(f, {45, 0, 45, 0, 0}, QDate(2025, 6, 2)) || !store->AddPayment(lawnId, 20, QDate(2025, 6, 3)))
-                    errors[size_t(w)] = store->LastError();
+                StoreResult done = store->AddInvoice(f, {45, 0, 45, 0, 0}, QDate(2025, 6, 2));
+                if (done)
+                    done = store->AddPayment(lawnId, 20, QDate(2025, 6, 3));
+                if (!done)
+                    errors[size_t(w)] = done.Message();
             }
             if (!store)
                 errors[size_t(w)] = QStringLiteral("not opened");

@@ -29,13 +29,14 @@ bool Run(QWidget *window, Check check, const QString &warning, bool hourglass)
     else
         modGlobal::SharedRecordSet.reset();
     const bool read = modGlobal::SharedRecordSet && modGlobal::SharedRecordSet->IsOpen();
+    const StoreResult why = modGlobal::SharedRecordSet ? modGlobal::SharedRecordSet->Outcome() : StoreResult::NotOpen();
     const bool found = read && !(modGlobal::SharedRecordSet->IsBOF() && modGlobal::SharedRecordSet->IsEOF());
     modGlobal::ReleaseRecordSet();
     if (window)
         window->unsetCursor();
     // "No records" only when the records were read and there were none.
     if (!read && modGlobal::Store())
-        ReportReadFailure(window);
+        ReportReadFailure(window, why);
     else if (!found)
         ShowMessage(window, warning, MsgIcon::Exclamation);
     return found;

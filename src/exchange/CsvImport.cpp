@@ -729,7 +729,7 @@ bool loadStored(RecordStore &store, RecordKind kind, RowChecker &checker, QStrin
     RecordSet names = store.ListEmployeeNames();
     if (!names.IsOpen()) {
         if (error)
-            *error = QStringLiteral("The employees could not be read: %1").arg(store.LastError());
+            *error = QStringLiteral("The employees could not be read: %1").arg(names.Outcome().Message());
         return false;
     }
     for (names.MoveFirst(); !names.IsEOF(); names.MoveNext()) {
@@ -739,19 +739,21 @@ bool loadStored(RecordStore &store, RecordKind kind, RowChecker &checker, QStrin
     const auto visit = [&checker](const QString &id, const QString &first, const QString &last, const QString &address) {
         checker.stored.insert(personKey(first, last, address), id);
     };
-    if (!(customers ? store.VisitAccountNames(visit) : store.VisitEmployeeNames(visit))) {
+    const StoreResult read = customers ? store.VisitAccountNames(visit) : store.VisitEmployeeNames(visit);
+    if (!read) {
         if (error)
-            *error = QStringLiteral("The records stored could not be read: %1").arg(store.LastError());
+            *error = QStringLiteral("The records stored could not be read: %1").arg(read.Message());
         return false;
     }
     return true;
 }
 
 // The highest identifier number in use, as the add windows ask for it.
-std::optional<qint64> lastNumber(RecordStore &store, RecordKind kind)
+std::optional<qint64> lastNumber(RecordStore &store, RecordKind kind, QString *why)
 {
     const bool customers = kind == RecordKind::Customers;
     RecordSet last = customers ? store.GetLastCustomerNumber() : store.GetLastEmployeeNumber();
+    *why = last.Outcome().Message();
     if (!last.IsOpen() || last.IsEOF())
         return std::nullopt;
     const QVariant highest = last.Field(customers ? QStringLiteral("NewLawnID") : QStringLiteral("NewEmployeeID"));
@@ -821,10 +823,11 @@ std::optional<ImportPlan> beginPlan(RecordStore &store, RecordKind kind, const Q
     if (!mapColumns(kind, plan.header, checker, plan, error) || !decideColumns(reader, kind, checker, plan, error)
         || !loadStored(store, kind, checker, error))
         return std::nullopt;
-    const std::optional<qint64> last = lastNumber(store, kind);
+    QString why;
+    const std::optional<qint64> last = lastNumber(store, kind, &why);
     if (!last) {
         if (error)
-            *error = QStringLiteral("The next identifier could not be read: %1").arg(store.LastError());
+            *error = QStringLiteral("The next identifier could not be read: %1").arg(why);
         return std::nullopt;
     }
     *next = *last + 1;
@@ -854,7 +857,7 @@ using RowTaker = std::function<bool(const ImportRow &)>;
 
 // Stores the rows `each` hands to its taker in one write of the kind's records; progress
 // hears the count stored and may cancel. Sets outcome's identifiers and cancelled.
-bool feedRows(RecordStore &store, RecordKind kind, const std::function<bool(const RowTaker &)> &each,
+StoreResult feedRows(RecordStore &store, RecordKind kind, const std::function<bool(const RowTaker &)> &each,
               const std::function<bool(int)> &progress, ImportOutcome &outcome)
 {
     const auto listen = [&](int done) {
@@ -937,13 +940,13 @@ ImportOutcome ImportFile(RecordStore &store, RecordKind kind, const QString &csv
         }
         return !refusesAll();
     };
-    if (!feedRows(store, kind, each, progress, outcome)) {
+    if (const StoreResult fed = feedRows(store, kind, each, progress, outcome); !fed) {
         const bool cancelled = outcome.cancelled;
         outcome.refused = why.isEmpty() && !cancelled && refusesAll();
         outcome.error = cancelled        ? QStringLiteral("The import was cancelled; nothing was imported.")
             : outcome.refused ? QStringLiteral("%1 of the %2 rows cannot be imported; nothing was imported.")
                                     .arg(plan->refused + (choice.allowDuplicates ? 0 : plan->duplicates)).arg(plan->total)
-                              : QStringLiteral("Nothing was imported: %1").arg(why.isEmpty() ? store.LastError() : why);
+                              : QStringLiteral("Nothing was imported: %1").arg(why.isEmpty() ? fed.Message() : why);
         outcome.first.clear();
         outcome.last.clear();
         return outcome;
@@ -994,9 +997,9 @@ ImportOutcome RunImport(RecordStore &store, const ImportPlan &plan, const Import
         }
         return true;
     };
-    if (!feedRows(store, plan.kind, each, progress, outcome)) {
+    if (const StoreResult fed = feedRows(store, plan.kind, each, progress, outcome); !fed) {
         outcome.error = outcome.cancelled ? QStringLiteral("The import was cancelled; nothing was imported.")
-                                  : QStringLiteral("Nothing was imported: %1").arg(why.isEmpty() ? store.LastError() : why);
+                                  : QStringLiteral("Nothing was imported: %1").arg(why.isEmpty() ? fed.Message() : why);
         return outcome;
     }
     outcome.ok = true;

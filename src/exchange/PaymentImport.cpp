@@ -60,7 +60,7 @@ std::optional<PaymentImport> PreparePaymentImport(RecordStore &store, const QStr
     RecordSet accounts = store.ListCustomersForPayment();
     RecordSet first = accounts.IsOpen() ? store.ListFirstInvoiceDates() : RecordSet();
     if (!accounts.IsOpen() || !first.IsOpen()) {
-        Fail(error, store.LastError());
+        Fail(error, (accounts.IsOpen() ? first : accounts).Outcome().Message());
         return std::nullopt;
     }
     const PaymentRows::Accounts known = PaymentRows::Accounts::FromRecords(accounts, first);

@@ -5,7 +5,7 @@
 
 namespace HoursBook {
 
-bool RecordDay(RecordStore &store, const QDate &day, const std::vector<Hours> &hours)
+StoreResult RecordDay(RecordStore &store, const QDate &day, const std::vector<Hours> &hours)
 {
     return store.WriteWith("RecordHours", [&](RecordStore::Work &work) {
         if (!day.isValid())

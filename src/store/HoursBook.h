@@ -22,7 +22,7 @@ struct Hours {
 
 // The day's hours in place of those recorded for it before, in one transaction. An entry
 // of 0 minutes removes the employee's hours of the day.
-bool RecordDay(RecordStore &store, const QDate &day, const std::vector<Hours> &hours);
+StoreResult RecordDay(RecordStore &store, const QDate &day, const std::vector<Hours> &hours);
 
 // The hours of a day, and of a range of days (EmpID, WorkDate, StartTime, EndTime,
 // BreakMinutes, Minutes).

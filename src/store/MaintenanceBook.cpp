@@ -19,7 +19,7 @@ QString Problem(const QDate &done, double cost, const QDate &next, const QDate &
     return QString();
 }
 
-bool RecordDone(RecordStore &store, const QString &equipId, const QDate &done, const QString &notes, double cost,
+StoreResult RecordDone(RecordStore &store, const QString &equipId, const QDate &done, const QString &notes, double cost,
                 const QDate &next)
 {
     return store.WriteWith("RecordMaintenance", [&](RecordStore::Work &work) {

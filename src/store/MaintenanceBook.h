@@ -14,8 +14,8 @@ namespace MaintenanceBook {
 QString Problem(const QDate &done, double cost, const QDate &next, const QDate &today);
 
 // Stores the maintenance done and moves the equipment's DateNextMaint to next, in one
-// transaction; refused for equipment that is not there (LastError says why).
-bool RecordDone(RecordStore &store, const QString &equipId, const QDate &done, const QString &notes, double cost,
+// transaction; refused for equipment that is not there (the result says why).
+StoreResult RecordDone(RecordStore &store, const QString &equipId, const QDate &done, const QString &notes, double cost,
                 const QDate &next);
 
 // One piece of equipment's maintenance done, the latest first (MaintID, EquipID,

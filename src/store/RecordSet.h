@@ -6,6 +6,10 @@
 #include <QVariant>
 #include <QVector>
 
+#include <initializer_list>
+
+#include "store/StoreResult.h"
+
 // A snapshot of rows, independent of any connection once returned. The cursor starts
 // on the first row; with no rows it is before the first and past the last at once.
 class RecordSet
@@ -38,6 +42,17 @@ public:
     const QVector<QVector<QVariant>> &Rows() const { return m_rows; }
     void Close();
 
+    // Why a read handed out no rows at all: done for a read that found none (or any rows),
+    // else the kind and reason of the failure, so that "none found" is never said of a
+    // read that failed.
+    const StoreResult &Outcome() const { return m_outcome; }
+    static RecordSet Failed(StoreResult why)
+    {
+        RecordSet closed;
+        closed.m_outcome = std::move(why);
+        return closed;
+    }
+
 private:
     // A name as asked for. Hashed without the process's random seed: the names are the
     // program's own, and the unseeded hash is several times faster than the search.
@@ -51,7 +66,19 @@ private:
     QVector<QVector<QVariant>> m_rows;
     int m_pos = 0;
     bool m_open = false;
+    StoreResult m_outcome;
     // Names already asked for and their positions: row builders ask for the same names on
     // every row.
     mutable QHash<Name, int> m_places;
 };
+
+// The outcome of the first of several reads that was not read: its failure, or the database
+// not being open for a read never made; done when every one was read.
+inline StoreResult FirstFailure(std::initializer_list<const RecordSet *> reads)
+{
+    for (const RecordSet *read : reads) {
+        if (!read->IsOpen())
+            return read->Outcome() ? StoreResult::NotOpen() : read->Outcome();
+    }
+    return {};
+}

@@ -250,6 +250,8 @@ struct RecordStore::Impl {
     QSqlError engineError;                            // the engine's last error in it
     bool lostAtCommit = false;                        // the last write broke the connection at COMMIT
     bool notStoredAfterLoss = false;                  // ... and was found not stored
+    bool notFound = false;                            // the record it names is not there
+    StoreResult outcome;                              // the current operation's, once finished
     QString account;                                  // the server account connected as
     std::map<QString, std::unique_ptr<QSqlQuery>> statements;
     std::map<QString, std::unique_ptr<QSqlQuery>> namedStatements;   // by their text with "?" marks
@@ -335,6 +337,12 @@ struct RecordStore::Impl {
         return false;
     }
 
+    bool missing(const QString &why)
+    {
+        notFound = true;
+        return failed(why);
+    }
+
     // The engine's refusal of a statement; a right the server account lacks is named.
     bool failedOn(const QSqlError &error, const QString &sql)
     {
@@ -410,7 +418,7 @@ struct RecordStore::Impl {
         int rows = 0;
         if (!exec(sql, values, &rows))
             return false;
-        return rows == 1 || failed(why);
+        return rows == 1 || missing(why);
     }
 
     bool finite(std::initializer_list<double> amounts)
@@ -449,7 +457,7 @@ struct RecordStore::Impl {
         if (!ok)
             failedOn(q->lastError(), q->lastQuery());
         q->finish();
-        return ok && (found || why.isEmpty() || failed(why));
+        return ok && (found || why.isEmpty() || missing(why));
     }
 
     // The account's PastDueAmount and AcctBalance as the file holds them now; a null
@@ -647,14 +655,15 @@ struct RecordStore::Impl {
         return count == 0 || noteIssued(n, QLatin1String(n.kind) + QString::number(number));
     }
 
-    bool visitNames(const char *operation, const QString &sql, const NameVisitor &visit)
+    StoreResult visitNames(const char *operation, const QString &sql, const NameVisitor &visit)
     {
         std::lock_guard<std::recursive_mutex> one(inUse);
         begin();
         const Schema::Outcome c = connect();
         if (!c.ok) {
             failed(c.description);
-            return finish(operation, false);
+            finish(operation, false);
+            return outcome;
         }
         QSqlQuery q(db);
         q.setForwardOnly(true);
@@ -666,7 +675,8 @@ struct RecordStore::Impl {
             failedOn(q.lastError(), q.lastQuery());
             ok = false;
         }
-        return finish(operation, ok);
+        finish(operation, ok);
+        return outcome;
     }
 
     void begin()
@@ -675,18 +685,15 @@ struct RecordStore::Impl {
         engineError = QSqlError();
         lostAtCommit = false;
         notStoredAfterLoss = false;
-        owner->m_lastError.clear();
-        owner->m_lastReason.clear();
-        owner->m_lastFault = StoreFault::None;
+        notFound = false;
+        outcome = StoreResult();
     }
 
     bool finish(const char *operation, bool ok)
     {
-        if (!ok) {
-            owner->m_lastReason = reason.isEmpty() ? QStringLiteral("failed") : reason;
-            owner->m_lastError = QStringLiteral("%1: %2").arg(QLatin1String(operation), owner->m_lastReason);
-            owner->m_lastFault = faultOf();
-        }
+        outcome = ok ? StoreResult()
+                     : StoreResult(faultOf(), QLatin1String(operation),
+                                   reason.isEmpty() ? QStringLiteral("failed") : reason);
         return ok;
     }
 
@@ -699,7 +706,7 @@ struct RecordStore::Impl {
         if (!connected)
             return lostAtCommit ? StoreFault::OutcomeUnknown : StoreFault::ConnectionLost;
         if (!engineError.isValid())
-            return StoreFault::Refused;
+            return notFound ? StoreFault::NotFound : StoreFault::Refused;
         return dialect.MayRetry(engineError.nativeErrorCode()) ? StoreFault::Busy : StoreFault::Failed;
     }
 
@@ -734,29 +741,29 @@ struct RecordStore::Impl {
     // the program shows waits goes on a thread of its own, so that the window stays
     // responsive and can show the wait with Cancel; the caller is held until it is done,
     // so the connection is never used by two threads at once.
-    bool write(const char *operation, const std::function<bool()> &body, const QString &subject = {},
-               bool plain = false)
+    StoreResult write(const char *operation, const std::function<bool()> &body, const QString &subject = {},
+                      bool plain = false)
     {
         LockWaiter *waiter = lockWaiter().load();
         waitingForOthers = false;
         stopWaiting = false;
         const QCoreApplication *app = QCoreApplication::instance();
-        if (!waiter || !plain || !app || QThread::currentThread() != app->thread())
-            return writeHere(operation, body, subject, waiter);
+        if (!waiter || !plain || !app || QThread::currentThread() != app->thread()) {
+            writeHere(operation, body, subject, waiter);
+            return outcome;
+        }
         std::mutex m;
         std::condition_variable cv;
         bool finished = false;
-        bool ok = false;
         // The connection is made here, so that the caller's thread owns it.
         connect();
         QThread *callerThread = QThread::currentThread();
         std::thread away([&] {
-            const bool result = writeHere(operation, body, subject, waiter, false);
+            writeHere(operation, body, subject, waiter, false);
             // A connection made again over there goes back to the caller's thread with it.
             if (db.isValid() && db.driver() && db.driver()->thread() == QThread::currentThread())
                 db.driver()->moveToThread(callerThread);
             std::lock_guard<std::mutex> lock(m);
-            ok = result;
             finished = true;
             cv.notify_all();
         });
@@ -777,7 +784,7 @@ struct RecordStore::Impl {
         away.join();
         if (shown)
             waiter->Done();
-        return ok;
+        return outcome;
     }
 
     // One write: all of body in one transaction, or nothing. In the file the transaction
@@ -1000,12 +1007,12 @@ struct RecordStore::Impl {
             if (!c.ok) {
                 failed(c.description);
                 finish(operation, false);
-                return {};
+                return RecordSet::Failed(outcome);
             }
             QSqlQuery *q = run(sql, values);
             if (!q) {
                 finish(operation, false);
-                return {};
+                return RecordSet::Failed(outcome);
             }
             const QSqlRecord record = q->record();
             const int n = record.count();
@@ -1043,12 +1050,12 @@ struct RecordStore::Impl {
             }
             q->finish();
             if (!finish(operation, ok))
-                return {};
+                return RecordSet::Failed(outcome);
             return RecordSet(columns, std::move(rows));
         } catch (...) {
             failed(QStringLiteral("unexpected failure"));
             finish(operation, false);
-            return {};
+            return RecordSet::Failed(outcome);
         }
     }
 };
@@ -1099,12 +1106,12 @@ std::unique_ptr<RecordStore> RecordStore::Open(const StoreLocation &where, OpenE
 
 // Customer accounts
 
-bool RecordStore::AddCustomer(const AccountFields &f, double fee, const QDate &startDate)
+StoreResult RecordStore::AddCustomer(const AccountFields &f, double fee, const QDate &startDate)
 {
     return d->write("AddCustomer", [&] { return d->addCustomer(f, fee, startDate); }, f[Acct::LawnID], true);
 }
 
-bool RecordStore::AddCustomers(const std::vector<NewAccount> &accounts, const std::function<bool(int)> &progress)
+StoreResult RecordStore::AddCustomers(const std::vector<NewAccount> &accounts, const std::function<bool(int)> &progress)
 {
     return d->write("AddCustomers", [&] {
         for (std::size_t i = 0; i < accounts.size(); ++i) {
@@ -1117,7 +1124,7 @@ bool RecordStore::AddCustomers(const std::vector<NewAccount> &accounts, const st
     });
 }
 
-bool RecordStore::FeedCustomers(const std::function<bool(const AccountSink &)> &source, const std::function<bool(int)> &progress,
+StoreResult RecordStore::FeedCustomers(const std::function<bool(const AccountSink &)> &source, const std::function<bool(int)> &progress,
                                 QString *first, QString *last)
 {
     static const QString sql = insertSql("tblMain", kAccountColumns + QStringList{"Fee", "StartDate", "PastDueAmount", "AcctBalance", "Phone2"});
@@ -1143,7 +1150,7 @@ bool RecordStore::FeedCustomers(const std::function<bool(const AccountSink &)> &
     });
 }
 
-bool RecordStore::FeedEmployees(const std::function<bool(const EmployeeSink &)> &source, const std::function<bool(int)> &progress,
+StoreResult RecordStore::FeedEmployees(const std::function<bool(const EmployeeSink &)> &source, const std::function<bool(int)> &progress,
                                 QString *first, QString *last)
 {
     static const QString sql = insertSql("tblEmployees", kEmployeeColumns + QStringList{"PayRate", "DOB"});
@@ -1159,17 +1166,17 @@ bool RecordStore::FeedEmployees(const std::function<bool(const EmployeeSink &)> 
     });
 }
 
-bool RecordStore::VisitAccountNames(const NameVisitor &visit)
+StoreResult RecordStore::VisitAccountNames(const NameVisitor &visit)
 {
     return d->visitNames("VisitAccountNames", QStringLiteral("SELECT LawnID, FName, LName, Address FROM tblMain"), visit);
 }
 
-bool RecordStore::VisitEmployeeNames(const NameVisitor &visit)
+StoreResult RecordStore::VisitEmployeeNames(const NameVisitor &visit)
 {
     return d->visitNames("VisitEmployeeNames", QStringLiteral("SELECT EmpID, FName, LName, Add1 FROM tblEmployees"), visit);
 }
 
-bool RecordStore::UpdateCustomer(const AccountFields &f, double fee, const QDate &startDate)
+StoreResult RecordStore::UpdateCustomer(const AccountFields &f, double fee, const QDate &startDate)
 {
     static const QString sql = updateSql("tblMain", kAccountColumns.mid(1) + QStringList{"Fee", "StartDate"}, "LawnID");
     return d->write("UpdateCustomer", [&] {
@@ -1179,7 +1186,7 @@ bool RecordStore::UpdateCustomer(const AccountFields &f, double fee, const QDate
     }, f[Acct::LawnID], true);
 }
 
-bool RecordStore::DeleteCustomer(const QString &lawnId)
+StoreResult RecordStore::DeleteCustomer(const QString &lawnId)
 {
     // The account's invoices and payments stay: they keep their own copy of what they need.
     static const QString sql = deleteSql("tblMain", "LawnID");
@@ -1188,12 +1195,12 @@ bool RecordStore::DeleteCustomer(const QString &lawnId)
 
 // Invoices
 
-bool RecordStore::AddInvoice(const InvoiceFields &given, const InvoiceAmounts &a, const QDate &invoiceDate,
+StoreResult RecordStore::AddInvoice(const InvoiceFields &given, const InvoiceAmounts &a, const QDate &invoiceDate,
                              PaymentRule::Outcome *saved)
 {
     static const QString sql = insertSql("tblInvoice", kInvoiceColumns + QStringList{"CurrentCharge", "PastDueAmount", "InvoiceAmount", "InvoiceDate"});
     PaymentRule::Outcome outcome;
-    const bool ok = d->write("AddInvoice", [&] {
+    const StoreResult ok = d->write("AddInvoice", [&] {
         InvoiceFields f = given;
         double pastDue = 0;
         double balance = 0;
@@ -1214,7 +1221,7 @@ bool RecordStore::AddInvoice(const InvoiceFields &given, const InvoiceAmounts &a
     return ok;
 }
 
-bool RecordStore::DeleteInvoice(const QString &invoiceId)
+StoreResult RecordStore::DeleteInvoice(const QString &invoiceId)
 {
     static const QString find = QStringLiteral("SELECT LawnID, CurrentCharge FROM tblInvoice WHERE InvoiceID = ?");
     static const QString sql = deleteSql("tblInvoice", "InvoiceID");
@@ -1235,7 +1242,7 @@ bool RecordStore::DeleteInvoice(const QString &invoiceId)
     }, invoiceId, true);
 }
 
-bool RecordStore::AddInvoices(const std::vector<NewInvoice> &invoices, const std::function<bool(int)> &progress,
+StoreResult RecordStore::AddInvoices(const std::vector<NewInvoice> &invoices, const std::function<bool(int)> &progress,
                               RunOutcome *outcome)
 {
     static const QString sql = insertSql("tblInvoice", kInvoiceColumns + QStringList{"CurrentCharge", "PastDueAmount", "InvoiceAmount", "InvoiceDate"});
@@ -1243,7 +1250,7 @@ bool RecordStore::AddInvoices(const std::vector<NewInvoice> &invoices, const std
     static const QString billedInMonth =
         QStringLiteral("SELECT DISTINCT LawnID FROM tblInvoice WHERE InvoiceDate >= ? AND InvoiceDate < ?");
     RunOutcome result;
-    const bool ok = WriteWith("AddInvoices", [&](Work &work) {
+    const StoreResult ok = WriteWith("AddInvoices", [&](Work &work) {
         result = RunOutcome();
         // The number is read under the write lock (the invoice numbers' own lock on the
         // server): a second run, or a single invoice saved now, waits, and afterwards finds
@@ -1335,12 +1342,12 @@ bool RecordStore::AddInvoices(const std::vector<NewInvoice> &invoices, const std
     return ok;
 }
 
-bool RecordStore::AddPayment(const QString &lawnId, double received, const QDate &paymentDate, PaymentRule::Outcome *saved)
+StoreResult RecordStore::AddPayment(const QString &lawnId, double received, const QDate &paymentDate, PaymentRule::Outcome *saved)
 {
     PaymentRule::Outcome outcome;
     // Received the day it is recorded, as payments were before the day received was kept.
     const PaymentEntry::Details asEntered{paymentDate, QString(), QString(), QString()};
-    const bool ok = d->write("AddPayment", [&] {
+    const StoreResult ok = d->write("AddPayment", [&] {
         return d->addPayment(lawnId, received, paymentDate, asEntered, false, 0, &outcome);
     }, lawnId, true);
     if (ok && saved)
@@ -1348,11 +1355,11 @@ bool RecordStore::AddPayment(const QString &lawnId, double received, const QDate
     return ok;
 }
 
-bool RecordStore::AddPayment(const QString &lawnId, double received, const QDate &paymentDate,
+StoreResult RecordStore::AddPayment(const QString &lawnId, double received, const QDate &paymentDate,
                              const PaymentEntry::Details &details, PaymentRule::Outcome *saved)
 {
     PaymentRule::Outcome outcome;
-    const bool ok = d->write("AddPayment", [&] {
+    const StoreResult ok = d->write("AddPayment", [&] {
         return d->addPayment(lawnId, received, paymentDate, details, true, 0, &outcome);
     }, lawnId, true);
     if (ok && saved)
@@ -1360,11 +1367,11 @@ bool RecordStore::AddPayment(const QString &lawnId, double received, const QDate
     return ok;
 }
 
-bool RecordStore::AddDeposit(const std::vector<NewPayment> &payments, const QDate &entered,
+StoreResult RecordStore::AddDeposit(const std::vector<NewPayment> &payments, const QDate &entered,
                              const std::function<bool(int)> &progress, DepositOutcome *outcome)
 {
     DepositOutcome result;
-    const bool ok = d->write("AddDeposit", [&] {
+    const StoreResult ok = d->write("AddDeposit", [&] {
         result = DepositOutcome();
         if (payments.empty())
             return d->failed(QStringLiteral("the deposit holds no payment"));
@@ -1400,7 +1407,7 @@ bool RecordStore::AddDeposit(const std::vector<NewPayment> &payments, const QDat
     return ok;
 }
 
-bool RecordStore::VoidPayment(qint64 paymentId, const QDate &voided, PaymentRule::Outcome *saved)
+StoreResult RecordStore::VoidPayment(qint64 paymentId, const QDate &voided, PaymentRule::Outcome *saved)
 {
     // The payment row is locked on the server, so a second void of it waits and then
     // finds it void.
@@ -1408,7 +1415,7 @@ bool RecordStore::VoidPayment(qint64 paymentId, const QDate &voided, PaymentRule
                          + d->dialect.LockRows();
     static const QString mark = QStringLiteral("UPDATE twPayments SET VoidDate = ? WHERE PaymentID = ? AND VoidDate IS NULL");
     PaymentRule::Outcome outcome;
-    const bool ok = d->write("VoidPayment", [&] {
+    const StoreResult ok = d->write("VoidPayment", [&] {
         if (!voided.isValid())
             return d->failed(QStringLiteral("the day the payment is voided is not a date"));
         QVariantList payment;
@@ -1436,12 +1443,12 @@ bool RecordStore::VoidPayment(qint64 paymentId, const QDate &voided, PaymentRule
 
 // Employees
 
-bool RecordStore::AddEmployee(const EmployeeFields &f, double payRate, const QDate &dob)
+StoreResult RecordStore::AddEmployee(const EmployeeFields &f, double payRate, const QDate &dob)
 {
     return d->write("AddEmployee", [&] { return d->addEmployee(f, payRate, dob); }, f[Emp::EmpID], true);
 }
 
-bool RecordStore::AddEmployees(const std::vector<NewEmployee> &employees, const std::function<bool(int)> &progress)
+StoreResult RecordStore::AddEmployees(const std::vector<NewEmployee> &employees, const std::function<bool(int)> &progress)
 {
     return d->write("AddEmployees", [&] {
         for (std::size_t i = 0; i < employees.size(); ++i) {
@@ -1454,7 +1461,7 @@ bool RecordStore::AddEmployees(const std::vector<NewEmployee> &employees, const 
     });
 }
 
-bool RecordStore::UpdateEmployee(const EmployeeFields &f, double payRate, const QDate &dob)
+StoreResult RecordStore::UpdateEmployee(const EmployeeFields &f, double payRate, const QDate &dob)
 {
     static const QString sql = [] {
         QStringList columns = kEmployeeColumns;
@@ -1468,7 +1475,7 @@ bool RecordStore::UpdateEmployee(const EmployeeFields &f, double payRate, const 
     }, f[Emp::EmpID], true);
 }
 
-bool RecordStore::DeleteEmployee(const QString &empId)
+StoreResult RecordStore::DeleteEmployee(const QString &empId)
 {
     static const QString sql = deleteSql("tblEmployees", "EmpID");
     return d->write("DeleteEmployee", [&] { return d->execOne(sql, {empId}, QStringLiteral("no employee %1").arg(empId)); }, empId, true);
@@ -1476,7 +1483,7 @@ bool RecordStore::DeleteEmployee(const QString &empId)
 
 // Equipment
 
-bool RecordStore::AddEquipment(const EquipmentFields &given, const EquipmentDates &dates, double cost)
+StoreResult RecordStore::AddEquipment(const EquipmentFields &given, const EquipmentDates &dates, double cost)
 {
     static const QString sql = insertSql("tblEquip", kEquipmentColumns + QStringList{"DateAccquired", "DateNextMaint", "EquipCost"});
     return d->write("AddEquipment", [&] {
@@ -1489,7 +1496,7 @@ bool RecordStore::AddEquipment(const EquipmentFields &given, const EquipmentDate
     }, given[Equip::EquipID], true);
 }
 
-bool RecordStore::UpdateEquipment(const EquipmentFields &f, const EquipmentDates &dates, double cost)
+StoreResult RecordStore::UpdateEquipment(const EquipmentFields &f, const EquipmentDates &dates, double cost)
 {
     static const QString sql = updateSql("tblEquip", kEquipmentColumns.mid(1) + QStringList{"DateAccquired", "DateNextMaint", "EquipCost"}, "EquipID");
     return d->write("UpdateEquipment", [&] {
@@ -1499,13 +1506,13 @@ bool RecordStore::UpdateEquipment(const EquipmentFields &f, const EquipmentDates
     }, f[Equip::EquipID], true);
 }
 
-bool RecordStore::DeleteEquipment(const QString &equipId)
+StoreResult RecordStore::DeleteEquipment(const QString &equipId)
 {
     static const QString sql = deleteSql("tblEquip", "EquipID");
     return d->write("DeleteEquipment", [&] { return d->execOne(sql, {equipId}, QStringLiteral("no equipment %1").arg(equipId)); }, equipId, true);
 }
 
-bool RecordStore::DeleteMaintenanceRecord(const QString &equipId)
+StoreResult RecordStore::DeleteMaintenanceRecord(const QString &equipId)
 {
     // The maintenance schedule lives in the equipment's own row.
     static const QString sql = deleteSql("tblEquip", "EquipID");
@@ -1514,7 +1521,7 @@ bool RecordStore::DeleteMaintenanceRecord(const QString &equipId)
 
 // The business profile
 
-bool RecordStore::AddBusinessProfile(const ProfileAddFields &f, qint16 terms)
+StoreResult RecordStore::AddBusinessProfile(const ProfileAddFields &f, qint16 terms)
 {
     // One row only: a second add fails whatever identifier it carries.
     static const QString sql = QStringLiteral("INSERT INTO tblConfig (ConfigID, %1, Terms) SELECT ?, %2, CAST(? AS INTEGER) WHERE NOT EXISTS (SELECT 1 FROM tblConfig)")
@@ -1527,7 +1534,7 @@ bool RecordStore::AddBusinessProfile(const ProfileAddFields &f, qint16 terms)
     }, QStringLiteral("the business profile"), true);
 }
 
-bool RecordStore::UpdateBusinessProfile(const ProfileUpdateFields &f, qint16 terms)
+StoreResult RecordStore::UpdateBusinessProfile(const ProfileUpdateFields &f, qint16 terms)
 {
     static const QString sql = updateSql("tblConfig", kProfileColumns + QStringList{"Terms"}, "ConfigID");
     return d->write("UpdateBusinessProfile", [&] {
@@ -1702,7 +1709,7 @@ private:
 
 } // namespace
 
-bool RecordStore::WriteWith(const char *operation, const std::function<bool(Work &)> &body)
+StoreResult RecordStore::WriteWith(const char *operation, const std::function<bool(Work &)> &body)
 {
     ImplWork work([this](const QString &sql, const QVariantList &values, int *rows) { return d->exec(sql, values, rows); },
                   [this](const QString &sql, const QVariantList &values, QVector<QVariantList> *rows) {

@@ -5,6 +5,7 @@
 #include "store/RecordSet.h"
 #include "store/Records.h"
 #include "store/StoreLocation.h"
+#include "store/StoreResult.h"
 
 #include <QDate>
 #include <QString>
@@ -16,18 +17,9 @@
 
 // The one path by which windows read and write the five tables. Each instance holds
 // its own connection. Every statement binds its values; each write is one transaction
-// that happens whole or not at all; a failure returns false or an empty (closed)
-// RecordSet and never throws. LastError() tells what went wrong, for a message.
-// What kind of failure the last operation met, so that a window can say what is true.
-enum class StoreFault {
-    None,            // it was done
-    Refused,         // a rule of the store, or no such record
-    Busy,            // another computer or copy kept it out until the wait ran out
-    ConnectionLost,  // the database could not be reached; nothing was done
-    OutcomeUnknown,  // the connection broke while a write was being committed
-    Failed,          // the engine refused it for another reason
-};
-
+// that happens whole or not at all. Each operation hands back its own outcome, never
+// throwing: a StoreResult (true when done, else the kind of failure and the reason), or a
+// RecordSet that is closed on failure and carries the same in Outcome().
 // Shown on the window's thread while a write waits for another computer (or another
 // copy of the program on the file) that holds what it must change. The program sets one;
 // without it (the command line, tests) a write waits as the engine allows and is tried
@@ -65,10 +57,6 @@ public:
     RecordStore(const RecordStore &) = delete;
     RecordStore &operator=(const RecordStore &) = delete;
 
-    QString LastError() const { return m_lastError; }
-    StoreFault LastFault() const { return m_lastFault; }
-    // The reason alone, without the operation's name LastError() puts before it.
-    QString LastReason() const { return m_lastReason; }
     // For tests: run just before each write sends its COMMIT (a connection that breaks
     // there leaves the outcome unknown to this side). Empty: nothing.
     static void SetBeforeCommit(std::function<void()> hook);
@@ -89,9 +77,9 @@ public:
     QString IdentifierStored(const QString &proposed) const { return m_issued.isEmpty() ? proposed : m_issued; }
 
     // Customer accounts (tblMain)
-    bool AddCustomer(const AccountFields &fields, double fee, const QDate &startDate);
-    bool UpdateCustomer(const AccountFields &fields, double fee, const QDate &startDate);
-    bool DeleteCustomer(const QString &lawnId);
+    StoreResult AddCustomer(const AccountFields &fields, double fee, const QDate &startDate);
+    StoreResult UpdateCustomer(const AccountFields &fields, double fee, const QDate &startDate);
+    StoreResult DeleteCustomer(const QString &lawnId);
 
     // Invoices (tblInvoice). AddInvoice stores the invoice as given and, in the same
     // transaction, reads the account's balance and applies PaymentRule::Invoice to it:
@@ -99,12 +87,12 @@ public:
     // AcctBalance both become the invoice amount (PastDueAmount 0 for a credit). Amounts
     // beyond what is stored exactly (Format::IsStorableAmount) are refused. *saved, when
     // given, receives the account's new amounts.
-    bool AddInvoice(const InvoiceFields &fields, const InvoiceAmounts &amounts, const QDate &invoiceDate,
+    StoreResult AddInvoice(const InvoiceFields &fields, const InvoiceAmounts &amounts, const QDate &invoiceDate,
                     PaymentRule::Outcome *saved = nullptr);
     // Removes the invoice and, in the same transaction, takes its current charge off the
     // account's AcctBalance and PastDueAmount (PastDueAmount not below 0). An account that
     // is gone leaves nothing to change.
-    bool DeleteInvoice(const QString &invoiceId);
+    StoreResult DeleteInvoice(const QString &invoiceId);
 
     // A billing run: many invoices in one transaction, all stored or none. Once a month is
     // the store's rule here: an account that has an invoice in the month of its invoice's
@@ -129,7 +117,7 @@ public:
         std::vector<InvoiceAmounts> amounts; // what each invoice stored (AcctBalance: the balance before it)
         QStringList skipped;                 // accounts left out: invoiced in that month already
     };
-    bool AddInvoices(const std::vector<NewInvoice> &invoices, const std::function<bool(int)> &progress = {},
+    StoreResult AddInvoices(const std::vector<NewInvoice> &invoices, const std::function<bool(int)> &progress = {},
                      RunOutcome *outcome = nullptr);
 
     // Payments: reads the account's PastDueAmount and AcctBalance, applies
@@ -137,14 +125,14 @@ public:
     // all in one transaction, so that payments saved at the same time by two copies of
     // the program all count. The amount received must be above 0 and storable. *saved,
     // when given, receives the account's new amounts.
-    bool AddPayment(const QString &lawnId, double received, const QDate &paymentDate,
+    StoreResult AddPayment(const QString &lawnId, double received, const QDate &paymentDate,
                     PaymentRule::Outcome *saved = nullptr);
 
     // The same with what the payment carries: the day it was received, how, its reference
     // and memo. Inside the transaction the details are checked (PaymentEntry::DetailsProblem)
     // and the day received is held to PaymentEntry::CheckReceived against paymentDate, the
     // day it is recorded, and the account's first invoice as the store holds it then.
-    bool AddPayment(const QString &lawnId, double received, const QDate &paymentDate,
+    StoreResult AddPayment(const QString &lawnId, double received, const QDate &paymentDate,
                     const PaymentEntry::Details &details, PaymentRule::Outcome *saved = nullptr);
 
     // A deposit: many payments recorded on the day entered, in one transaction, each read,
@@ -154,7 +142,7 @@ public:
     // progress hears the count applied and may answer false to take everything back.
     // *outcome, when given, receives the deposit's number and each row's new account
     // amounts when stored; when a row was refused by the rules, refusedRow names it (from 0;
-    // -1 for any other failure), and LastError says why.
+    // -1 for any other failure), and the result says why.
     struct NewPayment {
         QString lawnId;
         double received = 0;
@@ -165,15 +153,15 @@ public:
         std::vector<PaymentRule::Outcome> amounts;
         int refusedRow = -1;
     };
-    bool AddDeposit(const std::vector<NewPayment> &payments, const QDate &entered,
+    StoreResult AddDeposit(const std::vector<NewPayment> &payments, const QDate &entered,
                     const std::function<bool(int)> &progress = {}, DepositOutcome *outcome = nullptr);
 
     // Voids a payment posted by mistake: reads the payment and its account, applies
     // PaymentRule::Voided and writes the account's amounts and the payment's VoidDate, all
     // in one transaction. The payment stays in the history, marked void. A payment that is
-    // missing or already void is refused (LastError says which). *saved, when given,
+    // missing or already void is refused (the result's reason says which). *saved, when given,
     // receives the account's new amounts.
-    bool VoidPayment(qint64 paymentId, const QDate &voided, PaymentRule::Outcome *saved = nullptr);
+    StoreResult VoidPayment(qint64 paymentId, const QDate &voided, PaymentRule::Outcome *saved = nullptr);
 
     // Many new records in one transaction: all are stored, or none. progress, when given,
     // hears the count stored so far and may answer false to take everything back.
@@ -187,8 +175,8 @@ public:
         double payRate = 0;
         QDate dob;
     };
-    bool AddCustomers(const std::vector<NewAccount> &accounts, const std::function<bool(int)> &progress = {});
-    bool AddEmployees(const std::vector<NewEmployee> &employees, const std::function<bool(int)> &progress = {});
+    StoreResult AddCustomers(const std::vector<NewAccount> &accounts, const std::function<bool(int)> &progress = {});
+    StoreResult AddEmployees(const std::vector<NewEmployee> &employees, const std::function<bool(int)> &progress = {});
 
     // The same from a feed, so that a long file is never held whole: the feed hands each
     // record to the sink it is given, in order, and answers false when it cannot go on
@@ -207,32 +195,32 @@ public:
     };
     using AccountSink = std::function<bool(const NewAccount &, const BroughtIn &)>;
     using EmployeeSink = std::function<bool(const NewEmployee &)>;
-    bool FeedCustomers(const std::function<bool(const AccountSink &)> &feed, const std::function<bool(int)> &progress = {},
+    StoreResult FeedCustomers(const std::function<bool(const AccountSink &)> &feed, const std::function<bool(int)> &progress = {},
                        QString *first = nullptr, QString *last = nullptr);
-    bool FeedEmployees(const std::function<bool(const EmployeeSink &)> &feed, const std::function<bool(int)> &progress = {},
+    StoreResult FeedEmployees(const std::function<bool(const EmployeeSink &)> &feed, const std::function<bool(int)> &progress = {},
                        QString *first = nullptr, QString *last = nullptr);
 
     // Each account's LawnID, FName, LName and Address (each employee's EmpID, FName, LName,
     // Add1), read one row at a time and held nowhere: what an import compares with.
     using NameVisitor = std::function<void(const QString &id, const QString &firstName, const QString &lastName,
                                            const QString &address)>;
-    bool VisitAccountNames(const NameVisitor &visit);
-    bool VisitEmployeeNames(const NameVisitor &visit);
+    StoreResult VisitAccountNames(const NameVisitor &visit);
+    StoreResult VisitEmployeeNames(const NameVisitor &visit);
 
     // Employees (tblEmployees)
-    bool AddEmployee(const EmployeeFields &fields, double payRate, const QDate &dob);
-    bool UpdateEmployee(const EmployeeFields &fields, double payRate, const QDate &dob);
-    bool DeleteEmployee(const QString &empId);
+    StoreResult AddEmployee(const EmployeeFields &fields, double payRate, const QDate &dob);
+    StoreResult UpdateEmployee(const EmployeeFields &fields, double payRate, const QDate &dob);
+    StoreResult DeleteEmployee(const QString &empId);
 
     // Equipment (tblEquip)
-    bool AddEquipment(const EquipmentFields &fields, const EquipmentDates &dates, double cost);
-    bool UpdateEquipment(const EquipmentFields &fields, const EquipmentDates &dates, double cost);
-    bool DeleteEquipment(const QString &equipId);
-    bool DeleteMaintenanceRecord(const QString &equipId);
+    StoreResult AddEquipment(const EquipmentFields &fields, const EquipmentDates &dates, double cost);
+    StoreResult UpdateEquipment(const EquipmentFields &fields, const EquipmentDates &dates, double cost);
+    StoreResult DeleteEquipment(const QString &equipId);
+    StoreResult DeleteMaintenanceRecord(const QString &equipId);
 
     // The business profile (tblConfig), one row "TWF-1".
-    bool AddBusinessProfile(const ProfileAddFields &fields, qint16 terms);
-    bool UpdateBusinessProfile(const ProfileUpdateFields &fields, qint16 terms);
+    StoreResult AddBusinessProfile(const ProfileAddFields &fields, qint16 terms);
+    StoreResult UpdateBusinessProfile(const ProfileUpdateFields &fields, qint16 terms);
     RecordSet GetBusinessProfile();
     RecordSet CheckBusinessProfile();
 
@@ -282,7 +270,7 @@ public:
     // read through these: every statement of body runs in one write transaction, as the
     // operations above do, and Select hands out a snapshot as the lists do.
     class Work;
-    bool WriteWith(const char *operation, const std::function<bool(Work &)> &body);
+    StoreResult WriteWith(const char *operation, const std::function<bool(Work &)> &body);
     RecordSet Select(const char *operation, const QString &sql, const QVariantList &values = {});
 
 private:
@@ -291,9 +279,6 @@ private:
     std::unique_ptr<Impl> d;
     QString m_file;
     StoreLocation m_location;
-    QString m_lastError;
-    StoreFault m_lastFault = StoreFault::None;
-    QString m_lastReason;
     QString m_issued;
     friend struct RecordStoreAccess;
 };

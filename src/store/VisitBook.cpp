@@ -163,7 +163,7 @@ QString Problem(const Visit &v, const QDate &day)
     return QString();
 }
 
-bool RecordDay(RecordStore &store, const QDate &day, const std::vector<Visit> &visits, const QList<qint64> &replacing)
+StoreResult RecordDay(RecordStore &store, const QDate &day, const std::vector<Visit> &visits, const QList<qint64> &replacing)
 {
     static const QString current = QStringLiteral("SELECT VisitID FROM twVisits WHERE VisitDate = ? AND InvoiceID IS NULL");
     static const QString remove = QStringLiteral("DELETE FROM twVisits WHERE VisitDate = ? AND InvoiceID IS NULL");
@@ -217,7 +217,7 @@ RecordSet ListBilling(RecordStore &store)
     return store.Select("ListBilling", QStringLiteral("SELECT LawnID, Billing FROM twBilling ORDER BY LawnID"));
 }
 
-bool SetBilling(RecordStore &store, const QString &lawnId, const QString &billing)
+StoreResult SetBilling(RecordStore &store, const QString &lawnId, const QString &billing)
 {
     const QString named = BillingNamed(billing);
     return store.WriteWith("SetBilling", [&](RecordStore::Work &work) {

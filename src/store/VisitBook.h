@@ -65,12 +65,12 @@ QString Problem(const Visit &visit, const QDate &day);
 // holds the identifiers of the day's visits the caller read and corrected (none for a day
 // not recorded yet): when the day's visits not yet billed are not exactly those (another
 // computer recorded or corrected the day, or billed one of them), nothing is stored and
-// LastError says so. A visit already billed is never changed.
-bool RecordDay(RecordStore &store, const QDate &day, const std::vector<Visit> &visits, const QList<qint64> &replacing);
+// the result says so. A visit already billed is never changed.
+StoreResult RecordDay(RecordStore &store, const QDate &day, const std::vector<Visit> &visits, const QList<qint64> &replacing);
 
 // twBilling's rows (LawnID, Billing); an account without a row is billed monthly.
 RecordSet ListBilling(RecordStore &store);
-bool SetBilling(RecordStore &store, const QString &lawnId, const QString &billing);
+StoreResult SetBilling(RecordStore &store, const QString &lawnId, const QString &billing);
 // How one account is billed: Monthly or Per Visit; empty when it cannot be read.
 QString BillingOf(RecordStore &store, const QString &lawnId);
 

@@ -1255,10 +1255,10 @@ void TestBilling::paymentsWhileAnotherCopyPays()
             otherError = QStringLiteral("not opened");
         ready.release();
         while (store && !stop && otherError.isEmpty()) {
-            if (store->AddPayment(QStringLiteral("C-1"), 0.25, Today))
+            if (const StoreResult paid = store->AddPayment(QStringLiteral("C-1"), 0.25, Today))
                 ++otherSaved;
             else
-                otherError = store->LastError();
+                otherError = paid.Message();
             // A copy run by a person leaves the file free between its saves.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

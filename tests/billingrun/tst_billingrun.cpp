@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QMenu>
 
+#include "support/StoreChecks.h"
 #include "app/conventions/AppIdentity.h"
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/TaskWindows.h"
@@ -60,7 +61,7 @@ void AddAccount(RecordStore &store, const Account &account)
     fields[Acct::State] = QStringLiteral("la");
     fields[Acct::Zip] = QStringLiteral("ab1 2cd");
     fields[Acct::Schedule] = account.schedule;
-    QVERIFY2(store.AddCustomer(fields, account.fee, account.start), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddCustomer(fields, account.fee, account.start));
     // The amounts straight into the file: an account may start from any balance.
     QVERIFY(ExecSql(DatabaseFile(), QStringLiteral("UPDATE tblMain SET PastDueAmount = %1, AcctBalance = %2 "
                                                    "WHERE LawnID = '%3'")
@@ -450,7 +451,7 @@ void TestBillingRun::runBillsEachAccountOnceAMonth()
         invoices.push_back(BillingPlan::Invoice(line, 10, Today));
     invoices.push_back(invoices.front());   // C-1 a second time in the same run
     RecordStore::RunOutcome run;
-    QVERIFY2(Store().AddInvoices(invoices, {}, &run), qPrintable(Store().LastError()));
+    QVERIFY_STORED(Store().AddInvoices(invoices, {}, &run));
     QCOMPARE(run.issued, (QStringList{"I-3", "I-4"}));
     QCOMPARE(run.accounts, (QStringList{"C-1", "C-2"}));
     QCOMPARE(run.skipped, (QStringList{"C-3", "C-1"}));
@@ -459,7 +460,7 @@ void TestBillingRun::runBillsEachAccountOnceAMonth()
     // The same run again, on another day of the month: nothing is billed twice.
     for (RecordStore::NewInvoice &invoice : invoices)
         invoice.invoiceDate = QDate(2026, 6, 1);
-    QVERIFY2(Store().AddInvoices(invoices, {}, &run), qPrintable(Store().LastError()));
+    QVERIFY_STORED(Store().AddInvoices(invoices, {}, &run));
     QVERIFY(run.issued.isEmpty());
     QCOMPARE(run.skipped, (QStringList{"C-1", "C-2", "C-3", "C-1"}));
     QCOMPARE(InvoiceCount(), 4);
@@ -468,7 +469,7 @@ void TestBillingRun::runBillsEachAccountOnceAMonth()
     // Next month is a month of its own.
     for (RecordStore::NewInvoice &invoice : invoices)
         invoice.invoiceDate = QDate(2026, 7, 1);
-    QVERIFY2(Store().AddInvoices(invoices, {}, &run), qPrintable(Store().LastError()));
+    QVERIFY_STORED(Store().AddInvoices(invoices, {}, &run));
     QCOMPARE(run.accounts, (QStringList{"C-1", "C-2", "C-3"}));
 }
 
@@ -485,9 +486,12 @@ void TestBillingRun::runRefusesAnAmountTooLargeNamingTheAccount()
     QVERIFY(BillingPlan::AmountRefusal(vast, 9.99).isEmpty());
 
     // Handed to the store anyway, the run is refused whole, naming the account.
-    QVERIFY(!Store().AddInvoices({BillingPlan::Invoice(lines.front(), 45, Today), BillingPlan::Invoice(vast, 20, Today)}));
-    QVERIFY2(Store().LastError().contains(QLatin1String("C-7")), qPrintable(Store().LastError()));
-    QVERIFY2(Store().LastError().contains(QLatin1String("1000000010.00")), qPrintable(Store().LastError()));
+    const StoreResult refused =
+        Store().AddInvoices({BillingPlan::Invoice(lines.front(), 45, Today), BillingPlan::Invoice(vast, 20, Today)});
+    QVERIFY(!refused);
+    QCOMPARE(refused.Kind(), StoreFault::Refused);
+    QVERIFY2(refused.Reason().contains(QLatin1String("C-7")), qPrintable(refused.Message()));
+    QVERIFY2(refused.Reason().contains(QLatin1String("1000000010.00")), qPrintable(refused.Message()));
     QCOMPARE(InvoiceCount(), 0);
 }
 
@@ -531,8 +535,7 @@ void TestBillingRun::runWritesWhatTheInvoiceWindowWrites()
     AddProfile(Store());
     AddAccount(Store(), account);
     RecordStore::RunOutcome run;
-    QVERIFY2(Store().AddInvoices({BillingPlan::Invoice(PlanOn(Store(), Today).front(), fee, Today)}, {}, &run),
-             qPrintable(Store().LastError()));
+    QVERIFY_STORED(Store().AddInvoices({BillingPlan::Invoice(PlanOn(Store(), Today).front(), fee, Today)}, {}, &run));
     QCOMPARE(run.issued, QStringList{QStringLiteral("I-1")});
     const Stored byRun = StoredInvoice(QStringLiteral("I-1"));
 
@@ -561,8 +564,9 @@ void TestBillingRun::runIsAllOrNothing()
     QCOMPARE(invoices.size(), std::size_t(3));
     RecordStore::RunOutcome run;
     run.issued = QStringList{QStringLiteral("untouched")};
-    QVERIFY(!Store().AddInvoices(invoices, {}, &run));
-    QVERIFY2(Store().LastError().contains(QLatin1String("refused")), qPrintable(Store().LastError()));
+    const StoreResult refused = Store().AddInvoices(invoices, {}, &run);
+    QVERIFY(!refused);
+    QVERIFY2(refused.Reason().contains(QLatin1String("refused")), qPrintable(refused.Message()));
     QCOMPARE(run.issued, QStringList{QStringLiteral("untouched")});
     QCOMPARE(InvoiceCount(), 1);
     QCOMPARE(std::make_tuple(AccountAmounts("C-2"), AccountAmounts("C-3"), AccountAmounts("C-10")), before);
@@ -570,7 +574,7 @@ void TestBillingRun::runIsAllOrNothing()
 
     // Once the file takes them, the next numbers go in account order.
     QVERIFY(ExecSql(DatabaseFile(), QStringLiteral("DROP TRIGGER refuse")));
-    QVERIFY2(Store().AddInvoices(invoices, {}, &run), qPrintable(Store().LastError()));
+    QVERIFY_STORED(Store().AddInvoices(invoices, {}, &run));
     QCOMPARE(run.issued, (QStringList{"I-10", "I-11", "I-12"}));
     QCOMPARE(run.accounts, (QStringList{"C-2", "C-3", "C-10"}));
     QVERIFY(run.skipped.isEmpty());
@@ -590,12 +594,13 @@ void TestBillingRun::runCancelledWritesNothing()
     for (int i = 1; i <= 5; ++i)
         AddAccount(Store(), {QStringLiteral("C-%1").arg(i), QStringLiteral("Ann Lee"), 40, 0});
     int heard = 0;
-    QVERIFY(!Store().AddInvoices(DefaultInvoices(PlanOn(Store(), Today), Today), [&heard](int done) {
+    const StoreResult stopped = Store().AddInvoices(DefaultInvoices(PlanOn(Store(), Today), Today), [&heard](int done) {
         heard = done;
         return done < 3;
-    }));
+    });
+    QVERIFY(!stopped);
     QCOMPARE(heard, 3);
-    QVERIFY(Store().LastError().contains(QLatin1String("cancelled")));
+    QVERIFY(stopped.Reason().contains(QLatin1String("cancelled")));
     QCOMPARE(InvoiceCount(), 0);
     QCOMPARE(AccountAmounts("C-1"), std::make_pair(0.0, 0.0));
 }
@@ -968,7 +973,7 @@ void TestBillingRun::windowBillsTheBalanceAsLocked()
     {
         std::unique_ptr<RecordStore> other = RecordStore::Open(DatabaseFile());
         QVERIFY(other);
-        QVERIFY2(other->AddPayment(QStringLiteral("C-1"), 30, Today), qPrintable(other->LastError()));
+        QVERIFY_STORED(other->AddPayment(QStringLiteral("C-1"), 30, Today));
     }
     m_messages->Answer(MsgAnswer::No);
     Click(window, QStringLiteral("cmdCreate"));

@@ -1,3 +1,4 @@
+#include "support/StoreChecks.h"
 #include "install/Installer.h"
 #include "exchange/Csv.h"
 #include "exchange/RecordExport.h"
@@ -64,7 +65,7 @@ void seed(RecordStore &store)
     profile[2] = "Quillmoor Lawns";
     profile[7] = "Ida Moss";
     profile[8] = "TWF-1";
-    QVERIFY2(store.AddBusinessProfile(profile, 30), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddBusinessProfile(profile, 30));
     AccountFields a{};
     a[Acct::LawnID] = "C-1";
     a[Acct::LName] = kHostile;
@@ -72,26 +73,26 @@ void seed(RecordStore &store)
     a[Acct::Company] = "Greenway";
     a[Acct::Schedule] = "Weekly";
     a[Acct::AssignedTo] = "Bob";
-    QVERIFY2(store.AddCustomer(a, 30, QDate(2026, 3, 1)), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddCustomer(a, 30, QDate(2026, 3, 1)));
     a[Acct::LawnID] = "C-2";
     a[Acct::LName] = "Okafor";
-    QVERIFY2(store.AddCustomer(a, 45.5, QDate(2026, 3, 2)), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddCustomer(a, 45.5, QDate(2026, 3, 2)));
     InvoiceFields inv{};
     inv[Inv::InvoiceID] = "I-1";
     inv[Inv::LawnID] = "C-1";
     inv[Inv::Company] = "Greenway";
-    QVERIFY2(store.AddInvoice(inv, {30, 0, 30, 0, 0}, QDate(2026, 4, 1)), qPrintable(store.LastError()));
-    QVERIFY2(store.AddPayment("C-1", 10, QDate(2026, 4, 8)), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddInvoice(inv, {30, 0, 30, 0, 0}, QDate(2026, 4, 1)));
+    QVERIFY_STORED(store.AddPayment("C-1", 10, QDate(2026, 4, 8)));
     EmployeeFields e{};
     e[Emp::EmpID] = "E-1";
     e[Emp::FName] = "Bob";
     e[Emp::LName] = "Reyes";
     e[Emp::FullName] = "Bob Reyes";
-    QVERIFY2(store.AddEmployee(e, 15, QDate(1990, 5, 6)), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddEmployee(e, 15, QDate(1990, 5, 6)));
     EquipmentFields q{};
     q[Equip::EquipID] = "EQ-1";
     q[Equip::EquipType] = "Mower";
-    QVERIFY2(store.AddEquipment(q, {QDate(2025, 2, 1), QDate(2026, 8, 1), QDate()}, 899), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddEquipment(q, {QDate(2025, 2, 1), QDate(2026, 8, 1), QDate()}, 899));
 }
 
 } // namespace
@@ -521,9 +522,9 @@ void TestCli::agingPdfAndCsv()
     inv[Inv::LawnID] = "C-2";
     inv[Inv::Company] = "Greenway";
     inv[Inv::InvoiceID] = "I-2";
-    QVERIFY2(install.Store().AddInvoice(inv, {60, 0, 60, 0, 0}, today.addDays(-75)), qPrintable(install.Store().LastError()));
+    QVERIFY_STORED(install.Store().AddInvoice(inv, {60, 0, 60, 0, 0}, today.addDays(-75)));
     inv[Inv::InvoiceID] = "I-3";
-    QVERIFY2(install.Store().AddInvoice(inv, {40, 60, 100, 0, 0}, today.addDays(-10)), qPrintable(install.Store().LastError()));
+    QVERIFY_STORED(install.Store().AddInvoice(inv, {40, 60, 100, 0, 0}, today.addDays(-10)));
     const QString database = install.Path("lawn/turfwise.twd");
     execRaw(database, "UPDATE tblMain SET AcctBalance = 0 WHERE LawnID = 'C-1'");
     execRaw(database, "UPDATE tblMain SET PastDueAmount = 60, AcctBalance = 100 WHERE LawnID = 'C-2'");

@@ -1,3 +1,4 @@
+#include "support/StoreChecks.h"
 #include "support/TestInstall.h"
 #include "support/WidgetDriving.h"
 
@@ -31,7 +32,7 @@ void AddEmployee(RecordStore &store, const QString &id, const QString &first, co
     f[Emp::EmpID] = id;
     f[Emp::FullName] = first + QLatin1Char(' ') + last;
     f[Emp::PayType] = basis;
-    QVERIFY2(store.AddEmployee(f, rate, QDate(1990, 1, 1)), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddEmployee(f, rate, QDate(1990, 1, 1)));
 }
 
 void AddAccount(RecordStore &store, const QString &id, const QString &crew)
@@ -42,7 +43,7 @@ void AddAccount(RecordStore &store, const QString &id, const QString &crew)
     f[Acct::FName] = QStringLiteral("Pat");
     f[Acct::Schedule] = QStringLiteral("Other");
     f[Acct::AssignedTo] = crew;
-    QVERIFY2(store.AddCustomer(f, 30, QDate(2027, 1, 1)), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddCustomer(f, 30, QDate(2027, 1, 1)));
 }
 
 void AddEquipment(RecordStore &store, const QString &id, const QString &schedule, const QDate &next)
@@ -55,7 +56,7 @@ void AddEquipment(RecordStore &store, const QString &id, const QString &schedule
     EquipmentDates dates;
     dates[Equip::DateAccquired] = QDate(2020, 4, 9);
     dates[Equip::DateNextMaint] = next;
-    QVERIFY2(store.AddEquipment(f, dates, 500), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddEquipment(f, dates, 500));
 }
 
 // One visit of the day, done or skipped, for a crew.
@@ -88,7 +89,7 @@ void SeedMonth(RecordStore &store)
         AddAccount(store, QStringLiteral("C-%1").arg(i), i <= 4 ? QStringLiteral("Rita Reyes") : QStringLiteral("Dan Doe"));
     const auto hours = [&store](const QDate &day, const QString &empId, const QString &start, const QString &end,
                                 int breakMinutes, int minutes) {
-        QVERIFY2(HoursBook::RecordDay(store, day, {{empId, start, end, breakMinutes, minutes}}), qPrintable(store.LastError()));
+        QVERIFY_STORED(HoursBook::RecordDay(store, day, {{empId, start, end, breakMinutes, minutes}}));
     };
     hours(QDate(2027, 5, 31), "E-1", "", "", 0, 600);
     hours(QDate(2027, 6, 1), "E-1", "7:30 AM", "4:00 PM", 30, 480);
@@ -97,7 +98,7 @@ void SeedMonth(RecordStore &store)
     hours(QDate(2027, 6, 6), "E-3", "", "", 0, 120);
     hours(QDate(2027, 7, 1), "E-1", "", "", 0, 480);
     const auto day = [&store](const QDate &date, const std::vector<VisitBook::Visit> &visits) {
-        QVERIFY2(VisitBook::RecordDay(store, date, visits, {}), qPrintable(store.LastError()));
+        QVERIFY_STORED(VisitBook::RecordDay(store, date, visits, {}));
     };
     const QString rita = QStringLiteral("Rita Reyes"), dan = QStringLiteral("Dan Doe");
     day(QDate(2027, 5, 31), {Visit("C-1", rita, VisitBook::Done)});

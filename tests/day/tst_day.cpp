@@ -1,3 +1,4 @@
+#include "support/StoreChecks.h"
 #include "support/TestInstall.h"
 #include "support/WidgetDriving.h"
 
@@ -55,7 +56,7 @@ void AddAccount(RecordStore &store, const DayAccount &a)
     f[Acct::Schedule] = a.schedule;
     f[Acct::AssignedTo] = a.assignedTo;
     f[Acct::StartTime] = a.startTime;
-    QVERIFY2(store.AddCustomer(f, a.fee, a.start), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddCustomer(f, a.fee, a.start));
 }
 
 void AddEmployee(RecordStore &store, const QString &empId, const QString &first, const QString &last)
@@ -66,7 +67,7 @@ void AddEmployee(RecordStore &store, const QString &empId, const QString &first,
     f[Emp::EmpID] = empId;
     f[Emp::FullName] = first + QLatin1Char(' ') + last;
     f[Emp::PayType] = QStringLiteral("Hour");
-    QVERIFY2(store.AddEmployee(f, 15, QDate(1990, 1, 1)), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddEmployee(f, 15, QDate(1990, 1, 1)));
 }
 
 void AddEquipment(RecordStore &store, const QString &equipId, const QString &type, const QDate &next)
@@ -80,7 +81,7 @@ void AddEquipment(RecordStore &store, const QString &equipId, const QString &typ
     EquipmentDates dates;
     dates[Equip::DateAccquired] = QDate(2020, 4, 9);
     dates[Equip::DateNextMaint] = next;
-    QVERIFY2(store.AddEquipment(f, dates, 500), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddEquipment(f, dates, 500));
 }
 
 // The day the fixture is read for: a Monday.
@@ -110,7 +111,7 @@ void SeedDay(RecordStore &store)
     };
     for (const DayAccount &a : accounts)
         AddAccount(store, a);
-    QVERIFY2(store.DeleteEmployee(QStringLiteral("E-3")), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.DeleteEmployee(QStringLiteral("E-3")));
     AddEquipment(store, QStringLiteral("EQ-1"), QStringLiteral("Mower"), QDate(2026, 6, 20));
     AddEquipment(store, QStringLiteral("EQ-2"), QStringLiteral("Edger"), kDay);
     AddEquipment(store, QStringLiteral("EQ-3"), QStringLiteral("Blower"), QDate(2026, 5, 1));
@@ -556,7 +557,7 @@ void TestDay::manyAccountsDue()
         a.startDate = i % 3 ? kDay.addDays(-(i % 450)) : kDay.addDays(1);
         accounts.push_back(a);
     }
-    QVERIFY2(m_install->Store().AddCustomers(accounts), qPrintable(m_install->Store().LastError()));
+    QVERIFY_STORED(m_install->Store().AddCustomers(accounts));
     const auto rows = DayRowsFor(kDay);
     QVERIFY(rows);
     QCOMPARE(rows->RowCount(), 667);

@@ -149,7 +149,7 @@ Row StoredEmployee(const QString &empId)
 }
 
 // An employee put straight into the store, as an earlier session would have left it.
-bool AddStored(const QString &empId, const QString &first, const QString &last, double rate = 12.5,
+StoreResult AddStored(const QString &empId, const QString &first, const QString &last, double rate = 12.5,
                const QString &basis = QStringLiteral("Hour"), const QDate &dob = QDate(1974, 7, 4))
 {
     EmployeeFields f;

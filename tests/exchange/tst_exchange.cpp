@@ -1,3 +1,4 @@
+#include "support/StoreChecks.h"
 #include "exchange/Csv.h"
 #include "exchange/RecordExport.h"
 #include "store/RecordStore.h"
@@ -409,26 +410,26 @@ void TestExchange::recordsExported()
     a[Acct::Schedule] = "Weekly";
     a[Acct::AssignedTo] = "-Bob";
     a[Acct::Mow] = "YES";
-    QVERIFY2(store.AddCustomer(a, 25.5, QDate(2026, 4, 1)), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddCustomer(a, 25.5, QDate(2026, 4, 1)));
     a[Acct::LawnID] = "C-2";
     a[Acct::LName] = "Brown";
-    QVERIFY2(store.AddCustomer(a, 0, QDate()), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddCustomer(a, 0, QDate()));
     InvoiceFields inv{};
     inv[Inv::InvoiceID] = "I-1";
     inv[Inv::LawnID] = "C-10";
     inv[Inv::Company] = "@Acme";
-    QVERIFY2(store.AddInvoice(inv, {40, 0, 40, 0, 0}, QDate(2026, 5, 2)), qPrintable(store.LastError()));
-    QVERIFY2(store.AddPayment("C-10", 15.25, QDate(2026, 5, 9)), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddInvoice(inv, {40, 0, 40, 0, 0}, QDate(2026, 5, 2)));
+    QVERIFY_STORED(store.AddPayment("C-10", 15.25, QDate(2026, 5, 9)));
     EmployeeFields e{};
     e[Emp::EmpID] = "E-1";
     e[Emp::FName] = "Li";
     e[Emp::LName] = QString::fromUtf8("李");
     e[Emp::FullName] = QString::fromUtf8("Li 李");
-    QVERIFY2(store.AddEmployee(e, 12.5, QDate(1984, 2, 8)), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddEmployee(e, 12.5, QDate(1984, 2, 8)));
     EquipmentFields q{};
     q[Equip::EquipID] = "EQ-1";
     q[Equip::EquipType] = "Mower";
-    QVERIFY2(store.AddEquipment(q, {QDate(2025, 1, 3), QDate(), QDate()}, 1999.99), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddEquipment(q, {QDate(2025, 1, 3), QDate(), QDate()}, 1999.99));
 
     const QString db = install.Path("lawn/turfwise.twd");
     QTemporaryDir dir;

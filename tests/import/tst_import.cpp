@@ -1,3 +1,4 @@
+#include "support/StoreChecks.h"
 #include "app/conventions/TaskWindows.h"
 #include "exchange/CsvImport.h"
 #include "forms/utilities/frmImport.h"
@@ -69,7 +70,7 @@ void addEmployee(RecordStore &store, const QString &first, const QString &last)
     e[Emp::FName] = first;
     e[Emp::LName] = last;
     e[Emp::FullName] = first + QLatin1Char(' ') + last;
-    QVERIFY2(store.AddEmployee(e, 10, QDate(1980, 1, 1)), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddEmployee(e, 10, QDate(1980, 1, 1)));
 }
 
 // A customer account as the add window stores it.
@@ -91,7 +92,7 @@ void addAccount(RecordStore &store, const QString &first, const QString &last, c
         a[s] = s == Acct::Mow ? QStringLiteral("YES") : QStringLiteral("NO");
     a[Acct::Schedule] = QStringLiteral("Weekly");
     a[Acct::AssignedTo] = assigned;
-    QVERIFY2(store.AddCustomer(a, fee, start), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddCustomer(a, fee, start));
 }
 
 // One statement on an installation's file behind the store's back.
@@ -419,7 +420,7 @@ void TestImport::roundTrip()
             a[Acct::Schedule] = "Weekly";
             a[Acct::AssignedTo] = "-Bob Lee";
             a[Acct::StartTime] = "2:30 PM";
-            QVERIFY2(store.AddCustomer(a, 25.5 + i, i % 2 ? QDate() : QDate(2026, 4, i + 1)), qPrintable(store.LastError()));
+            QVERIFY_STORED(store.AddCustomer(a, 25.5 + i, i % 2 ? QDate() : QDate(2026, 4, i + 1)));
         }
         exported = dir.filePath("customers.csv");
         QString error;

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QPushButton>
 
+#include "support/StoreChecks.h"
 #include "app/conventions/AppIdentity.h"
 #include "app/conventions/DateBox.h"
 #include "app/conventions/KeyedList.h"
@@ -464,9 +465,8 @@ void TestPayments::paymentsReceivedTotals()
     AddAccount(*m_install, QStringLiteral("C-2"), QStringLiteral("Tomas Reyes"), 500, 500);
     RecordStore &store = m_install->Store();
     const auto pay = [&](const char *id, double amount, int day, const char *method) {
-        QVERIFY2(store.AddPayment(QLatin1String(id), amount, Today,
-                                  {QDate(2026, 6, day), QLatin1String(method), QStringLiteral("R%1").arg(day), QString()}),
-                 qPrintable(store.LastError()));
+        QVERIFY_STORED(store.AddPayment(QLatin1String(id), amount, Today,
+                                  {QDate(2026, 6, day), QLatin1String(method), QStringLiteral("R%1").arg(day), QString()}));
     };
     pay("C-1", 40, 2, "Check");
     pay("C-2", 10.5, 2, "Cash");

@@ -1,3 +1,4 @@
+#include "support/StoreChecks.h"
 #include "store/RecordStore.h"
 #include "support/TestInstall.h"
 
@@ -62,7 +63,7 @@ void Seed(RecordStore &store)
     InvoiceFields inv{};
     inv[Inv::InvoiceID] = "I-1";
     inv[Inv::LawnID] = "C-1";
-    QVERIFY2(store.AddInvoice(inv, {100, 0, 100, 0, 0}, kFirstInvoice), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddInvoice(inv, {100, 0, 100, 0, 0}, kFirstInvoice));
 }
 
 int Payments(RecordStore &store)

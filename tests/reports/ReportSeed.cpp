@@ -1,3 +1,4 @@
+#include "support/StoreChecks.h"
 #include "ReportSeed.h"
 
 #include "store/RecordStore.h"
@@ -21,7 +22,7 @@ void Profile(RecordStore &store, qint16 terms)
     f[7] = QStringLiteral("Gary Green");
     f[8] = QStringLiteral("TWF-1");
     f[9] = QStringLiteral("(555) 123-4567");
-    QVERIFY2(store.AddBusinessProfile(f, terms), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddBusinessProfile(f, terms));
 }
 
 void AddAccount(RecordStore &store, const Account &a)
@@ -48,7 +49,7 @@ void AddAccount(RecordStore &store, const Account &a)
     f[Acct::Schedule] = a.schedule;
     f[Acct::AssignedTo] = QStringLiteral("Sam Smith");
     f[Acct::StartTime] = QStringLiteral("2:30 PM");
-    QVERIFY2(store.AddCustomer(f, a.fee, a.start), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddCustomer(f, a.fee, a.start));
 }
 
 void SetBalance(RecordStore &store, const QString &lawnId, double pastDue, double balance)
@@ -87,7 +88,7 @@ void AddInvoice(RecordStore &store, const QString &invoiceId, const QString &law
     amounts[Inv::CurrentCharge] = current;
     amounts[Inv::PastDueAmount] = pastDue;
     amounts[Inv::InvoiceAmount] = amount;
-    QVERIFY2(store.AddInvoice(f, amounts, date), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddInvoice(f, amounts, date));
 }
 
 void AddEmployee(RecordStore &store, const QString &empId, const QDate &dob, double payRate)
@@ -110,7 +111,7 @@ void AddEmployee(RecordStore &store, const QString &empId, const QDate &dob, dou
     f[Emp::Notes] = QStringLiteral("Has a mower licence");
     f[Emp::EmpID] = empId;
     f[Emp::FullName] = QStringLiteral("Sam Smith");
-    QVERIFY2(store.AddEmployee(f, payRate, dob), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddEmployee(f, payRate, dob));
 }
 
 void AddEquipment(RecordStore &store, const QString &equipId, const QString &schedule, double cost,
@@ -128,7 +129,7 @@ void AddEquipment(RecordStore &store, const QString &equipId, const QString &sch
     EquipmentDates dates;
     dates[Equip::DateAccquired] = QDate(2007, 4, 9);
     dates[Equip::DateNextMaint] = QDate(2008, 7, 1);
-    QVERIFY2(store.AddEquipment(f, dates, cost), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddEquipment(f, dates, cost));
 }
 
 } // namespace Seed

@@ -1,3 +1,4 @@
+#include "support/StoreChecks.h"
 #include "exchange/Backups.h"
 #include "store/Database.h"
 #include "store/RecordStore.h"
@@ -135,7 +136,7 @@ public:
         ProfileAddFields profile{};
         profile[2] = "Quillmoor Lawns";
         profile[8] = "TWF-1";
-        m_ok = store->AddBusinessProfile(profile, 30);
+        m_ok = store->AddBusinessProfile(profile, 30).Done();
         std::vector<RecordStore::NewAccount> list;
         for (int i = 1; i <= accounts; ++i) {
             RecordStore::NewAccount a{};
@@ -626,7 +627,7 @@ void TestSafety::restoreBesideARunningCopy()
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     auto running = RecordStore::Open(home.Database());
     QVERIFY(running);
-    QVERIFY2(running->AddPayment("C-2", 5, QDate(2026, 5, 1)), qPrintable(running->LastError()));
+    QVERIFY_STORED(running->AddPayment("C-2", 5, QDate(2026, 5, 1)));
     const QByteArray database = readAll(home.Database());
 
     run = runCli(home.Args({"restore", home.Path("DataBackup/turfwise.twd")}));
@@ -634,7 +635,7 @@ void TestSafety::restoreBesideARunningCopy()
     QVERIFY2(run.err.contains("in use by another running copy of Turfwise"), qPrintable(run.err));
     QCOMPARE(readAll(home.Database()), database);
     for (int i = 0; i < 3; ++i)
-        QVERIFY2(running->AddPayment("C-3", 1 + i, QDate(2026, 5, 2)), qPrintable(running->LastError()));
+        QVERIFY_STORED(running->AddPayment("C-3", 1 + i, QDate(2026, 5, 2)));
     QCOMPARE(count(home.Database(), "twPayments"), 5);
 
     // Once that copy is closed the restore goes ahead.

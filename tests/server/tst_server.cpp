@@ -1,3 +1,4 @@
+#include "support/StoreChecks.h"
 #include "ServerKit.h"
 #include "support/TestServer.h"
 
@@ -42,15 +43,16 @@ using Script = std::function<void(RecordStore &, QStringList &)>;
 
 const QDate kDay(2026, 4, 15);
 
-// Logs what an operation answered: done or not, the identifier it used, whether it gave a
-// reason. The engines' own words may differ; whether they fail may not.
-void note(QStringList &log, RecordStore &s, const char *what, bool ok)
+// Logs what an operation answered: done or the kind of failure, the identifier it used,
+// whether it gave a reason. The engines' own words may differ; what kind of failure may not.
+void note(QStringList &log, RecordStore &s, const char *what, const StoreResult &result)
 {
+    static const char *const kinds[] = {"done", "refused", "not found", "busy", "connection lost", "unknown", "failed"};
     log << QStringLiteral("%1 -> %2 %3 %4")
                .arg(QLatin1String(what))
-               .arg(ok ? QStringLiteral("done") : QStringLiteral("failed"))
+               .arg(QLatin1String(kinds[int(result.Kind())]))
                .arg(s.IssuedIdentifier())
-               .arg(s.LastError().isEmpty() ? QStringLiteral("") : QStringLiteral("(reason given)"));
+               .arg(result.Reason().isEmpty() ? QStringLiteral("") : QStringLiteral("(reason given)"));
 }
 #define STEP(expr) note(log, s, #expr, (expr))
 
@@ -330,9 +332,9 @@ void TestServer_::identifierProposedTwiceIsTakenOnce()
     std::unique_ptr<RecordStore> first = RecordStore::Open(where);
     std::unique_ptr<RecordStore> second = RecordStore::Open(where);
     QVERIFY(first && second);
-    QVERIFY2(first->AddCustomer(Account("C-1", "First"), 1, kDay), qPrintable(first->LastError()));
+    QVERIFY_STORED(first->AddCustomer(Account("C-1", "First"), 1, kDay));
     QCOMPARE(first->IssuedIdentifier(), QStringLiteral("C-1"));
-    QVERIFY2(second->AddCustomer(Account("C-1", "Second"), 1, kDay), qPrintable(second->LastError()));
+    QVERIFY_STORED(second->AddCustomer(Account("C-1", "Second"), 1, kDay));
     QCOMPARE(second->IssuedIdentifier(), QStringLiteral("C-2"));
     QVERIFY(first->AddInvoice(Invoice("I-1", "C-1"), amounts(10, 0, 0), kDay));
     QVERIFY(second->AddInvoice(Invoice("I-1", "C-2"), amounts(20, 0, 0), kDay));
@@ -379,7 +381,7 @@ void TestServer_::migrateBothWaysKeepsEveryRow()
     std::unique_ptr<RecordStore> onServer = RecordStore::Open(server.Location());
     QVERIFY(onServer);
     QCOMPARE(onServer->GetLastCustomerNumber().Field(0).toLongLong(), 30);
-    QVERIFY2(onServer->AddPayment("C-1", 1, kDay), qPrintable(onServer->LastError()));
+    QVERIFY_STORED(onServer->AddPayment("C-1", 1, kDay));
     const RecordSet payments = onServer->ListPayments("C-1");
     QVERIFY(payments.RowCount() >= 2);
     QVERIFY(payments.Rows().last().at(0).toLongLong() > payments.Rows().at(payments.RowCount() - 2).at(0).toLongLong());
@@ -663,10 +665,9 @@ void TestServer_::reportRowsAgreeOnBothEngines()
         monthly[Acct::Schedule] = QStringLiteral("weekly");
         QVERIFY(s->AddCustomer(monthly, 5, kDay));
         // A deposit, for its slip and the payments received.
-        QVERIFY2(s->AddDeposit({{QStringLiteral("C-40"), 12.5, {kDay, QStringLiteral("Cash"), QStringLiteral("R1"), QString()}},
+        QVERIFY_STORED(s->AddDeposit({{QStringLiteral("C-40"), 12.5, {kDay, QStringLiteral("Cash"), QStringLiteral("R1"), QString()}},
                                 {QStringLiteral("C-41"), 7.25, {kDay, QStringLiteral("Check"), QStringLiteral("1043"), QStringLiteral("May")}}},
-                               kDay),
-                 qPrintable(s->LastError()));
+                               kDay));
         // A day's work and hours, for the day's sheet and the payroll.
         RecordSet staff = s->ListEmployees();
         VisitBook::Visit visit;
@@ -677,10 +678,9 @@ void TestServer_::reportRowsAgreeOnBothEngines()
         job.lawnId = QStringLiteral("C-41");
         job.oneOff = true;
         job.charge = 20;
-        QVERIFY2(VisitBook::RecordDay(*s, kDay, {visit, job}, {}), qPrintable(s->LastError()));
-        QVERIFY2(HoursBook::RecordDay(*s, kDay, {{staff.Text(QStringLiteral("EmpID")), QStringLiteral("8:00 AM"),
-                                                  QStringLiteral("4:00 PM"), 30, 450}}),
-                 qPrintable(s->LastError()));
+        QVERIFY_STORED(VisitBook::RecordDay(*s, kDay, {visit, job}, {}));
+        QVERIFY_STORED(HoursBook::RecordDay(*s, kDay, {{staff.Text(QStringLiteral("EmpID")), QStringLiteral("8:00 AM"),
+                                                  QStringLiteral("4:00 PM"), 30, 450}}));
     }
     auto rowsOf = [](const QString &home, const QString &command, QString *error) {
         Reports::DataReport report(QStringLiteral("conReportTest"), StoreLocation::ForInstallFolder(home));
@@ -964,8 +964,8 @@ void TestServer_::aStoreOutlivesARestartedServer()
     QVERIFY(server.Exec(endAll));
     // The broken connection is found as the write begins, before anything was sent: the
     // write goes through on a new one, the first time.
-    QVERIFY2(store->AddCustomer(Account("C-2", "During"), 1, kDay), qPrintable(store->LastError()));
-    QVERIFY2(store->AddCustomer(Account("C-3", "After"), 1, kDay), qPrintable(store->LastError()));
+    QVERIFY_STORED(store->AddCustomer(Account("C-2", "During"), 1, kDay));
+    QVERIFY_STORED(store->AddCustomer(Account("C-3", "After"), 1, kDay));
     QCOMPARE(store->ListCustomers().RowCount(), 3);
 }
 
@@ -1017,11 +1017,11 @@ void TestServer_::rightsAreNamed()
     QVERIFY2(reader, qPrintable(error.description));
     QCOMPARE(reader->ListCustomers().RowCount(), 1);
     qputenv("PGOPTIONS", QStringLiteral("-c role=%1").arg(role).toUtf8());
-    const bool saved = reader->AddCustomer(Account("C-2", "Reader"), 1, kDay);
+    const StoreResult saved = reader->AddCustomer(Account("C-2", "Reader"), 1, kDay);
     qunsetenv("PGOPTIONS");
     QVERIFY(!saved);
-    QVERIFY2(reader->LastError().contains(QStringLiteral("The server account %1 lacks the ").arg(role)), qPrintable(reader->LastError()));
-    QVERIFY2(reader->LastError().endsWith(QStringLiteral("; see Help, Several computers")), qPrintable(reader->LastError()));
+    QVERIFY2(saved.Reason().contains(QStringLiteral("The server account %1 lacks the ").arg(role)), qPrintable(saved.Message()));
+    QVERIFY2(saved.Reason().endsWith(QStringLiteral("; see Help, Several computers")), qPrintable(saved.Message()));
     reader.reset();
     QVERIFY(server.Exec(QStringLiteral("DROP OWNED BY %1").arg(role)));
     QVERIFY(server.Exec(QStringLiteral("DROP ROLE %1").arg(role)));
@@ -1074,14 +1074,15 @@ void TestServer_::aConnectionCutAtCommitIsFoundNotSaved()
     const QString endOthers = QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                                              "WHERE datname = current_database() AND pid <> pg_backend_pid()");
     RecordStore::SetBeforeCommit([&] { server.Exec(endOthers); });
-    const bool saved = store->AddCustomer(Account("C-2", "Lost"), 1, kDay);
+    const StoreResult saved = store->AddCustomer(Account("C-2", "Lost"), 1, kDay);
     RecordStore::SetBeforeCommit({});
     QVERIFY(!saved);
     // Looked up on a new connection: known not stored.
-    QCOMPARE(store->LastFault(), StoreFault::ConnectionLost);
+    QCOMPARE(saved.Kind(), StoreFault::ConnectionLost);
     // The next operation works on a new connection, and says nothing is wrong.
-    QCOMPARE(store->ListCustomers().RowCount(), 1);
-    QCOMPARE(store->LastFault(), StoreFault::None);
+    const RecordSet after = store->ListCustomers();
+    QCOMPARE(after.RowCount(), 1);
+    QCOMPARE(after.Outcome().Kind(), StoreFault::None);
 }
 
 // The waiter a program shows: counts its calls, each on the caller's thread, and stops the
@@ -1193,7 +1194,7 @@ void TestServer_::aWaitForAnotherIsShownAndCanBeStopped()
     QVERIFY(store && store->AddCustomer(Account("C-1", "Busy"), 1, kDay));
 
     Holder other(onServer, server, file.file, stopped ? 0 : 3000);
-    const bool paid = store->AddPayment("C-1", 30, kDay);
+    const StoreResult paid = store->AddPayment("C-1", 30, kDay);
     const bool stillHeld = other.Holding();
     other.Finish();
     QVERIFY(waiter.calls > 0);
@@ -1203,14 +1204,14 @@ void TestServer_::aWaitForAnotherIsShownAndCanBeStopped()
     if (stopped) {
         QVERIFY(!paid);
         QVERIFY(stillHeld);
-        QCOMPARE(store->LastFault(), StoreFault::Busy);
-        QVERIFY2(store->LastReason().contains(QLatin1String("stopped")), qPrintable(store->LastReason()));
+        QCOMPARE(paid.Kind(), StoreFault::Busy);
+        QVERIFY2(paid.Reason().contains(QLatin1String("stopped")), qPrintable(paid.Message()));
     } else {
-        QVERIFY2(paid, qPrintable(store->LastError()));
+        QVERIFY_STORED(paid);
     }
     // The holder's change counts either way, and the payment is there once or not at all.
-    QCOMPARE(store->ListPayments("C-1").RowCount(), paid ? 1 : 0);
-    QCOMPARE(store->GetAccountBalance("C-1").Field("AcctBalance").toDouble(), paid ? 70.0 : 100.0);
+    QCOMPARE(store->ListPayments("C-1").RowCount(), paid.Done() ? 1 : 0);
+    QCOMPARE(store->GetAccountBalance("C-1").Field("AcctBalance").toDouble(), paid.Done() ? 70.0 : 100.0);
 }
 
 void TestServer_::aLostAnswerIsSettled_data()
@@ -1254,27 +1255,26 @@ void TestServer_::aLostAnswerIsSettled()
             return true;
         });
     }
-    const bool paid = store->AddPayment("C-1", 30, kDay);
+    const StoreResult paid = store->AddPayment("C-1", 30, kDay);
     unhook.dismiss();
     RecordStore::SetAnswerLost({});
     RecordStore::SetBeforeCommit({});
     if (loss == QLatin1String("unreachable")) {
         QVERIFY(!paid);
-        QCOMPARE(store->LastFault(), StoreFault::OutcomeUnknown);
+        QCOMPARE(paid.Kind(), StoreFault::OutcomeUnknown);
         QVERIFY(QFile::rename(away, file.file));
         // It was in fact stored: "not known" was the truth, not "failed".
         QCOMPARE(store->ListPayments("C-1").RowCount(), 1);
         return;
     }
     if (loss == QLatin1String("after")) {
-        QVERIFY2(paid, qPrintable(store->LastError()));
-        QCOMPARE(store->LastFault(), StoreFault::None);
+        QVERIFY_STORED(paid);
         QCOMPARE(store->ListPayments("C-1").RowCount(), 1);
         QCOMPARE(store->GetAccountBalance("C-1").Field("AcctBalance").toDouble(), -30.0);
     } else {
         QVERIFY(!paid);
-        QCOMPARE(store->LastFault(), StoreFault::ConnectionLost);
-        QVERIFY2(store->LastReason().contains(QLatin1String("not saved")), qPrintable(store->LastReason()));
+        QCOMPARE(paid.Kind(), StoreFault::ConnectionLost);
+        QVERIFY2(paid.Reason().contains(QLatin1String("not saved")), qPrintable(paid.Message()));
         QCOMPARE(store->ListPayments("C-1").RowCount(), 0);
         QCOMPARE(store->GetAccountBalance("C-1").Field("AcctBalance").toDouble(), 0.0);
     }
@@ -1323,8 +1323,8 @@ void TestServer_::anotherComputersLockIsWaitedFor()
         done.release();
     });
     locked.acquire();
-    const bool paid = store->AddPayment("C-1", 30, kDay);
-    const QString why = store->LastError();
+    const StoreResult paid = store->AddPayment("C-1", 30, kDay);
+    const QString why = paid.Message();
     if (!releasedSoon)
         release.release();
     done.acquire();
@@ -1494,7 +1494,7 @@ void TestServer_::billingRunsAtOnceBillEachAccountOnce()
     std::vector<RecordStore::NewAccount> all;
     for (int i = 1; i <= accounts; ++i)
         all.push_back({Account(QStringLiteral("C-%1").arg(i), "Shared"), 25, QDate::currentDate()});
-    QVERIFY2(store->AddCustomers(all), qPrintable(store->LastError()));
+    QVERIFY_STORED(store->AddCustomers(all));
 
     for (int month = 1; month <= 3; ++month) {
         const QString day = QDate::currentDate().addMonths(month).toString(Qt::ISODate);
@@ -1560,9 +1560,9 @@ void TestServer_::perVisitRunsAtOnceBillEachVisitOnce()
         all.push_back({a, fee, first});
         ids << QStringLiteral("C-%1").arg(i);
     }
-    QVERIFY2(store->AddCustomers(all), qPrintable(store->LastError()));
+    QVERIFY_STORED(store->AddCustomers(all));
     for (const QString &id : ids)
-        QVERIFY2(VisitBook::SetBilling(*store, id, VisitBook::PerVisit), qPrintable(store->LastError()));
+        QVERIFY_STORED(VisitBook::SetBilling(*store, id, VisitBook::PerVisit));
     const auto record = [&](const QDate &day) {
         QProcess p;
         p.start(QStringLiteral(TW_CLI), {QStringLiteral("--home"), file.dir.path(), QStringLiteral("visits"),

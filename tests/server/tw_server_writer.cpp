@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
         RecordSet last = store->GetLastInvoiceNumber();
         RecordSet balance = store->GetAccountBalance(lawnId);
         if (!last.IsOpen() || !balance.IsOpen() || balance.RowCount() != 1) {
-            QTextStream(stderr) << "read failed: " << store->LastError() << "\n";
+            QTextStream(stderr) << "read failed: " << FirstFailure({&last, &balance}).Message() << "\n";
             return 1;
         }
         const double seen = balance.Field(QStringLiteral("AcctBalance")).toDouble();
@@ -46,12 +46,12 @@ int main(int argc, char *argv[])
         a[Inv::PastDueAmount] = seen;
         a[Inv::InvoiceAmount] = seen + charge;
         a[Inv::AcctBalance] = seen;
-        if (!store->AddInvoice(f, a, day)) {
-            QTextStream(stderr) << "invoice failed: " << store->LastError() << "\n";
+        if (const StoreResult added = store->AddInvoice(f, a, day); !added) {
+            QTextStream(stderr) << "invoice failed: " << added.Message() << "\n";
             return 1;
         }
-        if (!store->AddPayment(lawnId, 3 + (i % 5) * 0.1, day)) {
-            QTextStream(stderr) << "payment failed: " << store->LastError() << "\n";
+        if (const StoreResult paid = store->AddPayment(lawnId, 3 + (i % 5) * 0.1, day); !paid) {
+            QTextStream(stderr) << "payment failed: " << paid.Message() << "\n";
             return 1;
         }
     }

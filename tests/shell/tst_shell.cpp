@@ -29,6 +29,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "support/StoreChecks.h"
 #include "support/TestInstall.h"
 #include "support/TestServer.h"
 #include "store/Dialect.h"
@@ -1948,8 +1949,8 @@ void TestShell::restoreRefusedBesideAnotherRunningCopy()
              qPrintable(messages.Last().text));
     QCOMPARE(ReadAll(database), before);
     // Both copies go on saving into the same file.
-    QVERIFY2(other->AddPayment(account, 7, QDate(2026, 12, 14)), qPrintable(other->LastError()));
-    QVERIFY2(modGlobal::Store()->AddPayment(account, 9, QDate(2026, 12, 14)), qPrintable(modGlobal::Store()->LastError()));
+    QVERIFY_STORED(other->AddPayment(account, 7, QDate(2026, 12, 14)));
+    QVERIFY_STORED(modGlobal::Store()->AddPayment(account, 9, QDate(2026, 12, 14)));
     QCOMPARE(SqlValue(database, QStringLiteral("SELECT COUNT(*) FROM twPayments")).toInt(), 3);
 
     // Once it is closed, the restore goes ahead.

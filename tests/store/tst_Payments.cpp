@@ -1,3 +1,4 @@
+#include "support/StoreChecks.h"
 #include "tst_Store.h"
 #include "StoreTestKit.h"
 
@@ -86,11 +87,11 @@ void TestStore::receivedDateRule()
         QVERIFY(raw.Exec("INSERT INTO tblInvoice (InvoiceID, LawnID, CurrentCharge, InvoiceDate) VALUES ('I-1', 'C-1', 40, ?)",
                          {firstInvoice.toString(Qt::ISODate)}));
     }
-    const bool stored = db.store->AddPayment("C-1", 25, kToday, Check("1043", received));
-    QCOMPARE(stored, expected == int(DateCheck::Fine));
+    const StoreResult stored = db.store->AddPayment("C-1", 25, kToday, Check("1043", received));
+    QCOMPARE(stored.Done(), expected == int(DateCheck::Fine));
     if (!stored)
-        QVERIFY2(db.store->LastError().contains(QLatin1String("date received")), qPrintable(db.store->LastError()));
-    QCOMPARE(db.store->ListPayments("C-1").RowCount(), stored ? 1 : 0);
+        QVERIFY2(stored.Reason().contains(QLatin1String("date received")), qPrintable(stored.Message()));
+    QCOMPARE(db.store->ListPayments("C-1").RowCount(), stored.Done() ? 1 : 0);
 }
 
 void TestStore::paymentKeepsWhatCameWithIt_data()
@@ -117,7 +118,7 @@ void TestStore::paymentKeepsWhatCameWithIt()
     AddAccount(db, "C-1 100 300");
     const QDate received = kToday.addDays(-7);
     PaymentRule::Outcome saved;
-    QCOMPARE(db.store->AddPayment("C-1", 55, kToday, {received, method, reference, memo}, &saved), stored);
+    QCOMPARE(db.store->AddPayment("C-1", 55, kToday, {received, method, reference, memo}, &saved).Done(), stored);
     RecordSet history = db.store->ListPayments("C-1");
     QCOMPARE(history.RowCount(), stored ? 1 : 0);
     QCOMPARE(AmountsOf(*db.store, "C-1"), stored ? std::make_pair(45.0, 245.0) : std::make_pair(100.0, 300.0));
@@ -159,7 +160,7 @@ void TestStore::depositAppliesTheRuleRowByRow()
     for (const QString &a : accounts)
         AddAccount(db, a);
     RecordStore::DepositOutcome outcome;
-    QVERIFY2(db.store->AddDeposit(Rows(rows), kToday, {}, &outcome), qPrintable(db.store->LastError()));
+    QVERIFY_STORED(db.store->AddDeposit(Rows(rows), kToday, {}, &outcome));
     QCOMPARE(outcome.deposit, qint64(1));
     QCOMPARE(int(outcome.amounts.size()), rows.size());
     for (const QString &e : expected) {
@@ -224,10 +225,11 @@ void TestStore::depositIsAllOrNothing()
                  qPrintable(raw.Error()));
     }
     RecordStore::DepositOutcome outcome;
-    QVERIFY(!db.store->AddDeposit(rows, kToday, progress, &outcome));
+    const StoreResult refused = db.store->AddDeposit(rows, kToday, progress, &outcome);
+    QVERIFY(!refused);
     QCOMPARE(outcome.refusedRow, refusedRow);
     if (refusedRow >= 0)
-        QVERIFY2(db.store->LastError().contains(QStringLiteral("row 3")), qPrintable(db.store->LastError()));
+        QVERIFY2(refused.Reason().contains(QStringLiteral("row 3")), qPrintable(refused.Message()));
     // Nothing of it stays: no payment, the amounts as they were, no deposit number spent.
     RawFile raw(db.file);
     QCOMPARE(raw.Scalar("SELECT count(*) FROM twPayments").toInt(), 0);
@@ -321,7 +323,7 @@ void TestStore::versionFourFileGainsReceivedDates()
     QCOMPARE(history.Text("Method"), QString());
     QVERIFY(!history.IsNull("Method"));
     // An old payment is held to no date rule when it is voided.
-    QVERIFY2(store->VoidPayment(history.Field("PaymentID").toLongLong(), kToday), qPrintable(store->LastError()));
+    QVERIFY_STORED(store->VoidPayment(history.Field("PaymentID").toLongLong(), kToday));
     store.reset();
     RawFile raw(file);
     QCOMPARE(raw.Scalar("PRAGMA user_version").toInt(), Database::SchemaVersion);

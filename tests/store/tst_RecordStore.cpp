@@ -1,3 +1,4 @@
+#include "support/StoreChecks.h"
 #include "tst_Store.h"
 
 #include "StoreTestKit.h"
@@ -122,8 +123,8 @@ struct Numbered {
     QString prefix;
     QString field;
     QString key;
-    std::function<bool(RecordStore &, const QString &)> add;
-    std::function<bool(RecordStore &, const QString &)> remove;
+    std::function<StoreResult(RecordStore &, const QString &)> add;
+    std::function<StoreResult(RecordStore &, const QString &)> remove;
     std::function<RecordSet(RecordStore &)> last;
     std::function<RecordSet(RecordStore &)> list;
     QString table;
@@ -219,10 +220,13 @@ void TestStore::openOfMissingFileCreatesNothing()
     QVERIFY(store);
     QVERIFY(!QFileInfo::exists(file));
 
-    QVERIFY(!store->AddCustomer(account(QStringLiteral("C-1")), 30, kDay));
-    QVERIFY(!store->LastError().isEmpty());
+    const StoreResult refused = store->AddCustomer(account(QStringLiteral("C-1")), 30, kDay);
+    QVERIFY(!refused);
+    QCOMPARE(refused.Kind(), StoreFault::ConnectionLost);
+    QVERIFY(!refused.Reason().isEmpty());
     RecordSet rs = store->ListCustomers();
     QVERIFY(!rs.IsOpen());
+    QCOMPARE(rs.Outcome().Kind(), StoreFault::ConnectionLost);
     QVERIFY(rs.IsBOF() && rs.IsEOF());
     QVERIFY(!store->CheckCustomersExist().IsOpen());
     QVERIFY(!QFileInfo::exists(file));
@@ -230,8 +234,9 @@ void TestStore::openOfMissingFileCreatesNothing()
 
     // Once the file is there, the same store works.
     QVERIFY(Database::Create(file));
-    QVERIFY(store->AddCustomer(account(QStringLiteral("C-1")), 30, kDay));
-    QVERIFY(store->LastError().isEmpty());
+    const StoreResult added = store->AddCustomer(account(QStringLiteral("C-1")), 30, kDay);
+    QVERIFY(added);
+    QVERIFY(added.Message().isEmpty());
     QCOMPARE(store->ListCustomers().RowCount(), 1);
 }
 
@@ -349,7 +354,7 @@ void TestStore::textsStoredExactly()
 
     AccountFields a = account("C-1", text);
     a[Acct::FName] = a[Acct::Company] = a[Acct::Notes] = a[Acct::LawnName] = text;
-    QVERIFY2(s.AddCustomer(a, 30, kDay), qPrintable(s.LastError()));
+    QVERIFY_STORED(s.AddCustomer(a, 30, kDay));
     EmployeeFields e = employee("E-1", text);
     e[Emp::Notes] = e[Emp::SSN] = text;
     QVERIFY(s.AddEmployee(e, 10, kDay));
@@ -543,7 +548,7 @@ void TestStore::missingIdentifierFails()
     QVERIFY(s.AddEquipment(equipment("EQ-1"), {kDay, kDay, {}}, 10));
     const QString before = dump(db.file);
 
-    const QHash<QString, std::function<bool()>> ops = {
+    const QHash<QString, std::function<StoreResult()>> ops = {
         {"UpdateCustomer", [&] { return s.UpdateCustomer(account("C-9"), 1, kDay); }},
         {"UpdateEmployee", [&] { return s.UpdateEmployee(employee("E-9"), 1, kDay); }},
         {"UpdateEquipment", [&] { return s.UpdateEquipment(equipment("EQ-9"), {}, 1); }},
@@ -555,8 +560,12 @@ void TestStore::missingIdentifierFails()
         {"DeleteMaintenanceRecord", [&] { return s.DeleteMaintenanceRecord("EQ-9"); }},
         {"AddPayment", [&] { return s.AddPayment("C-9", 10, kDay); }},
     };
-    QVERIFY(!ops.value(operation)());
-    QVERIFY(s.LastError().startsWith(operation));
+    // Told as a record that is not there, by the operation itself.
+    const StoreResult failed = ops.value(operation)();
+    QVERIFY(!failed);
+    QCOMPARE(failed.Kind(), StoreFault::NotFound);
+    QCOMPARE(failed.Operation(), operation);
+    QVERIFY(failed.Message().startsWith(operation));
     QCOMPARE(dump(db.file), before);
 }
 
@@ -589,7 +598,7 @@ void TestStore::deletesRemoveOneRow()
     const double balance = s.GetAccountBalance("C-1").Field("AcctBalance").toDouble();
     QCOMPARE(balance, 10.0);
 
-    const QHash<QString, std::function<bool(const QString &)>> ops = {
+    const QHash<QString, std::function<StoreResult(const QString &)>> ops = {
         {"DeleteCustomer", [&](const QString &k) { return s.DeleteCustomer(k); }},
         {"DeleteInvoice", [&](const QString &k) { return s.DeleteInvoice(k); }},
         {"DeleteEmployee", [&](const QString &k) { return s.DeleteEmployee(k); }},
@@ -629,7 +638,7 @@ void TestStore::identifiersNeverGoDown()
     QCOMPARE(empty.Field(n.field).toLongLong(), 0);
 
     for (int i = 1; i <= 7; ++i)
-        QVERIFY2(n.add(s, n.prefix + QString::number(i)), qPrintable(s.LastError()));
+        QVERIFY_STORED(n.add(s, n.prefix + QString::number(i)));
     QCOMPARE(lastNumber(n, s), 7);
     QVERIFY(n.remove(s, n.prefix + "7"));
     QVERIFY(n.remove(s, n.prefix + "6"));
@@ -640,7 +649,7 @@ void TestStore::identifiersNeverGoDown()
 
     // A proposed key already held by a record (another copy saved first) is not stored
     // twice: the record takes the next number after the highest issued.
-    QVERIFY2(n.add(s, n.prefix + "3"), qPrintable(s.LastError()));
+    QVERIFY_STORED(n.add(s, n.prefix + "3"));
     QCOMPARE(s.IssuedIdentifier(), n.prefix + "8");
     QCOMPARE(lastNumber(n, s), 8);
 
@@ -803,8 +812,7 @@ void TestStore::invoiceSetsTheAccount()
 
     const double total = charge + invoicePastDue;
     PaymentRule::Outcome saved{-1, -1};
-    QVERIFY2(s.AddInvoice(invoice("I-1", "C-1"), {charge, invoicePastDue, total, seen, 0}, kDay, &saved),
-             qPrintable(s.LastError()));
+    QVERIFY_STORED(s.AddInvoice(invoice("I-1", "C-1"), {charge, invoicePastDue, total, seen, 0}, kDay, &saved));
     QCOMPARE(amountsOf(s, "C-1"), std::make_pair(newPastDue, newBalance));
     QCOMPARE(saved.pastDue, newPastDue);
     QCOMPARE(saved.balance, newBalance);
@@ -884,7 +892,7 @@ void TestStore::deletedInvoiceLeavesTheAccount()
     QVERIFY(s.AddInvoice(invoice("I-2", "C-2"), {charge, 0, charge, 0, 0}, kDay));
     setAmounts(db.file, "C-1", pastDue, balance);
 
-    QVERIFY2(s.DeleteInvoice("I-1"), qPrintable(s.LastError()));
+    QVERIFY_STORED(s.DeleteInvoice("I-1"));
     QCOMPARE(amountsOf(s, "C-1"), std::make_pair(newPastDue, newBalance));
     QCOMPARE(amountsOf(s, "C-2"), std::make_pair(charge, charge));
     QCOMPARE(idsOf(s.ListInvoices(), "InvoiceID"), QStringList{"I-2"});
@@ -903,8 +911,10 @@ void TestStore::deletedInvoiceAndItsAccountChangeTogether()
     RawFile raw(db.file);
     QVERIFY(raw.Exec("CREATE TRIGGER refuse BEFORE UPDATE ON tblMain BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const QString before = dump(db.file);
-    QVERIFY(!s.DeleteInvoice("I-1"));
-    QVERIFY(s.LastError().startsWith("DeleteInvoice"));
+    const StoreResult refused = s.DeleteInvoice("I-1");
+    QVERIFY(!refused);
+    QVERIFY(refused.Message().startsWith("DeleteInvoice"));
+    QCOMPARE(refused.Kind(), StoreFault::Failed);
     QCOMPARE(dump(db.file), before);
     QVERIFY(raw.Exec("DROP TRIGGER refuse"));
 
@@ -928,8 +938,8 @@ void TestStore::paymentsFromTwoCopiesAllCount()
     const auto post = [&db](double amount, QString *error) {
         std::unique_ptr<RecordStore> store = RecordStore::Open(db.file);
         for (int i = 0; store && i < perCopy && error->isEmpty(); ++i) {
-            if (!store->AddPayment("C-1", amount, kDay))
-                *error = store->LastError();
+            if (const StoreResult paid = store->AddPayment("C-1", amount, kDay); !paid)
+                *error = paid.Message();
         }
         if (!store)
             *error = QStringLiteral("not opened");
@@ -989,7 +999,7 @@ void TestStore::failedWriteLeavesNoTrace()
     }
     const QString sabotaged = sabotage == "lock" ? before : dump(db.file);
 
-    bool ok = true;
+    StoreResult ok;
     if (operation == "invoice C-9")
         ok = s.AddInvoice(invoice("I-2", "C-9"), {10, 0, 10, 0, 0}, kDay);
     else if (operation == "invoice I-2")
@@ -1011,7 +1021,7 @@ void TestStore::failedWriteLeavesNoTrace()
     else if (operation == "profile")
         ok = s.AddBusinessProfile(profile("Other"), 10);
     QVERIFY(!ok);
-    QVERIFY(!s.LastError().isEmpty());
+    QVERIFY(!ok.Reason().isEmpty());
     if (sabotage == "lock")
         QVERIFY(raw.Exec("ROLLBACK"));
     else if (!sabotage.isEmpty())
@@ -1141,11 +1151,11 @@ void TestStore::twoStoresShareOneFile()
     locked.acquire();
     QElapsedTimer waited;
     waited.start();
-    const bool ok = db.store->AddCustomer(account("C-3"), 30, kDay);
+    const StoreResult ok = db.store->AddCustomer(account("C-3"), 30, kDay);
     const qint64 ms = waited.elapsed();
     done.acquire();
     other.join();
-    QVERIFY2(ok, qPrintable(db.store->LastError()));
+    QVERIFY_STORED(ok);
     QVERIFY(ms >= 400);
     QCOMPARE(second->ListCustomers().RowCount(), 3);
     QCOMPARE(second->ListCustomers().Text("Notes"), QStringLiteral("busy"));
@@ -1198,7 +1208,7 @@ void TestStore::voidPaymentGivesTheAmountsBack()
     const qint64 first = s.ListPayments("C-1").Field("PaymentID").toLongLong();
 
     PaymentRule::Outcome saved;
-    QVERIFY2(s.VoidPayment(first, kDay.addDays(9), &saved), qPrintable(s.LastError()));
+    QVERIFY_STORED(s.VoidPayment(first, kDay.addDays(9), &saved));
     QCOMPARE(amountsOf(s, "C-1"), std::make_pair(75.0, 75.0));
     QCOMPARE(saved.pastDue, 75.0);
     QCOMPARE(saved.balance, 75.0);
@@ -1213,10 +1223,12 @@ void TestStore::voidPaymentGivesTheAmountsBack()
 
     // Not twice, and not a payment that is not there; neither changes anything.
     const QString before = dump(db.file);
-    QVERIFY(!s.VoidPayment(first, kDay.addDays(10)));
-    QVERIFY2(s.LastError().contains(QStringLiteral("already voided on 2008-06-11")), qPrintable(s.LastError()));
-    QVERIFY(!s.VoidPayment(999, kDay.addDays(10)));
-    QVERIFY2(s.LastError().contains(QStringLiteral("no payment 999")), qPrintable(s.LastError()));
+    const StoreResult twice = s.VoidPayment(first, kDay.addDays(10));
+    QVERIFY2(twice.Reason().contains(QStringLiteral("already voided on 2008-06-11")), qPrintable(twice.Message()));
+    QCOMPARE(twice.Kind(), StoreFault::Refused);
+    const StoreResult none = s.VoidPayment(999, kDay.addDays(10));
+    QVERIFY2(none.Reason().contains(QStringLiteral("no payment 999")), qPrintable(none.Message()));
+    QCOMPARE(none.Kind(), StoreFault::NotFound);
     QVERIFY(!s.VoidPayment(first + 1, QDate()));
     QCOMPARE(dump(db.file), before);
 
@@ -1226,8 +1238,8 @@ void TestStore::voidPaymentGivesTheAmountsBack()
         QVERIFY(raw.Exec("CREATE TRIGGER refuse BEFORE UPDATE ON twPayments BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     }
     const QString armed = dump(db.file);
-    QVERIFY(!s.VoidPayment(first + 2, kDay.addDays(10)));
-    QVERIFY2(s.LastError().contains(QStringLiteral("refused")), qPrintable(s.LastError()));
+    const StoreResult refused = s.VoidPayment(first + 2, kDay.addDays(10));
+    QVERIFY2(refused.Reason().contains(QStringLiteral("refused")), qPrintable(refused.Message()));
     QCOMPARE(dump(db.file), armed);
     {
         RawFile raw(db.file);
@@ -1238,8 +1250,8 @@ void TestStore::voidPaymentGivesTheAmountsBack()
     const qint64 other = s.ListPayments("C-2").Field("PaymentID").toLongLong();
     QVERIFY(s.DeleteCustomer("C-2"));
     const QString withoutAccount = dump(db.file);
-    QVERIFY(!s.VoidPayment(other, kDay.addDays(10)));
-    QVERIFY2(s.LastError().contains(QStringLiteral("no account C-2")), qPrintable(s.LastError()));
+    const StoreResult gone = s.VoidPayment(other, kDay.addDays(10));
+    QVERIFY2(gone.Reason().contains(QStringLiteral("no account C-2")), qPrintable(gone.Message()));
     QCOMPARE(dump(db.file), withoutAccount);
 }
 
@@ -1280,7 +1292,7 @@ void TestStore::versionOneFileGainsVoidDate()
     QCOMPARE(history.RowCount(), 1);
     QVERIFY(history.HasColumn("VoidDate"));
     QVERIFY(history.IsNull("VoidDate"));
-    QVERIFY2(store->VoidPayment(history.Field("PaymentID").toLongLong(), kDay), qPrintable(store->LastError()));
+    QVERIFY_STORED(store->VoidPayment(history.Field("PaymentID").toLongLong(), kDay));
     QCOMPARE(amountsOf(*store, "C-1"), std::make_pair(40.0, 100.0));
     store.reset();
     RawFile raw(file);

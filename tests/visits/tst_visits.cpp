@@ -1,3 +1,4 @@
+#include "support/StoreChecks.h"
 #include "support/TestInstall.h"
 #include "support/WidgetDriving.h"
 
@@ -54,7 +55,7 @@ void AddAccount(RecordStore &store, const Account &a)
     f[Acct::Schedule] = a.schedule;
     f[Acct::AssignedTo] = a.crew;
     f[Acct::StartTime] = a.startTime;
-    QVERIFY2(store.AddCustomer(f, a.fee, a.start), qPrintable(store.LastError()));
+    QVERIFY_STORED(store.AddCustomer(f, a.fee, a.start));
 }
 
 // June 2027: the 1st is a Tuesday. Sam's and Rita's crews.
@@ -79,7 +80,7 @@ DayWork::Day SheetOf(RecordStore &store, const QDate &day)
     const RecordSet recorded = VisitBook::ListDay(store, day);
     const RecordSet movedIn = VisitBook::ListMovedTo(store, day);
     if (!accounts.IsOpen() || !recorded.IsOpen() || !movedIn.IsOpen())
-        qWarning("sheet not read: %s", qPrintable(store.LastError()));
+        qWarning("sheet not read: %s", qPrintable(FirstFailure({&accounts, &recorded, &movedIn}).Message()));
     return DayWork::Sheet(day, DayWork::AccountsFrom(accounts), VisitBook::FromRecords(recorded),
                           VisitBook::FromRecords(movedIn));
 }
@@ -141,10 +142,10 @@ bool Record(RecordStore &store, const QDate &date, const QStringList &told)
             qWarning("%s is not on the sheet of %s", qPrintable(parts[0]), qPrintable(date.toString(Qt::ISODate)));
     }
     day.entries = kept;
-    const bool ok = VisitBook::RecordDay(store, date, DayWork::ToSave(day), day.replacing);
+    const StoreResult ok = VisitBook::RecordDay(store, date, DayWork::ToSave(day), day.replacing);
     if (!ok)
-        qWarning("%s", qPrintable(store.LastError()));
-    return ok;
+        qWarning("%s", qPrintable(ok.Message()));
+    return ok.Done();
 }
 
 // The printed "Work for a Day": each crew's accounts, with the note a moved visit carries.
@@ -317,8 +318,10 @@ private slots:
         }
         // Two windows read the empty day; the first saves; the second is refused, not added.
         QVERIFY(VisitBook::RecordDay(store, kTue, DayWork::ToSave(read), read.replacing));
-        QVERIFY(!VisitBook::RecordDay(store, kTue, DayWork::ToSave(read), read.replacing));
-        QVERIFY(store.LastError().contains("since it was read"));
+        const StoreResult late = VisitBook::RecordDay(store, kTue, DayWork::ToSave(read), read.replacing);
+        QVERIFY(!late);
+        QCOMPARE(late.Kind(), StoreFault::Refused);
+        QVERIFY(late.Reason().contains("since it was read"));
         QCOMPARE(VisitBook::ListDay(store, kTue).RowCount(), 3);
     }
 
@@ -331,8 +334,8 @@ private slots:
         AddAccount(store, {"C-1", "Sam Smith", "Weekly", QDate(2027, 5, 3), 30, "8:00 AM"});   // Mondays
         AddAccount(store, {"C-2", "Sam Smith", "Weekly", QDate(2027, 5, 3), 40, "9:00 AM"});   // monthly billed
         AddAccount(store, {"C-3", "Rita Reyes", "Daily", QDate(2027, 5, 1), 10, "9:00 AM"});
-        QVERIFY2(VisitBook::SetBilling(store, "C-1", "Per Visit"), qPrintable(store.LastError()));
-        QVERIFY2(VisitBook::SetBilling(store, "C-3", "per visit"), qPrintable(store.LastError()));
+        QVERIFY_STORED(VisitBook::SetBilling(store, "C-1", "Per Visit"));
+        QVERIFY_STORED(VisitBook::SetBilling(store, "C-3", "per visit"));
         QVERIFY(!VisitBook::SetBilling(store, "C-9", "Per Visit"));
 
         QVERIFY(Record(store, QDate(2027, 5, 17), {"C-1:Done", "C-2:Done", "C-3:Done"}));
@@ -353,10 +356,9 @@ private slots:
             QCOMPARE(proposed, QStringList({"C-1 30 0 1", "C-2 40 45 1", "C-3 30 0 1"}));
         }
         RecordStore::RunOutcome may;
-        QVERIFY2(store.AddInvoices({InvoiceOf(store, "C-1", QDate(2027, 5, 31)), InvoiceOf(store, "C-2", QDate(2027, 5, 31)),
+        QVERIFY_STORED(store.AddInvoices({InvoiceOf(store, "C-1", QDate(2027, 5, 31)), InvoiceOf(store, "C-2", QDate(2027, 5, 31)),
                                     InvoiceOf(store, "C-3", QDate(2027, 5, 31))},
-                                   {}, &may),
-                 qPrintable(store.LastError()));
+                                   {}, &may));
         QCOMPARE(may.accounts, QStringList({"C-1", "C-2", "C-3"}));
         // C-1: the 17th only (the 24th rained off, the 31st moved into June).
         QCOMPARE(Stored(store, may.issued[0]), std::make_pair(30.0, QStringLiteral("Visit 5/17/2027 at 30.00")));

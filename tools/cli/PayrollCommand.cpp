@@ -56,7 +56,7 @@ int RunPayroll(const QString &fromText, const QString &toText, const QString &ho
     const RecordSet hours = employees.IsOpen() ? HoursBook::ListRange(*store, from, to) : RecordSet();
     const RecordSet visits = hours.IsOpen() ? HoursBook::ListVisitsDone(*store, from, to) : RecordSet();
     if (!visits.IsOpen())
-        return fail(err, store->LastError());
+        return fail(err, FirstFailure({&employees, &hours, &visits}).Message());
     const Payroll::Summary summary = Payroll::FromRecords(employees, hours, visits, from, to);
     out << "Payroll " << fromText << " to " << toText << '\n';
     for (const Payroll::Line &line : summary.lines)

@@ -63,15 +63,15 @@ int RunVisits(const VisitsRequest &r, const QString &home, QTextStream &out, QTe
         const RecordSet recorded = list.IsOpen() ? VisitBook::ListDay(*store, day) : RecordSet();
         const RecordSet movedIn = recorded.IsOpen() ? VisitBook::ListMovedTo(*store, day) : RecordSet();
         if (!movedIn.IsOpen())
-            return false;
+            return FirstFailure({&list, &recorded, &movedIn});
         *accounts = DayWork::AccountsFrom(list);
         *sheet = DayWork::Sheet(day, *accounts, VisitBook::FromRecords(recorded), VisitBook::FromRecords(movedIn));
-        return true;
+        return StoreResult();
     };
     DayWork::Day sheet;
     std::vector<DayWork::Account> accounts;
-    if (!readSheet(&sheet, &accounts))
-        return fail(err, store->LastError());
+    if (const StoreResult read = readSheet(&sheet, &accounts); !read)
+        return fail(err, read.Message());
 
     const bool recording = !r.done.isEmpty() || !r.skipped.isEmpty() || !r.moved.isEmpty();
     if (recording) {
@@ -138,11 +138,11 @@ int RunVisits(const VisitsRequest &r, const QString &home, QTextStream &out, QTe
         QString problem;
         if (DayWork::FirstProblem(changed, &problem) >= 0)
             return fail(err, problem.trimmed() + QStringLiteral(" Nothing was recorded."));
-        if (!VisitBook::RecordDay(*store, day, DayWork::ToSave(changed), changed.replacing))
-            return fail(err, QStringLiteral("nothing was recorded: %1").arg(store->LastError()));
+        if (const StoreResult recorded = VisitBook::RecordDay(*store, day, DayWork::ToSave(changed), changed.replacing); !recorded)
+            return fail(err, QStringLiteral("nothing was recorded: %1").arg(recorded.Message()));
         out << "Recorded " << told.size() << (told.size() == 1 ? " visit" : " visits") << " of " << r.date << '\n';
-        if (!readSheet(&sheet, &accounts))
-            return fail(err, store->LastError());
+        if (const StoreResult read = readSheet(&sheet, &accounts); !read)
+            return fail(err, read.Message());
     }
 
     if (sheet.entries.empty())

@@ -39,7 +39,7 @@ LoadResult LoadKeyedList(QWidget *window, KeyedList *list, const ListSource &sou
     int errorNumber = 0;
     QString errorText;
     bool anyRows = false;
-    bool unreachable = false;
+    StoreResult unreachable;
     {
         WaitCursor wait;
         list->ClearRows();
@@ -55,8 +55,10 @@ LoadResult LoadKeyedList(QWidget *window, KeyedList *list, const ListSource &sou
         RecordSet &rows = *modGlobal::SharedRecordSet;
         if (!rows.IsOpen()) {
             errorNumber = ErrListUnreadable;
-            errorText = store && !store->LastError().isEmpty() ? store->LastError() : source.unreadableText;
-            unreachable = store && store->LastFault() == StoreFault::ConnectionLost;
+            const StoreResult &why = rows.Outcome();
+            errorText = !why.Message().isEmpty() ? why.Message() : source.unreadableText;
+            if (why.Kind() == StoreFault::ConnectionLost)
+                unreachable = why;
         } else {
             KeyedList::Batch batch(*list);
             rows.MoveFirst();
@@ -68,8 +70,8 @@ LoadResult LoadKeyedList(QWidget *window, KeyedList *list, const ListSource &sou
         }
         modGlobal::ReleaseRecordSet();
     }
-    if (unreachable) {
-        ReportReadFailure(window);
+    if (!unreachable) {
+        ReportReadFailure(window, unreachable);
         return LoadResult::Failed;
     }
     if (errorNumber != 0) {

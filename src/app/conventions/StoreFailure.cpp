@@ -4,6 +4,7 @@
 
 #include "app/conventions/Clock.h"
 #include "app/conventions/ErrorLog.h"
+#include "app/conventions/MessageBox.h"
 #include "app/conventions/modGlobal.h"
 
 namespace {
@@ -12,17 +13,6 @@ namespace {
 // engine number, so every such entry carries this one.
 constexpr int StoreFailureNumber = 3146;
 
-} // namespace
-
-QString StoreFailureReason()
-{
-    const RecordStore *store = modGlobal::Store();
-    const QString reason = store ? store->LastError() : QString();
-    return reason.isEmpty() ? QStringLiteral("The database could not be opened.") : reason;
-}
-
-namespace {
-
 void logFailure(QWidget *window, const QString &reason)
 {
     const QString procedure = window && !window->objectName().isEmpty() ? window->objectName()
@@ -30,57 +20,68 @@ void logFailure(QWidget *window, const QString &reason)
     ErrorLog::Append(ErrorLog::LogFile(), Clock::Now(), StoreFailureNumber, procedure, reason);
 }
 
-// The store's reason without the operation's name in front of it.
-QString plainReason()
+// The store's words for the log and the detail, or a plain text when it gave none.
+QString detailOf(const StoreResult &failure)
 {
-    const RecordStore *store = modGlobal::Store();
-    const QString reason = store ? store->LastReason() : QString();
-    return reason.isEmpty() ? StoreFailureReason() : reason.trimmed();
+    const QString message = failure.Message();
+    return message.isEmpty() ? QStringLiteral("The database could not be opened.") : message;
 }
 
 } // namespace
 
-void ReportStoreFailure(QWidget *window, const QString &text, MsgIcon icon, const QString &title, const QString &what)
+void ReportStoreFailure(QWidget *window, const StoreResult &failure, const QString &text, MsgIcon icon,
+                        const QString &title, const QString &what)
 {
-    const QString reason = StoreFailureReason();
+    const QString reason = detailOf(failure);
     logFailure(window, reason);
-    const RecordStore *store = modGlobal::Store();
-    if (store && store->LastFault() == StoreFault::OutcomeUnknown) {
+    switch (failure.Kind()) {
+    case StoreFault::OutcomeUnknown:
         ShowMessageWithDetail(window,
                               QStringLiteral("It is not known whether %1 was saved: the connection to the database broke "
                                              "as it was being saved. Check the account before entering it again.")
                                   .arg(what.isEmpty() ? QStringLiteral("the record") : what),
                               reason, MsgIcon::Exclamation, title);
         return;
-    }
-    if (store && store->LastFault() == StoreFault::ConnectionLost) {
+    case StoreFault::ConnectionLost:
         // Known not stored: the database did not answer.
-        ShowMessageWithDetail(window, text + QStringLiteral("\n\n") + ReadFailureText(), reason, icon, title);
+        ShowMessageWithDetail(window, text + QStringLiteral("\n\n") + ReadFailureText(failure), reason, icon, title);
         return;
-    }
-    if (store && store->LastFault() == StoreFault::Busy) {
+    case StoreFault::Busy:
         // Nothing was stored; what was typed stays, for a save once the other is done.
         ShowMessageWithDetail(window,
                               text + QStringLiteral("\n\nAnother computer is changing the same record. What you "
                                                     "entered is still here; save again in a moment."),
                               reason, icon, title);
         return;
+    default:
+        ShowMessageWithDetail(window, text, reason, icon, title);
+        return;
     }
-    ShowMessageWithDetail(window, text, reason, icon, title);
 }
 
-QString ReadFailureText()
+QString ReadFailureText(const StoreResult &failure)
 {
     const RecordStore *store = modGlobal::Store();
+    const QString reason = failure.Reason().isEmpty() ? detailOf(failure) : failure.Reason().trimmed();
     if (store && store->Location().IsServer())
         return QStringLiteral("The Turfwise server cannot be reached: %1. Check the network or ask whoever looks after "
                               "the server.")
-            .arg(plainReason());
-    return QStringLiteral("The database could not be read: %1").arg(plainReason());
+            .arg(reason);
+    return QStringLiteral("The database could not be read: %1").arg(reason);
 }
 
-void ReportReadFailure(QWidget *window)
+void ReportReadFailure(QWidget *window, const StoreResult &failure)
 {
-    logFailure(window, StoreFailureReason());
-    ShowMessage(window, ReadFailureText(), MsgIcon::Critical);
+    logFailure(window, detailOf(failure));
+    ShowMessage(window, ReadFailureText(failure), MsgIcon::Critical);
+}
+
+void ReportListFailure(QWidget *window, const StoreResult &failure)
+{
+    if (failure.Kind() == StoreFault::ConnectionLost) {
+        ReportReadFailure(window, failure);
+        return;
+    }
+    logFailure(window, detailOf(failure));
+    ShowListError(window, 0, failure.Message());
 }

@@ -169,7 +169,9 @@ void frmAccountHistory::LoadHistory()
     RecordSet invoices = store->ListInvoicesOf(m_lawnId);
     RecordSet payments = store->ListPayments(m_lawnId);
     if (!account.IsOpen() || !balance.IsOpen() || !invoices.IsOpen() || !payments.IsOpen() || account.IsEOF()) {
-        ReportStoreFailure(this, QStringLiteral("The history of account %1 could not be read! ").arg(m_lawnId),
+        ReportStoreFailure(this, account.IsOpen() && account.IsEOF() ? StoreResult(StoreFault::NotFound, "GetPastDue", QStringLiteral("no account %1").arg(m_lawnId))
+                                                                     : FirstFailure({&account, &balance, &invoices, &payments}),
+                           QStringLiteral("The history of account %1 could not be read! ").arg(m_lawnId),
                            MsgIcon::Exclamation, kTitle);
         Clear();
         return;
@@ -281,14 +283,14 @@ void frmAccountHistory::VoidPayment()
         != MsgAnswer::Yes)
         return;
 
-    bool voided = false;
+    StoreResult voided = StoreResult::NotOpen();
     {
         WaitCursor wait;
-        RecordStore *store = Store();
-        voided = store && store->VoidPayment(paymentId, Clock::Today());
+        if (RecordStore *store = Store())
+            voided = store->VoidPayment(paymentId, Clock::Today());
     }
     if (!voided)
-        ReportStoreFailure(this, QStringLiteral("Payment was NOT voided! "), MsgIcon::Exclamation, kTitle);
+        ReportStoreFailure(this, voided, QStringLiteral("Payment was NOT voided! "), MsgIcon::Exclamation, kTitle);
     // Either way the list and the history show what the store now holds.
     const QString lawnId = m_lawnId;
     LoadAccountList();

@@ -251,7 +251,7 @@ void frmAddInvoice::SaveAndPrint()
     if (!ValidateInvoice())
         return;
 
-    bool saved = false;
+    StoreResult saved = StoreResult::NotOpen();
     PaymentRule::Outcome account;
     {
         WaitCursor wait;
@@ -271,16 +271,17 @@ void frmAddInvoice::SaveAndPrint()
                 InvoiceDraft::Make(lblID->text(), invoiced, Format::ToNumber(txtBox[0]->text()),
                                    Format::ToNumber(txtBox[1]->text()), m_balanceSeen, rtBox->toPlainText());
 
-            RecordStore *store = Store();
-            saved = store && store->AddInvoice(draft.fields, draft.amounts, datBox->date(), &account);
-            // Another computer may have taken the number first: show the invoice stored.
-            if (saved)
-                lblID->setText(store->IdentifierStored(lblID->text()));
+            if (RecordStore *store = Store()) {
+                saved = store->AddInvoice(draft.fields, draft.amounts, datBox->date(), &account);
+                // Another computer may have taken the number first: show the invoice stored.
+                if (saved)
+                    lblID->setText(store->IdentifierStored(lblID->text()));
+            }
         }
     }
 
     if (!saved) {
-        ReportStoreFailure(this, QStringLiteral("Invoice was NOT saved! "), MsgIcon::Critical, QString(),
+        ReportStoreFailure(this, saved, QStringLiteral("Invoice was NOT saved! "), MsgIcon::Critical, QString(),
                            QStringLiteral("the invoice for %1").arg(lblCustID->text()));
         return;
     }

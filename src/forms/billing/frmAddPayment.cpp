@@ -238,21 +238,21 @@ void frmAddPayment::Save()
         }
     }
 
-    bool saved = false;
+    StoreResult saved = StoreResult::NotOpen();
     PaymentRule::Outcome amounts;
     {
         WaitCursor wait;
         // The store reads the account's amounts and applies the payment under its write
         // lock, so a payment another copy saves at the same moment is not overwritten.
-        RecordStore *store = Store();
         const PaymentEntry::Details details{datReceived->date(), cboMethod->currentText(), txtReference->text(),
                                             txtMemo->text()};
-        saved = store && store->AddPayment(lawnId, Format::RoundToCents(*received), Clock::Today(), details, &amounts);
+        if (RecordStore *store = Store())
+            saved = store->AddPayment(lawnId, Format::RoundToCents(*received), Clock::Today(), details, &amounts);
     }
 
     if (!saved) {
         // What was typed stays for another try.
-        ReportStoreFailure(this, QStringLiteral("Record was NOT Saved! "), MsgIcon::Critical, QString(),
+        ReportStoreFailure(this, saved, QStringLiteral("Record was NOT Saved! "), MsgIcon::Critical, QString(),
                            QStringLiteral("the payment of %1 for %2")
                                .arg(Format::Number(Format::RoundToCents(*received), QStringLiteral("##,##0.#0")), lawnId));
         return;

@@ -124,7 +124,7 @@ bool frmBillingRun::Load()
     const RecordSet accounts = store ? store->ListCustomersForInvoice() : RecordSet();
     if (accounts.RowCount() == 0) {
         if (!accounts.IsOpen() && store)
-            ShowListError(this, 0, store->LastError());
+            ReportListFailure(this, accounts.Outcome());
         else
             ShowMessage(this, QStringLiteral("No Customer records were found! "), MsgIcon::Exclamation);
         return false;
@@ -155,7 +155,7 @@ bool frmBillingRun::LoadBillingList(const QHash<QString, bool> *keep)
     const RecordSet accounts = store->ListCustomersForInvoice();
     const RecordSet months = accounts.IsOpen() ? store->ListInvoiceMonths() : RecordSet();
     if (!accounts.IsOpen() || !months.IsOpen()) {
-        ShowListError(this, 0, store->LastError());
+        ReportListFailure(this, FirstFailure({&accounts, &months}));
         return false;
     }
     const QString schedule = cboSchedule->currentIndex() > 0 ? cboSchedule->currentText() : QString();
@@ -164,7 +164,7 @@ bool frmBillingRun::LoadBillingList(const QHash<QString, bool> *keep)
     const RecordSet billing = VisitBook::ListBilling(*store);
     const RecordSet unbilled = billing.IsOpen() ? VisitBook::ListUnbilled(*store, datBox->date().addMonths(1)) : RecordSet();
     if (!unbilled.IsOpen()) {
-        ShowListError(this, 0, store->LastError());
+        ReportListFailure(this, FirstFailure({&billing, &unbilled}));
         return false;
     }
     BillingPlan::AddVisits(m_lines, billing, unbilled, datBox->date());
@@ -359,7 +359,7 @@ void frmBillingRun::CreateInvoices()
     // The checks the owner left: after the run the accounts left out are still left out.
     const QHash<QString, bool> left = CheckStates();
     RecordStore::RunOutcome run;
-    bool saved = false;
+    StoreResult saved;
     {
         WaitCursor wait;
         saved = store->AddInvoices(invoices, listen, &run);
@@ -372,7 +372,7 @@ void frmBillingRun::CreateInvoices()
         return;
     }
     if (!saved) {
-        ReportStoreFailure(this, QStringLiteral("Invoices were NOT saved! "));
+        ReportStoreFailure(this, saved, QStringLiteral("Invoices were NOT saved! "));
         return;
     }
 

@@ -152,14 +152,14 @@ void frmDeleteInvoice::Delete()
     if (!ConfirmDelete(this, question))
         return;
 
-    bool deleted = false;
+    StoreResult deleted = StoreResult::NotOpen();
     {
         WaitCursor wait;
-        RecordStore *store = Store();
-        deleted = store && store->DeleteInvoice(invoiceId);
+        if (RecordStore *store = Store())
+            deleted = store->DeleteInvoice(invoiceId);
     }
     if (!deleted) {
-        ReportStoreFailure(this, QStringLiteral("Invoice Record Was NOT Deleted! "), MsgIcon::Exclamation);
+        ReportStoreFailure(this, deleted, QStringLiteral("Invoice Record Was NOT Deleted! "), MsgIcon::Exclamation);
         Clear();
         return;
     }

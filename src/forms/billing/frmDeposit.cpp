@@ -123,7 +123,7 @@ bool frmDeposit::Load()
     RecordSet accounts = store ? store->ListCustomersForPayment() : RecordSet();
     RecordSet first = store && accounts.IsOpen() ? store->ListFirstInvoiceDates() : RecordSet();
     if (!accounts.IsOpen() || !first.IsOpen()) {
-        ReportStoreFailure(this, QStringLiteral("The accounts could not be read! "));
+        ReportStoreFailure(this, FirstFailure({&accounts, &first}), QStringLiteral("The accounts could not be read! "));
         return false;
     }
     m_accounts = PaymentRows::Accounts::FromRecords(accounts, first);
@@ -360,7 +360,7 @@ void frmDeposit::Save()
     WorkProgress progress(this, QStringLiteral("Recording %1 payments...").arg(count), count, ProgressFrom);
     const auto listen = [&progress](int done) { return progress.Step(done); };
     RecordStore::DepositOutcome outcome;
-    bool saved = false;
+    StoreResult saved;
     {
         WaitCursor wait;
         // One transaction: every payment of the deposit, or none.
@@ -376,9 +376,9 @@ void frmDeposit::Save()
         // says why in place; what was typed stays for another try.
         if (outcome.refusedRow >= 0 && outcome.refusedRow < int(lineOf.size())) {
             const PaymentLine &line = m_lines[std::size_t(lineOf[std::size_t(outcome.refusedRow)])];
-            line.note->setText(store->LastError().section(QStringLiteral(": "), -1));
+            line.note->setText(saved.Reason().section(QStringLiteral(": "), -1));
         }
-        ReportStoreFailure(this, QStringLiteral("Record was NOT Saved! "));
+        ReportStoreFailure(this, saved, QStringLiteral("Record was NOT Saved! "));
         return;
     }
     const QString deposit = QString::number(outcome.deposit);

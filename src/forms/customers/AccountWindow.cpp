@@ -78,27 +78,29 @@ void AccountWindow::ShowBilling(const QString &lawnId)
 void AccountWindow::StoreAccount(const QString &lawnId, AccountWrite write, const Outcome &outcome,
                                  const std::function<void()> &again)
 {
-    bool stored = false;
+    StoreResult stored = StoreResult::NotOpen();
     QString storedId = lawnId;
-    if (!lawnId.isEmpty()) {
+    RecordStore *store = Store();
+    if (!lawnId.isEmpty() && store) {
         WaitCursor wait;
         const AccountEditor::PackedAccount account = m_editor->PackAccount(lawnId);
-        RecordStore *store = Store();
-        stored = store && (store->*write)(account.fields, account.fee, account.startDate);
+        stored = (store->*write)(account.fields, account.fee, account.startDate);
         // Another computer may have taken the number first: the datasheet is the record's.
         if (stored)
             storedId = store->IdentifierStored(lawnId);
-        // How it is billed is kept beside the account; a new monthly account needs no row.
-        if (stored && (write != &RecordStore::AddCustomer || cboBilling->currentText() != VisitBook::Monthly)
-            && !VisitBook::SetBilling(*store, storedId, cboBilling->currentText())) {
-            ReportStoreFailure(this, QStringLiteral("The account was saved, but its Billing was NOT Saved! "),
+    }
+    // How it is billed is kept beside the account; a new monthly account needs no row.
+    if (stored && (write != &RecordStore::AddCustomer || cboBilling->currentText() != VisitBook::Monthly)) {
+        WaitCursor wait;
+        if (const StoreResult billed = VisitBook::SetBilling(*store, storedId, cboBilling->currentText()); !billed) {
+            ReportStoreFailure(this, billed, QStringLiteral("The account was saved, but its Billing was NOT Saved! "),
                                MsgIcon::Critical, outcome.refusedTitle);
             return;
         }
     }
     if (!stored) {
         // What was typed stays, so that the owner can try again.
-        ReportStoreFailure(this, outcome.refused, MsgIcon::Critical, outcome.refusedTitle);
+        ReportStoreFailure(this, stored, outcome.refused, MsgIcon::Critical, outcome.refusedTitle);
         return;
     }
     AskAnother(this, outcome.another, outcome.anotherTitle, again, [this, lawnId = storedId] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include "store/StoreResult.h"
 #include <QString>
 
 #include <functional>
@@ -46,7 +47,7 @@ protected:
         QString another;
         QString anotherTitle;
     };
-    using AccountWrite = bool (RecordStore::*)(const AccountFields &, double, const QDate &);
+    using AccountWrite = StoreResult (RecordStore::*)(const AccountFields &, double, const QDate &);
 
     // Hands the checked account to the store's add or update under its identifier (none:
     // nothing to store, refused). Refused: the box with the store's reason, and what was

@@ -156,8 +156,8 @@ QWidget *frmDayWork::FirstField() const
 
 bool frmDayWork::Load()
 {
-    if (!ReadDay()) {
-        ReportReadFailure(this);
+    if (const StoreResult read = ReadDay(); !read) {
+        ReportReadFailure(this, read);
         return false;
     }
     cboAccount->clear();
@@ -167,20 +167,20 @@ bool frmDayWork::Load()
     return true;
 }
 
-bool frmDayWork::ReadDay()
+StoreResult frmDayWork::ReadDay()
 {
     WaitCursor wait;
     RecordStore *store = Store();
     if (!store)
-        return false;
+        return StoreResult::NotOpen();
     const RecordSet accounts = store->ListCustomers();
     const RecordSet recorded = accounts.IsOpen() ? VisitBook::ListDay(*store, m_date) : RecordSet();
     const RecordSet movedIn = recorded.IsOpen() ? VisitBook::ListMovedTo(*store, m_date) : RecordSet();
     if (!movedIn.IsOpen())
-        return false;
+        return FirstFailure({&accounts, &recorded, &movedIn});
     m_accounts = DayWork::AccountsFrom(accounts);
     m_day = DayWork::Sheet(m_date, m_accounts, VisitBook::FromRecords(recorded), VisitBook::FromRecords(movedIn));
-    return true;
+    return {};
 }
 
 QString frmDayWork::KeyOf(int entry) const
@@ -349,14 +349,14 @@ bool frmDayWork::Save()
         lvVisits->setCurrentItem(lvVisits->FindKey(KeyOf(bad)));
         return false;
     }
-    bool saved = false;
+    StoreResult saved = StoreResult::NotOpen();
     {
         WaitCursor wait;
-        RecordStore *store = Store();
-        saved = store && VisitBook::RecordDay(*store, m_date, DayWork::ToSave(m_day), m_day.replacing);
+        if (RecordStore *store = Store())
+            saved = VisitBook::RecordDay(*store, m_date, DayWork::ToSave(m_day), m_day.replacing);
     }
     if (!saved) {
-        ReportStoreFailure(this, QStringLiteral("The Day's Work was NOT Saved! "), MsgIcon::Critical, kTitle,
+        ReportStoreFailure(this, saved, QStringLiteral("The Day's Work was NOT Saved! "), MsgIcon::Critical, kTitle,
                            QStringLiteral("the work of %1").arg(Format::ShortDate(m_date)));
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/StoreResult.h"
 #include "app/conventions/TaskWindow.h"
 #include "ledger/DayWork.h"
 
@@ -61,7 +62,7 @@ protected:
     QWidget *FirstField() const override;
 
 private:
-    bool ReadDay();
+    StoreResult ReadDay();
     void FillList();
     QString KeyOf(int entry) const;
     int SelectedEntry() const;

@@ -133,9 +133,10 @@ void frmDeleteLawn::ShowChosenAccount()
     lblData[2]->setText(row->text(2));
 }
 
-std::optional<QString> frmDeleteLawn::DeleteQuestion(const QString &lawnId) const
+std::optional<QString> frmDeleteLawn::DeleteQuestion(const QString &lawnId, StoreResult *why) const
 {
     RecordStore *store = Store();
+    *why = StoreResult::NotOpen();
     if (!store)
         return std::nullopt;
     double balance = 0;
@@ -143,10 +144,9 @@ std::optional<QString> frmDeleteLawn::DeleteQuestion(const QString &lawnId) cons
     {
         WaitCursor wait;
         RecordSet balanceRow = store->GetAccountBalance(lawnId);
-        if (!balanceRow.IsOpen())
-            return std::nullopt;
-        RecordSet countRow = store->CountInvoices(lawnId);
-        if (!countRow.IsOpen())
+        RecordSet countRow = balanceRow.IsOpen() ? store->CountInvoices(lawnId) : RecordSet();
+        *why = FirstFailure({&balanceRow, &countRow});
+        if (!*why)
             return std::nullopt;
         balanceRow.MoveFirst();
         countRow.MoveFirst();
@@ -170,23 +170,24 @@ void frmDeleteLawn::Delete()
     const QString lawnId = lblData[0]->text();
     if (lawnId.isEmpty())
         return;
-    const std::optional<QString> question = DeleteQuestion(lawnId);
+    StoreResult read;
+    const std::optional<QString> question = DeleteQuestion(lawnId, &read);
     if (!question) {
         // Without the account's balance the owner cannot be asked fairly: nothing is deleted.
-        ReportStoreFailure(this, QStringLiteral("Account Record was NOT Deleted! "), MsgIcon::Exclamation);
+        ReportStoreFailure(this, read, QStringLiteral("Account Record was NOT Deleted! "), MsgIcon::Exclamation);
         Clear();
         return;
     }
     if (!question->isEmpty() && !ConfirmDelete(this, *question))
         return;
-    bool deleted = false;
+    StoreResult deleted = StoreResult::NotOpen();
     {
         WaitCursor wait;
-        RecordStore *store = Store();
-        deleted = store && store->DeleteCustomer(lawnId);
+        if (RecordStore *store = Store())
+            deleted = store->DeleteCustomer(lawnId);
     }
     if (!deleted) {
-        ReportStoreFailure(this, QStringLiteral("Account Record was NOT Deleted! "), MsgIcon::Exclamation);
+        ReportStoreFailure(this, deleted, QStringLiteral("Account Record was NOT Deleted! "), MsgIcon::Exclamation);
         Clear();
         return;
     }

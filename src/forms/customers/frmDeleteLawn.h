@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/conventions/TaskWindow.h"
+#include "store/StoreResult.h"
 
 class KeyedList;
 class QLabel;
@@ -45,7 +46,8 @@ protected:
 private:
     // The question before deleting the account; empty when the store no longer has the
     // account, nullopt when its balance or invoices could not be read.
-    std::optional<QString> DeleteQuestion(const QString &lawnId) const;
+    // The question to ask; none when the account could not be read (*why says why).
+    std::optional<QString> DeleteQuestion(const QString &lawnId, StoreResult *why) const;
 
     // The last name of each listed account, by identifier.
     QHash<QString, QString> m_lastNames;

@@ -64,7 +64,7 @@ void frmAddEmployee::Save()
     if (!m_editor->ValidateEmployee(this))
         return;
 
-    bool saved = false;
+    StoreResult saved = StoreResult::NotOpen();
     QString empId;
     {
         WaitCursor wait;
@@ -79,7 +79,7 @@ void frmAddEmployee::Save()
 
     if (!saved) {
         // What was typed stays, so that the owner can try again.
-        ReportStoreFailure(this, QStringLiteral("Employee Record was NOT Saved! "), MsgIcon::Critical);
+        ReportStoreFailure(this, saved, QStringLiteral("Employee Record was NOT Saved! "), MsgIcon::Critical);
         return;
     }
 

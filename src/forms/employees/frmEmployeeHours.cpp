@@ -118,7 +118,7 @@ bool frmEmployeeHours::ShowDay()
         }
     }
     if (!visits.IsOpen()) {
-        ReportReadFailure(this);
+        ReportReadFailure(this, FirstFailure({&employees, &hours, &visits}));
         return false;
     }
     QHash<QString, int> visitCount, visitMinutes;
@@ -273,14 +273,14 @@ bool frmEmployeeHours::Save()
         h.minutes = *typed;
         hours.push_back(h);
     }
-    bool saved = false;
+    StoreResult saved = StoreResult::NotOpen();
     {
         WaitCursor wait;
-        RecordStore *store = Store();
-        saved = store && HoursBook::RecordDay(*store, m_day, hours);
+        if (RecordStore *store = Store())
+            saved = HoursBook::RecordDay(*store, m_day, hours);
     }
     if (!saved) {
-        ReportStoreFailure(this, QStringLiteral("Employee Hours were NOT Saved! "), MsgIcon::Critical, kTitle);
+        ReportStoreFailure(this, saved, QStringLiteral("Employee Hours were NOT Saved! "), MsgIcon::Critical, kTitle);
         return false;
     }
     ShowMessage(this, QStringLiteral("Employee Hours Saved! "), MsgIcon::Information, MsgButtons::Ok,

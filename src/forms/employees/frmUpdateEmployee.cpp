@@ -191,7 +191,7 @@ void frmUpdateEmployee::Save()
         return;
 
     const QString empId = lblID->text();
-    bool saved = false;
+    StoreResult saved = StoreResult::NotOpen();
     {
         WaitCursor wait;
         const EmployeeEditor::PackedEmployee record = m_editor->PackEmployee(empId);
@@ -201,7 +201,7 @@ void frmUpdateEmployee::Save()
 
     if (!saved) {
         // What was typed stays, so that the owner can try again.
-        ReportStoreFailure(this, QStringLiteral("Employee Record was NOT Updated! "), MsgIcon::Critical);
+        ReportStoreFailure(this, saved, QStringLiteral("Employee Record was NOT Updated! "), MsgIcon::Critical);
         return;
     }
 
@@ -226,7 +226,7 @@ void frmUpdateEmployee::Delete()
     if (!ConfirmDelete(this, DeleteQuestion(empId)))
         return;
 
-    bool deleted = false;
+    StoreResult deleted = StoreResult::NotOpen();
     {
         WaitCursor wait;
         if (RecordStore *store = Store())
@@ -234,7 +234,7 @@ void frmUpdateEmployee::Delete()
     }
 
     if (!deleted) {
-        ReportStoreFailure(this, QStringLiteral("Employee Record was NOT Deleted! "), MsgIcon::Exclamation);
+        ReportStoreFailure(this, deleted, QStringLiteral("Employee Record was NOT Deleted! "), MsgIcon::Exclamation);
         Clear();
         return;
     }

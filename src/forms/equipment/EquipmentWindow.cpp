@@ -31,13 +31,13 @@ DeleteOutcome DeleteRecord(QWidget *window, RecordStore *store, const QString &e
 {
     if (!ConfirmDelete(window, question))
         return DeleteOutcome::Kept;
-    bool deleted = false;
+    StoreResult deleted = StoreResult::NotOpen();
     if (store) {
         WaitCursor wait;
         deleted = (store->*remove)(equipId);
     }
     if (!deleted) {
-        ReportStoreFailure(window, QStringLiteral("Equipment Record was NOT Deleted! "), MsgIcon::Exclamation);
+        ReportStoreFailure(window, deleted, QStringLiteral("Equipment Record was NOT Deleted! "), MsgIcon::Exclamation);
         return DeleteOutcome::Refused;
     }
     return DeleteOutcome::Deleted;

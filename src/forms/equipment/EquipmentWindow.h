@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QString>
 
+#include "store/StoreResult.h"
+
 class QWidget;
 class RecordStore;
 
@@ -30,7 +32,7 @@ QString DeleteQuestion(const QString &equipId, const QString &type, const QStrin
 // warning with the store's reason. Deleted when the answer was Yes and the store agreed;
 // Refused when it did not; Kept when the owner said No.
 enum class DeleteOutcome { Deleted, Refused, Kept };
-using RecordRemove = bool (RecordStore::*)(const QString &);
+using RecordRemove = StoreResult (RecordStore::*)(const QString &);
 DeleteOutcome DeleteRecord(QWidget *window, RecordStore *store, const QString &equipId, const QString &question,
                            RecordRemove remove);
 

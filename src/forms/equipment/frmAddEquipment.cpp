@@ -76,7 +76,7 @@ void frmAddEquipment::Save()
         return;
     }
 
-    bool saved = false;
+    StoreResult saved = StoreResult::NotOpen();
     if (RecordStore *store = Store()) {
         WaitCursor wait;
         const EquipmentEditor::PackedEquipment record = m_editor->Pack(equipId);
@@ -86,7 +86,7 @@ void frmAddEquipment::Save()
     }
     if (!saved) {
         // What was typed stays, so the owner can try again.
-        ReportStoreFailure(this, QStringLiteral("Maintenance Record was NOT Saved! "), MsgIcon::Critical,
+        ReportStoreFailure(this, saved, QStringLiteral("Maintenance Record was NOT Saved! "), MsgIcon::Critical,
                            QStringLiteral(" ERROR"));
         return;
     }

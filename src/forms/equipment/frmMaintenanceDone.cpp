@@ -114,15 +114,15 @@ bool frmMaintenanceDone::Save()
         field->setFocus();
         return false;
     }
-    bool saved = false;
+    StoreResult saved = StoreResult::NotOpen();
     {
         WaitCursor wait;
-        RecordStore *store = Store();
-        saved = store && MaintenanceBook::RecordDone(*store, m_equipId, datDone->date(), txtNote->text().trimmed(), *cost,
-                                                     datNext->date());
+        if (RecordStore *store = Store())
+            saved = MaintenanceBook::RecordDone(*store, m_equipId, datDone->date(), txtNote->text().trimmed(), *cost,
+                                                datNext->date());
     }
     if (!saved) {
-        ReportStoreFailure(this, QStringLiteral("Maintenance Record was NOT Saved! "), MsgIcon::Critical, kTitle);
+        ReportStoreFailure(this, saved, QStringLiteral("Maintenance Record was NOT Saved! "), MsgIcon::Critical, kTitle);
         return false;
     }
     emit Recorded(m_equipId);

@@ -176,7 +176,7 @@ void frmUpdateEquipment::Save()
     // No schedule check here: a record shown with no option chosen keeps the schedule
     // it had.
     const QString equipId = lblData10->text();
-    bool saved = false;
+    StoreResult saved = StoreResult::NotOpen();
     if (RecordStore *store = Store()) {
         WaitCursor wait;
         const EquipmentEditor::PackedEquipment record = m_editor->Pack(equipId);
@@ -184,7 +184,7 @@ void frmUpdateEquipment::Save()
     }
     if (!saved) {
         // The edits stay, so the owner can try again.
-        ReportStoreFailure(this, QStringLiteral("Equipment Record was NOT Updated! "), MsgIcon::Critical,
+        ReportStoreFailure(this, saved, QStringLiteral("Equipment Record was NOT Updated! "), MsgIcon::Critical,
                            QStringLiteral(" ERROR"));
         return;
     }

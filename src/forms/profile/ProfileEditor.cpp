@@ -76,13 +76,13 @@ void PackOwner(const std::array<QLineEdit *, 9> &txtBox, std::array<QString, N> 
 }
 
 template <class Fields>
-bool StoreProfile(RecordStore *store, const Fields &fields, qint16 terms,
-                  bool (RecordStore::*write)(const Fields &, qint16))
+StoreResult StoreProfile(RecordStore *store, const Fields &fields, qint16 terms,
+                         StoreResult (RecordStore::*write)(const Fields &, qint16))
 {
-    bool saved = false;
-    {
+    StoreResult saved = StoreResult::NotOpen();
+    if (store) {
         WaitCursor wait;
-        saved = store && (store->*write)(fields, terms);
+        saved = (store->*write)(fields, terms);
     }
     // Headings and reports print the stored name: a name the store refused is not it.
     if (saved)
@@ -191,9 +191,9 @@ bool ProfileEditor::Save(RecordStore *store, ProfileWrite write, const Outcome &
     modGlobal::TrimTextFields(m_window);
     if (!Validate())
         return false;
-    if (!(this->*write)(store)) {
+    if (const StoreResult saved = (this->*write)(store); !saved) {
         // What was typed stays, so the owner can try again.
-        ReportStoreFailure(m_window, outcome.refused, MsgIcon::Critical, outcome.refusedTitle);
+        ReportStoreFailure(m_window, saved, outcome.refused, MsgIcon::Critical, outcome.refusedTitle);
         return false;
     }
     ShowMessage(m_window, outcome.stored, MsgIcon::Exclamation, MsgButtons::Ok, outcome.storedTitle);
@@ -233,12 +233,12 @@ ProfileUpdateFields ProfileEditor::UpdateFields() const
     return fields;
 }
 
-bool ProfileEditor::StoreAdded(RecordStore *store) const
+StoreResult ProfileEditor::StoreAdded(RecordStore *store) const
 {
     return StoreProfile(store, AddFields(), Terms(), &RecordStore::AddBusinessProfile);
 }
 
-bool ProfileEditor::StoreUpdated(RecordStore *store) const
+StoreResult ProfileEditor::StoreUpdated(RecordStore *store) const
 {
     return StoreProfile(store, UpdateFields(), Terms(), &RecordStore::UpdateBusinessProfile);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/StoreResult.h"
 #include <QString>
 #include <QWidget>
 
@@ -45,9 +46,9 @@ public:
     // Hands the fields and the terms to the store's add or update under the hourglass;
     // once stored, the business name typed becomes the program's. False when the store
     // refused, and the program's business name stays as it was.
-    bool StoreAdded(RecordStore *store) const;
-    bool StoreUpdated(RecordStore *store) const;
-    using ProfileWrite = bool (ProfileEditor::*)(RecordStore *) const;
+    StoreResult StoreAdded(RecordStore *store) const;
+    StoreResult StoreUpdated(RecordStore *store) const;
+    using ProfileWrite = StoreResult (ProfileEditor::*)(RecordStore *) const;
 
     // What the window says once the store has answered.
     struct Outcome {
