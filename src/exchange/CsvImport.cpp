@@ -952,6 +952,8 @@ ImportOutcome ImportFile(RecordStore &store, RecordKind kind, const QString &csv
         return outcome;
     }
     outcome.ok = true;
+    // A Cancel that came as the last rows were being stored came too late: they are stored.
+    outcome.cancelled = false;
     outcome.added = count;
     return outcome;
 }
@@ -1003,6 +1005,8 @@ ImportOutcome RunImport(RecordStore &store, const ImportPlan &plan, const Import
         return outcome;
     }
     outcome.ok = true;
+    // A Cancel that came as the last rows were being stored came too late: they are stored.
+    outcome.cancelled = false;
     outcome.added = count;
     return outcome;
 }

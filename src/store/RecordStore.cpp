@@ -638,7 +638,7 @@ struct RecordStore::Impl {
             if (!insert(id, record...))
                 return false;
             ++count;
-            if (progress && !progress(count)) {
+            if (!tell(progress, count)) {
                 stopped = true;
                 return false;
             }
@@ -735,23 +735,37 @@ struct RecordStore::Impl {
     // Set by a write that waits for another writer, read by the thread that shows it.
     std::atomic<bool> waitingForOthers{false};
     std::atomic<bool> stopWaiting{false};
+    // A write's progress told across threads (see write).
+    std::atomic<bool> relaying{false};
+    std::atomic<int> relayed{-1};
+    std::atomic<bool> relayStop{false};
     bool pruned = false;                              // old request identifiers let go on this connection
 
     // A write. A plain one (no callbacks into the caller) made on the window's thread while
     // the program shows waits goes on a thread of its own, so that the window stays
     // responsive and can show the wait with Cancel; the caller is held until it is done,
     // so the connection is never used by two threads at once.
+    //
+    // A write with a progress bar goes there too: body tells its progress through tell(),
+    // which over there only notes the count; the caller's progress is called from the
+    // caller's thread with the latest count, and its answer (false: cancelled) is read by
+    // body at its next tell().
     StoreResult write(const char *operation, const std::function<bool()> &body, const QString &subject = {},
-                      bool plain = false)
+                      bool plain = false, const std::function<bool(int)> *progress = nullptr)
     {
         LockWaiter *waiter = lockWaiter().load();
         waitingForOthers = false;
         stopWaiting = false;
+        relaying = false;
+        relayed = -1;
+        relayStop = false;
+        const bool relayable = progress && *progress;
         const QCoreApplication *app = QCoreApplication::instance();
-        if (!waiter || !plain || !app || QThread::currentThread() != app->thread()) {
+        if (!waiter || !(plain || relayable) || !app || QThread::currentThread() != app->thread()) {
             writeHere(operation, body, subject, waiter);
             return outcome;
         }
+        relaying = relayable;
         std::mutex m;
         std::condition_variable cv;
         bool finished = false;
@@ -768,11 +782,22 @@ struct RecordStore::Impl {
             cv.notify_all();
         });
         bool shown = false;
+        int told = -1;
         {
             std::unique_lock<std::mutex> lock(m);
             while (!finished) {
                 cv.wait_for(lock, std::chrono::milliseconds(30));
-                if (finished || !waitingForOthers)
+                if (finished)
+                    continue;
+                if (relaying && relayed.load() != told) {
+                    told = relayed.load();
+                    lock.unlock();
+                    if (!(*progress)(told))
+                        relayStop = true;
+                    lock.lock();
+                    continue;
+                }
+                if (!waitingForOthers)
                     continue;
                 lock.unlock();
                 shown = true;
@@ -782,9 +807,22 @@ struct RecordStore::Impl {
             }
         }
         away.join();
+        relaying = false;
         if (shown)
             waiter->Done();
         return outcome;
+    }
+
+    // The progress of a write: the caller's own, or, for a write on a thread of its own,
+    // noted for the caller's thread to tell. False: stop and take everything back.
+    bool tell(const std::function<bool(int)> &progress, int done)
+    {
+        if (!progress)
+            return true;
+        if (!relaying)
+            return progress(done);
+        relayed = done;
+        return !relayStop;
     }
 
     // One write: all of body in one transaction, or nothing. In the file the transaction
@@ -1117,11 +1155,11 @@ StoreResult RecordStore::AddCustomers(const std::vector<NewAccount> &accounts, c
         for (std::size_t i = 0; i < accounts.size(); ++i) {
             if (!d->addCustomer(accounts[i].fields, accounts[i].fee, accounts[i].startDate))
                 return false;
-            if (progress && !progress(int(i) + 1))
+            if (!d->tell(progress, int(i) + 1))
                 return d->failed(QStringLiteral("cancelled"));
         }
         return true;
-    });
+    }, {}, false, &progress);
 }
 
 StoreResult RecordStore::FeedCustomers(const std::function<bool(const AccountSink &)> &source, const std::function<bool(int)> &progress,
@@ -1147,7 +1185,7 @@ StoreResult RecordStore::FeedCustomers(const std::function<bool(const AccountSin
                 return true;
             return d->exec(opening, {id, date(in.opened), amount(in.pastDue), amount(in.balance)}, nullptr, true);
         }, first, last);
-    });
+    }, {}, false, &progress);
 }
 
 StoreResult RecordStore::FeedEmployees(const std::function<bool(const EmployeeSink &)> &source, const std::function<bool(int)> &progress,
@@ -1163,7 +1201,7 @@ StoreResult RecordStore::FeedEmployees(const std::function<bool(const EmployeeSi
             v << amount(e.payRate) << date(e.dob);
             return d->exec(sql, v, nullptr, true);
         }, first, last);
-    });
+    }, {}, false, &progress);
 }
 
 StoreResult RecordStore::VisitAccountNames(const NameVisitor &visit)
@@ -1250,7 +1288,7 @@ StoreResult RecordStore::AddInvoices(const std::vector<NewInvoice> &invoices, co
     static const QString billedInMonth =
         QStringLiteral("SELECT DISTINCT LawnID FROM tblInvoice WHERE InvoiceDate >= ? AND InvoiceDate < ?");
     RunOutcome result;
-    const StoreResult ok = WriteWith("AddInvoices", [&](Work &work) {
+    const StoreResult ok = writeWork("AddInvoices", [&](Work &work) {
         result = RunOutcome();
         // The number is read under the write lock (the invoice numbers' own lock on the
         // server): a second run, or a single invoice saved now, waits, and afterwards finds
@@ -1331,12 +1369,12 @@ StoreResult RecordStore::AddInvoices(const std::vector<NewInvoice> &invoices, co
                 result.accounts << lawnId;
                 result.amounts.push_back(a);
             }
-            if (progress && !progress(int(i) + 1))
+            if (!d->tell(progress, int(i) + 1))
                 return d->failed(QStringLiteral("cancelled"));
         }
         // The highest number is remembered once: the others lie below it.
         return result.issued.isEmpty() || d->noteIssued(kInvoiceIds, result.issued.last());
-    });
+    }, &progress);
     if (ok && outcome)
         *outcome = result;
     return ok;
@@ -1391,11 +1429,11 @@ StoreResult RecordStore::AddDeposit(const std::vector<NewPayment> &payments, con
             }
             result.amounts.push_back(after);
             KillPoint("deposit-row");
-            if (progress && !progress(int(i) + 1))
+            if (!d->tell(progress, int(i) + 1))
                 return d->failed(QStringLiteral("cancelled"));
         }
         return true;
-    });
+    }, {}, false, &progress);
     if (outcome) {
         if (ok) {
             *outcome = result;
@@ -1454,11 +1492,11 @@ StoreResult RecordStore::AddEmployees(const std::vector<NewEmployee> &employees,
         for (std::size_t i = 0; i < employees.size(); ++i) {
             if (!d->addEmployee(employees[i].fields, employees[i].payRate, employees[i].dob))
                 return false;
-            if (progress && !progress(int(i) + 1))
+            if (!d->tell(progress, int(i) + 1))
                 return d->failed(QStringLiteral("cancelled"));
         }
         return true;
-    });
+    }, {}, false, &progress);
 }
 
 StoreResult RecordStore::UpdateEmployee(const EmployeeFields &f, double payRate, const QDate &dob)
@@ -1711,6 +1749,12 @@ private:
 
 StoreResult RecordStore::WriteWith(const char *operation, const std::function<bool(Work &)> &body)
 {
+    return writeWork(operation, body, nullptr);
+}
+
+StoreResult RecordStore::writeWork(const char *operation, const std::function<bool(Work &)> &body,
+                                   const std::function<bool(int)> *progress)
+{
     ImplWork work([this](const QString &sql, const QVariantList &values, int *rows) { return d->exec(sql, values, rows); },
                   [this](const QString &sql, const QVariantList &values, QVector<QVariantList> *rows) {
                       rows->clear();
@@ -1732,7 +1776,7 @@ StoreResult RecordStore::WriteWith(const char *operation, const std::function<bo
                       return ok;
                   },
                   [this](const QString &why) { return d->failed(why); }, d->dialect.LockRows());
-    return d->write(operation, [&] { return body(work); });
+    return d->write(operation, [&] { return body(work); }, {}, false, progress);
 }
 
 RecordSet RecordStore::Select(const char *operation, const QString &sql, const QVariantList &values)

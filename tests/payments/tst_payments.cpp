@@ -134,6 +134,7 @@ private slots:
     void depositAboveWhatIsOwedIsAsked();
     void depositNotSavedLeavesNothing();
     void paymentWaitsForAnotherCopyWithCancel();
+    void depositWaitsOffTheWindowsThread();
     void historyAndStatementShowHowPaid();
     void paymentsReceivedTotals();
 
@@ -421,6 +422,71 @@ void TestPayments::paymentWaitsForAnotherCopyWithCancel()
     QCOMPARE(m_messages->Last().title, QStringLiteral("Record Saved Successfully"));
     QCOMPARE(PaymentCount(*m_install), 1);
     QCOMPARE(AmountsOf(m_install->Store(), QStringLiteral("C-1")), std::make_pair(45.0, 245.0));
+}
+
+// A deposit (a write with a progress bar) kept waiting by another copy: it waits on a
+// thread of its own, the wait box shows, the window goes on drawing, and once the other
+// is done the deposit is stored whole.
+void TestPayments::depositWaitsOffTheWindowsThread()
+{
+    AddAccount(*m_install, QStringLiteral("C-1"), QStringLiteral("Ada Moss"), 100, 300);
+    AddAccount(*m_install, QStringLiteral("C-2"), QStringLiteral("Tomas Reyes"), 50, 50);
+    Opened window(TaskWindows::CreateDeposit());
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    TypeInto(Child<QLineEdit>(window, QStringLiteral("txtAccount0")), QStringLiteral("C-1"));
+    TypeInto(Child<QLineEdit>(window, QStringLiteral("txtAmount0")), QStringLiteral("40"));
+    TypeInto(Child<QLineEdit>(window, QStringLiteral("txtAccount1")), QStringLiteral("C-2"));
+    TypeInto(Child<QLineEdit>(window, QStringLiteral("txtAmount1")), QStringLiteral("50"));
+
+    QSemaphore locked, release;
+    std::thread other([&] {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otherCopy"));
+            db.setDatabaseName(m_install->Path(QStringLiteral("lawn/turfwise.twd")));
+            db.open();
+            QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+            locked.release();
+            release.acquire();
+            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("otherCopy"));
+    });
+    locked.acquire();
+    bool committedOnWindowThread = true;
+    RecordStore::SetBeforeCommit([&] { committedOnWindowThread = QThread::currentThread() == qApp->thread(); });
+    QString shown;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    QTimer letGo;
+    QObject::connect(&letGo, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *wait = qobject_cast<QProgressDialog *>(w); wait && wait->objectName() == QLatin1String("storeWait")
+                                                                 && wait->isVisible() && shown.isEmpty()) {
+                shown = wait->labelText();
+                ticks = 0;
+            }
+        if (!shown.isEmpty() && ticks > 20) {
+            letGo.stop();
+            release.release();
+        }
+    });
+    letGo.start(50);
+    m_messages->Answer(MsgAnswer::No);
+    Click(window, QStringLiteral("cmdSave"));
+    letGo.stop();
+    ticker.stop();
+    RecordStore::SetBeforeCommit({});
+    if (shown.isEmpty())
+        release.release();
+    other.join();
+    QCOMPARE(shown, QStringLiteral("Waiting for another computer that is changing these records..."));
+    QVERIFY(!committedOnWindowThread);
+    QCOMPARE(PaymentCount(*m_install), 2);
+    QCOMPARE(AmountsOf(m_install->Store(), QStringLiteral("C-1")), std::make_pair(60.0, 260.0));
+    QCOMPARE(AmountsOf(m_install->Store(), QStringLiteral("C-2")), std::make_pair(0.0, 0.0));
 }
 
 void TestPayments::historyAndStatementShowHowPaid()

@@ -366,7 +366,9 @@ void frmBillingRun::CreateInvoices()
     }
     progress.Close();
     QPointer<frmBillingRun> self(this);
-    if (progress.Cancelled()) {
+    // A Cancel that came as the last invoice was written came too late: what the store says
+    // is what happened.
+    if (!saved && progress.Cancelled()) {
         ShowMessage(this, QStringLiteral("The billing run was cancelled; no invoice was written. "),
                     MsgIcon::Information);
         return;

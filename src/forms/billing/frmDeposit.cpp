@@ -367,7 +367,9 @@ void frmDeposit::Save()
         saved = store->AddDeposit(payments, today, listen, &outcome);
     }
     progress.Close();
-    if (progress.Cancelled()) {
+    // A Cancel that came as the last payment was recorded came too late: what the store says
+    // is what happened.
+    if (!saved && progress.Cancelled()) {
         ShowMessage(this, QStringLiteral("The deposit was cancelled; no payment was recorded. "), MsgIcon::Information);
         return;
     }
