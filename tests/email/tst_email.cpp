@@ -1,0 +1,416 @@
+#include "MailTestServer.h"
+
+#include "format/Format.h"
+#include "mail/MailPassword.h"
+#include "mail/MailRun.h"
+#include "mail/MailSender.h"
+#include "mail/MailSettings.h"
+#include "store/MailBook.h"
+#include "store/RecordStore.h"
+#include "store/StoreCopy.h"
+#include "support/TestInstall.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kUser = QStringLiteral("owner@quillmoor.example");
+const QString kPassword = QStringLiteral("Grass-Is-Greener-7731");
+
+// The business, three accounts with an address each, and an invoice for each, all of one day.
+void seed(RecordStore &store, const QStringList &addresses)
+{
+    ProfileAddFields profile{};
+    profile[0] = "Moss";
+    profile[1] = "Ida";
+    profile[2] = "Quillmoor Lawns";
+    profile[7] = "Ida Moss";
+    profile[8] = "TWF-1";
+    QVERIFY2(store.AddBusinessProfile(profile, 30), qPrintable(store.LastError()));
+    for (int i = 0; i < addresses.size(); ++i) {
+        const QString id = QStringLiteral("C-%1").arg(i + 1);
+        AccountFields a{};
+        a[Acct::LawnID] = id;
+        a[Acct::LName] = QStringLiteral("Okafor%1").arg(i + 1);
+        a[Acct::FName] = "Ann";
+        a[Acct::LawnName] = QStringLiteral("Ann Okafor%1").arg(i + 1);
+        a[Acct::Company] = a[Acct::LawnName];
+        a[Acct::Schedule] = "Monthly";
+        QVERIFY2(store.AddCustomer(a, 40, QDate(2026, 3, 1)), qPrintable(store.LastError()));
+        if (!addresses.at(i).isEmpty())
+            QVERIFY2(MailBook::SetEmail(store, id, addresses.at(i)), qPrintable(store.LastError()));
+        InvoiceFields inv{};
+        inv[Inv::InvoiceID] = QStringLiteral("I-%1").arg(i + 1);
+        inv[Inv::LawnID] = id;
+        inv[Inv::Company] = a[Acct::Company];
+        QVERIFY2(store.AddInvoice(inv, {40.0 + i, 0, 40.0 + i, 0, 0}, QDate(2026, 6, 1)), qPrintable(store.LastError()));
+    }
+}
+
+Mail::Settings settingsFor(const MailTestServer &server, const QString &security, bool login)
+{
+    Mail::Settings s = Mail::DefaultSettings();
+    s.server = QStringLiteral("127.0.0.1");
+    s.port = server.Port();
+    s.security = *Mail::SecurityNamed(security == QLatin1String("starttls") ? QStringLiteral("STARTTLS") : security);
+    s.user = login ? kUser : QString();
+    s.senderName = QStringLiteral("Quillmoor Lawns");
+    s.senderAddress = QStringLiteral("billing@quillmoor.example");
+    return s;
+}
+
+std::vector<Mail::Document> dayInvoices(RecordStore &store)
+{
+    QStringList ids;
+    QString error;
+    std::vector<Mail::Document> documents;
+    if (!Mail::InvoicesDated(store, QDate(2026, 6, 1), &ids, &error) || !Mail::InvoiceDocuments(store, ids, &documents, &error))
+        qWarning("%s", qPrintable(error));
+    return documents;
+}
+
+// twSent's rows: document, accepted, reply.
+QList<QStringList> sentRows(const QString &file)
+{
+    QList<QStringList> rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("email-raw"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(QStringLiteral("SELECT DocumentID, Accepted, Reply, Email FROM twSent ORDER BY SentID"), db);
+            while (q.next())
+                rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("email-raw"));
+    return rows;
+}
+
+QByteArray fileBytes(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestEmail : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    QString m_certs;
+
+private slots:
+    void initTestCase()
+    {
+        // Settings, .netrc and the trusted authority of the tests' own, never the machine's.
+        qputenv("HOME", m_home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", QDir(m_home.path()).filePath(QStringLiteral("config")).toLocal8Bit());
+        qputenv("NETRC", QDir(m_home.path()).filePath(QStringLiteral(".netrc")).toLocal8Bit());
+        qputenv("TURFWISE_NO_SECRET_STORE", "1");
+        m_certs = QDir(m_home.path()).filePath(QStringLiteral("certs"));
+        QDir().mkpath(m_certs);
+        QString why;
+        QVERIFY2(MakeCertificates(m_certs, &why), qPrintable(why));
+        qputenv("TURFWISE_MAIL_CA", QDir(m_certs).filePath(QStringLiteral("ca.pem")).toLocal8Bit());
+    }
+
+    void addresses_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("address");
+        QTest::newRow("plain") << "ann@example.com" << true;
+        QTest::newRow("blanks around") << "  ann.okafor+lawn@mail.example.co.uk " << true;
+        QTest::newRow("no domain dot") << "ann@localhost" << false;
+        QTest::newRow("no at") << "ann.example.com" << false;
+        QTest::newRow("two at") << "ann@b@example.com" << false;
+        QTest::newRow("blank inside") << "ann okafor@example.com" << false;
+        QTest::newRow("header break") << "ann@example.com\r\nBcc: x@example.com" << false;
+        QTest::newRow("list") << "ann@example.com, bob@example.com" << false;
+        QTest::newRow("double dot") << "ann..o@example.com" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void addresses()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, address);
+        QCOMPARE(MailBook::IsAddress(text), address);
+    }
+
+    void accountAddressKept()
+    {
+        TestInstall install;
+        seed(install.Store(), {"a@example.com"});
+        RecordStore &store = install.Store();
+        QCOMPARE(MailBook::EmailOf(store, "C-1"), QStringLiteral("a@example.com"));
+        QVERIFY(!MailBook::SetEmail(store, "C-1", "not an address"));
+        QCOMPARE(MailBook::EmailOf(store, "C-1"), QStringLiteral("a@example.com"));
+        QVERIFY(!MailBook::SetEmail(store, "C-99", "b@example.com"));
+        QVERIFY(MailBook::SetEmail(store, "C-1", ""));
+        QVERIFY(MailBook::EmailOf(store, "C-1").isEmpty());
+    }
+
+    // Plain, STARTTLS and TLS, with a login: each invoice arrives with its PDF and words.
+    void sendsEachSecurity_data()
+    {
+        QTest::addColumn<QString>("security");
+        QTest::newRow("none") << "none";
+        QTest::newRow("starttls") << "starttls";
+        QTest::newRow("tls") << "tls";
+    }
+    void sendsEachSecurity()
+    {
+        QFETCH(QString, security);
+        TestInstall install;
+        seed(install.Store(), {"ann1@example.com", "ann2@example.com", ""});
+        MailTestServer server({security, kUser, kPassword, 0}, m_home.path(), m_certs);
+        QVERIFY2(server.Started(), qPrintable(server.Problem()));
+        const Mail::Settings settings = settingsFor(server, security, true);
+
+        Mail::Sender tester(settings, kPassword);
+        const Mail::Reply answer = tester.Test();
+        QVERIFY2(answer.accepted, qPrintable(answer.text));
+        QVERIFY2(answer.text.contains(QLatin1String("220")), qPrintable(answer.text));
+
+        Mail::Sender sender(settings, kPassword);
+        const std::vector<Mail::Result> results =
+            Mail::SendDocuments(install.Store().Location(), settings, sender, dayInvoices(install.Store()));
+        QCOMPARE(int(results.size()), 3);
+        QCOMPARE(int(results[0].outcome), int(Mail::Outcome::Sent));
+        QCOMPARE(int(results[1].outcome), int(Mail::Outcome::Sent));
+        QCOMPARE(int(results[2].outcome), int(Mail::Outcome::NoAddress));
+        QVERIFY2(results[0].reply.contains(QLatin1String("250")), qPrintable(results[0].reply));
+
+        const QList<QByteArray> messages = server.Messages();
+        QCOMPARE(messages.size(), 2);
+        const QString pdf = AttachedPdfText(messages.at(1), m_home.path());
+        QVERIFY2(pdf.contains(QLatin1String("I-2")), qPrintable(pdf));
+        QVERIFY2(pdf.contains(QLatin1String("41.00")), qPrintable(pdf));
+        const QString body = PlainBody(messages.at(1));
+        QVERIFY2(body.contains(QLatin1String("Dear Ann Okafor2")), qPrintable(body));
+        QVERIFY2(body.contains(QLatin1String("$41.00")) && body.contains(Format::ShortDate(QDate(2026, 7, 1))), qPrintable(body));
+        QVERIFY(messages.at(1).contains("To: \"Ann Okafor2\" <ann2@example.com>"));
+
+        const QList<QStringList> rows = sentRows(install.Path("lawn/turfwise.twd"));
+        QCOMPARE(rows.size(), 2);   // no address: nothing tried, nothing noted
+        QCOMPARE(rows.at(0).value(1), QStringLiteral("1"));
+        QVERIFY(MailBook::SentAt(install.Store(), MailBook::Invoice, "I-1").isValid());
+        QVERIFY(!MailBook::SentAt(install.Store(), MailBook::Invoice, "I-3").isValid());
+    }
+
+    // What the server refuses is never counted as sent, and says why.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("firstAddress");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("accepted");
+        QTest::newRow("login refused") << "wrong" << "ann1@example.com" << "refused the login" << 0;
+        QTest::newRow("recipient refused") << kPassword << "refused@example.com" << "550" << 1;
+    }
+    void refusals()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, firstAddress);
+        QFETCH(QString, reason);
+        QFETCH(int, accepted);
+        TestInstall install;
+        seed(install.Store(), {firstAddress, "ann2@example.com"});
+        MailTestServer server({"starttls", kUser, kPassword, 0}, m_home.path(), m_certs);
+        QVERIFY2(server.Started(), qPrintable(server.Problem()));
+        const Mail::Settings settings = settingsFor(server, "starttls", true);
+        Mail::Sender sender(settings, password);
+        const std::vector<Mail::Result> results =
+            Mail::SendDocuments(install.Store().Location(), settings, sender, dayInvoices(install.Store()));
+        QCOMPARE(int(results.at(0).outcome), int(Mail::Outcome::Failed));
+        QVERIFY2(results.at(0).reply.contains(reason), qPrintable(results.at(0).reply));
+        QCOMPARE(server.Messages().size(), accepted);
+        const QList<QStringList> rows = sentRows(install.Path("lawn/turfwise.twd"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).value(1), QStringLiteral("0"));
+        QCOMPARE(rows.at(1).value(1), QString::number(accepted));
+        QVERIFY(!MailBook::SentAt(install.Store(), MailBook::Invoice, "I-1").isValid());
+    }
+
+    // A server the test's own authority did not sign is not trusted, and nothing is sent.
+    void certificateChecked()
+    {
+        TestInstall install;
+        seed(install.Store(), {"ann1@example.com"});
+        MailTestServer server({"tls", QString(), QString(), 0}, m_home.path(), m_certs);
+        QVERIFY2(server.Started(), qPrintable(server.Problem()));
+        const QByteArray trusted = qgetenv("TURFWISE_MAIL_CA");
+        qputenv("TURFWISE_MAIL_CA", QDir(m_certs).filePath(QStringLiteral("server.key")).toLocal8Bit());
+        const Mail::Settings settings = settingsFor(server, "tls", false);
+        Mail::Sender sender(settings, QString());
+        const Mail::Reply answer = sender.Test();
+        qputenv("TURFWISE_MAIL_CA", trusted);
+        QVERIFY(!answer.accepted);
+        QVERIFY(server.Messages().isEmpty());
+    }
+
+    // The server going away after the first message: the rest are not marked sent.
+    void serverStopsMidBatch()
+    {
+        TestInstall install;
+        seed(install.Store(), {"ann1@example.com", "ann2@example.com", "ann3@example.com"});
+        MailTestServer server({"none", QString(), QString(), 1}, m_home.path(), m_certs);
+        QVERIFY2(server.Started(), qPrintable(server.Problem()));
+        const Mail::Settings settings = settingsFor(server, "none", false);
+        Mail::Sender sender(settings, QString());
+        const std::vector<Mail::Result> results =
+            Mail::SendDocuments(install.Store().Location(), settings, sender, dayInvoices(install.Store()));
+        QCOMPARE(int(results.at(0).outcome), int(Mail::Outcome::Sent));
+        QCOMPARE(int(results.at(1).outcome), int(Mail::Outcome::Failed));
+        QCOMPARE(int(results.at(2).outcome), int(Mail::Outcome::Failed));
+        QVERIFY(MailBook::SentAt(install.Store(), MailBook::Invoice, "I-1").isValid());
+        QVERIFY(!MailBook::SentAt(install.Store(), MailBook::Invoice, "I-2").isValid());
+        QVERIFY(!MailBook::SentAt(install.Store(), MailBook::Invoice, "I-3").isValid());
+        QCOMPARE(server.Messages().size(), 1);
+    }
+
+    // The statement as of a day, its PDF the Statement of Account.
+    void statementSent()
+    {
+        TestInstall install;
+        seed(install.Store(), {"ann1@example.com"});
+        MailTestServer server({"none", QString(), QString(), 0}, m_home.path(), m_certs);
+        QVERIFY2(server.Started(), qPrintable(server.Problem()));
+        const Mail::Settings settings = settingsFor(server, "none", false);
+        Mail::Document d;
+        QString error;
+        QVERIFY2(Mail::StatementDocument(install.Store(), "C-1", QDate(2026, 6, 20), &d, &error), qPrintable(error));
+        Mail::Sender sender(settings, QString());
+        const std::vector<Mail::Result> results = Mail::SendDocuments(install.Store().Location(), settings, sender, {d});
+        QCOMPARE(int(results.at(0).outcome), int(Mail::Outcome::Sent));
+        const QString pdf = AttachedPdfText(server.Messages().value(0), m_home.path());
+        QVERIFY2(pdf.contains(QLatin1String("Statement of Account")), qPrintable(pdf));
+        QVERIFY2(pdf.contains(QLatin1String("06/20/2026")) || pdf.contains(QLatin1String("June 20, 2026")), qPrintable(pdf));
+        QVERIFY(MailBook::SentAt(install.Store(), MailBook::Statement, "C-1", QDate(2026, 6, 20)).isValid());
+        QVERIFY(!MailBook::SentAt(install.Store(), MailBook::Statement, "C-1", QDate(2026, 6, 21)).isValid());
+    }
+
+    void netrcOwnerOnly()
+    {
+        const QString file = QDir(m_home.path()).filePath(QStringLiteral("netrc-test"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("machine other.example login x password nope\n"
+                "machine mail.example.com\n  login owner@quillmoor.example\n  password s3cret\n");
+        f.close();
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        Mail::Password p = Mail::ReadNetrc(file, "mail.example.com", kUser);
+        QVERIFY(!p.found);
+        QVERIFY2(p.problem.contains(QLatin1String("chmod 600")), qPrintable(p.problem));
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        p = Mail::ReadNetrc(file, "mail.example.com", kUser);
+        QVERIFY(p.found);
+        QCOMPARE(p.text, QStringLiteral("s3cret"));
+        QVERIFY(!Mail::ReadNetrc(file, "mail.example.com", "someone-else").found);
+    }
+
+    // Settings are kept between runs; the password is in none of the program's files.
+    void passwordNowhereStored()
+    {
+        TestInstall install;
+        seed(install.Store(), {"ann1@example.com", "refused@example.com"});
+        MailTestServer server({"starttls", kUser, kPassword, 0}, m_home.path(), m_certs);
+        QVERIFY2(server.Started(), qPrintable(server.Problem()));
+        Mail::Settings settings = settingsFor(server, "starttls", true);
+        QVERIFY(Mail::SaveSettings(settings));
+        QString why;
+        QVERIFY(!Mail::StorePassword(settings, kPassword, &why));   // no secret store here: .netrc is named
+        QVERIFY2(why.contains(QLatin1String(".netrc")), qPrintable(why));
+        QFile netrc(Mail::NetrcFile());
+        QVERIFY(netrc.open(QIODevice::WriteOnly));
+        netrc.write(QStringLiteral("machine 127.0.0.1 login %1 password %2\n").arg(kUser, kPassword).toUtf8());
+        netrc.close();
+        QVERIFY(netrc.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+
+        const Mail::Settings loaded = Mail::LoadSettings();
+        QCOMPARE(loaded.server, settings.server);
+        QCOMPARE(loaded.port, settings.port);
+        QCOMPARE(int(loaded.security), int(Mail::Security::StartTls));
+        QCOMPARE(loaded.user, kUser);
+        QCOMPARE(loaded.senderAddress, settings.senderAddress);
+        const Mail::Password password = Mail::ReadPassword(loaded);
+        QVERIFY2(password.found, qPrintable(password.problem));
+        Mail::Sender sender(loaded, password.text);
+        Mail::SendDocuments(install.Store().Location(), loaded, sender, dayInvoices(install.Store()));
+        QCOMPARE(server.Messages().size(), 1);
+
+        const QByteArray secret = kPassword.toUtf8();
+        const QString settingsFile = QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("Turfwise/Turfwise.conf"));
+        QVERIFY(QFile::exists(settingsFile));
+        for (const QString &file : {install.Path("lawn/turfwise.twd"), settingsFile, install.Path("Bin/error.log")})
+            QVERIFY2(!fileBytes(file).contains(secret), qPrintable(file));
+        for (const QStringList &row : sentRows(install.Path("lawn/turfwise.twd")))
+            QVERIFY(!row.join(' ').contains(kPassword));
+        QFile::remove(Mail::NetrcFile());
+    }
+
+    // The addresses and the sent log go with a copy of the database.
+    void copyCarriesMail()
+    {
+        TestInstall install;
+        seed(install.Store(), {"ann1@example.com"});
+        QVERIFY(MailBook::NoteAttempt(install.Store(), {MailBook::Invoice, "I-1", QDate(2026, 6, 1), "C-1", "ann1@example.com",
+                                                        QDateTime::currentDateTimeUtc(), true, "250 Ok"}));
+        const QString copy = install.Path("copy.twd");
+        QString error;
+        QVERIFY2(StoreCopy::Copy(install.Store().Location(), StoreLocation::OfFile(copy), &error), qPrintable(error));
+        QCOMPARE(sentRows(copy).size(), 1);
+        std::unique_ptr<RecordStore> copied = RecordStore::Open(copy);
+        QVERIFY(copied);
+        QCOMPARE(MailBook::EmailOf(*copied, "C-1"), QStringLiteral("ann1@example.com"));
+    }
+
+#ifdef TURFWISE_CLI_PROGRAM
+    // turfwise-cli email: one line per message, 1 when any failed, sent ones not again.
+    void commandLine()
+    {
+        TestInstall install;
+        seed(install.Store(), {"ann1@example.com", "refused@example.com", ""});
+        MailTestServer server({"none", QString(), QString(), 0}, m_home.path(), m_certs);
+        QVERIFY2(server.Started(), qPrintable(server.Problem()));
+        QVERIFY(Mail::SaveSettings(settingsFor(server, "none", false)));
+        auto run = [&](const QStringList &args, QString *out) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(TURFWISE_CLI_PROGRAM), QStringList{"--home", install.Folder()} + args);
+            p.waitForFinished(120000);
+            *out = QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+            return p.exitCode();
+        };
+        QString out;
+        QCOMPARE(run({"email", "invoices"}, &out), 2);
+        QCOMPARE(run({"email", "invoices", "--date", "2026-06-01"}, &out), 1);
+        const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines.at(0).startsWith(QLatin1String("Sent  Invoice I-1  C-1  ann1@example.com")), qPrintable(out));
+        QVERIFY2(lines.at(1).startsWith(QLatin1String("Failed  Invoice I-2")) && lines.at(1).contains("550"), qPrintable(out));
+        QVERIFY2(lines.at(2).startsWith(QLatin1String("No e-mail address  Invoice I-3")), qPrintable(out));
+        // Again: the one sent is told and left; the refused one fails again.
+        QCOMPARE(run({"email", "invoices", "--date", "2026-06-01"}, &out), 1);
+        QVERIFY2(out.contains(QLatin1String("Already sent  Invoice I-1")), qPrintable(out));
+        QCOMPARE(server.Messages().size(), 1);
+        QCOMPARE(run({"email", "statement", "--id", "C-1", "--date", "2026-06-20"}, &out), 0);
+        QVERIFY2(out.startsWith(QLatin1String("Sent  Statement C-1")), qPrintable(out));
+        QCOMPARE(run({"email", "statements", "--balance", "--date", "2026-06-20"}, &out), 1);
+        QVERIFY2(out.contains(QLatin1String("Already sent  Statement C-1")), qPrintable(out));
+        QCOMPARE(server.Messages().size(), 2);
+    }
+#endif
+};
+
+TURFWISE_TEST_MAIN(TestEmail)
+#include "tst_email.moc"
