@@ -100,8 +100,8 @@ RecordSet ListAttempts(RecordStore &store, const QString &lawnId)
 RecordSet ListSentInvoices(RecordStore &store)
 {
     return store.Select("ListSent",
-                        QStringLiteral("SELECT DocumentID, max(SentAt) AS SentAt FROM twSent WHERE Document = ? AND Accepted = 1 "
-                                       "GROUP BY DocumentID"),
+                        QStringLiteral("SELECT DocumentID, LawnID, AsOf, max(SentAt) AS SentAt FROM twSent "
+                                       "WHERE Document = ? AND Accepted = 1 GROUP BY DocumentID, LawnID, AsOf"),
                         {Invoice});
 }
 

@@ -49,7 +49,8 @@ QDateTime SentAt(RecordStore &store, const QString &document, const QString &doc
 // One account's attempts, the latest first: SentID, Document, DocumentID, AsOf, Email,
 // SentAt, Accepted, Reply.
 RecordSet ListAttempts(RecordStore &store, const QString &lawnId);
-// Every invoice the server accepted: DocumentID, SentAt (the latest).
+// Every invoice the server accepted: DocumentID, LawnID, AsOf (the invoice's date), SentAt
+// (the latest).
 RecordSet ListSentInvoices(RecordStore &store);
 
 // The time of an attempt as stored (UTC, ISO) and back, shown in local time.

@@ -1,6 +1,8 @@
 #include "MailTestServer.h"
 
 #include "format/Format.h"
+#include "exchange/CsvImport.h"
+#include "exchange/RecordExport.h"
 #include "mail/MailPassword.h"
 #include "mail/MailRun.h"
 #include "mail/MailSender.h"
@@ -9,6 +11,19 @@
 #include "store/RecordStore.h"
 #include "store/StoreCopy.h"
 #include "support/TestInstall.h"
+#include "support/WidgetDriving.h"
+
+#include "app/conventions/KeyedList.h"
+#include "forms/billing/frmSendMail.h"
+#include "forms/customers/frmUpdateCustomer.h"
+#include "forms/utilities/frmEmailSettings.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +37,19 @@ namespace {
 
 const QString kUser = QStringLiteral("owner@quillmoor.example");
 const QString kPassword = QStringLiteral("Grass-Is-Greener-7731");
+
+// Dale Hurst, whom the accounts are assigned to.
+void addEmployee(RecordStore &store)
+{
+    EmployeeFields e;
+    e.fill(QString());
+    e[Emp::EmpID] = "E-1";
+    e[Emp::FName] = "Dale";
+    e[Emp::LName] = "Hurst";
+    e[Emp::FullName] = "Dale Hurst";
+    e[Emp::PayType] = "Hour";
+    QVERIFY(store.AddEmployee(e, 12.5, QDate(1980, 3, 5)));
+}
 
 // The business, three accounts with an address each, and an invoice for each, all of one day.
 void seed(RecordStore &store, const QStringList &addresses)
@@ -42,6 +70,15 @@ void seed(RecordStore &store, const QStringList &addresses)
         a[Acct::LawnName] = QStringLiteral("Ann Okafor%1").arg(i + 1);
         a[Acct::Company] = a[Acct::LawnName];
         a[Acct::Schedule] = "Monthly";
+        a[Acct::Address] = "12 Elm Street";
+        a[Acct::City] = "Springfield";
+        a[Acct::State] = "IL";
+        a[Acct::Zip] = "62701";
+        a[Acct::Phone1] = "217-555-0100";
+        a[Acct::AssignedTo] = "Dale Hurst";
+        a[Acct::StartTime] = "9:00 AM";
+        for (int s = Acct::Mow; s < Acct::Mow + 14; ++s)
+            a[s] = "NO";
         QVERIFY2(store.AddCustomer(a, 40, QDate(2026, 3, 1)), qPrintable(store.LastError()));
         if (!addresses.at(i).isEmpty())
             QVERIFY2(MailBook::SetEmail(store, id, addresses.at(i)), qPrintable(store.LastError()));
@@ -370,6 +407,162 @@ private slots:
         std::unique_ptr<RecordStore> copied = RecordStore::Open(copy);
         QVERIFY(copied);
         QCOMPARE(MailBook::EmailOf(*copied, "C-1"), QStringLiteral("ann1@example.com"));
+    }
+
+    // "E-mail" in the import's and the export's headings: a bad address refuses its row.
+    void importAndExport()
+    {
+        TestInstall install;
+        addEmployee(install.Store());
+        seed(install.Store(), {"ann1@example.com"});
+        const QString file = install.Path("accounts.csv");
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        csv.write("Last Name,First Name,Address,City,State,Zip,Phone,Fee,Schedule,Assigned To,E-mail\n"
+                  "Smith,Bo,1 Oak,Springfield,IL,62701,555,25,Weekly,Dale Hurst,bo.smith@example.com\n"
+                  "Jones,Cy,2 Oak,Springfield,IL,62701,556,25,Weekly,Dale Hurst,cy at example\n"
+                  "Lee,Di,3 Oak,Springfield,IL,62701,557,25,Weekly,Dale Hurst,\n");
+        csv.close();
+        QString error;
+        const std::optional<Exchange::ImportPlan> plan =
+            Exchange::PrepareImport(install.Store(), Exchange::RecordKind::Customers, file, {}, &error);
+        QVERIFY2(plan, qPrintable(error));
+        QVERIFY2(plan->rows.at(0).problem.isEmpty(), qPrintable(plan->rows.at(0).problem));
+        QCOMPARE(plan->refused, 1);
+        QVERIFY2(plan->rows.at(1).problem.contains(QLatin1String("E-mail")), qPrintable(plan->rows.at(1).problem));
+        const Exchange::ImportOutcome outcome = Exchange::RunImport(install.Store(), *plan, true);
+        QVERIFY2(outcome.ok, qPrintable(outcome.error));
+        QCOMPARE(MailBook::EmailOf(install.Store(), outcome.first), QStringLiteral("bo.smith@example.com"));
+        QVERIFY(MailBook::EmailOf(install.Store(), outcome.last).isEmpty());
+
+        const QString out = install.Path("out.csv");
+        QVERIFY2(Exchange::ExportRecords(install.Store().Location(), Exchange::RecordKind::Customers, out, &error),
+                 qPrintable(error));
+        const QList<QByteArray> lines = fileBytes(out).split('\n');
+        const QList<QByteArray> header = lines.at(0).trimmed().split(',');
+        const int column = header.indexOf("E-mail");
+        QVERIFY(column > 0);
+        QCOMPARE(lines.at(1).split(',').value(column), QByteArray("ann1@example.com"));
+        QVERIFY(fileBytes(out).contains("bo.smith@example.com"));
+    }
+
+    // The account window keeps an optional address, checked as one.
+    void accountWindowAddress()
+    {
+        TestInstall install;
+        ScriptedMessages messages;
+        addEmployee(install.Store());
+        seed(install.Store(), {"old@example.com", ""});
+        QPointer<frmUpdateCustomer> w(new frmUpdateCustomer);
+        QVERIFY(w->Load());
+        w->show();
+        ClickRow(w->lvLawns, "C-1");
+        QCOMPARE(w->txtEmail->text(), QStringLiteral("old@example.com"));
+
+        TypeInto(w->txtEmail, "ann at example.com");
+        Click(w->cmdSave);
+        QCOMPARE(messages.Last().text,
+                 QStringLiteral("Please enter a valid E-mail address (such as name@example.com), or leave it blank! "));
+        QCOMPARE(messages.Last().icon, MsgIcon::Critical);
+        QCOMPARE(MailBook::EmailOf(install.Store(), "C-1"), QStringLiteral("old@example.com"));
+
+        TypeInto(w->txtEmail, "ann.okafor@example.com");
+        messages.Answer({MsgAnswer::No, MsgAnswer::No});
+        Click(w->cmdSave);
+        QCOMPARE(MailBook::EmailOf(install.Store(), "C-1"), QStringLiteral("ann.okafor@example.com"));
+        delete w.data();
+    }
+
+    // The settings window: filled, saved, tested against the server; the password typed is
+    // refused where no secret store runs, and the window names .netrc.
+    void settingsWindow()
+    {
+        TestInstall install;
+        ScriptedMessages messages;
+        MailTestServer server({"starttls", kUser, kPassword, 0}, m_home.path(), m_certs);
+        QVERIFY2(server.Started(), qPrintable(server.Problem()));
+        QPointer<frmEmailSettings> w(new frmEmailSettings);
+        QVERIFY(w->Load());
+        w->show();
+        TypeInto(w->txtServer, "127.0.0.1");
+        w->cboSecurity->setCurrentText("None");
+        w->spnPort->setValue(25);
+        w->cboSecurity->setCurrentText("STARTTLS");
+        QCOMPARE(w->spnPort->value(), 587);
+        w->spnPort->setValue(server.Port());
+        TypeInto(w->txtUser, kUser);
+        TypeInto(w->txtSenderName, "Quillmoor Lawns");
+        TypeInto(w->txtSenderAddress, "billing at quillmoor");
+        Click(w->cmdSave);
+        QCOMPARE(messages.Last().text,
+                 QStringLiteral("Please enter a valid sender's E-mail address (such as name@example.com)! "));
+        TypeInto(w->txtSenderAddress, "billing@quillmoor.example");
+
+        // Tested with the password typed, before it is kept anywhere.
+        TypeInto(w->txtPassword, kPassword);
+        Click(w->cmdTest);
+        QVERIFY2(messages.Last().text.startsWith(QLatin1String("Connected to 127.0.0.1. The server answered:")),
+                 qPrintable(messages.Last().text));
+        QVERIFY(w->lblAnswer->text().contains(QLatin1String("220")));
+        TypeInto(w->txtPassword, "wrong");
+        Click(w->cmdTest);
+        QVERIFY2(messages.Last().text.contains(QLatin1String("refused the login")), qPrintable(messages.Last().text));
+
+        TypeInto(w->txtPassword, kPassword);
+        Click(w->cmdSave);
+        QVERIFY2(messages.Last().text.contains(QLatin1String("password was NOT kept")) &&
+                     messages.Last().text.contains(QLatin1String(".netrc")),
+                 qPrintable(messages.Last().text));
+        QVERIFY(w->txtPassword->text().isEmpty());
+        const Mail::Settings kept = Mail::LoadSettings();
+        QCOMPARE(kept.port, server.Port());
+        QCOMPARE(kept.senderAddress, QStringLiteral("billing@quillmoor.example"));
+        delete w.data();
+    }
+
+    // The e-mail window: a batch cut short by the server, the failure sent again, and a
+    // document sent before asks first.
+    void sendWindow()
+    {
+        TestInstall install;
+        ScriptedMessages messages;
+        seed(install.Store(), {"ann1@example.com", "ann2@example.com", ""});
+        QString netrcWhy;
+        std::unique_ptr<MailTestServer> server(new MailTestServer({"none", QString(), QString(), 1}, m_home.path(), m_certs));
+        QVERIFY2(server->Started(), qPrintable(server->Problem()));
+        QVERIFY(Mail::SaveSettings(settingsFor(*server, "none", false)));
+
+        QPointer<frmSendMail> w(frmSendMail::Open("E-mail Invoices", dayInvoices(install.Store()), nullptr));
+        QVERIFY(w);
+        const auto status = [&](const QString &key) { return w->lvDocuments->FindKey(key)->text(frmSendMail::ColStatus); };
+        QCOMPARE(status("Invoice I-1"), QStringLiteral("Not sent"));
+        QCOMPARE(status("Invoice I-3"), QStringLiteral("No e-mail address: print it"));
+        Click(w->cmdSend);
+        QVERIFY2(status("Invoice I-1").startsWith(QLatin1String("Sent ")), qPrintable(status("Invoice I-1")));
+        QVERIFY2(status("Invoice I-2").startsWith(QLatin1String("Failed: ")), qPrintable(status("Invoice I-2")));
+        QCOMPARE(messages.Last().text, QStringLiteral("1 sent; 1 NOT sent. The reasons are listed; press Send to try again. "));
+        QVERIFY(!MailBook::SentAt(install.Store(), MailBook::Invoice, "I-2").isValid());
+
+        // The server back: only the failure goes again.
+        server.reset(new MailTestServer({"none", QString(), QString(), 0}, m_home.path(), m_certs));
+        QVERIFY(Mail::SaveSettings(settingsFor(*server, "none", false)));
+        Click(w->cmdSend);
+        QCOMPARE(messages.Last().text, QStringLiteral("1 sent. "));
+        QCOMPARE(server->Messages().size(), 1);
+        QVERIFY(PlainBody(server->Messages().at(0)).contains(QLatin1String("Ann Okafor2")));
+        QVERIFY(status("Invoice I-2").startsWith(QLatin1String("Sent ")));
+        QVERIFY(w->lblSummary->text().startsWith(QLatin1String("2 sent, 1 without an e-mail address")));
+        delete w.data();
+
+        // Sending the same invoices again asks first; No sends nothing.
+        w = frmSendMail::Open("E-mail Invoices", dayInvoices(install.Store()), nullptr);
+        messages.Answer(MsgAnswer::No);
+        Click(w->cmdSend);
+        QCOMPARE(messages.Shown().at(messages.Count() - 2).text,
+                 QStringLiteral("Invoice I-1, Invoice I-2 were e-mailed before. \n\nDo you want to send them again? "));
+        QCOMPARE(messages.Last().text, QStringLiteral("Nothing was sent. "));
+        QCOMPARE(server->Messages().size(), 1);
+        delete w.data();
     }
 
 #ifdef TURFWISE_CLI_PROGRAM
