@@ -166,6 +166,16 @@ struct Sender::Impl {
             why = QString::fromUtf8(curl_easy_strerror(code));
         if (code == CURLE_ABORTED_BY_CALLBACK)
             why = QStringLiteral("Cancelled");
+        else if (code == CURLE_COULDNT_CONNECT)
+            why = QStringLiteral("The mail server could not be reached (%1)").arg(why);
+        else if (code == CURLE_COULDNT_RESOLVE_HOST)
+            why = QStringLiteral("The mail server's name is not known (%1)").arg(why);
+        else if (code == CURLE_OPERATION_TIMEDOUT)
+            why = QStringLiteral("The mail server did not answer in time");
+        else if (code == CURLE_WEIRD_SERVER_REPLY)
+            why = QStringLiteral("The mail server gave an unexpected answer");
+        else if (code == CURLE_SSL_CONNECT_ERROR)
+            why = QStringLiteral("The secure connection to the mail server could not be made (%1)").arg(why);
         else if (code == CURLE_LOGIN_DENIED)
             why = QStringLiteral("The server refused the login");
         else if (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CACERT_BADFILE)

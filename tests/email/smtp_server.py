@@ -60,6 +60,7 @@ def main():
     p.add_argument("--password")
     p.add_argument("--out", required=True)
     p.add_argument("--stop-after", type=int, default=0)
+    p.add_argument("--port", type=int, default=0, help="a port of its own choosing when 0")
     a = p.parse_args()
 
     context = None
@@ -74,7 +75,7 @@ def main():
         return AuthResult(success=False, handled=False)
 
     stopping = threading.Event()
-    kwargs = dict(hostname="127.0.0.1", port=free_port(), ident="Turfwise test mail server")
+    kwargs = dict(hostname="127.0.0.1", port=a.port or free_port(), ident="Turfwise test mail server")
     if a.user:
         kwargs.update(authenticator=authenticator, auth_require_tls=False, auth_required=True)
     if a.security == "starttls":

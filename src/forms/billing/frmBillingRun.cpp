@@ -84,7 +84,7 @@ frmBillingRun::frmBillingRun(QWidget *parent)
     lvLawns->SetEditableColumn(ColCharge, QStringLiteral("txtCharge"), Format::AmountTextLength());
     // A click on the chosen row's charge opens it as well, as in a spreadsheet.
     lvLawns->setEditTriggers(lvLawns->editTriggers() | QAbstractItemView::SelectedClicked);
-    lvLawns->setMinimumSize(1100, 300);
+    lvLawns->setMinimumSize(1190, 300);
     outer->addWidget(lvLawns);
 
     lblSummary = new QLabel(this);

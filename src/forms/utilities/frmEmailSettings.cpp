@@ -35,7 +35,7 @@ QPlainTextEdit *textBox(QWidget *parent, const QString &name)
     auto *box = new QPlainTextEdit(parent);
     box->setObjectName(name);
     box->setTabChangesFocus(true);
-    box->setFixedHeight(110);
+    box->setFixedHeight(130);
     return box;
 }
 
@@ -100,6 +100,9 @@ frmEmailSettings::frmEmailSettings()
     lblAnswer->setWordWrap(true);
     lblAnswer->setTextFormat(Qt::PlainText);
     lblAnswer->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Room for the greeting and the last answer, so that the window keeps its size.
+    lblAnswer->setFixedHeight(lblAnswer->fontMetrics().lineSpacing() * 4);
+    lblAnswer->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     outer->addWidget(lblAnswer);
 
     cmdTest = TaskWindowFrame::Button(this, QStringLiteral("cmdTest"), QStringLiteral("&Test"));
