@@ -8,6 +8,7 @@ server (listener and connections) once N messages were accepted.
 """
 import argparse
 import os
+import signal
 import socket
 import ssl
 import sys
@@ -75,6 +76,8 @@ def main():
         return AuthResult(success=False, handled=False)
 
     stopping = threading.Event()
+    # Stopped by the test: the listener closes before the process ends.
+    signal.signal(signal.SIGTERM, lambda *_: stopping.set())
     kwargs = dict(hostname="127.0.0.1", port=a.port or free_port(), ident="Turfwise test mail server")
     if a.user:
         kwargs.update(authenticator=authenticator, auth_require_tls=False, auth_required=True)
@@ -86,7 +89,8 @@ def main():
     controller.start()
     print(controller.port, flush=True)
     try:
-        stopping.wait()
+        while not stopping.wait(0.2):
+            pass
         # Lets the last reply go out before the server goes.
         threading.Event().wait(0.2)
         controller.stop()
