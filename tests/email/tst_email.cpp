@@ -4,6 +4,7 @@
 #include "exchange/CsvImport.h"
 #include "exchange/RecordExport.h"
 #include "mail/MailPassword.h"
+#include "reports/ReportBuilder.h"
 #include "mail/MailRun.h"
 #include "mail/MailSender.h"
 #include "mail/MailSettings.h"
@@ -311,6 +312,40 @@ private slots:
         QVERIFY(!MailBook::SentAt(install.Store(), MailBook::Invoice, "I-2").isValid());
         QVERIFY(!MailBook::SentAt(install.Store(), MailBook::Invoice, "I-3").isValid());
         QCOMPARE(server.Messages().size(), 1);
+    }
+
+    // Cancel during a batch: the message under way and those after are not sent nor noted.
+    void cancelStopsBatch()
+    {
+        TestInstall install;
+        seed(install.Store(), {"ann1@example.com", "ann2@example.com", "ann3@example.com"});
+        MailTestServer server({"none", QString(), QString(), 0}, m_home.path(), m_certs);
+        QVERIFY2(server.Started(), qPrintable(server.Problem()));
+        const Mail::Settings settings = settingsFor(server, "none", false);
+        Mail::Sender sender(settings, QString());
+        const std::vector<Mail::Result> results =
+            Mail::SendDocuments(install.Store().Location(), settings, sender, dayInvoices(install.Store()),
+                                [&sender](int done, const Mail::Result &) {
+                                    if (done == 1)
+                                        sender.Cancel();
+                                });
+        QCOMPARE(int(results.at(0).outcome), int(Mail::Outcome::Sent));
+        QCOMPARE(int(results.at(1).outcome), int(Mail::Outcome::NotSent));
+        QCOMPARE(int(results.at(2).outcome), int(Mail::Outcome::NotSent));
+        QCOMPARE(server.Messages().size(), 1);
+        QCOMPARE(sentRows(install.Path("lawn/turfwise.twd")).size(), 1);
+    }
+
+    // The customer datasheet shows the address.
+    void datasheetShowsAddress()
+    {
+        TestInstall install;
+        seed(install.Store(), {"ann1@example.com"});
+        QString error;
+        const std::optional<Reports::ReportDocument> sheet = Reports::BuildReport(ReportId::Profile, "C-1", &error);
+        QVERIFY2(sheet, qPrintable(error));
+        QCOMPARE(sheet->TextsOf(QStringLiteral("txtEmail")), QStringList{QStringLiteral("ann1@example.com")});
+        QCOMPARE(sheet->TextsOf(QStringLiteral("lblEmail")), QStringList{QStringLiteral("E-mail")});
     }
 
     // The statement as of a day, its PDF the Statement of Account.
