@@ -15,11 +15,14 @@
 #include "support/WidgetDriving.h"
 
 #include "app/conventions/KeyedList.h"
+#include "app/conventions/TaskWindows.h"
 #include "forms/billing/frmSendMail.h"
 #include "forms/customers/frmUpdateCustomer.h"
 #include "forms/utilities/frmEmailSettings.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -598,6 +601,44 @@ private slots:
         QCOMPARE(messages.Last().text, QStringLiteral("Nothing was sent. "));
         QCOMPARE(server->Messages().size(), 1);
         delete w.data();
+    }
+
+    // The billing run's and the history's buttons open the e-mail window on their documents.
+    void windowsOpenTheEmailWindow()
+    {
+        TestInstall install;
+        ScriptedMessages messages;
+        InstantClock clock(QDateTime(QDate(2026, 6, 15), QTime(9, 0)));
+        seed(install.Store(), {"ann1@example.com", ""});
+        const auto mailWindow = [] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *mail = qobject_cast<frmSendMail *>(w))
+                    return mail;
+            return static_cast<frmSendMail *>(nullptr);
+        };
+
+        QPointer<QWidget> run(TaskWindows::CreateBillingRun());
+        QVERIFY(run);
+        run->show();
+        Child<QDateEdit>(run, "datBox")->setDate(QDate(2026, 6, 1));
+        Click(run, "cmdEmail");
+        QPointer<frmSendMail> mail(mailWindow());
+        QVERIFY(mail);
+        QCOMPARE(KeysOf(mail->lvDocuments), (QStringList{"Invoice I-1", "Invoice I-2"}));
+        delete mail.data();
+        delete run.data();
+
+        QPointer<QWidget> history(TaskWindows::CreateAccountHistory());
+        QVERIFY(history);
+        history->show();
+        ClickRow(Child<KeyedList>(history, "lvLawns"), "C-1");
+        QVERIFY(Child<QLabel>(history, "lblEmailed")->text().startsWith(QLatin1String("E-mail: ann1@example.com")));
+        Click(history, "cmdEmail");
+        mail = mailWindow();
+        QVERIFY(mail);
+        QCOMPARE(KeysOf(mail->lvDocuments), QStringList{"Statement C-1"});
+        delete mail.data();
+        delete history.data();
     }
 
 #ifdef TURFWISE_CLI_PROGRAM
