@@ -6,11 +6,14 @@
 set -euo pipefail
 run=(cmake g++ make qt6-base-dev libqt6sql6-sqlite qt6-qpa-plugins libgl-dev zlib1g-dev
      fonts-liberation       # the reports' Arial
-     libqt6sql6-psql)       # Qt's driver for a shared PostgreSQL database; no server
+     libqt6sql6-psql        # Qt's driver for a shared PostgreSQL database; no server
+     libcurl4-openssl-dev   # invoices and statements e-mailed over SMTP
+     qtkeychain-qt6-dev)    # the mail password in the desktop's secret store
 package=(dpkg-dev file)     # dpkg-shlibdeps finds the package's dependencies
 test=(poppler-utils          # PDFs read back
       postgresql             # the private cluster the server tests start
       python3                # a writer killed inside its transaction, in the safety tests
+      python3-aiosmtpd openssl  # the e-mail tests' mail server on 127.0.0.1 and its certificates
       sqlite3                # the benchmarks' anchor
       lintian desktop-file-utils appstream                  # the package test
       xvfb xauth imagemagick xdotool)                       # screenshots driven under Xvfb

@@ -2,6 +2,7 @@
 // It shares the store, report, exchange and format libraries with the program.
 
 #include "InstallSettings.h"
+#include "cli/EmailCommand.h"
 #include "cli/PayrollCommand.h"
 #include "cli/VisitsCommand.h"
 #include "exchange/Backups.h"
@@ -109,6 +110,13 @@ const char *const kUsage =
     "      each employee's pay for the days, by the basis of pay: Hour, the hours recorded\n"
     "      times the rate; Job, the visits done; Week, the weeks with any work (the report\n"
     "      as a PDF or CSV: report payroll --date FROM..TO --pdf FILE)\n"
+    "  email invoices --date YYYY-MM-DD\n"
+    "  email statement --id ACCOUNT [--date YYYY-MM-DD]\n"
+    "  email statements --balance [--date YYYY-MM-DD] [--min AMOUNT] [--over DAYS]\n"
+    "      e-mails each document as a PDF to its account's address through the E-mail\n"
+    "      Settings, one line per message (Sent, Failed with the server's reason, or No\n"
+    "      e-mail address: print it); a document the server took before is left out\n"
+    "      unless --again is given; every attempt is noted; exit 1 when any failed\n"
     "  check\n"
     "      the database's integrity check and the store's own consistency\n"
     "  migrate --to-server\n"
@@ -197,6 +205,7 @@ struct Command {
     bool hasMinimum = false;
     bool hasOverDays = false;
     QStringList options;        // every option given, in order, for the commands that take few
+    bool again = false;         // email --again
     bool help = false;
     bool version = false;
 };
@@ -291,6 +300,8 @@ std::optional<Command> parse(const QStringList &args)
         } else if (a == QLatin1String("--to")) {
             if (!value(i, &c.to))
                 return std::nullopt;
+        } else if (a == QLatin1String("--again")) {
+            c.again = true;
         } else if (a == QLatin1String("--dry-run")) {
             c.dryRun = true;
         } else if (a == QLatin1String("--valid-only")) {
@@ -1038,6 +1049,22 @@ int runImport(const Command &c, const QString &home)
 }
 
 
+Cli::EmailRequest emailRequestOf(const Command &c)
+{
+    return {c.positional.value(0), c.id, c.date, c.balance, c.minimum, c.overDays, c.again};
+}
+
+int checkEmail(const Command &c)
+{
+    if (c.positional.size() != 1)
+        return usage(QStringLiteral("email takes one of: invoices, statement, statements"));
+    if (!c.csv.isEmpty() || !c.pdf.isEmpty())
+        return usage(QStringLiteral("email takes no --csv or --pdf"));
+    if (const QString problem = Cli::EmailUsageProblem(emailRequestOf(c)); !problem.isEmpty())
+        return usage(problem);
+    return Done;
+}
+
 int checkVisits(const Command &c)
 {
     if (const QString other = unexpectedOption(c, {QStringLiteral("--date"), QStringLiteral("--done"),
@@ -1392,6 +1419,8 @@ int main(int argc, char *argv[])
         checked = checkVisits(*command);
     else if (name == QLatin1String("payroll"))
         checked = checkPayroll(*command);
+    else if (name == QLatin1String("email"))
+        checked = checkEmail(*command);
     else
         checked = usage(QStringLiteral("unknown command '%1'").arg(name));
     if (checked != Done)
@@ -1403,6 +1432,8 @@ int main(int argc, char *argv[])
                 return usage(QStringLiteral("unknown option %1").arg(QLatin1String(option)));
         }
     }
+    if (name != QLatin1String("email") && command->again)
+        return usage(QStringLiteral("unknown option --again"));
     if (name != QLatin1String("payroll")) {
         for (const char *option : {"--from", "--to"}) {
             if (command->options.contains(QLatin1String(option)))
@@ -1428,7 +1459,7 @@ int main(int argc, char *argv[])
     // A file-size limit makes a write fail rather than end the program, as a full disk does.
     std::signal(SIGXFSZ, SIG_IGN);
     std::unique_ptr<QCoreApplication> app;
-    if (name == QLatin1String("report") || name == QLatin1String("export")) {
+    if (name == QLatin1String("report") || name == QLatin1String("export") || name == QLatin1String("email")) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
             && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -1452,6 +1483,11 @@ int main(int argc, char *argv[])
         return runPay(*command, home);
     if (name == QLatin1String("payroll"))
         return Cli::RunPayroll(command->from, command->to, home, out(), err());
+    if (name == QLatin1String("email")) {
+        if (const auto refused = refuseDamaged(home))
+            return *refused;
+        return Cli::RunEmail(emailRequestOf(*command), home, out(), err());
+    }
     if (name == QLatin1String("visits")) {
         if (const auto refused = refuseDamaged(home))
             return *refused;

@@ -257,6 +257,8 @@ const QList<MenuDefinition> &MenuTable()
                      CreateImportEmployees),
                 Task(C::RestoreBackup, "mnuUtilsRestoreBackup", QStringLiteral("&Restore From Backup..."), {},
                      OpenTaskWindow<frmRestore>),
+                Task(C::EmailSettings, "mnuUtilsEmailSettings", QStringLiteral("E-mail Se&ttings..."), {},
+                     CreateEmailSettings),
             }},
             {"mnuReportS", QStringLiteral("&Reports"), {
                 Report(C::AccountReport, "mnuReportsAccountReport", QStringLiteral("&Customer Account Report"),

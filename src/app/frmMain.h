@@ -13,6 +13,7 @@ enum class MenuCommand {
     AddCustomer, AddInvoice, BillingRun, AddPayment, AddEmployee, AddEquipment, Exit,
     UpdateCustomers, UpdateEquipment, UpdateEmployees, UpdateBusiness, DeleteAccounts, DeleteInvoices,
     DeleteEquipment, AccountHistory, Deposit, ImportCustomers, ImportEmployees, RestoreBackup,
+    EmailSettings,
     AccountReport, ScheduleReport, InventoryReport, MaintenanceReport, AgingReport, WorkForDay, PaymentsReceived,
     BalanceStatements,
     EmployeeHours, PayrollSummary,

@@ -1,4 +1,5 @@
 #include "exchange/CsvImport.h"
+#include "store/MailBook.h"
 #include "store/VisitBook.h"
 
 #include "format/Format.h"
@@ -102,6 +103,7 @@ const Alias kAccountAliases[] = {
     {"Phone", "Telephone"}, {"Phone 2", "Telephone 2"}, {"Assigned To", "Employee"},
     {"Past Due", "Past Due Amount"}, {"Acct Balance", "Balance"}, {"Acct Balance", "Account Balance"},
     {"Blow", "Blower"}, {"Start Time", "StartTime"}, {"Billing", "Billing"}, {"Billing", "Billed"},
+    {"E-mail", "Email"}, {"E-mail", "E-mail Address"}, {"E-mail", "Email Address"},
 };
 
 const Alias kEmployeeAliases[] = {
@@ -471,6 +473,10 @@ private:
         const QString billing = Text("Billing");
         if (!billing.isEmpty() && VisitBook::BillingNamed(billing).isEmpty())
             problems << QStringLiteral("Incorrect data in the Billing column (Monthly or Per Visit)!");
+        const QString email = Text("E-mail");
+        if (!email.isEmpty() && !MailBook::IsAddress(email))
+            problems << QStringLiteral("Incorrect data in the E-mail column (an address such as name@example.com)!");
+        row.broughtIn.email = email;
         row.problem = problems.join(QLatin1Char(' '));
         row.broughtIn.billing = billing.isEmpty() ? VisitBook::Monthly : VisitBook::BillingNamed(billing);
         AccountFields &f = row.account.fields;

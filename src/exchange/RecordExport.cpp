@@ -20,7 +20,7 @@ const RecordColumn kCustomers[] = {
     {"LawnID", "Customer ID"}, {"LawnName", "Lawn Name"}, {"LName", "Last Name"},
     {"FName", "First Name"}, {"Company", "Company"}, {"Address", "Address"}, {"City", "City"},
     {"State", "State"}, {"Zip", "Zip"}, {"Phone1", "Phone"}, {"Phone2", "Phone 2"},
-    {"Fee", "Fee"}, {"StartDate", "Start Date"}, {"StartTime", "Start Time"},
+    {"Email", "E-mail"}, {"Fee", "Fee"}, {"StartDate", "Start Date"}, {"StartTime", "Start Time"},
     {"Schedule", "Schedule"}, {"AssignedTo", "Assigned To"}, {"Mow", "Mow"}, {"Edge", "Edge"},
     {"Mulch", "Mulch"}, {"Rake", "Rake"}, {"Vacuum", "Vacuum"}, {"Spray", "Spray"},
     {"Fertilize", "Fertilize"}, {"Blow", "Blow"}, {"Water", "Water"}, {"Seed", "Seed"},
@@ -56,17 +56,18 @@ const RecordColumn kPayments[] = {
 struct KindInfo {
     const char *name;
     const char *table;
+    const char *from;    // what the rows are read from: the table, or it with what is kept beside it
     std::span<const RecordColumn> columns;
     const char *key;     // ordered by its number, then by itself
     int prefix;          // the identifier's prefix ("C-"); -1: the key is a number
 };
 
 const std::array<KindInfo, 5> kKinds = {{
-    {"customers", "tblMain", kCustomers, "LawnID", 2},
-    {"employees", "tblEmployees", kEmployees, "EmpID", 2},
-    {"equipment", "tblEquip", kEquipment, "EquipID", 3},
-    {"invoices", "tblInvoice", kInvoices, "InvoiceID", 2},
-    {"payments", "twPayments", kPayments, "PaymentID", -1},
+    {"customers", "tblMain", "tblMain LEFT JOIN twEmail USING (LawnID)", kCustomers, "LawnID", 2},
+    {"employees", "tblEmployees", "tblEmployees", kEmployees, "EmpID", 2},
+    {"equipment", "tblEquip", "tblEquip", kEquipment, "EquipID", 3},
+    {"invoices", "tblInvoice", "tblInvoice", kInvoices, "InvoiceID", 2},
+    {"payments", "twPayments", "twPayments", kPayments, "PaymentID", -1},
 }};
 
 // The export's order in the engine's words.
@@ -188,7 +189,7 @@ bool eachRecord(const StoreLocation &where, RecordKind kind, const std::function
         return failed(where.IsServer() ? connection.Problem() : connection.Reason());
     // Table, columns and order are the program's own constants.
     const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                            .arg(columns.join(QLatin1String(", ")), QLatin1String(info.table),
+                            .arg(columns.join(QLatin1String(", ")), QLatin1String(info.from),
                                  orderOf(info, connection.Engine()));
     QSqlQuery q(connection.Db());
     q.setForwardOnly(true);

@@ -58,7 +58,8 @@ ReportLayout ProfileLayout()
         {2304, "Telephone", "Phone1", ""},     {2592, "Telephone", "Phone2", ""},
         {2880, "Schedule", "Schedule", ""},    {3312, "Start Date", "StartDate", kLongDate},
         {3744, "Start Time", "StartTime", ""}, {4176, "Assigned To", "AssignedTo", ""},
-        {4608, "Fee", "Fee", kCost},           {5040, "Notes", "Notes", ""},
+        {4608, "Fee", "Fee", kCost},           {5040, "E-mail", "Email", ""},
+        {5472, "Notes", "Notes", ""},
     };
     AddFields(detail, fields, int(std::size(fields)), 288, 1728, 5472, f);
     Control *customer = Find(layout, QStringLiteral("txtLawnName"));
@@ -68,7 +69,7 @@ ReportLayout ProfileLayout()
     Find(layout, QStringLiteral("txtFee"))->width = 1440;
     Control *notes = Find(layout, QStringLiteral("txtNotes"));
     notes->width = 8355;
-    notes->height = 1728;
+    notes->height = 1296;
 
     detail.Label(QStringLiteral("lblServices"), QStringLiteral("Services"), 7776, 144, 2304, f, Qt::AlignHCenter);
     detail.HLine(QStringLiteral("linServices"), 7776, 432, 2304);

@@ -267,14 +267,18 @@ qlonglong AccountNumber(const QString &id)
 // The statement of one account: its invoices and payments with the running balance, the
 // rows worked out by the ledger from the report's own connection. Every row carries the
 // account's name, address, current amounts and aging, which the group's header and footer
-// show; the business's heading is the report's own.
-bool StatementRows(QSqlDatabase &db, const QString &lawnId, ReportRecordSet &set, QString *error)
+// show; the business's heading is the report's own. The parameter is the account, and
+// may name the day the statement is made as of after it ("C-3 2026-12-31"; today without).
+bool StatementRows(QSqlDatabase &db, const QString &parameter, ReportRecordSet &set, QString *error)
 {
     Business business;
     if (!ReadBusiness(db, &business, error))
         return false;
-    PutHeading(set, business, CurrentEnvironment().today());
-    return AppendStatement(db, lawnId, business, CurrentEnvironment().today(), set, error);
+    const QString lawnId = parameter.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    const QDate asked = QDate::fromString(parameter.section(QLatin1Char(' '), 1, 1, QString::SectionSkipEmpty), Qt::ISODate);
+    const QDate asOf = asked.isValid() ? asked : CurrentEnvironment().today();
+    PutHeading(set, business, asOf);
+    return AppendStatement(db, lawnId, business, asOf, set, error);
 }
 
 // The statements of every account that owes on a day (the parameter, as

@@ -49,7 +49,9 @@ constexpr ReportSetup kReports[] = {
      "AS DateLastMaint FROM tblEquip ORDER BY Schedule",
      ScheduleMaintLayout, nullptr},
     {ReportId::Profile, "rptProfile", "customer", "  -  Customer Profile", 11000, QPageLayout::Portrait,
-     "cmdProfile", "CID", nullptr, "SELECT * FROM tblMain WHERE LawnID = ?", ProfileLayout, nullptr},
+     "cmdProfile", "CID", nullptr,
+     "SELECT tblMain.*, twEmail.Email FROM tblMain LEFT JOIN twEmail ON twEmail.LawnID = tblMain.LawnID "
+     "WHERE tblMain.LawnID = ?", ProfileLayout, nullptr},
     {ReportId::Employee, "rptEmployee", "employee", "  -  Employee Profile Datasheet", 11175,
      QPageLayout::Portrait, "cmdEmpProfile", "EID", nullptr, "SELECT * FROM tblEmployees WHERE EmpID = ?",
      EmployeeLayout, nullptr},

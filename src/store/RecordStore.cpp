@@ -1180,6 +1180,10 @@ StoreResult RecordStore::FeedCustomers(const std::function<bool(const AccountSin
                 && !d->exec(QStringLiteral("INSERT INTO twBilling (LawnID, Billing) VALUES (?, ?)"), {id, VisitBook::PerVisit},
                             nullptr, true))
                 return false;
+            if (!in.email.trimmed().isEmpty()
+                && !d->exec(QStringLiteral("INSERT INTO twEmail (LawnID, Email) VALUES (?, ?)"), {id, in.email.trimmed()},
+                            nullptr, true))
+                return false;
             // Only an account that owed something opens its history with it.
             if (Format::RoundToCents(in.pastDue) == 0 && Format::RoundToCents(in.balance) == 0)
                 return true;

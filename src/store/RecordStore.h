@@ -192,6 +192,7 @@ public:
         QDate opened;
         QString phone2;
         QString billing;     // "Per Visit" keeps a row in twBilling; anything else is monthly
+        QString email;       // kept in twEmail when given
     };
     using AccountSink = std::function<bool(const NewAccount &, const BroughtIn &)>;
     using EmployeeSink = std::function<bool(const NewEmployee &)>;

@@ -180,6 +180,20 @@ QStringList bookkeepingVisits(const Dialect &d)
             QStringLiteral("CREATE INDEX IF NOT EXISTS twMaintenanceByEquipment ON twMaintenance (EquipID, DoneDate)")};
 }
 
+// Version 8: each account's e-mail address (an account without a row has none), and every
+// attempt to e-mail an invoice or a statement with what the server answered: a document
+// counts as sent only by a row the server accepted.
+QStringList bookkeepingEmail(const Dialect &d)
+{
+    return {QStringLiteral("CREATE TABLE IF NOT EXISTS twEmail (LawnID %1 NOT NULL PRIMARY KEY, Email %1 NOT NULL)")
+                .arg(d.TextType()),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS twSent (SentID %1, Document %2 NOT NULL, DocumentID %2 NOT NULL, "
+                           "AsOf %2, LawnID %2 NOT NULL, Email %2, SentAt %2 NOT NULL, Accepted %3 NOT NULL, Reply %2)")
+                .arg(d.SerialKey(), d.TextType(), d.WholeType()),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS twSentByDocument ON twSent (Document, DocumentID)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS twSentByAccount ON twSent (LawnID, SentID)")};
+}
+
 Outcome runAll(QSqlDatabase &db, const QStringList &statements)
 {
     QSqlQuery q(db);
@@ -233,6 +247,7 @@ const std::vector<std::function<Outcome(QSqlDatabase &)>> kSteps = {
     },
     [](QSqlDatabase &db) { return runAll(db, bookkeepingV6(Dialect::Of(db))); },
     [](QSqlDatabase &db) { return runAll(db, bookkeepingVisits(Dialect::Of(db))); },
+    [](QSqlDatabase &db) { return runAll(db, bookkeepingEmail(Dialect::Of(db))); },
 };
 
 } // namespace
@@ -283,6 +298,8 @@ Kind KindOf(const QString &column)
         h.insert(QStringLiteral("nextdate"), K::Date);
         h.insert(QStringLiteral("datelastmaint"), K::Date);
         h.insert(QStringLiteral("cost"), K::Amount);
+        h.insert(QStringLiteral("asof"), K::Date);
+        h.insert(QStringLiteral("accepted"), K::Whole);
         // The payment reports' group of days.
         h.insert(QStringLiteral("date received"), K::Date);
         return h;
@@ -301,7 +318,8 @@ QString ColumnSpelling(const QString &column)
                               "ReceivedDate", "Method", "Reference", "Memo", "DepositID", "FirstInvoiceDate",
                               "VisitID", "VisitDate", "Employee", "Outcome", "Reason", "MovedTo", "MovedFrom", "Minutes",
                               "Charge", "Services", "OneOff", "Billing", "HoursID", "WorkDate", "EndTime",
-                              "BreakMinutes", "MaintID", "DoneDate", "Cost", "NextDate", "DateLastMaint"})
+                              "BreakMinutes", "MaintID", "DoneDate", "Cost", "NextDate", "DateLastMaint",
+                              "Email", "SentID", "Document", "DocumentID", "AsOf", "SentAt", "Accepted", "Reply"})
             h.insert(QString::fromLatin1(c).toLower(), QString::fromLatin1(c));
         return h;
     }();
@@ -406,6 +424,10 @@ const std::vector<Bookkeeping> kBookkeeping = {
      {{"HoursID", 7}, {"EmpID", 7}, {"WorkDate", 7}, {"StartTime", 7}, {"EndTime", 7}, {"BreakMinutes", 7}, {"Minutes", 7}}},
     {"twMaintenance", "MaintID", 7,
      {{"MaintID", 7}, {"EquipID", 7}, {"DoneDate", 7}, {"Notes", 7}, {"Cost", 7}, {"NextDate", 7}}},
+    {"twEmail", "LawnID", 8, {{"LawnID", 8}, {"Email", 8}}},
+    {"twSent", "SentID", 8,
+     {{"SentID", 8}, {"Document", 8}, {"DocumentID", 8}, {"AsOf", 8}, {"LawnID", 8}, {"Email", 8}, {"SentAt", 8},
+      {"Accepted", 8}, {"Reply", 8}}},
 };
 
 } // namespace
@@ -555,7 +577,8 @@ Outcome CreateAll(QSqlDatabase &db)
         for (const Table &t : kTables)
             statements << createTableSql(dialect, t);
         statements << bookkeepingV1(dialect) << bookkeepingV2(dialect) << bookkeepingV3(dialect) << bookkeepingV4(dialect)
-                   << bookkeepingV5(dialect) << bookkeepingV6(dialect) << bookkeepingVisits(dialect);
+                   << bookkeepingV5(dialect) << bookkeepingV6(dialect) << bookkeepingVisits(dialect)
+                   << bookkeepingEmail(dialect);
         Outcome r = runAll(db, statements);
         if (r.ok)
             r = setVersion(db, Database::SchemaVersion);

@@ -99,6 +99,20 @@ const QList<CopyTable> &copyTables()
                            {QStringLiteral("Cost"), Schema::Kind::Amount},
                            {QStringLiteral("NextDate"), Schema::Kind::Date}},
                           QStringLiteral("MaintID")};
+        list << CopyTable{QStringLiteral("twEmail"),
+                          {{QStringLiteral("LawnID"), Schema::Kind::Text}, {QStringLiteral("Email"), Schema::Kind::Text}},
+                          {}};
+        list << CopyTable{QStringLiteral("twSent"),
+                          {{QStringLiteral("SentID"), Schema::Kind::Whole, true},
+                           {QStringLiteral("Document"), Schema::Kind::Text},
+                           {QStringLiteral("DocumentID"), Schema::Kind::Text},
+                           {QStringLiteral("AsOf"), Schema::Kind::Date},
+                           {QStringLiteral("LawnID"), Schema::Kind::Text},
+                           {QStringLiteral("Email"), Schema::Kind::Text},
+                           {QStringLiteral("SentAt"), Schema::Kind::Text},
+                           {QStringLiteral("Accepted"), Schema::Kind::Whole},
+                           {QStringLiteral("Reply"), Schema::Kind::Text}},
+                          QStringLiteral("SentID")};
         return list;
     }();
     return tables;

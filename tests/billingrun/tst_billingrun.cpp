@@ -617,14 +617,14 @@ void TestBillingRun::windowListsAccounts()
     QCOMPARE(Child<QDateEdit>(window, QStringLiteral("datBox"))->date(), Today);
     QCOMPARE(HeadingsOf(window.List()),
              (QStringList{"Customer ID", "Customer", "Schedule", "Start Date", "Next Due", "Current Charge", "Past Due",
-                          "Invoice Amount", "Last Invoice", "This Month"}));
+                          "Invoice Amount", "Last Invoice", "This Month", "E-mailed"}));
     // Weekly from Monday 5 January: 1 June is the month's first visit; monthly: the 5th.
     QCOMPARE(window.Cells("C-1"), (QStringList{"C-1", "Ada Moss", "Weekly", "1/5/2026", "6/1/2026", "1,234.50",
-                                               "100.00", "1,334.50", "", ""}));
+                                               "100.00", "1,334.50", "", "", ""}));
     QCOMPARE(window.Cells("C-2"), (QStringList{"C-2", "Tomas Reyes", "Weekly", "1/5/2026", "6/1/2026", "45.00", "", "",
-                                               "6/2/2026", "Billed"}));
+                                               "6/2/2026", "Billed", ""}));
     QCOMPARE(window.Cells("C-3"), (QStringList{"C-3", "Lena Quist", "Monthly", "1/5/2026", "6/5/2026", "0.00", "0.00",
-                                               "0.00", "", ""}));
+                                               "0.00", "", "", ""}));
     QVERIFY(window.Checked("C-1"));
     QVERIFY(!window.Checked("C-2"));   // billed this month
     QVERIFY(window.List()->IsCheckLocked("C-2"));
@@ -872,7 +872,7 @@ void TestBillingRun::windowListSortsAndExports()
     QCOMPARE(window.Keys(), (QStringList{"C-10", "C-3", "C-2", "C-1"}));
     QVERIFY(window.Checked("C-3") && window.Checked("C-1") && window.Checked("C-2") && window.Checked("C-10"));
     QCOMPARE(window.Cells("C-2"), (QStringList{"C-2", "Tomas Reyes", "Weekly", "1/5/2026", "6/1/2026", "50", "0.00",
-                                               "50.00", "5/2/2026", ""}));
+                                               "50.00", "5/2/2026", "", ""}));
     QCOMPARE(Child<QLabel>(window, QStringLiteral("lblSummary"))->text(),
              QStringLiteral("4 of 4 accounts checked; new charges 1,584.50; with amounts past due, 1,684.50"));
 
@@ -901,11 +901,11 @@ void TestBillingRun::windowListSortsAndExports()
     QCOMPARE(table->header, HeadingsOf(list));
     QCOMPARE(table->rows.size(), 4);
     QCOMPARE(table->rows[0], (QStringList{"C-10", "Bo Park", "Monthly", "2026-01-05", "2026-06-05", "300.00", "0.00",
-                                          "300.00", "", ""}));
+                                          "300.00", "", "", ""}));
     QCOMPARE(table->rows[2], (QStringList{"C-2", "Tomas Reyes", "Weekly", "2026-01-05", "2026-06-01", "50.00", "0.00",
-                                          "50.00", "2026-05-02", ""}));
+                                          "50.00", "2026-05-02", "", ""}));
     QCOMPARE(table->rows[3], (QStringList{"C-1", "Ada Moss", "Weekly", "2026-01-05", "2026-06-01", "1234.50", "100.00",
-                                          "1334.50", "", ""}));
+                                          "1334.50", "", "", ""}));
 
     // A charge the run cannot bill is named by the row the owner sees it on.
     window.TypeCharge("C-3", QStringLiteral("x"));

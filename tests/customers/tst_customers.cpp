@@ -594,7 +594,7 @@ void TestCustomers::tabOrder_data()
 {
     QTest::addColumn<int>("window");   // 0 add, 1 update, 2 delete
     QTest::addColumn<QStringList>("order");
-    const QStringList editor = EditorTabOrder() + QStringList{"cboBilling", "cmdSave", "cmdClear", "cmdExit"};
+    const QStringList editor = EditorTabOrder() + QStringList{"cboBilling", "txtEmail", "cmdSave", "cmdClear", "cmdExit"};
     QTest::newRow("add") << 0 << editor;
     QTest::newRow("update") << 1 << (QStringList{"lvLawns"} + editor);
     QTest::newRow("delete") << 2 << QStringList{"lvLawns", "cmdDelete", "cmdClear", "cmdExit"};

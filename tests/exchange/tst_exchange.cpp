@@ -392,6 +392,9 @@ void TestExchange::recordsCoverEveryColumn()
         exported << c.column;
     QStringList stored = storedColumns(install.Path("lawn/turfwise.twd"), TableOf(*kind));
     QVERIFY(!stored.isEmpty());
+    // An account's address is kept beside it (twEmail) and exported after its telephones.
+    if (*kind == RecordKind::Customers)
+        stored.insert(stored.indexOf("Phone2") + 1, "Email");
     QCOMPARE(exported, stored);
     // Captions are distinct, so the import can match them by name.
     const QStringList captions = CaptionsOf(*kind);

@@ -343,16 +343,16 @@ void TestHistory::windowShowsTheHistory()
     QCOMPARE(window.Label(QStringLiteral("lblBalance")), QStringLiteral("$50.00"));
     QVERIFY(Child<QLabel>(window, QStringLiteral("lblNote"))->isHidden());
     QCOMPARE(HeadingsOf(window.History()),
-             (QStringList{"Date", "Reference", "Description", "Charge", "Payment", "Balance"}));
-    QCOMPARE(window.Rows(), (QStringList{"5/1/2026|I-1|Invoice|80.00||80.00",
-                                         "5/20/2026|Payment 1|Payment received||80.00|0.00",
-                                         "6/1/2026|I-2|Invoice|80.00||80.00",
-                                         "6/10/2026|Payment 2|Payment received||30.00|50.00"}));
+             (QStringList{"Date", "Reference", "Description", "Charge", "Payment", "Balance", "E-mailed"}));
+    QCOMPARE(window.Rows(), (QStringList{"5/1/2026|I-1|Invoice|80.00||80.00|",
+                                         "5/20/2026|Payment 1|Payment received||80.00|0.00|",
+                                         "6/1/2026|I-2|Invoice|80.00||80.00|",
+                                         "6/10/2026|Payment 2|Payment received||30.00|50.00|"}));
     QVERIFY(m_messages->Shown().isEmpty());
 
     // Another account replaces the history.
     ClickRow(window.Accounts(), QStringLiteral("C-2"));
-    QCOMPARE(window.Rows(), QStringList{"6/1/2026|I-3|Invoice|40.00||40.00"});
+    QCOMPARE(window.Rows(), QStringList{"6/1/2026|I-3|Invoice|40.00||40.00|"});
 }
 
 void TestHistory::broughtForwardSaidSo()
@@ -362,8 +362,8 @@ void TestHistory::broughtForwardSaidSo()
     QVERIFY(ExecSql(Store().DatabaseFile(), QStringLiteral("UPDATE tblMain SET AcctBalance = 75 WHERE LawnID = 'C-1'")));
     HistoryWindow window;
     ClickRow(window.Accounts(), QStringLiteral("C-1"));
-    QCOMPARE(window.Rows().first(), QStringLiteral("5/1/2026||Balance brought forward|||25.00"));
-    QCOMPARE(window.Rows().last(), QStringLiteral("6/10/2026|Payment 2|Payment received||30.00|75.00"));
+    QCOMPARE(window.Rows().first(), QStringLiteral("5/1/2026||Balance brought forward|||25.00|"));
+    QCOMPARE(window.Rows().last(), QStringLiteral("6/10/2026|Payment 2|Payment received||30.00|75.00|"));
     QVERIFY(!Child<QLabel>(window, QStringLiteral("lblNote"))->isHidden());
     QCOMPARE(window.Label(QStringLiteral("lblNote")),
              QStringLiteral("The invoices and payments on record do not account for the whole balance: "
@@ -399,7 +399,7 @@ void TestHistory::voidThroughTheWindow()
     payments.MoveNext();
     QCOMPARE(payments.Field(QStringLiteral("VoidDate")).toDate(), QDate(2026, 6, 15));
     QCOMPARE(window.Rows().last(),
-             QStringLiteral("6/10/2026|Payment 2|VOID: payment of 30.00, voided 6/15/2026|||80.00"));
+             QStringLiteral("6/10/2026|Payment 2|VOID: payment of 30.00, voided 6/15/2026|||80.00|"));
     QCOMPARE(window.Label(QStringLiteral("lblBalance")), QStringLiteral("$80.00"));
     QCOMPARE(window.Label(QStringLiteral("lblPastDue")), QStringLiteral("$80.00"));
     QCOMPARE(CellsOf(window.Accounts(), window.Accounts()->FindKey(QStringLiteral("C-1"))).mid(4),
@@ -459,7 +459,7 @@ void TestHistory::secondWindowCannotVoidAgain()
              qPrintable(m_messages->Last().detail));
     QCOMPARE(Amounts(Store(), QStringLiteral("C-1")), std::make_pair(130.0, 130.0));
     // The refused window now shows the payment as void.
-    QCOMPARE(second.Rows().at(1), QStringLiteral("5/20/2026|Payment 1|VOID: payment of 80.00, voided 6/15/2026|||80.00"));
+    QCOMPARE(second.Rows().at(1), QStringLiteral("5/20/2026|Payment 1|VOID: payment of 80.00, voided 6/15/2026|||80.00|"));
 }
 
 void TestHistory::reprintsTheInvoice()

@@ -1494,14 +1494,15 @@ void TestShell::menu_data()
                                               "mnuUtilsDeleteMaintenance", "mnuUtilsAccountHistory",
                                               "mnuUtilsEmployeeHours", "mnuUtilsDeposit",
                                               "mnuUtilsImportCustomers", "mnuUtilsImportEmployees",
-                                              "mnuUtilsRestoreBackup"}
+                                              "mnuUtilsRestoreBackup", "mnuUtilsEmailSettings"}
                                << QStringList{"Update &Customer Accounts", "Update E&quipment Records",
                                               "Update &Employee Records", "Update &Business Information",
                                               "&Delete Customer Accounts", "Delete &Invoices",
                                               "Delete Equipment and &Maintenance Records", "Account &History...",
                                               "Employee Ho&urs...", "Record a Depo&sit...", "Im&port Customer Accounts...",
-                                              "Import Emp&loyees...", "&Restore From Backup..."}
-                               << QStringList{"", "", "", "", "", "", "", "", "", "", "", "", ""};
+                                              "Import Emp&loyees...", "&Restore From Backup...",
+                                              "E-mail Se&ttings..."}
+                               << QStringList{"", "", "", "", "", "", "", "", "", "", "", "", "", ""};
     QTest::newRow("Reports") << "mnuReportS" << "&Reports"
                              << QStringList{"mnuReportsAccountReport", "mnuReportSchedule", "mnuReportMaintenance",
                                             "mnuReportMaintenanceSchedules", "mnuReportsAging", "mnuReportWorkForDay",

@@ -29,4 +29,5 @@ QWidget *CreateUpdateEquipment();  // frmUpdateEquipment
 QWidget *CreateDeleteEquipment();  // frmDeleteEquipment
 QWidget *CreateImportCustomers();  // frmImport, customer accounts
 QWidget *CreateImportEmployees();  // frmImport, employees
+QWidget *CreateEmailSettings();    // frmEmailSettings
 } // namespace TaskWindows

@@ -18,6 +18,12 @@
 #include "forms/billing/BillingUi.h"
 #include "ledger/DayWork.h"
 #include "store/VisitBook.h"
+#include "forms/billing/frmSendMail.h"
+#include "mail/MailRun.h"
+#include "store/MailBook.h"
+#include "store/RecordStore.h"
+
+#include <QPointer>
 #include "reports/ReportWindow.h"
 #include "reports/Reports.h"
 
@@ -93,15 +99,21 @@ frmAccountHistory::frmAccountHistory(QWidget *parent)
     lvHistory = new KeyedList(this);
     lvHistory->setObjectName(QStringLiteral("lvHistory"));
     lvHistory->SetColumns({QStringLiteral("Date"), QStringLiteral("Reference"), QStringLiteral("Description"),
-                           QStringLiteral("Charge"), QStringLiteral("Payment"), QStringLiteral("Balance")},
-                          {95, 110, 380, 100, 100, 100},
-                          {Kind::Date, Kind::Text, Kind::Text, Kind::Amount, Kind::Amount, Kind::Amount});
+                           QStringLiteral("Charge"), QStringLiteral("Payment"), QStringLiteral("Balance"),
+                           QStringLiteral("E-mailed")},
+                          {95, 110, 380, 100, 100, 100, 150},
+                          {Kind::Date, Kind::Text, Kind::Text, Kind::Amount, Kind::Amount, Kind::Amount, Kind::Text});
     for (int column : {3, 4, 5}) {
         lvHistory->SetCellAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         lvHistory->SetHeaderAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
-    lvHistory->setMinimumSize(900, 260);
+    lvHistory->setMinimumSize(1050, 260);
     outer->addWidget(lvHistory);
+    lblEmailed = new QLabel(this);
+    lblEmailed->setObjectName(QStringLiteral("lblEmailed"));
+    lblEmailed->setTextFormat(Qt::PlainText);
+    lblEmailed->setWordWrap(true);
+    outer->addWidget(lblEmailed);
 
     cmdPreview = TaskWindowFrame::Button(this, QStringLiteral("cmdPreview"), QStringLiteral("Pre&view Statement"),
                                          BillingUi::ButtonWidth);
@@ -112,7 +124,9 @@ frmAccountHistory::frmAccountHistory(QWidget *parent)
     cmdVoid = TaskWindowFrame::Button(this, QStringLiteral("cmdVoid"), QStringLiteral("V&oid Payment"),
                                       BillingUi::ButtonWidth);
     cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), BillingUi::ButtonWidth);
-    outer->addLayout(BillingUi::ButtonRow({cmdPreview, cmdPrint, cmdInvoice, cmdVoid, cmdExit}));
+    cmdEmail = TaskWindowFrame::Button(this, QStringLiteral("cmdEmail"), QStringLiteral("&E-mail Statement"),
+                                       BillingUi::ButtonWidth);
+    outer->addLayout(BillingUi::ButtonRow({cmdPreview, cmdPrint, cmdEmail, cmdInvoice, cmdVoid, cmdExit}));
 
     // An account is chosen by a click (or Space): moving through the list only highlights.
     KeyboardHabits::ChooseByClickOnly(lvLawns);
@@ -121,6 +135,7 @@ frmAccountHistory::frmAccountHistory(QWidget *parent)
     connect(cmdPrint, &QPushButton::clicked, this, &frmAccountHistory::PrintStatement);
     connect(cmdInvoice, &QPushButton::clicked, this, &frmAccountHistory::ReprintInvoice);
     connect(cmdVoid, &QPushButton::clicked, this, &frmAccountHistory::VoidPayment);
+    connect(cmdEmail, &QPushButton::clicked, this, &frmAccountHistory::EmailStatement);
     connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
 
     TaskWindowFrame::FixSize(this);
@@ -193,6 +208,29 @@ void frmAccountHistory::LoadHistory()
     lblNote->setText(note);
     lblNote->setVisible(!note.isEmpty());
 
+    // What was e-mailed: each invoice's last attempt, and the statements'.
+    QHash<QString, QString> mailed;
+    QString statementMailed;
+    const QString email = MailBook::EmailOf(*store, m_lawnId);
+    RecordSet attempts = MailBook::ListAttempts(*store, m_lawnId);
+    for (; attempts.IsOpen() && !attempts.IsEOF(); attempts.MoveNext()) {
+        const bool accepted = attempts.Field(QStringLiteral("Accepted")).toInt() == 1;
+        const QDateTime at = MailBook::ReadTime(attempts.Text(QStringLiteral("SentAt")));
+        const QString text = accepted ? QStringLiteral("Sent %1").arg(Format::ShortDate(at.date()))
+                                      : QStringLiteral("Failed %1").arg(Format::ShortDate(at.date()));
+        if (attempts.Text(QStringLiteral("Document")) == MailBook::Invoice) {
+            if (!mailed.contains(attempts.Text(QStringLiteral("DocumentID"))))   // the latest first
+                mailed.insert(attempts.Text(QStringLiteral("DocumentID")), text);
+        } else if (statementMailed.isEmpty()) {
+            statementMailed = QStringLiteral("Statement as of %1: %2%3")
+                                  .arg(Format::ShortDate(QDate::fromString(attempts.Text(QStringLiteral("AsOf")), Qt::ISODate)),
+                                       text, accepted ? QString() : QStringLiteral(" (%1)").arg(attempts.Text(QStringLiteral("Reply")).simplified()));
+        }
+    }
+    lblEmailed->setText(QStringLiteral("E-mail: %1%2")
+                            .arg(email.isEmpty() ? QStringLiteral("none (statements are printed)") : email,
+                                 statementMailed.isEmpty() ? QString() : QStringLiteral("    ") + statementMailed));
+
     lvHistory->ClearRows();
     m_lineOfKey.clear();
     KeyedList::Batch batch(*lvHistory);
@@ -201,7 +239,8 @@ void frmAccountHistory::LoadHistory()
         const QString key = KeyOf(line);
         const QVariant date = line.date.isValid() ? QVariant(line.date) : QVariant();
         if (lvHistory->AddValues(key, {date, line.reference, line.description, AmountCell(line.charge),
-                                       AmountCell(line.payment), line.balance}))
+                                       AmountCell(line.payment), line.balance,
+                                       line.invoiceId.isEmpty() ? QString() : mailed.value(line.invoiceId)}))
             m_lineOfKey.insert(key, i);
     }
 }
@@ -228,6 +267,26 @@ bool frmAccountHistory::PreviewStatement()
         return false;
     }
     return true;
+}
+
+void frmAccountHistory::EmailStatement()
+{
+    RecordStore *store = Store();
+    if (m_lawnId.isEmpty() || !store) {
+        ShowMessage(this, QStringLiteral("Choose an account first! "), MsgIcon::Exclamation, MsgButtons::Ok, kTitle);
+        return;
+    }
+    Mail::Document statement;
+    QString error;
+    if (!Mail::StatementDocument(*store, m_lawnId, Clock::Today(), &statement, &error)) {
+        ShowMessage(this, error, MsgIcon::Exclamation, MsgButtons::Ok, kTitle);
+        return;
+    }
+    if (auto *window = frmSendMail::Open(QStringLiteral("E-mail Statement"), {statement}, this))
+        connect(window, &QObject::destroyed, this, [self = QPointer<frmAccountHistory>(this)] {
+            if (self)
+                self->LoadHistory();
+        });
 }
 
 void frmAccountHistory::PrintStatement()
@@ -305,6 +364,7 @@ void frmAccountHistory::Clear()
     m_lineOfKey.clear();
     lvHistory->ClearRows();
     lblCustomer->clear();
+    lblEmailed->clear();
     lblPastDue->clear();
     lblBalance->clear();
     lblNote->clear();

@@ -36,6 +36,8 @@ private:
     void PrintStatement();
     void ReprintInvoice();
     void VoidPayment();
+    // Opens the e-mail window with the account's statement as of today.
+    void EmailStatement();
     void Clear();
 
     QLabel *lblHeader = nullptr;
@@ -49,6 +51,8 @@ private:
     QPushButton *cmdPrint = nullptr;
     QPushButton *cmdInvoice = nullptr;
     QPushButton *cmdVoid = nullptr;
+    QPushButton *cmdEmail = nullptr;
+    QLabel *lblEmailed = nullptr;    // the account's address and what was e-mailed last
     QPushButton *cmdExit = nullptr;
 
     QString m_lawnId;                                 // the account shown; empty while none is

@@ -20,6 +20,9 @@
 #include "ledger/BalanceStatements.h"
 #include "reports/ReportWindow.h"
 #include "reports/Reports.h"
+#include "forms/billing/frmSendMail.h"
+#include "mail/MailRun.h"
+#include "store/RecordStore.h"
 
 frmBalanceStatements::frmBalanceStatements()
 {
@@ -65,14 +68,17 @@ frmBalanceStatements::frmBalanceStatements()
     layout->addLayout(grid);
 
     cmdOK = TaskWindowFrame::Button(this, QStringLiteral("cmdOK"), QStringLiteral("&OK"));
+    cmdEmail = TaskWindowFrame::Button(this, QStringLiteral("cmdEmail"), QStringLiteral("&E-mail..."));
+    cmdEmail->setToolTip(QStringLiteral(" E-mails each statement to its account instead of printing it "));
     cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"));
-    layout->addLayout(TaskWindowFrame::ButtonRow({cmdOK, cmdExit}));
+    layout->addLayout(TaskWindowFrame::ButtonRow({cmdOK, cmdEmail, cmdExit}));
     TaskWindowFrame::FixSize(this);
 
     EnterNavigation::Install(this, {datBox, chkBox[0], txtBox, chkBox[1], spnDays, cmdOK}, false);
     connect(chkBox[0], &QCheckBox::toggled, txtBox, &QWidget::setEnabled);
     connect(chkBox[1], &QCheckBox::toggled, spnDays, &QWidget::setEnabled);
     connect(cmdOK, &QPushButton::clicked, this, [this] { ShowReport(); });
+    connect(cmdEmail, &QPushButton::clicked, this, [this] { EmailStatements(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
 }
 
@@ -128,6 +134,33 @@ bool frmBalanceStatements::ShowReport()
         ShowMessage(this, QStringLiteral("No account owes as asked on that date. "), MsgIcon::Information);
         return false;
     }
+    modGlobal::CloseWindow(this);
+    return true;
+}
+
+bool frmBalanceStatements::EmailStatements()
+{
+    const QString parameter = Parameter();
+    RecordStore *store = Store();
+    if (parameter.isEmpty() || !store)
+        return false;
+    std::vector<Mail::Document> documents;
+    QString error;
+    bool read = false;
+    {
+        WaitCursor wait;
+        read = Mail::BalanceDocuments(*store, *Ledger::ReadBalanceParameter(parameter), &documents, &error);
+    }
+    if (!read) {
+        ShowMessage(this, error, MsgIcon::Critical);
+        return false;
+    }
+    if (documents.empty()) {
+        ShowMessage(this, QStringLiteral("No account owes as asked on that date. "), MsgIcon::Information);
+        return false;
+    }
+    if (!frmSendMail::Open(QStringLiteral("E-mail Statements"), std::move(documents), this))
+        return false;
     modGlobal::CloseWindow(this);
     return true;
 }

@@ -27,6 +27,7 @@ public:
     QLineEdit *txtBox = nullptr;           // the least amount
     QSpinBox *spnDays = nullptr;
     QPushButton *cmdOK = nullptr;
+    QPushButton *cmdEmail = nullptr;
     QPushButton *cmdExit = nullptr;
 
     // The report's parameter from the window's fields, or an empty text after saying
@@ -35,6 +36,9 @@ public:
     // Opens the statements; the window closes once they are shown. False (after saying
     // why) when the report could not be made or no account is chosen.
     bool ShowReport();
+    // The same statements e-mailed instead, each to its account's address (those without
+    // one listed to print); false (after saying why) when none is chosen.
+    bool EmailStatements();
 
 protected:
     QWidget *FirstField() const override;

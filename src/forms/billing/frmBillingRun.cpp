@@ -8,11 +8,15 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <memory>
 
 #include "app/conventions/WorkProgress.h"
+#include "forms/billing/frmSendMail.h"
+#include "mail/MailRun.h"
+#include "store/MailBook.h"
 #include "app/conventions/Clock.h"
 #include "app/conventions/FieldRefusal.h"
 #include "app/conventions/KeyedList.h"
@@ -67,10 +71,10 @@ frmBillingRun::frmBillingRun(QWidget *parent)
     lvLawns->SetColumns({QStringLiteral("Customer ID"), QStringLiteral("Customer"), QStringLiteral("Schedule"),
                          QStringLiteral("Start Date"), QStringLiteral("Next Due"), QStringLiteral("Current Charge"),
                          QStringLiteral("Past Due"), QStringLiteral("Invoice Amount"), QStringLiteral("Last Invoice"),
-                         QStringLiteral("This Month")},
-                        {95, 190, 100, 90, 90, 110, 95, 110, 95, 110},
+                         QStringLiteral("This Month"), QStringLiteral("E-mailed")},
+                        {95, 190, 100, 90, 90, 110, 95, 110, 95, 110, 80},
                         {Kind::Identifier, Kind::Text, Kind::Text, Kind::Date, Kind::Date, Kind::Amount, Kind::Amount,
-                         Kind::Amount, Kind::Date, Kind::Text});
+                         Kind::Amount, Kind::Date, Kind::Text, Kind::Text});
     for (int c : {int(ColCharge), int(ColPastDue), int(ColAmount)}) {
         lvLawns->SetHeaderAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         lvLawns->SetCellAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
@@ -80,7 +84,7 @@ frmBillingRun::frmBillingRun(QWidget *parent)
     lvLawns->SetEditableColumn(ColCharge, QStringLiteral("txtCharge"), Format::AmountTextLength());
     // A click on the chosen row's charge opens it as well, as in a spreadsheet.
     lvLawns->setEditTriggers(lvLawns->editTriggers() | QAbstractItemView::SelectedClicked);
-    lvLawns->setMinimumSize(1100, 300);
+    lvLawns->setMinimumSize(1190, 300);
     outer->addWidget(lvLawns);
 
     lblSummary = new QLabel(this);
@@ -94,9 +98,12 @@ frmBillingRun::frmBillingRun(QWidget *parent)
     cmdCheckNone = TaskWindowFrame::Button(this, QStringLiteral("cmdCheckNone"), QStringLiteral("Check &None"),
                                            BillingUi::ButtonWidth);
     cmdExit = TaskWindowFrame::Button(this, QStringLiteral("cmdExit"), QStringLiteral("e&Xit"), BillingUi::ButtonWidth);
-    outer->addLayout(BillingUi::ButtonRow({cmdCreate, cmdCheckAll, cmdCheckNone, cmdExit}));
+    cmdEmail = TaskWindowFrame::Button(this, QStringLiteral("cmdEmail"), QStringLiteral("E-&mail Invoices..."),
+                                       BillingUi::ButtonWidth);
+    cmdEmail->setToolTip(QStringLiteral(" E-mails the invoices just written, or those of the date chosen "));
+    outer->addLayout(BillingUi::ButtonRow({cmdCreate, cmdCheckAll, cmdCheckNone, cmdEmail, cmdExit}));
 
-    QWidget *const order[] = {datBox, cboSchedule, lvLawns, cmdCreate, cmdCheckAll, cmdCheckNone, cmdExit};
+    QWidget *const order[] = {datBox, cboSchedule, lvLawns, cmdCreate, cmdCheckAll, cmdCheckNone, cmdEmail, cmdExit};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 
@@ -107,6 +114,7 @@ frmBillingRun::frmBillingRun(QWidget *parent)
     connect(lvLawns, &KeyedList::CheckChanged, this, [this] { UpdateSummary(); });
     connect(lvLawns, &KeyedList::CellEdited, this, [this](const QString &lawnId) { ChargeEdited(lawnId); });
     connect(cmdCreate, &QPushButton::clicked, this, &frmBillingRun::CreateInvoices);
+    connect(cmdEmail, &QPushButton::clicked, this, &frmBillingRun::EmailInvoices);
     connect(cmdCheckAll, &QPushButton::clicked, this, [this] { CheckAll(true); });
     connect(cmdCheckNone, &QPushButton::clicked, this, [this] { CheckAll(false); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { modGlobal::CloseWindow(this); });
@@ -169,6 +177,15 @@ bool frmBillingRun::LoadBillingList(const QHash<QString, bool> *keep)
     }
     BillingPlan::AddVisits(m_lines, billing, unbilled, datBox->date());
 
+    // The accounts whose invoice of the month the mail server took.
+    QSet<QString> mailed;
+    RecordSet sent = MailBook::ListSentInvoices(*store);
+    for (; sent.IsOpen() && !sent.IsEOF(); sent.MoveNext()) {
+        const QDate day = QDate::fromString(sent.Text(QStringLiteral("AsOf")), Qt::ISODate);
+        if (day.year() == datBox->date().year() && day.month() == datBox->date().month())
+            mailed.insert(sent.Text(QStringLiteral("LawnID")));
+    }
+
     m_lineOf.clear();
     m_lineOf.reserve(qsizetype(m_lines.size()));
     const auto dateOrNull = [](const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); };
@@ -197,7 +214,8 @@ bool frmBillingRun::LoadBillingList(const QHash<QString, bool> *keep)
                                                             : QString();
             if (!lvLawns->AddValues(lawnId, {lawnId, line.account.company, line.schedule, dateOrNull(line.start),
                                              dateOrNull(line.nextDue), line.fee, pastDue, amount,
-                                             dateOrNull(line.lastInvoice), month}))
+                                             dateOrNull(line.lastInvoice), month,
+                                             line.billed && mailed.contains(lawnId) ? QStringLiteral("Sent") : QString()}))
                 continue;
             m_lineOf.insert(lawnId, i);
             if (line.billed) {
@@ -382,6 +400,7 @@ void frmBillingRun::CreateInvoices()
     // is asked; Enter from here on closes the window rather than billing anything.
     for (std::size_t i = 0; i < run.amounts.size(); ++i)
         m_stored.insert(run.accounts.value(int(i)), run.amounts[i]);
+    m_issued = run.issued;
     LoadBillingList(&left);
     cmdExit->setFocus();
     const QString skipped =
@@ -406,4 +425,35 @@ void frmBillingRun::CreateInvoices()
     }
     if (self)
         cmdExit->setFocus();
+}
+
+void frmBillingRun::EmailInvoices()
+{
+    RecordStore *store = Store();
+    if (!store)
+        return;
+    QStringList ids = m_issued;
+    QString error;
+    if (ids.isEmpty() && !Mail::InvoicesDated(*store, datBox->date(), &ids, &error)) {
+        ReportStoreFailure(this, QStringLiteral("The invoices could not be read! "));
+        return;
+    }
+    std::vector<Mail::Document> documents;
+    if (!Mail::InvoiceDocuments(*store, ids, &documents, &error)) {
+        ReportStoreFailure(this, QStringLiteral("The invoices could not be read! "));
+        return;
+    }
+    if (documents.empty()) {
+        ShowMessage(this, QStringLiteral("There are no invoices dated %1 to e-mail. ").arg(Format::ShortDate(datBox->date())),
+                    MsgIcon::Information);
+        return;
+    }
+    if (auto *window = frmSendMail::Open(QStringLiteral("E-mail Invoices"), std::move(documents), this))
+        // What was sent shows on the list once the e-mail window closes.
+        connect(window, &QObject::destroyed, this, [self = QPointer<frmBillingRun>(this)] {
+            if (self) {
+                const QHash<QString, bool> keep = self->CheckStates();
+                self->LoadBillingList(&keep);
+            }
+        });
 }

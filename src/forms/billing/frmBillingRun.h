@@ -30,7 +30,7 @@ public:
 
     // The list's columns.
     enum Column { ColAccount, ColCustomer, ColSchedule, ColStart, ColNextDue, ColCharge, ColPastDue, ColAmount,
-                  ColLastInvoice, ColMonth, ColumnCount };
+                  ColLastInvoice, ColMonth, ColSent, ColumnCount };
 
 protected:
     QWidget *FirstField() const override;
@@ -46,6 +46,9 @@ private:
     void UpdateSummary();
     void CheckAll(bool checked);
     void CreateInvoices();
+    // The invoices of this window's last run, else every invoice of the date chosen, in
+    // the e-mail window.
+    void EmailInvoices();
     const BillingPlan::Line *LineOf(const QString &lawnId) const;
     // The current charge of the line's row as shown or typed.
     QString ChargeText(const BillingPlan::Line &line) const;
@@ -60,10 +63,12 @@ private:
     QPushButton *cmdCreate = nullptr;
     QPushButton *cmdCheckAll = nullptr;
     QPushButton *cmdCheckNone = nullptr;
+    QPushButton *cmdEmail = nullptr;
     QPushButton *cmdExit = nullptr;
 
     std::vector<BillingPlan::Line> m_lines;   // the list's rows, in the store's order
     QHash<QString, std::size_t> m_lineOf;     // account -> its line
     // What this window's last run stored, by account: shown on its rows once billed.
     QHash<QString, InvoiceAmounts> m_stored;
+    QStringList m_issued;                     // the invoices this window's last run wrote
 };

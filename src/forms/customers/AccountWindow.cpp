@@ -13,10 +13,13 @@
 #include "forms/customers/CaptionStyle.h"
 #include "forms/customers/CustomerFrame.h"
 #include "reports/Reports.h"
+#include "app/conventions/FieldRefusal.h"
+#include "store/MailBook.h"
 #include "store/RecordStore.h"
 #include "store/VisitBook.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 AccountWindow::AccountWindow(AccountEditor::Mode mode, const QString &task)
 {
@@ -36,6 +39,14 @@ AccountWindow::AccountWindow(AccountEditor::Mode mode, const QString &task)
     auto *billing = new QHBoxLayout;
     billing->addWidget(TaskWindowFrame::Caption(this, QStringLiteral("lblBilling"), QStringLiteral(" Billing"), cboBilling));
     billing->addWidget(cboBilling);
+    txtEmail = new QLineEdit(this);
+    txtEmail->setObjectName(QStringLiteral("txtEmail"));
+    txtEmail->setMaxLength(254);
+    txtEmail->setMinimumWidth(260);
+    txtEmail->setToolTip(QStringLiteral(" Where invoices and statements are e-mailed; leave blank to print them "));
+    billing->addSpacing(12);
+    billing->addWidget(TaskWindowFrame::Caption(this, QStringLiteral("lblEmail"), QStringLiteral(" E-mail"), txtEmail));
+    billing->addWidget(txtEmail);
     billing->addStretch();
 
     auto *outer = new QVBoxLayout(this);
@@ -59,7 +70,7 @@ void AccountWindow::OrderTabs(QWidget *list)
     QVector<QWidget *> order;
     if (list)
         order << list;
-    order << m_editor->TabOrder() << cboBilling << cmdSave << cmdClear << cmdExit;
+    order << m_editor->TabOrder() << cboBilling << txtEmail << cmdSave << cmdClear << cmdExit;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
 }
@@ -67,12 +78,14 @@ void AccountWindow::OrderTabs(QWidget *list)
 void AccountWindow::ShowBilling(const QString &lawnId)
 {
     cboBilling->setCurrentIndex(0);
+    txtEmail->clear();
     RecordStore *store = Store();
     if (!store || lawnId.isEmpty())
         return;
     const QString billing = VisitBook::BillingOf(*store, lawnId);
     if (!billing.isEmpty())
         cboBilling->setCurrentText(billing);
+    txtEmail->setText(MailBook::EmailOf(*store, lawnId));
 }
 
 void AccountWindow::StoreAccount(const QString &lawnId, AccountWrite write, const Outcome &outcome,
@@ -80,6 +93,13 @@ void AccountWindow::StoreAccount(const QString &lawnId, AccountWrite write, cons
 {
     StoreResult stored = StoreResult::NotOpen();
     QString storedId = lawnId;
+    const QString email = txtEmail->text().trimmed();
+    if (!email.isEmpty() && !MailBook::IsAddress(email)) {
+        RefuseField(this, txtEmail,
+                    QStringLiteral("Please enter a valid E-mail address (such as name@example.com), or leave it blank! "),
+                    true);
+        return;
+    }
     RecordStore *store = Store();
     if (!lawnId.isEmpty() && store) {
         WaitCursor wait;
@@ -89,11 +109,20 @@ void AccountWindow::StoreAccount(const QString &lawnId, AccountWrite write, cons
         if (stored)
             storedId = store->IdentifierStored(lawnId);
     }
-    // How it is billed is kept beside the account; a new monthly account needs no row.
+    // How it is billed and where it is e-mailed are kept beside the account; a new monthly
+    // account with no address needs no row.
     if (stored && (write != &RecordStore::AddCustomer || cboBilling->currentText() != VisitBook::Monthly)) {
         WaitCursor wait;
         if (const StoreResult billed = VisitBook::SetBilling(*store, storedId, cboBilling->currentText()); !billed) {
             ReportStoreFailure(this, billed, QStringLiteral("The account was saved, but its Billing was NOT Saved! "),
+                               MsgIcon::Critical, outcome.refusedTitle);
+            return;
+        }
+    }
+    if (stored && (write != &RecordStore::AddCustomer || !email.isEmpty())) {
+        WaitCursor wait;
+        if (const StoreResult kept = MailBook::SetEmail(*store, storedId, email); !kept) {
+            ReportStoreFailure(this, kept, QStringLiteral("The account was saved, but its E-mail address was NOT Saved! "),
                                MsgIcon::Critical, outcome.refusedTitle);
             return;
         }

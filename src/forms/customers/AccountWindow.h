@@ -13,6 +13,7 @@
 class KeyedList;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class RecordStore;
 
@@ -31,6 +32,8 @@ public:
     QPushButton *cmdExit = nullptr;
     // How the account is billed: "Monthly" (as every account before) or "Per Visit".
     QComboBox *cboBilling = nullptr;
+    // The account's e-mail address, where its invoices and statements are sent; optional.
+    QLineEdit *txtEmail = nullptr;
 
 protected:
     AccountWindow(AccountEditor::Mode mode, const QString &task);
@@ -56,7 +59,8 @@ protected:
     void StoreAccount(const QString &lawnId, AccountWrite write, const Outcome &outcome,
                       const std::function<void()> &again);
 
-    // Shows how the stored account is billed (Monthly when the store does not say).
+    // Shows how the stored account is billed (Monthly when the store does not say) and its
+    // e-mail address; an empty identifier clears both.
     void ShowBilling(const QString &lawnId);
 
     AccountEditor *m_editor = nullptr;

@@ -1,5 +1,7 @@
 #include "app/conventions/TaskWindows.h"
 
+#include "app/conventions/TaskWindow.h"
+#include "forms/utilities/frmEmailSettings.h"
 #include "forms/utilities/frmImport.h"
 
 #include <memory>
@@ -27,6 +29,11 @@ QWidget *CreateImportCustomers()
 QWidget *CreateImportEmployees()
 {
     return openImport(frmImport::Mode::Employees);
+}
+
+QWidget *CreateEmailSettings()
+{
+    return OpenTaskWindow<frmEmailSettings>();
 }
 
 } // namespace TaskWindows
