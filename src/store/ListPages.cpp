@@ -107,12 +107,27 @@ const std::vector<ListPages::SortColumn> &ListPages::SortColumns()
     return kSortColumns;
 }
 
+// The identifier's own order has had its index since the first version.
+static bool NeedsIndex(const ListPages::SortColumn &c)
+{
+    return qstrcmp(c.column, Schema::TableNamed(QLatin1String(c.table)).key) != 0;
+}
+
+QStringList ListPages::IndexNames()
+{
+    QStringList names;
+    for (const SortColumn &c : kSortColumns) {
+        if (NeedsIndex(c))
+            names << IndexName(c);
+    }
+    return names;
+}
+
 QStringList ListPages::Indexes(const Dialect &dialect)
 {
     QStringList statements;
     for (const SortColumn &c : kSortColumns) {
-        // The identifier's own order has had its index since the first version.
-        if (qstrcmp(c.column, Schema::TableNamed(QLatin1String(c.table)).key) == 0)
+        if (!NeedsIndex(c))
             continue;
         statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 %3")
                           .arg(IndexName(c), QLatin1String(c.table),

@@ -38,6 +38,8 @@ public:
     static const std::vector<SortColumn> &SortColumns();
     // The statements that make the indexes of SortColumns (a schema step runs them).
     static QStringList Indexes(const class Dialect &dialect);
+    // Their names.
+    static QStringList IndexNames();
 
     // One row: the fields asked for (the key first), and where it stands in the order.
     struct Row {

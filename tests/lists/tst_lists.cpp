@@ -498,11 +498,9 @@ void TestLists::sortIndexesAreMade()
         names.sort();
         return names;
     };
-    QStringList expected;
-    for (const ListPages::SortColumn &c : ListPages::SortColumns()) {
-        if (qstrcmp(c.column, Schema::TableNamed(QLatin1String(c.table)).key) != 0)
-            expected << QStringLiteral("twList%1%2").arg(QLatin1String(c.table).mid(3), QLatin1String(c.column));
-    }
+    // One for every sort column but the identifiers, whose order had its index already.
+    QStringList expected = ListPages::IndexNames();
+    QCOMPARE(expected.size(), qsizetype(ListPages::SortColumns().size()) - 2);
     expected.sort();
     QCOMPARE(indexes(), expected);
 

@@ -240,6 +240,14 @@ ListPages *KeyedList::Pages() const
     return m_model->Pages();
 }
 
+QVariant KeyedList::StoredField(const QString &key, const QString &field) const
+{
+    if (!m_model->Pages())
+        return QVariant();
+    const int index = int(m_model->Pages()->Fields().indexOf(field));
+    return index >= 0 ? m_model->FieldValue(m_model->HandleOfKey(key), index) : QVariant();
+}
+
 void KeyedList::SetCheckable(bool checkable)
 {
     m_model->SetCheckable(checkable);

@@ -80,6 +80,9 @@ public:
     // rows from the store.
     bool SetPages(std::unique_ptr<ListPages> pages, const QVector<int> &fieldOf);
     ListPages *Pages() const;
+    // A paged list: a field the store read with the row, shown or not (null: no such row
+    // or field).
+    QVariant StoredField(const QString &key, const QString &field) const;
     // A check box in the first column of every row, unchecked when the row is added: a
     // click on it or Space on the row flips it.
     void SetCheckable(bool checkable);

@@ -414,6 +414,15 @@ QVariant KeyedListModel::PagedValue(const QString &key, const QVector<QVariant> 
     return field >= 0 && field < fields.size() ? fields.at(field) : QVariant();
 }
 
+QVariant KeyedListModel::FieldValue(int handle, int field) const
+{
+    if (!m_pages || handle < 0 || handle >= m_rows.size())
+        return QVariant();
+    if (m_rows.at(handle).isEmpty())
+        reread(handle);
+    return m_rows.at(handle).value(field);
+}
+
 QString KeyedListModel::TextOf(const QVariant &value, int column) const
 {
     return column >= 0 && column < m_width ? textOf(value, m_columns.at(column)) : QString();

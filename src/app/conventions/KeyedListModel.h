@@ -95,6 +95,9 @@ public:
     QString Text(int handle, int column) const;
     // The cell's value as held: a number, a date or a ready-made text (null: empty).
     QVariant Value(int handle, int column) const;
+    // Paged: a field of the row as the store read it (its index among the pages' fields),
+    // shown or not.
+    QVariant FieldValue(int handle, int field) const;
     // Paged: the cell of a row read from the store (not held), a typed text first.
     QVariant PagedValue(const QString &key, const QVector<QVariant> &fields, int column) const;
     // A value as a cell of the column shows it.

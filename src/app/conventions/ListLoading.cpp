@@ -59,6 +59,7 @@ LoadResult LoadKeyedList(QWidget *window, KeyedList *list, const ListSource &sou
                 fieldOf << int(names.size());
                 names << field.field;
             }
+            names << source.hiddenFields;
             list->SetPages(std::make_unique<ListPages>(store->Location(), source.pagedTable, names), fieldOf);
             if (list->Pages()->LastError().isEmpty()) {
                 anyRows = list->topLevelItemCount() > 0;

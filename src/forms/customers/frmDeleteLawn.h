@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 
 #include <array>
@@ -46,7 +45,4 @@ private:
     // The question before deleting the account; empty when the store no longer has the
     // account, nullopt when its balance or invoices could not be read.
     std::optional<QString> DeleteQuestion(const QString &lawnId) const;
-
-    // The last name of each listed account, by identifier.
-    QHash<QString, QString> m_lastNames;
 };
