@@ -1,5 +1,6 @@
 // Opens every list window of the program over 10,000 accounts, 100,000 invoices, 1,000
-// employees and 2,000 pieces of equipment, and times its opening (made, filled, shown and
+// employees and 2,000 pieces of equipment (or as many accounts and invoices as asked),
+// and times its opening (made, filled, shown and
 // painted) and a sort by a text column and by an amount or date column (each clicked
 // twice: descending, then ascending; the slower counts). The resident memory is read
 // after the largest list window (the invoices) has closed. Beside each window, in the same
@@ -8,11 +9,16 @@
 //
 //   bench_lists [FOLDER]                the installation is made in FOLDER (default: a temporary folder)
 //   bench_lists --only WINDOW [FOLDER]  that window alone, without its anchor (for a profiler)
+//   bench_lists --invoices N --accounts N [...]   a business of that size (1,000,000 invoices:
+//                                       a business of ten years)
+//
+// The invoice list reads its rows a page at a time; beside it the anchor holds every row.
 
 #include "app/conventions/KeyedList.h"
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/TaskWindows.h"
 #include "app/conventions/modGlobal.h"
+#include "store/ListPages.h"
 #include "format/Format.h"
 #include "store/Database.h"
 
@@ -41,8 +47,8 @@
 
 namespace {
 
-constexpr int kAccounts = 10000;
-constexpr int kInvoices = 100000;
+int kAccounts = 10000;
+int kInvoices = 100000;
 constexpr int kEmployees = 1000;
 constexpr int kEquipment = 2000;
 constexpr int kRounds = 3;
@@ -341,6 +347,8 @@ struct ListWindow {
 struct Figures {
     Time open;
     Time sort;
+    Time jump;      // a list read a page at a time: to the middle, then the end, painted
+    bool paged = false;
     double rssOpen = 0;
     double rssClosed = 0;
     int rows = 0;
@@ -365,6 +373,15 @@ Figures MeasureWindow(const ListWindow &w)
         result.rows = list->topLevelItemCount();
         if (round == kRounds - 1) {
             result.rssOpen = StatusMb("VmRSS");
+            result.paged = list->Pages() != nullptr;
+            if (result.paged) {
+                result.jump = Seconds([&] {
+                    list->scrollTo(list->model()->index(list->topLevelItemCount() / 2, 0), QAbstractItemView::PositionAtTop);
+                    Settle();
+                    list->scrollToBottom();
+                    Settle();
+                });
+            }
             for (int column : w.sortColumns) {
                 for (int click = 0; click < 2; ++click) {
                     result.sort = Slower(result.sort, Seconds([&] {
@@ -423,10 +440,19 @@ int main(int argc, char *argv[])
     total.start();
     QStringList arguments = QCoreApplication::arguments().mid(1);
     QString only;
-    if (arguments.size() >= 2 && arguments.first() == QLatin1String("--only")) {
-        only = arguments.at(1);
+    for (;;) {
+        if (arguments.size() >= 2 && arguments.first() == QLatin1String("--only"))
+            only = arguments.at(1);
+        else if (arguments.size() >= 2 && arguments.first() == QLatin1String("--invoices"))
+            kInvoices = arguments.at(1).toInt();
+        else if (arguments.size() >= 2 && arguments.first() == QLatin1String("--accounts"))
+            kAccounts = arguments.at(1).toInt();
+        else
+            break;
         arguments = arguments.mid(2);
     }
+    if (kInvoices <= 0 || kAccounts <= 0)
+        die(QStringLiteral("--invoices and --accounts take a number above 0"));
 
     QTemporaryDir temp(!arguments.isEmpty() ? QDir(arguments.first()).filePath(QStringLiteral("bench-XXXXXX"))
                                             : QDir::temp().filePath(QStringLiteral("turfwise-bench-XXXXXX")));
@@ -510,6 +536,8 @@ int main(int argc, char *argv[])
         out.flush();
         if (!only.isEmpty()) {
             out << '\n';
+            if (f.paged)
+                out << QStringLiteral("%1read a page at a time; to the middle, then the end:%2\n").arg(QString(), 28).arg(Sec(f.jump));
             continue;
         }
         // The anchor right after, on the same rows, sorted by the same columns.
@@ -521,6 +549,12 @@ int main(int argc, char *argv[])
                    .arg(Sec(a.open), 22)
                    .arg(Sec(a.sort), 20)
                    .arg(Mb(a.rssOpen), 10);
+        out << QStringLiteral("%1open %2x faster than the table view (wall), %3x (processor)\n")
+                   .arg(QString(), 28)
+                   .arg(a.open.wall / std::max(f.open.wall, 1e-6), 0, 'f', 1)
+                   .arg(a.open.cpu / std::max(f.open.cpu, 1e-6), 0, 'f', 1);
+        if (f.paged)
+            out << QStringLiteral("%1read a page at a time; to the middle, then the end:%2\n").arg(QString(), 28).arg(Sec(f.jump));
         out.flush();
     }
 

@@ -56,19 +56,9 @@ QVariant date(const QDate &d)
     return Schema::DateValue(d);
 }
 
-// A stored ISO date back to a date. Rows written by other means may carry a time after
-// the date; a text that is not a date at all is handed out unchanged.
 QVariant readDate(const QVariant &stored)
 {
-    const QString s = stored.toString();
-    if (s.isEmpty())
-        return {};
-    if (s.size() >= 10) {
-        const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
-        if (d.isValid() && (s.size() == 10 || s.at(10) == u'T' || s.at(10) == u' '))
-            return d;
-    }
-    return stored;
+    return Schema::ReadDate(stored);
 }
 
 QString sqlFor(const char *table, const QString &columns, const QString &tail)

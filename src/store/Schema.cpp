@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/Dialect.h"
+#include "store/ListPages.h"
 #include "format/Format.h"
 
 #include <QHash>
@@ -194,6 +195,13 @@ QStringList bookkeepingEmail(const Dialect &d)
             QStringLiteral("CREATE INDEX IF NOT EXISTS twSentByAccount ON twSent (LawnID, SentID)")};
 }
 
+// Version 9: an index for every column the list windows sort by, so that a list of a
+// million invoices reads one page in any order without sorting the table.
+QStringList bookkeepingLists(const Dialect &d)
+{
+    return ListPages::Indexes(d);
+}
+
 Outcome runAll(QSqlDatabase &db, const QStringList &statements)
 {
     QSqlQuery q(db);
@@ -248,6 +256,7 @@ const std::vector<std::function<Outcome(QSqlDatabase &)>> kSteps = {
     [](QSqlDatabase &db) { return runAll(db, bookkeepingV6(Dialect::Of(db))); },
     [](QSqlDatabase &db) { return runAll(db, bookkeepingVisits(Dialect::Of(db))); },
     [](QSqlDatabase &db) { return runAll(db, bookkeepingEmail(Dialect::Of(db))); },
+    [](QSqlDatabase &db) { return runAll(db, bookkeepingLists(Dialect::Of(db))); },
 };
 
 } // namespace
@@ -331,6 +340,19 @@ QVariant DateValue(const QDate &date)
     if (!date.isValid())
         return QVariant(QMetaType::fromType<QString>());
     return Format::IsoDate(date);
+}
+
+QVariant ReadDate(const QVariant &stored)
+{
+    const QString s = stored.toString();
+    if (s.isEmpty())
+        return {};
+    if (s.size() >= 10) {
+        const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+        if (d.isValid() && (s.size() == 10 || s.at(10) == u'T' || s.at(10) == u' '))
+            return d;
+    }
+    return stored;
 }
 
 QSqlDatabase Connect(const QString &file, const QString &connectionName, bool mayCreate)
@@ -578,7 +600,8 @@ Outcome CreateAll(QSqlDatabase &db)
             statements << createTableSql(dialect, t);
         statements << bookkeepingV1(dialect) << bookkeepingV2(dialect) << bookkeepingV3(dialect) << bookkeepingV4(dialect)
                    << bookkeepingV5(dialect) << bookkeepingV6(dialect) << bookkeepingVisits(dialect)
-                   << bookkeepingEmail(dialect);
+                   << bookkeepingEmail(dialect)
+                   << bookkeepingLists(dialect);
         Outcome r = runAll(db, statements);
         if (r.ok)
             r = setVersion(db, Database::SchemaVersion);

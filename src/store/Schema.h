@@ -44,6 +44,9 @@ QString ColumnSpelling(const QString &column);
 
 // Stored-text form of a date: ISO yyyy-MM-dd; an invalid date is kept as null.
 QVariant DateValue(const QDate &date);
+// A stored ISO date back to a date. Rows written by other means may carry a time after
+// the date; a text that is not a date at all is handed out unchanged.
+QVariant ReadDate(const QVariant &stored);
 
 // Opens a connection under the given name with the store's settings. Without
 // mayCreate a missing file stays missing (the open fails instead).

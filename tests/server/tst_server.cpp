@@ -5,6 +5,7 @@
 #include "reports/DataReport.h"
 #include "reports/ReportLayouts.h"
 #include "store/Database.h"
+#include "store/ListPages.h"
 #include "store/RecordStore.h"
 #include "store/HoursBook.h"
 #include "store/VisitBook.h"
@@ -1038,8 +1039,8 @@ void TestServer_::twoStartsOnAnOldSchemaLiftItOnce()
         QVERIFY(made && made->AddCustomer(Account("C-1", "Before"), 1, kDay));
     }
     for (int round = 0; round < 3; ++round) {
-        // Back to the version before: the e-mail tables gone, the version lowered.
-        QVERIFY(server.Exec(QStringLiteral("DROP TABLE twEmail, twSent")));
+        // Back to the version before: the lists' sort indexes gone, the version lowered.
+        QVERIFY(server.Exec(QStringLiteral("DROP INDEX %1").arg(ListPages::IndexNames().join(QStringLiteral(", ")))));
         QVERIFY(server.Exec(QStringLiteral("UPDATE twSchema SET Version = %1").arg(Database::SchemaVersion - 1)));
         std::array<QString, 2> errors;
         std::array<bool, 2> opened{};

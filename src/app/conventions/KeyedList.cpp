@@ -18,8 +18,13 @@
 
 #include "app/conventions/MessageBox.h"
 #include "app/conventions/WaitCursor.h"
+#include "app/conventions/WorkProgress.h"
 #include "format/Format.h"
 #include "reports/Reports.h"
+#include "store/ListPages.h"
+
+#include <QApplication>
+#include <QDateTime>
 
 namespace {
 
@@ -224,6 +229,25 @@ int KeyedList::SetRecords(const QVector<QVector<QVariant>> &records, const QVect
     return m_model->SetRecords(records, fieldOf, keyField);
 }
 
+bool KeyedList::SetPages(std::unique_ptr<ListPages> pages, const QVector<int> &fieldOf)
+{
+    m_typed.clear();
+    return m_model->SetPages(std::move(pages), fieldOf);
+}
+
+ListPages *KeyedList::Pages() const
+{
+    return m_model->Pages();
+}
+
+QVariant KeyedList::StoredField(const QString &key, const QString &field) const
+{
+    if (!m_model->Pages())
+        return QVariant();
+    const int index = int(m_model->Pages()->Fields().indexOf(field));
+    return index >= 0 ? m_model->FieldValue(m_model->HandleOfKey(key), index) : QVariant();
+}
+
 void KeyedList::SetCheckable(bool checkable)
 {
     m_model->SetCheckable(checkable);
@@ -375,11 +399,43 @@ void KeyedList::SortByColumn(int column)
 
 void KeyedList::keyboardSearch(const QString &search)
 {
+    if (m_model->IsPaged()) {
+        searchPages(search);
+        return;
+    }
     // Search the row texts, not whichever column a click happened to land in.
     const QModelIndex current = currentIndex();
     if (current.isValid() && current.column() != 0)
         selectionModel()->setCurrentIndex(current.siblingAtColumn(0), QItemSelectionModel::NoUpdate);
     QTreeView::keyboardSearch(search);
+}
+
+// As the tree view searches its rows, but asking the store: letters typed in quick
+// succession make one text, searched from the current row on; a new text, or the same
+// letter again, starts after the current row; the search goes round to the top.
+void KeyedList::searchPages(const QString &search)
+{
+    if (search.isEmpty() || m_model->rowCount() == 0)
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const bool goOn = !m_typed.isEmpty() && now - m_typedAt <= QApplication::keyboardInputInterval();
+    m_typedAt = now;
+    m_typed = goOn ? m_typed + search : search;
+    QString text = m_typed;
+    bool withCurrent = goOn;
+    // "aaa": the next row starting with "a".
+    if (m_typed.size() > 1 && m_typed.count(m_typed.at(0)) == m_typed.size()) {
+        text = m_typed.left(1);
+        withCurrent = false;
+    }
+    const QModelIndex current = currentIndex();
+    const int from = current.isValid() ? current.row() : 0;
+    const int found = m_model->FindStartingWith(text, from, withCurrent || !current.isValid());
+    if (found < 0)
+        return;
+    const QModelIndex index = m_model->index(found, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
 }
 
 void KeyedList::keyPressEvent(QKeyEvent *event)
@@ -439,6 +495,71 @@ Exchange::CsvSheet KeyedList::Sheet() const
     return sheet;
 }
 
+// Every row of a paged list, read from the store in its order a page at a time and
+// written as it comes, with a bar and Cancel (the file is then not written); empty
+// error when cancelled.
+bool KeyedList::exportPages(const QString &file, QString *error)
+{
+    QVector<int> columns;
+    QStringList header;
+    for (int visual = 0; visual < m_model->columnCount(); ++visual) {
+        const int column = this->header()->logicalIndex(visual);
+        if (column < 0 || isColumnHidden(column))
+            continue;
+        columns << column;
+        header << m_model->headerData(column, Qt::Horizontal).toString();
+    }
+    Exchange::CsvWriter out(file);
+    if (!out.Open(header)) {
+        *error = out.Error();
+        return false;
+    }
+    const int total = m_model->rowCount();
+    constexpr int pageRows = 2000;
+    WorkProgress progress(this, QStringLiteral("Exporting %1 rows...").arg(total), total, 5 * pageRows, pageRows);
+    int done = 0;
+    bool writeFailed = false;
+    bool read = false;
+    {
+        WaitCursor wait;
+        read = m_model->Pages()->ForEach(
+            [&](const QVector<ListPages::Row> &rows) {
+                for (const ListPages::Row &row : rows) {
+                    Exchange::CsvRow cells;
+                    cells.reserve(size_t(columns.size()));
+                    const QString key = row.values.value(0).toString();
+                    for (int column : columns) {
+                        const QVariant value = m_model->PagedValue(key, row.values, column);
+                        cells.push_back(CellOf(value, m_model->TextOf(value, column), m_model->KindOf(column)));
+                    }
+                    if (!out.Write(cells)) {
+                        writeFailed = true;
+                        return false;
+                    }
+                }
+                done += int(rows.size());
+                return progress.Step(std::min(done, total));
+            },
+            pageRows);
+    }
+    progress.Close();
+    if (writeFailed) {
+        *error = out.Error();
+        return false;
+    }
+    if (progress.Cancelled())
+        return false;
+    if (!read) {
+        *error = m_model->Pages()->LastError();
+        return false;
+    }
+    if (!out.Commit()) {
+        *error = out.Error();
+        return false;
+    }
+    return true;
+}
+
 KeyedList::CsvFileChooser KeyedList::SetCsvFileChooser(CsvFileChooser chooser)
 {
     CsvFileChooser previous = std::move(Chooser());
@@ -458,7 +579,11 @@ bool KeyedList::ExportToCsv()
         file += QStringLiteral(".csv");
     QString error;
     bool written = false;
-    {
+    if (m_model->IsPaged()) {
+        written = exportPages(file, &error);
+        if (!written && error.isEmpty())
+            return false;   // cancelled: no file was written
+    } else {
         WaitCursor wait;
         written = Exchange::WriteCsv(file, Sheet(), &error);
     }

@@ -75,6 +75,14 @@ public:
     // Shows the records in place of every row (see KeyedListModel::SetRecords); returns
     // how many were taken before a repeated key.
     int SetRecords(const QVector<QVector<QVariant>> &records, const QVector<int> &fieldOf, int keyField);
+    // Shows the store's rows a page at a time in place of every row (see
+    // KeyedListModel::SetPages); sorts are then the store's, and an export streams the
+    // rows from the store.
+    bool SetPages(std::unique_ptr<ListPages> pages, const QVector<int> &fieldOf);
+    ListPages *Pages() const;
+    // A paged list: a field the store read with the row, shown or not (null: no such row
+    // or field).
+    QVariant StoredField(const QString &key, const QString &field) const;
     // A check box in the first column of every row, unchecked when the row is added: a
     // click on it or Space on the row flips it.
     void SetCheckable(bool checkable);
@@ -165,7 +173,13 @@ private:
     class CellDelegate;
     QModelIndex indexOf(const Row &row, int column = 0) const;
 
+    bool exportPages(const QString &file, QString *error);
+    void searchPages(const QString &search);
+
     KeyedListModel *m_model;
     CellDelegate *m_delegate;
     Qt::SortOrder m_direction = Qt::AscendingOrder;
+    // The letters typed so far into a paged list, and when the last came.
+    QString m_typed;
+    qint64 m_typedAt = 0;
 };

@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #ifdef __GLIBC__
@@ -13,10 +14,16 @@
 #endif
 
 #include "format/Format.h"
+#include "store/ListPages.h"
 
 namespace {
 
 const QString DefaultAmountPattern = QStringLiteral("##,##0.#0");
+
+// A paged list reads this many rows at a time and holds this many pages: a screen or
+// two around what is shown, whatever the size of the table.
+constexpr int kPageRows = 128;
+constexpr size_t kPagesHeld = 24;
 
 bool IsNumberType(const QVariant &value)
 {
@@ -174,8 +181,8 @@ void KeyedListModel::SetColumnKind(int column, ColumnKind kind)
     if (column < 0 || column >= m_columns.size())
         return;
     m_columns[column].kind = kind;
-    if (!m_order.empty())
-        emit dataChanged(index(0, column), index(int(m_order.size()) - 1, column), {Qt::DisplayRole});
+    if (rowCount() > 0)
+        emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::DisplayRole});
 }
 
 void KeyedListModel::SetAmountPattern(int column, const QString &pattern)
@@ -183,8 +190,8 @@ void KeyedListModel::SetAmountPattern(int column, const QString &pattern)
     if (column < 0 || column >= m_columns.size())
         return;
     m_columns[column].pattern = pattern;
-    if (!m_order.empty())
-        emit dataChanged(index(0, column), index(int(m_order.size()) - 1, column), {Qt::DisplayRole});
+    if (rowCount() > 0)
+        emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::DisplayRole});
 }
 
 void KeyedListModel::SetCellAlignment(int column, Qt::Alignment alignment)
@@ -192,8 +199,8 @@ void KeyedListModel::SetCellAlignment(int column, Qt::Alignment alignment)
     if (column < 0 || column >= m_columns.size())
         return;
     m_columns[column].cellAlignment = QVariant::fromValue(int(alignment));
-    if (!m_order.empty())
-        emit dataChanged(index(0, column), index(int(m_order.size()) - 1, column), {Qt::TextAlignmentRole});
+    if (rowCount() > 0)
+        emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::TextAlignmentRole});
 }
 
 void KeyedListModel::SetHeaderAlignment(int column, Qt::Alignment alignment)
@@ -216,6 +223,9 @@ bool KeyedListModel::indexKey(const QString &key, int handle)
 
 bool KeyedListModel::AddRow(const QString &key, const QVector<QVariant> &values)
 {
+    // A paged list shows the store's rows only.
+    if (m_pages)
+        return false;
     const int handle = int(m_keys.size());
     if (!indexKey(key, handle))
         return false;
@@ -258,8 +268,191 @@ int KeyedListModel::SetRecords(const QVector<QVector<QVariant>> &records, const 
     return int(taken);
 }
 
+bool KeyedListModel::SetPages(std::unique_ptr<ListPages> pages, const QVector<int> &fieldOf)
+{
+    beginResetModel();
+    release();
+    bool counted = false;
+    if (pages) {
+        const std::optional<qint64> count = pages->Count();
+        counted = count.has_value();
+        m_count = int(std::min<qint64>(count.value_or(0), std::numeric_limits<int>::max()));
+        m_pages = std::move(pages);
+        m_fieldOf = fieldOf;
+        m_fieldOf.resize(m_width, -1);
+    }
+    endResetModel();
+    return counted;
+}
+
+int KeyedListModel::handleFor(const QString &key) const
+{
+    int &slot = m_handles[Key{key}];
+    if (slot == 0) {
+        slot = int(m_keys.size()) + 1;
+        m_keys.append(key);
+        m_rows.append(QVector<QVariant>());
+        m_places.append(QVariantList());
+        m_position.push_back(-1);
+    }
+    return slot - 1;
+}
+
+void KeyedListModel::dropPage(int page) const
+{
+    const auto it = m_cache.find(page);
+    if (it == m_cache.end())
+        return;
+    for (int handle : it->second.handles) {
+        m_position[size_t(handle)] = -1;
+        m_rows[handle] = QVector<QVariant>();
+        m_places[handle] = QVariantList();
+    }
+    m_cache.erase(it);
+    m_recent.erase(std::remove(m_recent.begin(), m_recent.end(), page), m_recent.end());
+}
+
+void KeyedListModel::dropPages() const
+{
+    while (!m_recent.empty())
+        dropPage(m_recent.back());
+    // Rows read by key hold their place in the order they were read in.
+    for (QVariantList &place : m_places)
+        place = QVariantList();
+}
+
+int KeyedListModel::pagedHandleAt(int position) const
+{
+    if (position < 0 || position >= m_count)
+        return -1;
+    const int number = position / kPageRows;
+    const size_t slot = size_t(position % kPageRows);
+    auto it = m_cache.find(number);
+    if (it != m_cache.end()) {
+        if (m_recent.back() != number) {
+            m_recent.erase(std::find(m_recent.begin(), m_recent.end(), number));
+            m_recent.push_back(number);
+        }
+        return slot < it->second.handles.size() ? it->second.handles[slot] : -1;
+    }
+    // Read on from a neighbouring page by its last row (or back from the next page's
+    // first), else counted along the order.
+    QVector<ListPages::Row> rows;
+    bool read = false;
+    if (const auto before = m_cache.find(number - 1);
+        before != m_cache.end() && before->second.handles.size() == size_t(kPageRows)) {
+        read = m_pages->After(m_places[before->second.handles.back()], kPageRows, &rows);
+    } else if (const auto after = m_cache.find(number + 1); after != m_cache.end() && !after->second.handles.empty()) {
+        read = m_pages->Before(m_places[after->second.handles.front()], kPageRows, &rows) && rows.size() == kPageRows;
+    }
+    if (!read)
+        read = m_pages->At(qint64(number) * kPageRows, kPageRows, m_count, &rows);
+    // A page that could not be read is held empty, so that painting does not ask again
+    // for every cell; the list is read afresh when reloaded.
+    Page page;
+    page.handles.reserve(size_t(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        ListPages::Row &row = rows[i];
+        const int handle = handleFor(row.values.value(0).toString());
+        // Rows moved by another computer's changes: a row is shown at one place only.
+        if (const int held = m_position[size_t(handle)]; held >= 0 && held / kPageRows != number)
+            dropPage(held / kPageRows);
+        m_rows[handle] = std::move(row.values);
+        m_places[handle] = std::move(row.place);
+        m_position[size_t(handle)] = number * kPageRows + i;
+        page.handles.push_back(handle);
+    }
+    it = m_cache.emplace(number, std::move(page)).first;
+    m_recent.push_back(number);
+    while (m_recent.size() > kPagesHeld)
+        dropPage(m_recent.front());
+    return slot < it->second.handles.size() ? it->second.handles[slot] : -1;
+}
+
+bool KeyedListModel::reread(int handle) const
+{
+    const std::optional<ListPages::Row> row = m_pages->Find(m_keys.at(handle));
+    if (!row)
+        return false;
+    m_rows[handle] = row->values;
+    m_places[handle] = row->place;
+    return true;
+}
+
+int KeyedListModel::HandleOfKey(const QString &key) const
+{
+    const int handle = m_handles.value(Key{key}, 0) - 1;
+    if (handle >= 0 || !m_pages)
+        return handle;
+    std::optional<ListPages::Row> row = m_pages->Find(key);
+    if (!row)
+        return -1;
+    const int found = handleFor(key);
+    m_rows[found] = std::move(row->values);
+    m_places[found] = std::move(row->place);
+    return found;
+}
+
+int KeyedListModel::shownPosition(int handle) const
+{
+    if (!m_pages)
+        return PositionOf(handle);
+    return handle >= 0 && size_t(handle) < m_position.size() ? m_position[size_t(handle)] : -1;
+}
+
+QVariant KeyedListModel::PagedValue(const QString &key, const QVector<QVariant> &fields, int column) const
+{
+    if (column < 0 || column >= m_width)
+        return QVariant();
+    if (!m_edits.isEmpty()) {
+        const int handle = m_handles.value(Key{key}, 0) - 1;
+        const auto typed = m_edits.constFind(qint64(handle) * 256 + column);
+        if (handle >= 0 && typed != m_edits.constEnd())
+            return *typed;
+    }
+    const int field = m_fieldOf.value(column, -1);
+    return field >= 0 && field < fields.size() ? fields.at(field) : QVariant();
+}
+
+QVariant KeyedListModel::FieldValue(int handle, int field) const
+{
+    if (!m_pages || handle < 0 || handle >= m_rows.size())
+        return QVariant();
+    if (m_rows.at(handle).isEmpty())
+        reread(handle);
+    return m_rows.at(handle).value(field);
+}
+
+QString KeyedListModel::TextOf(const QVariant &value, int column) const
+{
+    return column >= 0 && column < m_width ? textOf(value, m_columns.at(column)) : QString();
+}
+
+int KeyedListModel::FindStartingWith(const QString &text, int from, bool withFrom) const
+{
+    if (!m_pages || m_count == 0 || text.isEmpty())
+        return -1;
+    QVariantList place;
+    const int start = withFrom ? from : from + 1;
+    if (start >= 0 && start < m_count) {
+        const int handle = HandleAt(start);
+        if (handle >= 0)
+            place = m_places[handle];
+    }
+    std::optional<ListPages::Row> row = m_pages->FirstStartingWith(text, place);
+    if (!row && !place.isEmpty())
+        row = m_pages->FirstStartingWith(text, {});
+    if (!row)
+        return -1;
+    const std::optional<qint64> position = m_pages->PositionOf(row->place);
+    return position && *position < m_count ? int(*position) : -1;
+}
+
 void KeyedListModel::publish()
 {
+    // A paged list's rows are the store's count, not the rows it holds.
+    if (m_pages)
+        return;
     const int shown = int(m_order.size());
     const int held = int(m_keys.size());
     if (held == shown)
@@ -302,6 +495,12 @@ void KeyedListModel::release()
     m_order = {};
     m_position = {};
     m_checked = {};
+    m_pages.reset();
+    m_count = 0;
+    m_places = {};
+    m_cache.clear();
+    m_recent.clear();
+    m_edits.clear();
 #ifdef __GLIBC__
     // The rows' many small blocks stay with the process when freed; the free pages
     // among them go back to the system here, so a large list leaves no large process
@@ -334,8 +533,8 @@ void KeyedListModel::storeCheckState(int handle, CheckState state)
     if (m_checked.size() <= size_t(handle))
         m_checked.resize(size_t(m_keys.size()), 0);
     m_checked[size_t(handle)] = char(state);
-    // A row held in an open batch is not shown yet.
-    if (const int position = PositionOf(handle); position >= 0)
+    // A row held in an open batch (or off screen in a paged list) is not shown yet.
+    if (const int position = shownPosition(handle); position >= 0)
         emit dataChanged(index(position, 0), index(position, 0), {Qt::CheckStateRole});
 }
 
@@ -384,6 +583,13 @@ bool KeyedListModel::SetValue(int handle, int column, const QVariant &value)
 {
     if (handle < 0 || handle >= m_rows.size() || column < 0 || column >= m_width)
         return false;
+    if (m_pages) {
+        // Held apart from the page, which may be read again.
+        m_edits.insert(qint64(handle) * 256 + column, value);
+        if (const int position = shownPosition(handle); position >= 0)
+            emit dataChanged(index(position, column), index(position, column), {Qt::DisplayRole, Qt::EditRole});
+        return true;
+    }
     if (!m_fieldOf.isEmpty() && m_fieldOf.at(column) < 0) {
         // A column shown without a field gets one past every row's fields.
         qsizetype field = *std::max_element(m_fieldOf.cbegin(), m_fieldOf.cend()) + 1;
@@ -403,11 +609,27 @@ bool KeyedListModel::SetValue(int handle, int column, const QVariant &value)
 
 int KeyedListModel::HandleAt(int position) const
 {
+    if (m_pages)
+        return pagedHandleAt(position);
     return position >= 0 && size_t(position) < m_order.size() ? m_order[size_t(position)] : -1;
 }
 
 int KeyedListModel::PositionOf(int handle) const
 {
+    if (m_pages) {
+        if (handle < 0 || handle >= m_keys.size())
+            return -1;
+        if (m_position[size_t(handle)] >= 0)
+            return m_position[size_t(handle)];
+        if (m_places[handle].isEmpty() && !reread(handle))
+            return -1;
+        const std::optional<qint64> position = m_pages->PositionOf(m_places[handle]);
+        if (!position || *position >= m_count)
+            return -1;
+        // Its page is read, so that the row is held where it is shown.
+        pagedHandleAt(int(*position));
+        return m_position[size_t(handle)] >= 0 ? m_position[size_t(handle)] : int(*position);
+    }
     return handle >= 0 && size_t(handle) < m_position.size() ? m_position[size_t(handle)] : -1;
 }
 
@@ -421,6 +643,16 @@ const QVariant &KeyedListModel::value(int handle, int column) const
     static const QVariant none;
     if (handle < 0 || handle >= m_rows.size() || column < 0 || column >= m_width)
         return none;
+    if (m_pages) {
+        if (!m_edits.isEmpty()) {
+            const auto typed = m_edits.constFind(qint64(handle) * 256 + column);
+            if (typed != m_edits.constEnd())
+                return *typed;
+        }
+        // A row whose page has gone is read again by its key.
+        if (m_rows.at(handle).isEmpty())
+            reread(handle);
+    }
     const QVector<QVariant> &row = m_rows.at(handle);
     const int field = m_fieldOf.isEmpty() ? column : m_fieldOf.at(column);
     return field >= 0 && field < row.size() ? row.at(field) : none;
@@ -464,7 +696,9 @@ QVariant KeyedListModel::Value(int handle, int column) const
 
 int KeyedListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_order.size());
+    if (parent.isValid())
+        return 0;
+    return m_pages ? m_count : int(m_order.size());
 }
 
 int KeyedListModel::columnCount(const QModelIndex &parent) const
@@ -474,19 +708,22 @@ int KeyedListModel::columnCount(const QModelIndex &parent) const
 
 QVariant KeyedListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.column() >= m_width || size_t(index.row()) >= m_order.size())
+    if (!index.isValid() || index.column() >= m_width || index.row() >= rowCount())
+        return QVariant();
+    if (role == Qt::TextAlignmentRole)
+        return m_columns.at(index.column()).cellAlignment;
+    const int handle = HandleAt(index.row());
+    if (handle < 0)
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
-        return Text(m_order[size_t(index.row())], index.column());
+        return Text(handle, index.column());
     case Qt::EditRole:
-        return index.column() == m_editColumn ? Text(m_order[size_t(index.row())], index.column()) : QVariant();
-    case Qt::TextAlignmentRole:
-        return m_columns.at(index.column()).cellAlignment;
+        return index.column() == m_editColumn ? Text(handle, index.column()) : QVariant();
     case Qt::CheckStateRole:
         // A locked row has no box to tick.
-        if (m_checkable && index.column() == 0 && !IsCheckLocked(m_order[size_t(index.row())]))
-            return int(IsChecked(m_order[size_t(index.row())]) ? Qt::Checked : Qt::Unchecked);
+        if (m_checkable && index.column() == 0 && !IsCheckLocked(handle))
+            return int(IsChecked(handle) ? Qt::Checked : Qt::Unchecked);
         return QVariant();
     default:
         return QVariant();
@@ -512,7 +749,7 @@ Qt::ItemFlags KeyedListModel::flags(const QModelIndex &index) const
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
     if (!index.isValid())
         return flags;
-    if (m_checkable && index.column() == 0 && !IsCheckLocked(m_order[size_t(index.row())]))
+    if (m_checkable && index.column() == 0 && !IsCheckLocked(HandleAt(index.row())))
         flags |= Qt::ItemIsUserCheckable;
     if (index.column() == m_editColumn)
         flags |= Qt::ItemIsEditable;
@@ -521,9 +758,11 @@ Qt::ItemFlags KeyedListModel::flags(const QModelIndex &index) const
 
 bool KeyedListModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || size_t(index.row()) >= m_order.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return false;
-    const int handle = m_order[size_t(index.row())];
+    const int handle = HandleAt(index.row());
+    if (handle < 0)
+        return false;
     if (role == Qt::CheckStateRole && m_checkable && index.column() == 0)
         return SetChecked(handle, value.toInt() == int(Qt::Checked));
     if (role == Qt::EditRole && index.column() == m_editColumn && m_editColumn >= 0) {
@@ -539,6 +778,10 @@ bool KeyedListModel::setData(const QModelIndex &index, const QVariant &value, in
 
 void KeyedListModel::sort(int column, Qt::SortOrder direction)
 {
+    if (m_pages) {
+        sortPaged(column, direction);
+        return;
+    }
     if (column < 0 || column >= m_width || m_order.size() < 2)
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -604,4 +847,46 @@ void KeyedListModel::sort(int column, Qt::SortOrder direction)
         after << index(PositionOf(handles[size_t(i)]), before.at(i).column());
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void KeyedListModel::sortPaged(int column, Qt::SortOrder direction)
+{
+    const int field = m_fieldOf.value(column, -1);
+    if (column < 0 || column >= m_width || field < 0)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> handles;
+    handles.reserve(size_t(before.size()));
+    for (const QModelIndex &old : before)
+        handles.push_back(HandleAt(old.row()));
+    if (m_pages->SetOrder(field, direction == Qt::DescendingOrder)) {
+        dropPages();
+        // The current row and the selection stay on their rows, wherever the store puts them.
+        QHash<int, int> positions;
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            const int handle = handles[size_t(i)];
+            auto known = positions.constFind(handle);
+            if (known == positions.constEnd())
+                known = positions.insert(handle, PositionOf(handle));
+            after << (*known >= 0 ? index(*known, before.at(i).column()) : QModelIndex());
+        }
+        changePersistentIndexList(before, after);
+    }
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+QModelIndexList KeyedListModel::match(const QModelIndex &start, int role, const QVariant &value, int hits,
+                                      Qt::MatchFlags flags) const
+{
+    const Qt::MatchFlags how = flags & Qt::MatchTypeMask;
+    if (!m_pages || role != Qt::DisplayRole || start.column() != 0 || how != Qt::MatchStartsWith || hits != 1
+        || flags.testFlag(Qt::MatchCaseSensitive))
+        return QAbstractTableModel::match(start, role, value, hits, flags);
+    int position = FindStartingWith(value.toString(), start.row(), true);
+    if (position >= 0 && position < start.row() && !flags.testFlag(Qt::MatchWrap))
+        position = -1;
+    return position >= 0 ? QModelIndexList{index(position, 0)} : QModelIndexList();
 }

@@ -5,6 +5,7 @@
 #include "app/conventions/StoreFailure.h"
 #include "app/conventions/WaitCursor.h"
 #include "app/conventions/modGlobal.h"
+#include "store/ListPages.h"
 
 namespace ListLoading {
 
@@ -51,24 +52,44 @@ LoadResult LoadKeyedList(QWidget *window, KeyedList *list, const ListSource &sou
         for (int column : source.rightAligned)
             list->SetCellAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         RecordStore *store = modGlobal::Store();
-        modGlobal::SharedRecordSet = store && source.query ? (store->*source.query)() : RecordSet();
-        RecordSet &rows = *modGlobal::SharedRecordSet;
-        if (!rows.IsOpen()) {
-            errorNumber = ErrListUnreadable;
-            const StoreResult &why = rows.Outcome();
-            errorText = !why.Message().isEmpty() ? why.Message() : source.unreadableText;
-            if (why.Kind() == StoreFault::ConnectionLost)
-                unreachable = why;
-        } else {
-            KeyedList::Batch batch(*list);
-            rows.MoveFirst();
-            if (!AddRows(list, rows, source, anyRows)) {
-                // Two records with one key: the list cannot hold both, so filling stops.
-                errorNumber = ErrDuplicateKey;
-                errorText = QStringLiteral("Key is not unique in collection");
+        if (store && !source.pagedTable.isEmpty() && !source.fields.isEmpty()) {
+            QStringList names;
+            QVector<int> fieldOf;
+            for (const ListField &field : source.fields) {
+                fieldOf << int(names.size());
+                names << field.field;
             }
+            names << source.hiddenFields;
+            list->SetPages(std::make_unique<ListPages>(store->Location(), source.pagedTable, names), fieldOf);
+            if (list->Pages()->LastError().isEmpty()) {
+                anyRows = list->topLevelItemCount() > 0;
+            } else {
+                errorNumber = ErrListUnreadable;
+                errorText = list->Pages()->LastError();
+                if (list->Pages()->Unreachable())
+                    unreachable = StoreResult(StoreFault::ConnectionLost, QStringLiteral("ListPages"), errorText);
+                list->ClearRows();
+            }
+        } else {
+            modGlobal::SharedRecordSet = store && source.query ? (store->*source.query)() : RecordSet();
+            RecordSet &rows = *modGlobal::SharedRecordSet;
+            if (!rows.IsOpen()) {
+                errorNumber = ErrListUnreadable;
+                const StoreResult &why = rows.Outcome();
+                errorText = !why.Message().isEmpty() ? why.Message() : source.unreadableText;
+                if (why.Kind() == StoreFault::ConnectionLost)
+                    unreachable = why;
+            } else {
+                KeyedList::Batch batch(*list);
+                rows.MoveFirst();
+                if (!AddRows(list, rows, source, anyRows)) {
+                    // Two records with one key: the list cannot hold both, so filling stops.
+                    errorNumber = ErrDuplicateKey;
+                    errorText = QStringLiteral("Key is not unique in collection");
+                }
+            }
+            modGlobal::ReleaseRecordSet();
         }
-        modGlobal::ReleaseRecordSet();
     }
     if (!unreachable) {
         ReportReadFailure(window, unreachable);

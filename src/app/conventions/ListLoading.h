@@ -42,6 +42,11 @@ struct ListField {
 
 struct ListSource {
     ListQuery query = nullptr;
+    // Instead of query: the table whose rows the list shows, read a page at a time as the
+    // list scrolls (fields are needed, the first the table's key). Sorts are the store's.
+    QString pagedTable;
+    // Fields read with each paged row but not shown (KeyedList::StoredField).
+    QStringList hiddenFields;
     // Either texts made per row, or fields in column order (the first gives the key).
     // Fields are looked up once per list, not per cell.
     RowTexts rowTexts;

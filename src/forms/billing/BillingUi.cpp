@@ -105,11 +105,14 @@ QString CellText(const QVariant &value, CellKind kind)
     return value.toString();
 }
 
-LoadResult LoadKeyedList(QWidget *window, KeyedList *list, ListQuery query, const QString &keyColumn,
-                         const QVector<Cell> &cells, const QString &noRecordsText)
+namespace {
+
+LoadResult Load(QWidget *window, KeyedList *list, ListQuery query, const QString &pagedTable, const QString &keyColumn,
+                const QVector<Cell> &cells, const QString &noRecordsText)
 {
     ListLoading::ListSource source;
     source.query = query;
+    source.pagedTable = pagedTable;
     source.noRecordsText = noRecordsText;
     source.unreadableText = QStringLiteral("The database could not be read.");
     source.fields.reserve(cells.size() + 1);
@@ -136,6 +139,20 @@ LoadResult LoadKeyedList(QWidget *window, KeyedList *list, ListQuery query, cons
         source.fields << field;
     }
     return ListLoading::LoadKeyedList(window, list, source);
+}
+
+} // namespace
+
+LoadResult LoadKeyedList(QWidget *window, KeyedList *list, ListQuery query, const QString &keyColumn,
+                         const QVector<Cell> &cells, const QString &noRecordsText)
+{
+    return Load(window, list, query, QString(), keyColumn, cells, noRecordsText);
+}
+
+LoadResult LoadPagedList(QWidget *window, KeyedList *list, const QString &table, const QString &keyColumn,
+                         const QVector<Cell> &cells, const QString &noRecordsText)
+{
+    return Load(window, list, nullptr, table, keyColumn, cells, noRecordsText);
 }
 
 } // namespace BillingUi

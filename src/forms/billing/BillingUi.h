@@ -69,5 +69,9 @@ using ListLoading::ListQuery;
 using ListLoading::LoadResult;
 LoadResult LoadKeyedList(QWidget *window, KeyedList *list, ListQuery query, const QString &keyColumn,
                          const QVector<Cell> &cells, const QString &noRecordsText);
+// The same for every row of a table, read from the store a page at a time as the list
+// scrolls and sorted by the store (see ListLoading::ListSource::pagedTable).
+LoadResult LoadPagedList(QWidget *window, KeyedList *list, const QString &table, const QString &keyColumn,
+                         const QVector<Cell> &cells, const QString &noRecordsText);
 
 } // namespace BillingUi

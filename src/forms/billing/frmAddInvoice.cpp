@@ -157,8 +157,9 @@ bool frmAddInvoice::LoadInvoiceAccountList()
 {
     using BillingUi::Cell;
     using BillingUi::CellKind;
-    const BillingUi::LoadResult result = BillingUi::LoadKeyedList(
-        this, lvLawns, &RecordStore::ListCustomersForInvoice, QStringLiteral("LawnID"),
+    // Every account, read a page at a time as the list scrolls.
+    const BillingUi::LoadResult result = BillingUi::LoadPagedList(
+        this, lvLawns, QStringLiteral("tblMain"), QStringLiteral("LawnID"),
         {Cell{QStringLiteral("Company")}, Cell{QStringLiteral("Address")}, Cell{QStringLiteral("City")},
          Cell{QStringLiteral("State")}, Cell{QStringLiteral("Zip")},
          Cell{QStringLiteral("Fee"), CellKind::Amount}, Cell{QStringLiteral("PastDueAmount"), CellKind::Amount},

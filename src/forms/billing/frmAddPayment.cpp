@@ -173,8 +173,9 @@ bool frmAddPayment::LoadPaymentAccountList()
 {
     using BillingUi::Cell;
     using BillingUi::CellKind;
-    const BillingUi::LoadResult result = BillingUi::LoadKeyedList(
-        this, lvLawns, &RecordStore::ListCustomersForPayment, QStringLiteral("LawnID"),
+    // Every account, read a page at a time as the list scrolls.
+    const BillingUi::LoadResult result = BillingUi::LoadPagedList(
+        this, lvLawns, QStringLiteral("tblMain"), QStringLiteral("LawnID"),
         {Cell{QStringLiteral("Company")}, Cell{QStringLiteral("Address")}, Cell{QStringLiteral("City")},
          Cell{QStringLiteral("State")}, Cell{QStringLiteral("Zip")},
          Cell{QStringLiteral("PastDueAmount"), CellKind::Amount}, Cell{QStringLiteral("AcctBalance"), CellKind::Amount}},

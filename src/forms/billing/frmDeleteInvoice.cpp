@@ -114,8 +114,9 @@ bool frmDeleteInvoice::LoadInvoiceList()
 {
     using BillingUi::Cell;
     using BillingUi::CellKind;
-    const BillingUi::LoadResult result = BillingUi::LoadKeyedList(
-        this, lvInvoices, &RecordStore::ListInvoices, QStringLiteral("InvoiceID"),
+    // Ten years of invoices are read a page at a time, as the list scrolls.
+    const BillingUi::LoadResult result = BillingUi::LoadPagedList(
+        this, lvInvoices, QStringLiteral("tblInvoice"), QStringLiteral("InvoiceID"),
         {Cell{QStringLiteral("Company")}, Cell{QStringLiteral("Address")}, Cell{QStringLiteral("City")},
          Cell{QStringLiteral("LawnID"), CellKind::Identifier}, Cell{QStringLiteral("CurrentCharge"), CellKind::Amount},
          Cell{QStringLiteral("PastDueAmount"), CellKind::Amount}, Cell{QStringLiteral("InvoiceAmount"), CellKind::Amount},

@@ -26,5 +26,10 @@ QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons);
 // choose; false only when there is no account to list.
 bool LoadCustomerList(QWidget *window, KeyedList *list, ListLoading::ListQuery query,
                       const ListLoading::RowTexts &rowTexts);
+// The same for every account, read a page at a time as the list scrolls: fields fill the
+// columns as stored (the first, LawnID, is the key); hiddenFields come with each row
+// unseen (KeyedList::StoredField).
+bool LoadPagedCustomerList(QWidget *window, KeyedList *list, const QStringList &fields,
+                           const QStringList &hiddenFields = {});
 
 } // namespace CustomerFrame

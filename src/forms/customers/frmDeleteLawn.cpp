@@ -109,17 +109,12 @@ bool frmDeleteLawn::Load()
 
 bool frmDeleteLawn::LoadAccountDeleteList()
 {
-    m_lastNames.clear();
-    const auto rowTexts = [this](const RecordSet &rows) {
-        QStringList texts;
-        for (const char *field : Fields)
-            texts << rows.Text(QString::fromLatin1(field));
-        // The name the question before a delete gives; a repeated key is not listed.
-        if (!m_lastNames.contains(texts.value(0)))
-            m_lastNames.insert(texts.value(0), rows.Text(QStringLiteral("LName")));
-        return texts;
-    };
-    return CustomerFrame::LoadCustomerList(this, lvLawns, &RecordStore::ListCustomersForDelete, rowTexts);
+    // Every account, read a page at a time as the list scrolls; the last name the question
+    // before a delete gives comes with each row.
+    QStringList fields;
+    for (const char *field : Fields)
+        fields << QString::fromLatin1(field);
+    return CustomerFrame::LoadPagedCustomerList(this, lvLawns, fields, {QStringLiteral("LName")});
 }
 
 void frmDeleteLawn::ShowChosenAccount()
@@ -157,7 +152,7 @@ std::optional<QString> frmDeleteLawn::DeleteQuestion(const QString &lawnId, Stor
         balance = balanceRow.Field(QStringLiteral("AcctBalance")).toDouble();
         invoices = countRow.Field(QStringLiteral("InvoiceCount")).toLongLong();
     }
-    QString name = m_lastNames.value(lawnId);
+    QString name = lvLawns->StoredField(lawnId, QStringLiteral("LName")).toString();
     if (name.isEmpty())
         name = lblData[1]->text();
     return QStringLiteral("Delete account %1, %2? It has a balance of %3 and %4 %5.")

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 
 #include <array>
@@ -46,9 +45,5 @@ protected:
 private:
     // The question before deleting the account; empty when the store no longer has the
     // account, nullopt when its balance or invoices could not be read.
-    // The question to ask; none when the account could not be read (*why says why).
     std::optional<QString> DeleteQuestion(const QString &lawnId, StoreResult *why) const;
-
-    // The last name of each listed account, by identifier.
-    QHash<QString, QString> m_lastNames;
 };
