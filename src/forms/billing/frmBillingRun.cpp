@@ -435,12 +435,12 @@ void frmBillingRun::EmailInvoices()
     QStringList ids = m_issued;
     QString error;
     if (ids.isEmpty() && !Mail::InvoicesDated(*store, datBox->date(), &ids, &error)) {
-        ReportStoreFailure(this, QStringLiteral("The invoices could not be read! "));
+        ReportStoreFailure(this, StoreResult(StoreFault::Failed, QString(), error), QStringLiteral("The invoices could not be read! "));
         return;
     }
     std::vector<Mail::Document> documents;
     if (!Mail::InvoiceDocuments(*store, ids, &documents, &error)) {
-        ReportStoreFailure(this, QStringLiteral("The invoices could not be read! "));
+        ReportStoreFailure(this, StoreResult(StoreFault::Failed, QString(), error), QStringLiteral("The invoices could not be read! "));
         return;
     }
     if (documents.empty()) {
