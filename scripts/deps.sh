@@ -6,6 +6,7 @@
 set -euo pipefail
 run=(cmake g++ make qt6-base-dev libqt6sql6-sqlite qt6-qpa-plugins libgl-dev zlib1g-dev
      fonts-liberation       # the reports' Arial
+     libsqlite3-dev         # the store's bulk statements use SQLite itself
      libqt6sql6-psql)       # Qt's driver for a shared PostgreSQL database; no server
 package=(dpkg-dev file)     # dpkg-shlibdeps finds the package's dependencies
 test=(poppler-utils          # PDFs read back
