@@ -180,6 +180,14 @@ QStringList bookkeepingVisits(const Dialect &d)
             QStringLiteral("CREATE INDEX IF NOT EXISTS twMaintenanceByEquipment ON twMaintenance (EquipID, DoneDate)")};
 }
 
+// Version 8: a billing run asks, for each account, for its latest invoice and whether it
+// has one in the run's month; by these indexes, not by reading the invoice history.
+QStringList bookkeepingInvoiceDates(const Dialect &)
+{
+    return {QStringLiteral("CREATE INDEX IF NOT EXISTS twInvoiceByAccount ON tblInvoice (LawnID, InvoiceDate)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS twInvoiceByDate ON tblInvoice (InvoiceDate)")};
+}
+
 Outcome runAll(QSqlDatabase &db, const QStringList &statements)
 {
     QSqlQuery q(db);
@@ -233,6 +241,7 @@ const std::vector<std::function<Outcome(QSqlDatabase &)>> kSteps = {
     },
     [](QSqlDatabase &db) { return runAll(db, bookkeepingV6(Dialect::Of(db))); },
     [](QSqlDatabase &db) { return runAll(db, bookkeepingVisits(Dialect::Of(db))); },
+    [](QSqlDatabase &db) { return runAll(db, bookkeepingInvoiceDates(Dialect::Of(db))); },
 };
 
 } // namespace
@@ -555,7 +564,8 @@ Outcome CreateAll(QSqlDatabase &db)
         for (const Table &t : kTables)
             statements << createTableSql(dialect, t);
         statements << bookkeepingV1(dialect) << bookkeepingV2(dialect) << bookkeepingV3(dialect) << bookkeepingV4(dialect)
-                   << bookkeepingV5(dialect) << bookkeepingV6(dialect) << bookkeepingVisits(dialect);
+                   << bookkeepingV5(dialect) << bookkeepingV6(dialect) << bookkeepingVisits(dialect)
+                   << bookkeepingInvoiceDates(dialect);
         Outcome r = runAll(db, statements);
         if (r.ok)
             r = setVersion(db, Database::SchemaVersion);
