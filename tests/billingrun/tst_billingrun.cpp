@@ -213,6 +213,7 @@ private slots:
     void planMarksAndChecks_data();
     void planMarksAndChecks();
     void planBySchedule();
+    void planReadsTheMonthByIndexAlike();
     void planChecksWhatFallsDue_data();
     void planChecksWhatFallsDue();
     void nextDueAgreesWithTheDueRule();
@@ -321,6 +322,49 @@ void TestBillingRun::planMarksAndChecks()
     QCOMPARE(line.fee, fee);
     QCOMPARE(line.PastDue(), balance);
     QCOMPARE(line.InvoiceAmount(fee), fee + balance);
+    // The run's own read (two rows an account at most, by index) plans the same.
+    const std::vector<BillingPlan::Line> byIndex =
+        BillingPlan::Make(Store().ListCustomersForInvoice(), Store().ListInvoiceMonths(Today), Today);
+    QCOMPARE(byIndex.size(), std::size_t(1));
+    QCOMPARE(byIndex.front().billed, billed);
+    QCOMPARE(byIndex.front().checked, checked);
+    QCOMPARE(byIndex.front().lastInvoice, invoiced);
+}
+
+// The run's read of the invoices (each account's latest, and its latest in the month)
+// against the whole history's, for accounts invoiced before, in, twice in and after the
+// month, and never, on dates around them.
+void TestBillingRun::planReadsTheMonthByIndexAlike()
+{
+    for (const char *id : {"C-1", "C-2", "C-3", "C-4", "C-5"})
+        AddAccount(Store(), {QLatin1String(id), QStringLiteral("Ada Moss"), 40, 0});
+    AddInvoiceRow(QStringLiteral("I-1"), QStringLiteral("C-1"), QDate(2026, 4, 30));
+    AddInvoiceRow(QStringLiteral("I-2"), QStringLiteral("C-2"), QDate(2026, 6, 1));
+    AddInvoiceRow(QStringLiteral("I-3"), QStringLiteral("C-2"), QDate(2026, 6, 30));
+    AddInvoiceRow(QStringLiteral("I-4"), QStringLiteral("C-3"), QDate(2026, 5, 15));
+    AddInvoiceRow(QStringLiteral("I-5"), QStringLiteral("C-3"), QDate(2026, 7, 1));
+    AddInvoiceRow(QStringLiteral("I-6"), QStringLiteral("C-4"), QDate(2025, 6, 20));
+    for (const QDate &date : {Today, QDate(2026, 5, 1), QDate(2026, 7, 31), QDate(2025, 6, 1), QDate(2027, 1, 1)}) {
+        const std::vector<BillingPlan::Line> whole = PlanOn(Store(), date);
+        const std::vector<BillingPlan::Line> byIndex =
+            BillingPlan::Make(Store().ListCustomersForInvoice(), Store().ListInvoiceMonths(date), date);
+        QCOMPARE(byIndex.size(), whole.size());
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            const QString where = date.toString(Qt::ISODate) + QLatin1Char(' ') + whole[i].account.lawnId;
+            QVERIFY2(byIndex[i].billed == whole[i].billed, qPrintable(where));
+            QVERIFY2(byIndex[i].lastInvoice == whole[i].lastInvoice, qPrintable(where));
+            QVERIFY2(byIndex[i].checked == whole[i].checked, qPrintable(where));
+        }
+    }
+    // And what the whole history says on the run's day, worked by hand.
+    const std::vector<BillingPlan::Line> lines =
+        BillingPlan::Make(Store().ListCustomersForInvoice(), Store().ListInvoiceMonths(Today), Today);
+    QCOMPARE(lines.size(), std::size_t(5));
+    QCOMPARE(lines[1].billed, true);
+    QCOMPARE(lines[1].lastInvoice, QDate(2026, 6, 30));
+    QCOMPARE(lines[2].billed, false);
+    QCOMPARE(lines[2].lastInvoice, QDate(2026, 7, 1));
+    QCOMPARE(lines[4].lastInvoice, QDate());
 }
 
 void TestBillingRun::planBySchedule()
