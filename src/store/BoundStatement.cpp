@@ -111,8 +111,20 @@ void BoundStatement::Bind(int i, const QString &text)
 {
     if (text.isNull())
         return BindNull(i);
+    // By its size, so the text need not end in a 0 (utf16() would copy a literal to
+    // give it one).
     if (m_statement)
-        sqlite3_bind_text16(m_statement, i + 1, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+        sqlite3_bind_text16(m_statement, i + 1, text.constData(), int(text.size() * 2), SQLITE_TRANSIENT);
+    else
+        m_query->bindValue(markName(i), text);
+}
+
+void BoundStatement::BindKept(int i, const QString &text)
+{
+    if (text.isNull())
+        return BindNull(i);
+    if (m_statement)
+        sqlite3_bind_text16(m_statement, i + 1, text.constData(), int(text.size() * 2), SQLITE_STATIC);
     else
         m_query->bindValue(markName(i), text);
 }

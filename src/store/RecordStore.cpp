@@ -336,6 +336,10 @@ struct RecordStore::Impl {
             QSqlQuery shortWait(db);
             shortWait.exec(dialect.ShortWait());
         }
+        for (const QString &setting : dialect.WriterSettings()) {
+            QSqlQuery set(db);
+            set.exec(setting);
+        }
         connected = true;
         pruned = false;
         return {};
@@ -429,14 +433,15 @@ struct RecordStore::Impl {
         return failedOn(error, st->Sql());
     }
 
-    // Texts are stored as given, an absent one as an empty text (see text()).
+    // Texts are stored as given, an absent one as an empty text (see text()); bound
+    // without a copy, so fields must stay as they are until the statement has run.
     template <size_t N>
     static void bindTexts(BoundStatement &st, const std::array<QString, N> &fields, int from, int count, int at)
     {
         static const QString empty = QStringLiteral("");
         for (int i = 0; i < count; ++i) {
             const QString &f = fields[size_t(from + i)];
-            st.Bind(at + i, f.isNull() ? empty : f);
+            st.BindKept(at + i, f.isNull() ? empty : f);
         }
     }
 
