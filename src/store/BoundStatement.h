@@ -32,6 +32,8 @@ public:
     bool Prepare(QSqlDatabase &db, const QString &sql);
 
     void Bind(int i, const QString &text);     // a null text is bound as NULL
+    // The same without a copy: text must stay as it is until Exec or Query returns.
+    void BindKept(int i, const QString &text);
     void Bind(int i, double number);
     void Bind(int i, qint64 number);
     void BindNull(int i);
