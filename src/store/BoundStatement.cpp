@@ -41,7 +41,8 @@ QString namedMarks(const QString &sql)
     return named;
 }
 
-const QString &markName(int i)
+// The name of the i-th mark, made once for the usual counts.
+QString markName(int i)
 {
     static const std::vector<QString> names = [] {
         std::vector<QString> made;
@@ -49,7 +50,7 @@ const QString &markName(int i)
             made.push_back(QStringLiteral(":b") + QString::number(k));
         return made;
     }();
-    return names.at(size_t(i));
+    return i < int(names.size()) ? names[size_t(i)] : QStringLiteral(":b") + QString::number(i);
 }
 
 sqlite3 *connectionOf(void *p)
