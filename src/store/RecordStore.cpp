@@ -11,6 +11,7 @@
 
 #include <QAtomicInt>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -72,12 +73,10 @@ QVariant readDate(const QVariant &stored)
     return stored;
 }
 
-// A column's name as the driver reports it: without quotes or a table before it.
+// A column's name as the driver reports it (without quotes).
 QString reportedName(QString name)
 {
-    name.remove(u'"');
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? name : name.mid(dot + 1);
+    return name.remove(u'"');
 }
 
 QString sqlFor(const char *table, const QString &columns, const QString &tail)
@@ -336,10 +335,7 @@ struct RecordStore::Impl {
             QSqlQuery shortWait(db);
             shortWait.exec(dialect.ShortWait());
         }
-        for (const QString &setting : dialect.WriterSettings()) {
-            QSqlQuery set(db);
-            set.exec(setting);
-        }
+
         connected = true;
         pruned = false;
         return {};
@@ -396,6 +392,24 @@ struct RecordStore::Impl {
             return nullptr;
         }
         return q;
+    }
+
+    // The connection's settings for a write of thousands of rows, while the returned guard
+    // lives: made before the write begins and put back after it has ended (a setting that
+    // does not take leaves the write as it would be without it).
+    auto bulkWrite()
+    {
+        const auto set = [this](bool begin) {
+            std::lock_guard<std::recursive_mutex> one(inUse);
+            if (!connect().ok)
+                return;
+            for (const QString &setting : dialect.BulkWrite(begin)) {
+                QSqlQuery q(db);
+                q.exec(setting);
+            }
+        };
+        set(true);
+        return qScopeGuard([set] { set(false); });
     }
 
     // A statement run many times in a row, prepared once for the life of the connection.
@@ -1208,6 +1222,7 @@ bool RecordStore::FeedCustomers(const std::function<bool(const AccountSink &)> &
     static const QString sql = insertSql("tblMain", kAccountColumns + QStringList{"Fee", "StartDate", "PastDueAmount", "AcctBalance", "Phone2"});
     static const QString opening = insertSql("twOpenings", {"LawnID", "OpeningDate", "PastDueAmount", "AcctBalance"});
     static const QString perVisit = QStringLiteral("INSERT INTO twBilling (LawnID, Billing) VALUES (?, ?)");
+    const auto bulk = d->bulkWrite();
     return d->write("AddCustomers", [&] {
         BoundStatement *insert = d->statement(sql);
         BoundStatement *opened = insert ? d->statement(opening) : nullptr;
@@ -1249,6 +1264,7 @@ bool RecordStore::FeedEmployees(const std::function<bool(const EmployeeSink &)> 
                                 QString *first, QString *last)
 {
     static const QString sql = insertSql("tblEmployees", kEmployeeColumns + QStringList{"PayRate", "DOB"});
+    const auto bulk = d->bulkWrite();
     return d->write("AddEmployees", [&] {
         BoundStatement *insert = d->statement(sql);
         if (!insert)
@@ -1513,6 +1529,7 @@ bool RecordStore::AddInvoices(const std::vector<NewInvoice> &invoices, const std
                               RunOutcome *outcome)
 {
     RunOutcome result;
+    const auto bulk = d->bulkWrite();
     const bool ok = WriteWith("AddInvoices", [&](Work &work) {
         result = RunOutcome();
         Impl::RunWriter run(d.get(), work, result);
@@ -1564,6 +1581,7 @@ bool RecordStore::AddPlannedInvoices(const QDate &date, const RunPlan &plan, con
     }
     const QDate first(date.year(), date.month(), 1);
     RunOutcome result;
+    const auto bulk = d->bulkWrite();
     const bool ok = WriteWith("AddInvoices", [&](Work &work) {
         result = RunOutcome();
         if (plan.start)
@@ -1587,14 +1605,15 @@ bool RecordStore::AddPlannedInvoices(const QDate &date, const RunPlan &plan, con
         for (qsizetype from = 0; from < ids.size(); from += kBatch) {
             const int count = int(std::min<qsizetype>(kBatch, ids.size() - from));
             QVariantList values;
-            values.reserve(count + 2);
+            values.reserve(2 * count + 2);
             for (qsizetype i = from; i < from + count; ++i)
                 values << ids.at(i);
             RecordSet accounts;
             RecordSet months;
             if (!d->readRecords(accountsSql(count), values, &accounts))
                 return false;
-            values << Schema::DateValue(first) << Schema::DateValue(first.addMonths(1));
+            // The batch's identifiers for each of the two lists, then the month.
+            values << QVariantList(values) << Schema::DateValue(first) << Schema::DateValue(first.addMonths(1));
             if (!d->readRecords(monthsSql(count), values, &months))
                 return false;
             std::vector<NewInvoice> invoices;
