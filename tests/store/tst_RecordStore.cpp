@@ -322,6 +322,9 @@ void TestStore::openUpgradesAnOlderFile()
     RawFile raw(file);
     QCOMPARE(raw.Scalar("PRAGMA user_version").toInt(), Database::SchemaVersion);
     QCOMPARE(raw.Scalar("SELECT count(*) FROM tblInvoice").toInt(), 2);
+    // The billing run's indexes, as a new file has them.
+    QCOMPARE(raw.Scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                        "AND name IN ('twInvoiceByAccount', 'twInvoiceByDate')").toInt(), 2);
     QVERIFY(Database::Migrate(file));
     QCOMPARE(raw.Scalar("SELECT count(*) FROM tblMain").toInt(), 4);
 }
