@@ -7,6 +7,7 @@ set -euo pipefail
 run=(cmake g++ make qt6-base-dev libqt6sql6-sqlite qt6-qpa-plugins libgl-dev zlib1g-dev
      fonts-liberation       # the reports' Arial
      libqt6sql6-psql        # Qt's driver for a shared PostgreSQL database; no server
+     libsqlite3-dev         # the store's bulk statements use SQLite itself
      libcurl4-openssl-dev   # invoices and statements e-mailed over SMTP
      qtkeychain-qt6-dev)    # the mail password in the desktop's secret store
 package=(dpkg-dev file)     # dpkg-shlibdeps finds the package's dependencies

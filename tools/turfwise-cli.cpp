@@ -1107,6 +1107,32 @@ int checkBill(const Command &c)
     return Done;
 }
 
+// What a run wrote (or, for a dry run, would write): each invoice, the accounts left out as
+// billed already, and the totals.
+int tellRun(const QStringList &ids, const QStringList &billedIds, const std::vector<InvoiceAmounts> &amounts,
+            const QStringList &skipped, const std::function<QString(const QString &)> &companyOf, bool dryRun,
+            const QString &dateText, const QString &month)
+{
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const InvoiceAmounts &a = amounts[std::size_t(i)];
+        out() << ids.value(i) << ' ' << billedIds.value(i) << ' ' << companyOf(billedIds.value(i)) << ": "
+              << plainAmount(a[Inv::CurrentCharge]) << " + " << plainAmount(a[Inv::PastDueAmount]) << " past due = "
+              << plainAmount(a[Inv::InvoiceAmount]) << '\n';
+    }
+    if (!skipped.isEmpty())
+        out() << BillingPlan::SkippedText(skipped) << ".\n";
+    if (ids.isEmpty()) {
+        out().flush();
+        return failure(QStringLiteral("no invoice was written for %1").arg(month));
+    }
+    const QString totals = BillingPlan::TotalsText(amounts);
+    if (dryRun)
+        out() << "Nothing was written (--dry-run): " << totals << " (dated " << dateText << ").\n";
+    else
+        out() << "Written: " << totals << " (dated " << dateText << ").\n";
+    return Done;
+}
+
 // bill --date YYYY-MM-DD [--schedule WORD] [--dry-run]
 int runBill(const Command &c, const QString &home)
 {
@@ -1130,8 +1156,55 @@ int runBill(const Command &c, const QString &home)
     const auto store = RecordStore::Open(where, &openError);
     if (!store)
         return failure(openError.description);
+    const QString month = date.toString(QStringLiteral("yyyy-MM"));
+    const auto nothingToInvoice = [&] {
+        return failure(QStringLiteral("no account to invoice for %1%2: each is invoiced in that month already, not due "
+                                      "in it, or has no fee and nothing past due")
+                           .arg(month, schedule.isEmpty() ? QString() : QStringLiteral(" on schedule ") + schedule));
+    };
+    const auto unknownAccounts = [&](const QStringList &unknown) {
+        return failure(QStringLiteral("no account %1%2; nothing was written")
+                           .arg(BillingPlan::ShortList(unknown),
+                                schedule.isEmpty() ? QString() : QStringLiteral(" on schedule ") + schedule));
+    };
+    if (!dryRun) {
+        // Planned as it is written, a batch of accounts at a time, in one transaction.
+        const RecordSet billing = VisitBook::ListBilling(*store);
+        const RecordSet unbilled = billing.IsOpen() ? VisitBook::ListUnbilled(*store, date.addMonths(1)) : RecordSet();
+        if (!unbilled.IsOpen())
+            return failure(FirstFailure({&billing, &unbilled}).Message());
+        BillingPlan::BatchRun planned(date, schedule, c.accounts, c.hasAccounts, c.excluded, billing, unbilled);
+        const bool terminal = isatty(fileno(stderr)) != 0;
+        RecordStore::RunOutcome run;
+        bool finished = false;
+        RecordStore::RunPlan plan = planned.Plan();
+        const auto finish = plan.finish;
+        plan.finish = [&] {
+            finished = true;
+            return finish();
+        };
+        const StoreResult written = store->AddPlannedInvoices(date, plan, [terminal](int done) {
+            if (terminal && done % 500 == 0)
+                std::fprintf(stderr, "\rWriting %d...", done);
+            return true;
+        }, &run);
+        if (terminal && planned.Planned() >= 500)
+            std::fprintf(stderr, "\n");
+        if (!written && finished && !planned.Unknown().isEmpty())
+            return unknownAccounts(planned.Unknown());
+        for (const QString &line : planned.Refused())
+            out() << line << '\n';
+        if (!written && finished && planned.Planned() == 0) {
+            out().flush();
+            return nothingToInvoice();
+        }
+        if (!written)
+            return failure(QStringLiteral("no invoice was written: %1").arg(written.Message()));
+        return tellRun(run.issued, run.accounts, run.amounts, run.skipped,
+                       [&](const QString &id) { return planned.CompanyOf(id); }, false, dateText, month);
+    }
     const RecordSet accounts = store->ListCustomersForInvoice();
-    const RecordSet months = accounts.IsOpen() ? store->ListInvoiceMonths() : RecordSet();
+    const RecordSet months = accounts.IsOpen() ? store->ListInvoiceMonths(date) : RecordSet();
     if (!accounts.IsOpen() || !months.IsOpen())
         return failure(FirstFailure({&accounts, &months}).Message());
 
@@ -1151,9 +1224,7 @@ int runBill(const Command &c, const QString &home)
             unknown << id;
     }
     if (!unknown.isEmpty())
-        return failure(QStringLiteral("no account %1%2; nothing was written")
-                           .arg(BillingPlan::ShortList(unknown),
-                                schedule.isEmpty() ? QString() : QStringLiteral(" on schedule ") + schedule));
+        return unknownAccounts(unknown);
     const QSet<QString> named(c.accounts.cbegin(), c.accounts.cend());
     const QSet<QString> excluded(c.excluded.cbegin(), c.excluded.cend());
     std::vector<const BillingPlan::Line *> billed;
@@ -1172,12 +1243,9 @@ int runBill(const Command &c, const QString &home)
     }
     for (const QString &line : refused)
         out() << line << '\n';
-    const QString month = date.toString(QStringLiteral("yyyy-MM"));
     if (invoices.empty()) {
         out().flush();
-        return failure(QStringLiteral("no account to invoice for %1%2: each is invoiced in that month already, not due "
-                                      "in it, or has no fee and nothing past due")
-                           .arg(month, schedule.isEmpty() ? QString() : QStringLiteral(" on schedule ") + schedule));
+        return nothingToInvoice();
     }
 
     // Each invoice as stored (or, for a dry run, as planned now).
@@ -1185,8 +1253,8 @@ int runBill(const Command &c, const QString &home)
     QStringList billedIds;
     std::vector<InvoiceAmounts> amounts;
     QStringList skipped;
-    if (dryRun) {
-        // The identifiers the run would take now: another copy may take them first.
+    // The identifiers the run would take now: another copy may take them first.
+    {
         const RecordSet last = store->GetLastInvoiceNumber();
         if (last.IsEOF())
             return failure(last.IsOpen() ? QStringLiteral("no highest invoice number") : last.Outcome().Message());
@@ -1200,46 +1268,17 @@ int runBill(const Command &c, const QString &home)
             billedIds << billed[i]->account.lawnId;
             amounts.push_back(invoices[i].amounts);
         }
-    } else {
-        const bool terminal = isatty(fileno(stderr)) != 0;
-        const int total = int(invoices.size());
-        RecordStore::RunOutcome run;
-        const StoreResult written = store->AddInvoices(invoices, [terminal, total](int done) {
-            if (terminal && total >= 1000 && (done % 500 == 0 || done == total))
-                std::fprintf(stderr, "\rWriting %d of %d...%s", done, total, done == total ? "\n" : "");
-            return true;
-        }, &run);
-        if (!written)
-            return failure(QStringLiteral("no invoice was written: %1").arg(written.Message()));
-        ids = run.issued;
-        billedIds = run.accounts;
-        amounts = run.amounts;
-        skipped = run.skipped;
     }
 
     QHash<QString, const BillingPlan::Line *> lineOf;
     for (const BillingPlan::Line *line : billed)
         lineOf.insert(line->account.lawnId, line);
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        const InvoiceAmounts &a = amounts[std::size_t(i)];
-        const BillingPlan::Line *line = lineOf.value(billedIds.value(i));
-        out() << ids.value(i) << ' ' << billedIds.value(i) << ' ' << (line ? line->account.company : QString()) << ": "
-              << plainAmount(a[Inv::CurrentCharge]) << " + " << plainAmount(a[Inv::PastDueAmount]) << " past due = "
-              << plainAmount(a[Inv::InvoiceAmount]) << '\n';
-    }
-    if (!skipped.isEmpty())
-        out() << BillingPlan::SkippedText(skipped) << ".\n";
-    if (ids.isEmpty()) {
-        out().flush();
-        return failure(QStringLiteral("no invoice was written for %1").arg(month));
-    }
-    const QString totals = BillingPlan::TotalsText(amounts);
-    if (dryRun)
-        out() << "Nothing was written (--dry-run): " << totals << " (dated " << dateText << ").\n";
-    else
-        out() << "Written: " << totals << " (dated " << dateText << ").\n";
-    return Done;
+    return tellRun(ids, billedIds, amounts, skipped, [&](const QString &id) {
+        const BillingPlan::Line *line = lineOf.value(id);
+        return line ? line->account.company : QString();
+    }, dryRun, dateText, month);
 }
+
 int checkPay(const Command &c)
 {
     if (const QString other = unexpectedOption(c, {QStringLiteral("--date"), QStringLiteral("--method"),

@@ -1,10 +1,14 @@
 // A billing run as the window and turfwise-cli bill make it: the plan read from the store,
 // one invoice per account written in one transaction, then the statements of every new
 // invoice rendered to one PDF, beside the account list of the same accounts rendered to
-// PDF for the cost per page. Peak resident memory at the end.
+// PDF for the cost per page. Beside the run, sqlite3 itself doing the same writes (every
+// invoice's insert and its account's new amounts, one statement each, in one transaction)
+// on a copy of the database as it was before the run. Peak resident memory after the run
+// and at the end.
 //
 //   bench_billingrun            10,000 accounts
 //   bench_billingrun N          N accounts
+//   bench_billingrun N --run    the run and its anchor only, without the PDFs
 
 #include "ledger/BillingPlan.h"
 #include "reports/DataReport.h"
@@ -13,12 +17,14 @@
 #include "reports/Reports.h"
 #include "store/Database.h"
 #include "store/RecordStore.h"
+#include "store/VisitBook.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -26,6 +32,8 @@
 
 #include <cstdio>
 #include <ctime>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -36,6 +44,14 @@ double CpuSeconds()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// Processor seconds of the children waited for so far (sqlite3).
+double ChildCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 long PeakKiB()
@@ -103,6 +119,60 @@ bool Seed(const QString &file, int accounts)
     return ok;
 }
 
+QString Literal(const QVariant &v)
+{
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        return v.toString();
+    QString t = v.toString();
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+// The run's writes as sqlite3 statements with their values written out, read back from
+// the database the run wrote: each invoice's insert, then its account's new amounts.
+bool WriteAnchorScript(const QString &database, const QDate &from, const QString &script)
+{
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("benchAnchor"));
+        db.setDatabaseName(database);
+        ok = db.open();
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        ok = ok && q.exec(QStringLiteral("SELECT i.InvoiceID, i.Company, i.Address, i.City, i.State, i.Zip, i.LawnID, i.Notes, "
+                                         "i.CurrentCharge, i.PastDueAmount, i.InvoiceAmount, i.InvoiceDate, m.PastDueAmount, "
+                                         "m.AcctBalance FROM tblInvoice i JOIN tblMain m ON m.LawnID = i.LawnID "
+                                         "WHERE i.InvoiceDate >= '%1' ORDER BY CAST(substr(i.InvoiceID, 3) AS INTEGER)")
+                                          .arg(from.toString(Qt::ISODate)));
+        QByteArray text = "BEGIN IMMEDIATE;\nINSERT INTO twWrites (RequestID, Written) VALUES ('anchor', '2026-01-01');\n";
+        qint64 highest = 0;
+        while (ok && q.next()) {
+            QStringList values;
+            for (int i = 0; i < 12; ++i)
+                values << Literal(q.value(i));
+            text += QStringLiteral("INSERT INTO tblInvoice (InvoiceID, Company, Address, City, State, Zip, LawnID, Notes, "
+                                   "CurrentCharge, PastDueAmount, InvoiceAmount, InvoiceDate) VALUES (%1);\n"
+                                   "UPDATE tblMain SET PastDueAmount = %2, AcctBalance = %3 WHERE LawnID = %4;\n")
+                        .arg(values.join(QLatin1String(", ")), Literal(q.value(12)), Literal(q.value(13)), Literal(q.value(6)))
+                        .toUtf8();
+            highest = q.value(0).toString().mid(2).toLongLong();
+            if (text.size() > (1 << 20)) {
+                ok = file.write(text) == text.size();
+                text.clear();
+            }
+        }
+        text += QStringLiteral("UPDATE twIdentifiers SET HighestNumber = %1 WHERE Kind = 'I-';\nCOMMIT;\n").arg(highest).toUtf8();
+        ok = ok && !q.lastError().isValid() && file.write(text) == text.size();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("benchAnchor"));
+    return ok;
+}
+
 // Renders a report of the data source's command to a PDF: pages, processor seconds.
 bool Render(ReportId id, const QString &command, const QString &parameter, const QString &pdf, int *pages,
             double *cpu, double *wall)
@@ -135,6 +205,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int accounts = app.arguments().size() > 1 ? app.arguments().at(1).toInt() : 10000;
+    const bool runOnly = app.arguments().contains(QStringLiteral("--run"));
 
     QTemporaryDir folder;
     QDir().mkpath(QDir(folder.path()).filePath(QStringLiteral("lawn")));
@@ -149,38 +220,68 @@ int main(int argc, char *argv[])
     environment.title = [] { return QStringLiteral("Greenway Lawn Care"); };
     Reports::SetEnvironment(environment);
 
-    // The run: every account the window lists (so that any version writes the same
-    // invoices), then one transaction.
+    // The run as turfwise-cli bill makes it: the accounts the window checks by default,
+    // in one transaction.
     const QDate date = QDate::currentDate();
+    const QString anchor = QDir(folder.path()).filePath(QStringLiteral("anchor.twd"));
+    if (!QFile::copy(database, anchor)) {
+        std::fprintf(stderr, "cannot copy the database\n");
+        return 1;
+    }
     auto store = RecordStore::Open(database);
     QElapsedTimer timer;
     timer.start();
     double start = CpuSeconds();
-    const std::vector<BillingPlan::Line> lines =
-        BillingPlan::Make(store->ListCustomersForInvoice(), store->ListInvoiceMonths(), date);
-    std::vector<RecordStore::NewInvoice> invoices;
-    for (const BillingPlan::Line &line : lines)
-        invoices.push_back(BillingPlan::Invoice(line, line.fee, date));
+    // As turfwise-cli bill: what the window checks by default, planned a batch at a time
+    // as it is written.
+    const RecordSet billing = VisitBook::ListBilling(*store);
+    const RecordSet unbilled = VisitBook::ListUnbilled(*store, date.addMonths(1));
+    BillingPlan::BatchRun planned(date, QString(), {}, false, {}, billing, unbilled);
     const double planSeconds = timer.nsecsElapsed() / 1e9;
     RecordStore::RunOutcome run;
     const QStringList &ids = run.issued;
-    if (const StoreResult written = store->AddInvoices(invoices, {}, &run); !written) {
+    if (const StoreResult written = store->AddPlannedInvoices(date, planned.Plan(), {}, &run); !written) {
         std::fprintf(stderr, "the run failed: %s\n", qPrintable(written.Message()));
         return 1;
     }
     const double runSeconds = timer.nsecsElapsed() / 1e9;
     const double runCpu = CpuSeconds() - start;
+    const long runPeak = PeakKiB();
+
+    // sqlite3 doing the same writes on the database as it was before the run.
+    const QString script = QDir(folder.path()).filePath(QStringLiteral("writes.sql"));
+    if (!WriteAnchorScript(database, QDate(date.year(), date.month(), 1), script)) {
+        std::fprintf(stderr, "cannot write the sqlite3 script\n");
+        return 1;
+    }
+    QElapsedTimer anchorTimer;
+    anchorTimer.start();
+    const double anchorCpuStart = ChildCpuSeconds();
+    QProcess sqlite3;
+    sqlite3.start(QStringLiteral("sqlite3"), {anchor, QStringLiteral(".read ") + script});
+    if (!sqlite3.waitForFinished(-1) || sqlite3.exitCode() != 0) {
+        std::fprintf(stderr, "sqlite3 failed: %s\n", sqlite3.readAllStandardError().constData());
+        return 1;
+    }
+    const double anchorSeconds = anchorTimer.nsecsElapsed() / 1e9;
+    const double anchorCpu = ChildCpuSeconds() - anchorCpuStart;
 
     int statementPages = 0, listPages = 0;
     double statementCpu = 0, statementWall = 0, listCpu = 0, listWall = 0;
-    if (!Render(ReportId::Statements, QStringLiteral("cmdStatements"), ids.join(QLatin1Char(',')),
-                QStringLiteral("statements.pdf"), &statementPages, &statementCpu, &statementWall)
-        || !Render(ReportId::Accounts, QStringLiteral("cmdAccounts"), QString(), QStringLiteral("accounts.pdf"),
-                   &listPages, &listCpu, &listWall))
+    if (!runOnly
+        && (!Render(ReportId::Statements, QStringLiteral("cmdStatements"), ids.join(QLatin1Char(',')),
+                    QStringLiteral("statements.pdf"), &statementPages, &statementCpu, &statementWall)
+            || !Render(ReportId::Accounts, QStringLiteral("cmdAccounts"), QString(), QStringLiteral("accounts.pdf"),
+                       &listPages, &listCpu, &listWall)))
         return 1;
 
     std::printf("accounts %d, invoices written %d\n", accounts, int(ids.size()));
-    std::printf("billing run: %.3f s (plan %.3f s), cpu %.3f s\n", runSeconds, planSeconds, runCpu);
+    std::printf("billing run: %.3f s (visits read first %.3f s), cpu %.3f s, peak memory %.1f MiB\n", runSeconds, planSeconds, runCpu,
+                runPeak / 1024.0);
+    std::printf("sqlite3, the same writes: %.3f s, cpu %.3f s; ratio %.2f (cpu %.2f), goal 1.1\n", anchorSeconds,
+                anchorCpu, runSeconds / anchorSeconds, runCpu / anchorCpu);
+    if (runOnly)
+        return 0;
     std::printf("statements PDF: %d pages, %.3f s, cpu %.3f s, %.3f cpu ms/page, %lld KiB\n", statementPages,
                 statementWall, statementCpu, statementPages ? statementCpu * 1000 / statementPages : 0.0,
                 QFileInfo(QStringLiteral("statements.pdf")).size() / 1024);

@@ -1,7 +1,8 @@
 // CSV export and import of customer accounts, each beside sqlite3's own CSV output
 // (`sqlite3 -csv`) and `.import` of the same rows, run in the same process; the peak
 // memory of each step beside it. The account-list PDF and a bare SQLite insert are given
-// too.
+// too. Each step's processor seconds (this process's, or sqlite3's) beside its wall clock:
+// on a shared machine the wall clock also counts other programs' turns.
 //
 //   bench_exchange [ACCOUNTS...]      (default 10000 100000)
 
@@ -23,7 +24,10 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -35,11 +39,26 @@ QTextStream out(stdout);
     std::exit(1);
 }
 
+// Processor seconds of this process and of the children waited for (sqlite3).
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(t.tv_sec) + t.tv_nsec / 1e9 + double(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
+        + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double lastCpu = 0;   // the processor seconds of the last step Seconds timed
+
 double Seconds(const std::function<void()> &work)
 {
     QElapsedTimer timer;
     timer.start();
+    const double cpu = CpuSeconds();
     work();
+    lastCpu = CpuSeconds() - cpu;
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
@@ -154,7 +173,9 @@ void Run(int count)
             Die(error);
     });
     const double exportPeak = PeakMb();
+    const double exportCpu = lastCpu;
     const double sqliteExport = Seconds([&] { Sqlite3({QStringLiteral("-csv"), QStringLiteral("-header"), source, select}, {}, sqliteCsv); });
+    const double sqliteExportCpu = lastCpu;
 
     // As turfwise-cli imports: the columns decided, then each row checked and stored in
     // one pass.
@@ -170,6 +191,7 @@ void Run(int count)
         added = outcome.added;
     });
     const double importPeak = PeakMb();
+    const double importCpu = lastCpu;
     // As the window imports: a preview first, then the rows read, checked and stored again.
     double previewed = 0;
     const double windowImported = Seconds([&] {
@@ -190,6 +212,7 @@ void Run(int count)
                                     .arg(defined.join(QLatin1String(", ")), csv)
                                     .toUtf8();
     const double sqliteImport = Seconds([&] { Sqlite3({anchor}, commands); });
+    const double sqliteImportCpu = lastCpu;
     // The store's own writes done by sqlite3 from those rows: the accounts into the
     // indexed accounts table and the opening amounts beside them, in one transaction.
     const QString listed = columns.join(QLatin1String(", "));
@@ -210,16 +233,18 @@ void Run(int count)
     });
 
     out << QStringLiteral("%1 accounts (%2 MB of CSV)\n").arg(count).arg(double(QFile(csv).size()) / 1e6, 0, 'f', 1);
-    out << QStringLiteral("  export to CSV            %1 s   peak %2 MB   (%3 rows)\n")
-               .arg(exported, 0, 'f', 3).arg(exportPeak, 0, 'f', 0).arg(rows);
-    out << QStringLiteral("  sqlite3 -csv             %1 s   ratio %2 (goal 1.3)\n")
-               .arg(sqliteExport, 0, 'f', 3).arg(exported / sqliteExport, 0, 'f', 2);
-    out << QStringLiteral("  import from that CSV     %1 s   peak %2 MB   (%3 added, every row checked, as turfwise-cli does)\n")
-               .arg(imported, 0, 'f', 3).arg(importPeak, 0, 'f', 0).arg(added);
+    out << QStringLiteral("  export to CSV            %1 s   cpu %4 s   peak %2 MB   (%3 rows)\n")
+               .arg(exported, 0, 'f', 3).arg(exportPeak, 0, 'f', 0).arg(rows).arg(exportCpu, 0, 'f', 3);
+    out << QStringLiteral("  sqlite3 -csv             %1 s   cpu %3 s   ratio %2, cpu %4 (goal 1.3)\n")
+               .arg(sqliteExport, 0, 'f', 3).arg(exported / sqliteExport, 0, 'f', 2).arg(sqliteExportCpu, 0, 'f', 3)
+               .arg(exportCpu / sqliteExportCpu, 0, 'f', 2);
+    out << QStringLiteral("  import from that CSV     %1 s   cpu %4 s   peak %2 MB   (%3 added, every row checked, as turfwise-cli does)\n")
+               .arg(imported, 0, 'f', 3).arg(importPeak, 0, 'f', 0).arg(added).arg(importCpu, 0, 'f', 3);
     out << QStringLiteral("  the window's import      %1 s   (the preview %2 s, then storing %3 s)\n")
                .arg(windowImported, 0, 'f', 3).arg(previewed, 0, 'f', 3).arg(windowImported - previewed, 0, 'f', 3);
-    out << QStringLiteral("  sqlite3 .import          %1 s   ratio %2 (goal 1.5)\n")
-               .arg(sqliteImport, 0, 'f', 3).arg(imported / sqliteImport, 0, 'f', 2);
+    out << QStringLiteral("  sqlite3 .import          %1 s   cpu %3 s   ratio %2, cpu %4 (goal 1.5)\n")
+               .arg(sqliteImport, 0, 'f', 3).arg(imported / sqliteImport, 0, 'f', 2).arg(sqliteImportCpu, 0, 'f', 3)
+               .arg(importCpu / sqliteImportCpu, 0, 'f', 2);
     out << QStringLiteral("  sqlite3, the same writes %1 s   (%2 of sqlite3 .import: the indexed accounts table and "
                           "opening amounts alone)\n")
                .arg(sqliteWrites, 0, 'f', 3).arg(sqliteWrites / sqliteImport, 0, 'f', 2);

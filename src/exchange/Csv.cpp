@@ -412,9 +412,16 @@ bool CsvReader::readRecord(QStringList *fields, bool *content)
     bool any = false;
     const int row = m_row + 1;
     const QChar sep = m_separator;
+    // Whether the field being read is kept (KeepOnly).
+    const auto kept = [&] {
+        const size_t at = size_t(fields->size());
+        return m_keep.empty() || (at < m_keep.size() && m_keep[at]);
+    };
+    bool keep = kept();
     auto endField = [&] {
         fields->append(field);
         field.clear();
+        keep = kept();
     };
     while (true) {
         if (m_at >= m_chunk.size() && !fill()) {
@@ -442,9 +449,9 @@ bool CsvReader::readRecord(QStringList *fields, bool *content)
                     ++end;
             }
             if (end > m_at) {
-                if (field.isEmpty())
+                if (keep && field.isEmpty())
                     field = QString(text + m_at, end - m_at);
-                else
+                else if (keep)
                     field.append(text + m_at, end - m_at);
                 m_at = end;
                 continue;
@@ -485,21 +492,22 @@ bool CsvReader::readRecord(QStringList *fields, bool *content)
                 state = State::FieldStart;
             } else if (c == QLatin1Char('"')) {
                 return fail(strayQuote(row));
-            } else {
+            } else if (keep) {
                 field += c;
             }
             break;
         case State::Quoted:
             if (c == QLatin1Char('"')) {
                 if ((m_at < m_chunk.size() || fill()) && m_chunk.at(m_at) == QLatin1Char('"')) {
-                    field += c;
+                    if (keep)
+                        field += c;
                     ++m_at;
                 } else {
                     if (!m_error.isEmpty())
                         return false;
                     state = State::AfterQuote;
                 }
-            } else {
+            } else if (keep) {
                 field += c;
             }
             break;
@@ -512,6 +520,18 @@ bool CsvReader::readRecord(QStringList *fields, bool *content)
             }
             break;
         }
+    }
+}
+
+void CsvReader::KeepOnly(const QList<int> &columns)
+{
+    m_keep.clear();
+    for (int c : columns) {
+        if (c < 0)
+            continue;
+        if (size_t(c) >= m_keep.size())
+            m_keep.resize(size_t(c) + 1, false);
+        m_keep[size_t(c)] = true;
     }
 }
 

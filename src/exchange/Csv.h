@@ -117,6 +117,9 @@ public:
     bool Rewind();
     // The next row; false at the end of the file, or on a fault (Error() not empty).
     bool Next(QStringList *fields, int *row);
+    // Only these columns' texts are kept, the others read as empty, for a pass that looks
+    // at a few columns of every row; empty: every column.
+    void KeepOnly(const QList<int> &columns);
 
     const QStringList &Header() const { return m_header; }
     QChar Separator() const { return m_separator; }
@@ -139,6 +142,7 @@ private:
     QChar m_separator = QLatin1Char(',');
     bool m_windows1252 = false;
     int m_row = 0;                 // the row number of the last record read
+    std::vector<bool> m_keep;      // the columns kept; empty: all
     QString m_error;
 };
 

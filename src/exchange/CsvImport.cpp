@@ -425,8 +425,10 @@ private:
 
     // The column's date as ISO text for the checks, or the text as written when it does
     // not read (the checks then refuse it).
-    QString Date(const char *caption) const
+    // *read receives the date itself, so that it is not read again from the ISO text.
+    QString Date(const char *caption, QDate *read) const
     {
+        *read = QDate();
         const QString text = Raw(caption).trimmed();
         if (text.isEmpty())
             return text;
@@ -435,6 +437,8 @@ private:
             if (d.caption == QLatin1String(caption))
                 dayFirst = d.dayFirst;
         const auto date = readFileDate(text, dayFirst);
+        if (date)
+            *read = *date;
         return date ? Format::IsoDate(*date) : text;
     }
 
@@ -452,7 +456,8 @@ private:
         in.fee = Amount("Fee");
         in.schedule = Text("Schedule");
         in.assignedTo = Text("Assigned To");
-        in.startDate = Date("Start Date");
+        QDate start;
+        in.startDate = Date("Start Date", &start);
         QStringList problems;
         if (const QString p = accountProblems(in); !p.isEmpty())
             problems << p;
@@ -506,7 +511,7 @@ private:
         f[Acct::AssignedTo] = employee;
         f[Acct::StartTime] = Text("Start Time");
         row.account.fee = Format::RoundToCents(*ReadAmount(in.fee, Forms::Exchanged));
-        row.account.startDate = in.startDate.isEmpty() ? QDate() : QDate::fromString(in.startDate, Qt::ISODate);
+        row.account.startDate = start;
         row.broughtIn.pastDue = Format::RoundToCents(*pastDue);
         row.broughtIn.balance = Format::RoundToCents(*balance);
         row.broughtIn.opened = m_options.today;
@@ -524,7 +529,8 @@ private:
         in.homePhone = Text("Phone");
         in.contact = Text("Emergency Contact");
         in.contactPhone = Text("Contact Phone");
-        in.dateOfBirth = Date("Date Of Birth");
+        QDate born;
+        in.dateOfBirth = Date("Date Of Birth", &born);
         in.payRate = Amount("Pay Rate");
         row.problem = employeeProblems(in);
         EmployeeFields &f = row.employee.fields;
@@ -551,7 +557,7 @@ private:
         // The middle name stays out of the name the Assigned To lists show.
         f[Emp::FullName] = in.firstName + QLatin1Char(' ') + in.lastName;
         row.employee.payRate = in.payRate.isEmpty() ? 0.0 : Format::RoundToCents(*ReadAmount(in.payRate, Forms::Exchanged));
-        row.employee.dob = QDate::fromString(in.dateOfBirth, Qt::ISODate);
+        row.employee.dob = born;
     }
 
     RecordKind m_kind;
@@ -637,6 +643,11 @@ bool decideColumns(CsvReader &reader, RecordKind kind, RowChecker &checker, Impo
 
     const QString caption = QString::fromLatin1(dateCaption(kind));
     int at = checker.columns.value(caption, -1);
+    // This pass reads only the date and amount columns.
+    QList<int> read{at};
+    for (const AmountEvidence &e : evidence)
+        read << e.at;
+    reader.KeepOnly(read);
     DateColumn column;
     column.caption = caption;
     column.decided = true;
@@ -721,6 +732,7 @@ bool decideColumns(CsvReader &reader, RecordKind kind, RowChecker &checker, Impo
         plan.amounts.push_back(amount);
     }
     checker.amounts = plan.amounts;
+    reader.KeepOnly({});
     if (reader.Rewind())
         return true;
     if (error)

@@ -218,4 +218,60 @@ RecordStore::NewInvoice Invoice(const Line &line, double charge, const QDate &da
     return RecordStore::NewInvoice{draft.fields, draft.amounts, date};
 }
 
+BatchRun::BatchRun(const QDate &date, const QString &schedule, const QStringList &named, bool onlyNamed,
+                   const QStringList &excluded, RecordSet billing, RecordSet unbilled)
+    : m_date(date), m_schedule(schedule), m_namedOrder(named), m_named(named.cbegin(), named.cend()),
+      m_onlyNamed(onlyNamed), m_excluded(excluded.cbegin(), excluded.cend()), m_excludedOrder(excluded),
+      m_billing(std::move(billing)), m_unbilled(std::move(unbilled))
+{
+}
+
+RecordStore::RunPlan BatchRun::Plan()
+{
+    RecordStore::RunPlan plan;
+    plan.start = [this] {
+        m_refused.clear();
+        m_listed.clear();
+        m_company.clear();
+        m_planned = 0;
+    };
+    plan.batch = [this](const RecordSet &accounts, const RecordSet &months, std::vector<RecordStore::NewInvoice> *invoices) {
+        return Batch(accounts, months, invoices);
+    };
+    plan.finish = [this] { return Unknown().isEmpty() && m_planned > 0; };
+    return plan;
+}
+
+bool BatchRun::Batch(const RecordSet &accounts, const RecordSet &invoiceMonths,
+                     std::vector<RecordStore::NewInvoice> *invoices)
+{
+    std::vector<Line> lines = Make(accounts, invoiceMonths, m_date, m_schedule);
+    AddVisits(lines, m_billing, m_unbilled, m_date);
+    for (const Line &line : lines) {
+        const QString &id = line.account.lawnId;
+        if (m_named.contains(id) || m_excluded.contains(id))
+            m_listed.insert(id);
+        if (m_excluded.contains(id) || !(m_onlyNamed ? m_named.contains(id) : line.checked)) {
+            // An account the run would refuse is named, so that it is not missed.
+            if (!line.refusal.isEmpty() && !m_excluded.contains(id))
+                m_refused << QStringLiteral("%1 %2: left out: %3").arg(id, line.account.company, line.refusal.trimmed());
+            continue;
+        }
+        invoices->push_back(Invoice(line, line.fee, m_date));
+        m_company.insert(id, line.account.company);
+        ++m_planned;
+    }
+    return true;
+}
+
+QStringList BatchRun::Unknown() const
+{
+    QStringList unknown;
+    for (const QString &id : m_namedOrder + m_excludedOrder) {
+        if (!m_listed.contains(id) && !unknown.contains(id))
+            unknown << id;
+    }
+    return unknown;
+}
+
 } // namespace BillingPlan

@@ -5,6 +5,7 @@
 #include "store/RecordStore.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -88,5 +89,42 @@ QString SkippedText(const QStringList &skipped);
 // The invoice of one line with the charge the run bills (the identifier is the store's
 // to give), exactly as the invoice window writes it for the account.
 RecordStore::NewInvoice Invoice(const Line &line, double charge, const QDate &date);
+
+// The command line's run as the store writes it, a batch of accounts at a time
+// (RecordStore::AddPlannedInvoices), so that a run of any size holds one batch: in each,
+// the lines the window checks by default (or exactly the accounts named), less those
+// excluded. billing and unbilled are as for AddVisits. The run is refused (nothing
+// written) when it names an account it does not list, or has nothing to invoice.
+class BatchRun
+{
+public:
+    BatchRun(const QDate &date, const QString &schedule, const QStringList &named, bool onlyNamed,
+             const QStringList &excluded, RecordSet billing, RecordSet unbilled);
+    RecordStore::RunPlan Plan();
+
+    // What the run left out that it would refuse: "C-3 Ada Moss: left out: why".
+    const QStringList &Refused() const { return m_refused; }
+    // The accounts named or excluded that the run does not list.
+    QStringList Unknown() const;
+    // The invoices planned (each account the store may still skip as billed).
+    int Planned() const { return m_planned; }
+    QString CompanyOf(const QString &lawnId) const { return m_company.value(lawnId); }
+
+private:
+    bool Batch(const RecordSet &accounts, const RecordSet &invoiceMonths, std::vector<RecordStore::NewInvoice> *invoices);
+    QDate m_date;
+    QString m_schedule;
+    QStringList m_namedOrder;
+    QSet<QString> m_named;
+    bool m_onlyNamed = false;
+    QSet<QString> m_excluded;
+    QStringList m_excludedOrder;
+    RecordSet m_billing;
+    RecordSet m_unbilled;
+    QStringList m_refused;
+    QSet<QString> m_listed;                  // of the accounts named or excluded
+    QHash<QString, QString> m_company;       // of each account planned
+    int m_planned = 0;
+};
 
 } // namespace BillingPlan

@@ -5,7 +5,7 @@
 // The database file itself: its schema, creation and version.
 namespace Database {
 
-inline constexpr int SchemaVersion = 9;
+inline constexpr int SchemaVersion = 10;
 
 // Creates a new database file with the five tables (and the store's own bookkeeping),
 // readable and writable by its owner only. Refuses to touch an existing file.

@@ -114,6 +114,14 @@ public:
     bool MayRetry(const QString &code) const override { return code == QLatin1String("5"); }
     int Retries() const override { return 3; }
     QString ShortWait() const override { return QStringLiteral("PRAGMA busy_timeout = 1000"); }
+    // A page cache of 8 MB while it lasts, so that a long write keeps its changed pages
+    // in memory instead of writing them out and reading them back before it commits;
+    // then SQLite's own 2 MB again, so that a connection that reads a long list after it
+    // does not hold more.
+    QStringList BulkWrite(bool begin) const override
+    {
+        return {begin ? QStringLiteral("PRAGMA cache_size = -8192") : QStringLiteral("PRAGMA cache_size = -2000")};
+    }
     QString ColumnName(const QString &reported, const QString &) const override { return reported; }
 };
 
@@ -243,6 +251,7 @@ public:
     }
     int Retries() const override { return 3; }
     QString ShortWait() const override { return QStringLiteral("SET lock_timeout = '1000ms'"); }
+    QStringList BulkWrite(bool) const override { return {}; }
 
     QString ColumnName(const QString &reported, const QString &sql) const override
     {

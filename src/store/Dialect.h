@@ -89,6 +89,9 @@ public:
     // Makes one try wait about a second for another writer, where the program shows the
     // wait and tries again for as long as the owner lets it.
     virtual QString ShortWait() const = 0;
+    // What a write of thousands of rows in one transaction (an import, a billing run)
+    // sets on its connection as it begins (begin) and puts back as it ends; empty: none.
+    virtual QStringList BulkWrite(bool begin) const = 0;
 
     // A column's name as the engine reports it, spelt as the query or the tables spell
     // it (the server folds unquoted names to lower case).

@@ -1,6 +1,7 @@
 #include "store/RecordStore.h"
 
 #include "format/Format.h"
+#include "store/BoundStatement.h"
 #include "store/Dialect.h"
 #include "store/FileLock.h"
 #include "store/KillPoint.h"
@@ -10,6 +11,7 @@
 
 #include <QAtomicInt>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -59,6 +61,12 @@ QVariant date(const QDate &d)
 QVariant readDate(const QVariant &stored)
 {
     return Schema::ReadDate(stored);
+}
+
+// A column's name as the driver reports it (without quotes).
+QString reportedName(QString name)
+{
+    return name.remove(u'"');
 }
 
 QString sqlFor(const char *table, const QString &columns, const QString &tail)
@@ -245,6 +253,7 @@ struct RecordStore::Impl {
     QString account;                                  // the server account connected as
     std::map<QString, std::unique_ptr<QSqlQuery>> statements;
     std::map<QString, std::unique_ptr<QSqlQuery>> namedStatements;   // by their text with "?" marks
+    std::map<QString, std::unique_ptr<BoundStatement>> bound;       // the bulk ones, by their text
     FileLock presence;                                // this copy has the file open
     // The lists, in the engine's words.
     const QString customerList = listSql(dialect, "tblMain", "LawnID", 2);
@@ -258,6 +267,8 @@ struct RecordStore::Impl {
 
     void disconnect()
     {
+        // Let go before the connection closes, which it would not do under them.
+        bound.clear();
         statements.clear();
         namedStatements.clear();
         if (db.isValid())
@@ -316,6 +327,7 @@ struct RecordStore::Impl {
             QSqlQuery shortWait(db);
             shortWait.exec(dialect.ShortWait());
         }
+
         connected = true;
         pruned = false;
         return {};
@@ -378,6 +390,79 @@ struct RecordStore::Impl {
             return nullptr;
         }
         return q;
+    }
+
+    // The connection's settings for a write of thousands of rows, while the returned guard
+    // lives: made before the write begins and put back after it has ended (a setting that
+    // does not take leaves the write as it would be without it).
+    auto bulkWrite()
+    {
+        const auto set = [this](bool begin) {
+            std::lock_guard<std::recursive_mutex> one(inUse);
+            if (!connect().ok)
+                return;
+            for (const QString &setting : dialect.BulkWrite(begin)) {
+                QSqlQuery q(db);
+                q.exec(setting);
+            }
+        };
+        set(true);
+        return qScopeGuard([set] { set(false); });
+    }
+
+    // A statement run many times in a row, prepared once for the life of the connection.
+    BoundStatement *statement(const QString &sql)
+    {
+        auto it = bound.find(sql);
+        if (it != bound.end())
+            return it->second.get();
+        auto st = std::make_unique<BoundStatement>();
+        if (!st->Prepare(db, sql)) {
+            engineError = st->Error();
+            failedOn(st->Error(), sql);
+            return nullptr;
+        }
+        return bound.emplace(sql, std::move(st)).first->second.get();
+    }
+
+    // Runs a bound write; a refusal is kept as the operation's reason.
+    bool execBound(BoundStatement *st, int *rows = nullptr)
+    {
+        if (st->Exec(rows))
+            return true;
+        engineError = st->Error();
+        return failedOn(st->Error(), st->Sql());
+    }
+
+    // A read of a bound statement is over: a failure while stepping is the operation's.
+    bool endRead(BoundStatement *st)
+    {
+        const QSqlError error = st->Error();
+        st->Finish();
+        if (!error.isValid())
+            return true;
+        engineError = error;
+        return failedOn(error, st->Sql());
+    }
+
+    // Texts are stored as given, an absent one as an empty text (see text()); bound
+    // without a copy, so fields must stay as they are until the statement has run.
+    template <size_t N>
+    static void bindTexts(BoundStatement &st, const std::array<QString, N> &fields, int from, int count, int at)
+    {
+        static const QString empty = QStringLiteral("");
+        for (int i = 0; i < count; ++i) {
+            const QString &f = fields[size_t(from + i)];
+            st.BindKept(at + i, f.isNull() ? empty : f);
+        }
+    }
+
+    static void bindDate(BoundStatement &st, int at, const QDate &d)
+    {
+        if (d.isValid())
+            st.Bind(at, Format::IsoDate(d));
+        else
+            st.BindNull(at);
     }
 
     // Transaction control, never prepared (the server cannot prepare it).
@@ -1026,6 +1111,57 @@ struct RecordStore::Impl {
         QThread::msleep(quint64(10 * (attempt + 1) + (reinterpret_cast<quintptr>(this) >> 4) % 10));
     }
 
+    // The rows a statement reads on the connection as it stands (inside a transaction or
+    // not), each value read as its column's kind straight from the engine's row, without
+    // first becoming the driver's QVariant: dates as dates, amounts as numbers.
+    bool readRecords(const QString &sql, const QVariantList &values, RecordSet *out)
+    {
+        BoundStatement *q = statement(sql);
+        if (!q)
+            return false;
+        for (int i = 0; i < values.size(); ++i)
+            q->Bind(i, values.at(i));
+        if (!q->Query())
+            return endRead(q);
+        const int n = q->ColumnCount();
+        QStringList columns;
+        std::vector<Schema::Kind> kinds;
+        for (int i = 0; i < n; ++i) {
+            columns << dialect.ColumnName(reportedName(q->ColumnName(i)), sql);
+            kinds.push_back(Schema::KindOf(columns.last()));
+        }
+        QVector<QVector<QVariant>> rows;
+        while (q->Next()) {
+            QVector<QVariant> row(n);
+            for (int i = 0; i < n; ++i) {
+                if (q->IsNull(i))
+                    continue;          // a null field stays a plain null QVariant
+                switch (kinds[size_t(i)]) {
+                case Schema::Kind::Date: {
+                    const QDate d = q->Date(i);
+                    row[i] = d.isValid() ? QVariant(d) : readDate(q->Value(i));
+                    break;
+                }
+                case Schema::Kind::Amount: row[i] = q->Number(i); break;
+                case Schema::Kind::Whole: row[i] = q->Value(i).toInt(); break;
+                case Schema::Kind::Text: {
+                    // Whole numbers (counts, highest numbers) as the file hands them out.
+                    QVariant v = q->Value(i);
+                    if (v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::Int)
+                        v = v.toLongLong();
+                    row[i] = std::move(v);
+                    break;
+                }
+                }
+            }
+            rows.append(std::move(row));
+        }
+        if (!endRead(q))
+            return false;
+        *out = RecordSet(columns, std::move(rows));
+        return true;
+    }
+
     RecordSet selectOnce(const char *operation, const QString &sql, const QVariantList &values)
     {
         std::lock_guard<std::recursive_mutex> one(inUse);
@@ -1037,55 +1173,18 @@ struct RecordStore::Impl {
                 finish(operation, false);
                 return RecordSet::Failed(outcome);
             }
-            QSqlQuery *q = run(sql, values);
-            if (!q) {
-                finish(operation, false);
+            RecordSet rows;
+            if (!finish(operation, readRecords(sql, values, &rows)))
                 return RecordSet::Failed(outcome);
-            }
-            const QSqlRecord record = q->record();
-            const int n = record.count();
-            QStringList columns;
-            std::vector<Schema::Kind> kinds;
-            for (int i = 0; i < n; ++i) {
-                columns << dialect.ColumnName(record.fieldName(i), sql);
-                kinds.push_back(Schema::KindOf(columns.last()));
-            }
-            QVector<QVector<QVariant>> rows;
-            while (q->next()) {
-                QVector<QVariant> row(n);
-                for (int i = 0; i < n; ++i) {
-                    QVariant v = q->value(i);
-                    if (v.isNull())
-                        continue;          // a null field stays a plain null QVariant
-                    switch (kinds[size_t(i)]) {
-                    case Schema::Kind::Date: row[i] = readDate(v); break;
-                    case Schema::Kind::Amount: row[i] = v.toDouble(); break;
-                    case Schema::Kind::Whole: row[i] = v.toInt(); break;
-                    case Schema::Kind::Text:
-                        // Whole numbers (counts, highest numbers) as the file hands them out.
-                        if (v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::Int)
-                            v = v.toLongLong();
-                        row[i] = std::move(v);
-                        break;
-                    }
-                }
-                rows.append(std::move(row));
-            }
-            const bool ok = !q->lastError().isValid();
-            if (!ok) {
-                engineError = q->lastError();
-                failedOn(q->lastError(), q->lastQuery());
-            }
-            q->finish();
-            if (!finish(operation, ok))
-                return RecordSet::Failed(outcome);
-            return RecordSet(columns, std::move(rows));
+            return rows;
         } catch (...) {
             failed(QStringLiteral("unexpected failure"));
             finish(operation, false);
             return RecordSet::Failed(outcome);
         }
     }
+
+    struct RunWriter;
 };
 
 void RecordStore::SetBeforeCommit(std::function<void()> hook)
@@ -1157,19 +1256,33 @@ StoreResult RecordStore::FeedCustomers(const std::function<bool(const AccountSin
 {
     static const QString sql = insertSql("tblMain", kAccountColumns + QStringList{"Fee", "StartDate", "PastDueAmount", "AcctBalance", "Phone2"});
     static const QString opening = insertSql("twOpenings", {"LawnID", "OpeningDate", "PastDueAmount", "AcctBalance"});
+    static const QString perVisit = QStringLiteral("INSERT INTO twBilling (LawnID, Billing) VALUES (?, ?)");
+    const auto bulk = d->bulkWrite();
     return d->write("AddCustomers", [&] {
+        BoundStatement *insert = d->statement(sql);
+        BoundStatement *opened = insert ? d->statement(opening) : nullptr;
+        BoundStatement *billing = opened ? d->statement(perVisit) : nullptr;
+        if (!billing)
+            return false;
+        const int columns = int(kAccountColumns.size());
         return d->feed(kAccountIds, source, progress, [&](const QString &id, const NewAccount &a, const BroughtIn &in) {
             if (!d->finite({a.fee}) || !d->storable({in.pastDue, in.balance}))
                 return false;
-            QVariantList v = texts(a.fields, 0, int(kAccountColumns.size()));
-            v[Acct::LawnID] = id;
-            v << amount(a.fee) << date(a.startDate) << amount(in.pastDue) << amount(in.balance) << text(in.phone2);
-            if (!d->exec(sql, v, nullptr, true))
+            Impl::bindTexts(*insert, a.fields, 0, columns, 0);
+            insert->Bind(Acct::LawnID, id);
+            insert->Bind(columns, Format::RoundToCents(a.fee));
+            Impl::bindDate(*insert, columns + 1, a.startDate);
+            insert->Bind(columns + 2, Format::RoundToCents(in.pastDue));
+            insert->Bind(columns + 3, Format::RoundToCents(in.balance));
+            insert->Bind(columns + 4, in.phone2.isNull() ? QStringLiteral("") : in.phone2);
+            if (!d->execBound(insert))
                 return false;
-            if (VisitBook::BillingNamed(in.billing) == VisitBook::PerVisit
-                && !d->exec(QStringLiteral("INSERT INTO twBilling (LawnID, Billing) VALUES (?, ?)"), {id, VisitBook::PerVisit},
-                            nullptr, true))
-                return false;
+            if (VisitBook::BillingNamed(in.billing) == VisitBook::PerVisit) {
+                billing->Bind(0, id);
+                billing->Bind(1, VisitBook::PerVisit);
+                if (!d->execBound(billing))
+                    return false;
+            }
             if (!in.email.trimmed().isEmpty()
                 && !d->exec(QStringLiteral("INSERT INTO twEmail (LawnID, Email) VALUES (?, ?)"), {id, in.email.trimmed()},
                             nullptr, true))
@@ -1177,7 +1290,11 @@ StoreResult RecordStore::FeedCustomers(const std::function<bool(const AccountSin
             // Only an account that owed something opens its history with it.
             if (Format::RoundToCents(in.pastDue) == 0 && Format::RoundToCents(in.balance) == 0)
                 return true;
-            return d->exec(opening, {id, date(in.opened), amount(in.pastDue), amount(in.balance)}, nullptr, true);
+            opened->Bind(0, id);
+            Impl::bindDate(*opened, 1, in.opened);
+            opened->Bind(2, Format::RoundToCents(in.pastDue));
+            opened->Bind(3, Format::RoundToCents(in.balance));
+            return d->execBound(opened);
         }, first, last);
     }, {}, false, &progress);
 }
@@ -1186,14 +1303,20 @@ StoreResult RecordStore::FeedEmployees(const std::function<bool(const EmployeeSi
                                 QString *first, QString *last)
 {
     static const QString sql = insertSql("tblEmployees", kEmployeeColumns + QStringList{"PayRate", "DOB"});
+    const auto bulk = d->bulkWrite();
     return d->write("AddEmployees", [&] {
+        BoundStatement *insert = d->statement(sql);
+        if (!insert)
+            return false;
+        const int columns = int(kEmployeeColumns.size());
         return d->feed(kEmployeeIds, source, progress, [&](const QString &id, const NewEmployee &e) {
             if (!d->finite({e.payRate}))
                 return false;
-            QVariantList v = texts(e.fields, 0, int(kEmployeeColumns.size()));
-            v[Emp::EmpID] = id;
-            v << amount(e.payRate) << date(e.dob);
-            return d->exec(sql, v, nullptr, true);
+            Impl::bindTexts(*insert, e.fields, 0, columns, 0);
+            insert->Bind(Emp::EmpID, id);
+            insert->Bind(columns, Format::RoundToCents(e.payRate));
+            Impl::bindDate(*insert, columns + 1, e.dob);
+            return d->execBound(insert);
         }, first, last);
     }, {}, false, &progress);
 }
@@ -1274,100 +1397,278 @@ StoreResult RecordStore::DeleteInvoice(const QString &invoiceId)
     }, invoiceId, true);
 }
 
-StoreResult RecordStore::AddInvoices(const std::vector<NewInvoice> &invoices, const std::function<bool(int)> &progress,
-                              RunOutcome *outcome)
-{
-    static const QString sql = insertSql("tblInvoice", kInvoiceColumns + QStringList{"CurrentCharge", "PastDueAmount", "InvoiceAmount", "InvoiceDate"});
-    // ISO dates compare as texts, so a month is a range of them on both engines.
-    static const QString billedInMonth =
-        QStringLiteral("SELECT DISTINCT LawnID FROM tblInvoice WHERE InvoiceDate >= ? AND InvoiceDate < ?");
-    RunOutcome result;
-    const StoreResult ok = writeWork("AddInvoices", [&](Work &work) {
-        result = RunOutcome();
-        // The number is read under the write lock (the invoice numbers' own lock on the
-        // server): a second run, or a single invoice saved now, waits, and afterwards finds
-        // these numbers taken and these invoices stored.
+// One billing run's writes inside its transaction: the invoice number taken under the
+// write lock (the invoice numbers' own lock on the server), so that a second run, or a
+// single invoice saved now, waits and afterwards finds these numbers taken and these
+// invoices stored; what each month already holds read under that same lock, so two runs
+// at once never both bill an account.
+struct RecordStore::Impl::RunWriter {
+    RunWriter(Impl *d, RecordStore::Work &work, RunOutcome &result) : d(d), work(work), result(result) {}
+    Impl *d;
+    RecordStore::Work &work;
+    RunOutcome &result;
+    qint64 number = 0;
+    QHash<int, QSet<QString>> billed;       // the accounts invoiced, by month
+    QHash<int, QSet<QString>> withVisits;   // the accounts with visits done and not billed, by month
+    QSet<QString> perVisit;                 // the accounts billed per visit
+    BoundStatement *readAmounts = nullptr;
+    BoundStatement *writeAmounts = nullptr;
+    BoundStatement *insert = nullptr;
+
+    static int MonthOf(const QDate &day) { return day.year() * 12 + day.month(); }
+
+    bool Begin()
+    {
+        static const QString sql = insertSql("tblInvoice", kInvoiceColumns + QStringList{"CurrentCharge", "PastDueAmount", "InvoiceAmount", "InvoiceDate"});
+        static const QString amounts = QStringLiteral("UPDATE tblMain SET PastDueAmount = ?, AcctBalance = ? WHERE LawnID = ?");
         QVariantList row;
         if (!d->lockNumbering(kInvoiceIds)
             || !d->readRow(lastNumberSql(d->dialect, kInvoiceIds), {}, &row, QStringLiteral("no invoice number")))
             return false;
         bool readable = false;
-        qint64 number = row.value(0).toLongLong(&readable);
+        number = row.value(0).toLongLong(&readable);
         if (!readable || number < 0)
             return d->failed(QStringLiteral("no invoice number"));
-        // Once a month: what is invoiced in each month is read under that same lock, so two
-        // runs at once never both bill an account.
-        QHash<int, QSet<QString>> billed;
-        const auto billedIn = [&](const QDate &day) -> QSet<QString> * {
-            const int month = day.year() * 12 + day.month();
-            auto found = billed.find(month);
-            if (found != billed.end())
-                return &*found;
-            const QDate first(day.year(), day.month(), 1);
-            QSqlQuery *q = d->run(billedInMonth, {date(first), date(first.addMonths(1))});
-            if (!q)
-                return nullptr;
-            QSet<QString> accounts;
-            while (q->next())
-                accounts.insert(q->value(0).toString());
-            q->finish();
-            return &*billed.insert(month, accounts);
-        };
-        for (std::size_t i = 0; i < invoices.size(); ++i) {
-            const NewInvoice &invoice = invoices[i];
-            const QString &lawnId = invoice.fields[Inv::LawnID];
-            if (!invoice.invoiceDate.isValid())
-                return d->failed(QStringLiteral("%1: the invoice date is not a date").arg(lawnId));
-            QSet<QString> *month = billedIn(invoice.invoiceDate);
-            if (!month)
+        QVector<QVariantList> rows;
+        if (!work.Read(QStringLiteral("SELECT LawnID, Billing FROM twBilling"), {}, &rows))
+            return false;
+        for (const QVariantList &r : rows)
+            if (VisitBook::BillingNamed(r.value(1).toString()) == VisitBook::PerVisit)
+                perVisit.insert(r.value(0).toString());
+        readAmounts = d->statement(QStringLiteral("SELECT PastDueAmount, AcctBalance FROM tblMain WHERE LawnID = ?")
+                                   + d->dialect.LockRows());
+        writeAmounts = readAmounts ? d->statement(amounts) : nullptr;
+        insert = writeAmounts ? d->statement(sql) : nullptr;
+        return insert != nullptr;
+    }
+
+    // The accounts invoiced in day's month; ISO dates compare as texts, so a month is a
+    // range of them on both engines (and by the invoices' date index).
+    QSet<QString> *BilledIn(const QDate &day)
+    {
+        static const QString sql =
+            QStringLiteral("SELECT DISTINCT LawnID FROM tblInvoice WHERE InvoiceDate >= ? AND InvoiceDate < ?");
+        auto found = billed.find(MonthOf(day));
+        if (found != billed.end())
+            return &*found;
+        const QDate first(day.year(), day.month(), 1);
+        QVector<QVariantList> rows;
+        if (!work.Read(sql, {date(first), date(first.addMonths(1))}, &rows))
+            return nullptr;
+        QSet<QString> accounts;
+        for (const QVariantList &r : rows)
+            accounts.insert(r.value(0).toString());
+        return &*billed.insert(MonthOf(day), accounts);
+    }
+
+    // The accounts with visits done and not yet billed through the end of day's month:
+    // only they (and those billed per visit) read their visits; any other is charged what
+    // the run says.
+    QSet<QString> *VisitsThrough(const QDate &day)
+    {
+        static const QString sql = QStringLiteral(
+            "SELECT DISTINCT LawnID FROM twVisits WHERE Outcome = ? AND InvoiceID IS NULL AND VisitDate <= ?");
+        auto found = withVisits.find(MonthOf(day));
+        if (found != withVisits.end())
+            return &*found;
+        const QDate through = QDate(day.year(), day.month(), 1).addMonths(1).addDays(-1);
+        QVector<QVariantList> rows;
+        if (!work.Read(sql, {VisitBook::Done, date(through)}, &rows))
+            return nullptr;
+        QSet<QString> accounts;
+        for (const QVariantList &r : rows)
+            accounts.insert(r.value(0).toString());
+        return &*withVisits.insert(MonthOf(day), accounts);
+    }
+
+    bool Write(const NewInvoice &invoice)
+    {
+        const QString &lawnId = invoice.fields[Inv::LawnID];
+        if (!invoice.invoiceDate.isValid())
+            return d->failed(QStringLiteral("%1: the invoice date is not a date").arg(lawnId));
+        QSet<QString> *month = BilledIn(invoice.invoiceDate);
+        QSet<QString> *visited = month ? VisitsThrough(invoice.invoiceDate) : nullptr;
+        if (!visited)
+            return false;
+        if (month->contains(lawnId)) {
+            result.skipped << lawnId;
+            return true;
+        }
+        if (!d->storable({invoice.amounts[Inv::CurrentCharge]}))
+            return false;
+        // The amounts from the account as it is now, locked: a payment saved a moment ago
+        // is on the invoice.
+        readAmounts->Bind(0, lawnId);
+        if (!readAmounts->Query())
+            return d->endRead(readAmounts);
+        const bool found = readAmounts->Next();
+        const double pastDue = found ? readAmounts->Number(0) : 0.0;
+        const double balance = found ? readAmounts->Number(1) : 0.0;
+        if (!d->endRead(readAmounts))
+            return false;
+        if (!found)
+            return d->missing(QStringLiteral("no account %1").arg(lawnId));
+        if (!d->finite({pastDue, balance}))
+            return false;
+        // The visits done and not yet billed, read under the same lock: a per-visit
+        // account's charge, and any one-off job's, with their dates in the notes.
+        VisitBook::Billed visits;
+        if (perVisit.contains(lawnId) || visited->contains(lawnId)) {
+            if (!VisitBook::ReadForInvoice(work, lawnId, invoice.invoiceDate, invoice.amounts[Inv::CurrentCharge], &visits))
                 return false;
-            if (month->contains(lawnId)) {
-                result.skipped << lawnId;
-            } else {
-                // The amounts from the account as it is now, locked: a payment saved a moment
-                // ago is on the invoice.
-                double pastDue = 0;
-                double balance = 0;
-                if (!d->storable({invoice.amounts[Inv::CurrentCharge]}) || !d->readAccount(lawnId, &pastDue, &balance))
-                    return false;
-                // The visits done and not yet billed, read under the same lock: a per-visit
-                // account's charge, and any one-off job's, with their dates in the notes.
-                VisitBook::Billed visits;
-                if (!VisitBook::ReadForInvoice(work, lawnId, invoice.invoiceDate, invoice.amounts[Inv::CurrentCharge], &visits))
-                    return false;
-                const double charge = visits.charge;
-                InvoiceFields fields = invoice.fields;
-                if (!visits.notes.isEmpty())
-                    fields[Inv::Notes] = fields[Inv::Notes].isEmpty() ? visits.notes : fields[Inv::Notes] + QStringLiteral("; ") + visits.notes;
-                InvoiceAmounts a{};
-                a[Inv::CurrentCharge] = Format::RoundToCents(charge);
-                a[Inv::PastDueAmount] = PaymentRule::InvoicePastDue(balance);
-                a[Inv::InvoiceAmount] = PaymentRule::InvoiceAmount(charge, a[Inv::PastDueAmount]);
-                a[Inv::AcctBalance] = balance;
-                if (!Format::IsStorableAmount(a[Inv::InvoiceAmount])) {
-                    const auto plain = [](double x) { return QString::number(x, 'f', 2); };
-                    return d->failed(QStringLiteral("the invoice of %1 would be %2, more than %3 (%4 past due and a charge of %5)")
-                                         .arg(lawnId, plain(a[Inv::InvoiceAmount]), plain(Format::MaxAmount),
-                                              plain(a[Inv::PastDueAmount]), plain(a[Inv::CurrentCharge])));
-                }
-                const QString id = QStringLiteral("I-") + QString::number(++number);
-                QVariantList v = texts(fields, 0, int(kInvoiceColumns.size()));
-                v[Inv::InvoiceID] = id;
-                v << amount(a[Inv::CurrentCharge]) << amount(a[Inv::PastDueAmount]) << amount(a[Inv::InvoiceAmount])
-                  << date(invoice.invoiceDate);
-                const PaymentRule::Outcome after = PaymentRule::Invoice(a[Inv::InvoiceAmount], balance, balance);
-                if (!d->writeAccount(lawnId, after) || !d->exec(sql, v) || !VisitBook::MarkBilled(work, visits.visits, id))
-                    return false;
-                month->insert(lawnId);
-                result.issued << id;
-                result.accounts << lawnId;
-                result.amounts.push_back(a);
-            }
+        } else {
+            visits.charge = Format::RoundToCents(invoice.amounts[Inv::CurrentCharge]);
+        }
+        const double charge = visits.charge;
+        InvoiceFields fields = invoice.fields;
+        if (!visits.notes.isEmpty())
+            fields[Inv::Notes] = fields[Inv::Notes].isEmpty() ? visits.notes : fields[Inv::Notes] + QStringLiteral("; ") + visits.notes;
+        InvoiceAmounts a{};
+        a[Inv::CurrentCharge] = Format::RoundToCents(charge);
+        a[Inv::PastDueAmount] = PaymentRule::InvoicePastDue(balance);
+        a[Inv::InvoiceAmount] = PaymentRule::InvoiceAmount(charge, a[Inv::PastDueAmount]);
+        a[Inv::AcctBalance] = balance;
+        if (!Format::IsStorableAmount(a[Inv::InvoiceAmount])) {
+            const auto plain = [](double x) { return QString::number(x, 'f', 2); };
+            return d->failed(QStringLiteral("the invoice of %1 would be %2, more than %3 (%4 past due and a charge of %5)")
+                                 .arg(lawnId, plain(a[Inv::InvoiceAmount]), plain(Format::MaxAmount),
+                                      plain(a[Inv::PastDueAmount]), plain(a[Inv::CurrentCharge])));
+        }
+        const QString id = QStringLiteral("I-") + QString::number(++number);
+        const int columns = int(kInvoiceColumns.size());
+        Impl::bindTexts(*insert, fields, 0, columns, 0);
+        insert->Bind(Inv::InvoiceID, id);
+        insert->Bind(columns, Format::RoundToCents(a[Inv::CurrentCharge]));
+        insert->Bind(columns + 1, Format::RoundToCents(a[Inv::PastDueAmount]));
+        insert->Bind(columns + 2, Format::RoundToCents(a[Inv::InvoiceAmount]));
+        Impl::bindDate(*insert, columns + 3, invoice.invoiceDate);
+        const PaymentRule::Outcome after = PaymentRule::Invoice(a[Inv::InvoiceAmount], balance, balance);
+        writeAmounts->Bind(0, Format::RoundToCents(after.pastDue));
+        writeAmounts->Bind(1, Format::RoundToCents(after.balance));
+        writeAmounts->Bind(2, lawnId);
+        int changed = 0;
+        if (!d->execBound(writeAmounts, &changed))
+            return false;
+        if (changed != 1)
+            return d->missing(QStringLiteral("no account %1").arg(lawnId));
+        if (!d->execBound(insert) || !VisitBook::MarkBilled(work, visits.visits, id))
+            return false;
+        month->insert(lawnId);
+        result.issued << id;
+        result.accounts << lawnId;
+        result.amounts.push_back(a);
+        return true;
+    }
+
+    // The highest number is remembered once: the others lie below it.
+    bool End() { return result.issued.isEmpty() || d->noteIssued(kInvoiceIds, result.issued.last()); }
+};
+
+StoreResult RecordStore::AddInvoices(const std::vector<NewInvoice> &invoices, const std::function<bool(int)> &progress,
+                                     RunOutcome *outcome)
+{
+    RunOutcome result;
+    const auto bulk = d->bulkWrite();
+    const StoreResult ok = writeWork("AddInvoices", [&](Work &work) {
+        result = RunOutcome();
+        Impl::RunWriter run(d.get(), work, result);
+        if (!run.Begin())
+            return false;
+        for (std::size_t i = 0; i < invoices.size(); ++i) {
+            if (!run.Write(invoices[i]))
+                return false;
             if (!d->tell(progress, int(i) + 1))
                 return d->failed(QStringLiteral("cancelled"));
         }
-        // The highest number is remembered once: the others lie below it.
-        return result.issued.isEmpty() || d->noteIssued(kInvoiceIds, result.issued.last());
+        return run.End();
+    }, &progress);
+    if (ok && outcome)
+        *outcome = result;
+    return ok;
+}
+
+StoreResult RecordStore::AddPlannedInvoices(const QDate &date, const RunPlan &plan, const std::function<bool(int)> &progress,
+                                     RunOutcome *outcome)
+{
+    // A batch is read by its accounts' identifiers, bound one a mark.
+    constexpr int kBatch = 500;
+    const QString order = byNumber(d->dialect, "LawnID", 2);
+    const auto marks = [](int count) {
+        QString m;
+        for (int i = 0; i < count; ++i)
+            m += i ? QStringLiteral(", ?") : QStringLiteral("?");
+        return m;
+    };
+    const auto accountsSql = [&](int count) {
+        return QStringLiteral("SELECT LawnID, Company, Address, City, State, Zip, Schedule, Fee, AcctBalance, StartDate "
+                              "FROM tblMain WHERE LawnID IN (%1) %2")
+            .arg(marks(count), order);
+    };
+    // As ListInvoiceMonths(date), for the batch's accounts.
+    const auto monthsSql = [&](int count) {
+        return QStringLiteral(
+                   "SELECT LawnID, InvoiceDate FROM (SELECT m.LawnID AS LawnID, (SELECT max(i.InvoiceDate) FROM tblInvoice i "
+                   "WHERE i.LawnID = m.LawnID) AS InvoiceDate FROM tblMain m WHERE m.LawnID IN (%1)) AS latest "
+                   "WHERE InvoiceDate IS NOT NULL UNION ALL SELECT LawnID, max(InvoiceDate) AS InvoiceDate FROM tblInvoice "
+                   "WHERE LawnID IN (%1) AND InvoiceDate >= ? AND InvoiceDate < ? GROUP BY LawnID")
+            .arg(marks(count));
+    };
+    if (!date.isValid()) {
+        d->begin();
+        d->failed(QStringLiteral("the invoice date is not a date"));
+        d->finish("AddInvoices", false);
+        return d->outcome;
+    }
+    const QDate first(date.year(), date.month(), 1);
+    RunOutcome result;
+    const auto bulk = d->bulkWrite();
+    const StoreResult ok = writeWork("AddInvoices", [&](Work &work) {
+        result = RunOutcome();
+        if (plan.start)
+            plan.start();
+        Impl::RunWriter run(d.get(), work, result);
+        if (!run.Begin())
+            return false;
+        // The accounts in the order of the lists, then each batch read, planned and
+        // written before the next is read: what is held is one batch and the outcome.
+        QStringList ids;
+        {
+            BoundStatement *all = d->statement(QStringLiteral("SELECT LawnID FROM tblMain ") + order);
+            if (!all || !all->Query())
+                return all && d->endRead(all);
+            while (all->Next())
+                ids << all->Text(0);
+            if (!d->endRead(all))
+                return false;
+        }
+        int done = 0;
+        for (qsizetype from = 0; from < ids.size(); from += kBatch) {
+            const int count = int(std::min<qsizetype>(kBatch, ids.size() - from));
+            QVariantList values;
+            values.reserve(2 * count + 2);
+            for (qsizetype i = from; i < from + count; ++i)
+                values << ids.at(i);
+            RecordSet accounts;
+            RecordSet months;
+            if (!d->readRecords(accountsSql(count), values, &accounts))
+                return false;
+            // The batch's identifiers for each of the two lists, then the month.
+            values << QVariantList(values) << Schema::DateValue(first) << Schema::DateValue(first.addMonths(1));
+            if (!d->readRecords(monthsSql(count), values, &months))
+                return false;
+            std::vector<NewInvoice> invoices;
+            if (!plan.batch(accounts, months, &invoices))
+                return d->failed(QStringLiteral("the run was refused"));
+            for (const NewInvoice &invoice : invoices) {
+                if (!run.Write(invoice))
+                    return false;
+                if (!d->tell(progress, ++done))
+                    return d->failed(QStringLiteral("cancelled"));
+            }
+        }
+        if (plan.finish && !plan.finish())
+            return d->failed(QStringLiteral("the run was refused"));
+        return run.End();
     }, &progress);
     if (ok && outcome)
         *outcome = result;
@@ -1649,6 +1950,21 @@ RecordSet RecordStore::ListInvoiceMonths()
                                               "WHERE InvoiceDate IS NOT NULL "
                                               "GROUP BY LawnID, substr(InvoiceDate, 1, 7)");
     return d->select("ListInvoiceMonths", sql);
+}
+
+RecordSet RecordStore::ListInvoiceMonths(const QDate &date)
+{
+    // ISO dates compare as texts, so the month is a range of them (by the invoices' date
+    // index); the latest of each account is one look into the account-and-date index.
+    static const QString sql = QStringLiteral(
+        "SELECT LawnID, InvoiceDate FROM (SELECT m.LawnID AS LawnID, (SELECT max(i.InvoiceDate) FROM tblInvoice i "
+        "WHERE i.LawnID = m.LawnID) AS InvoiceDate FROM tblMain m) AS latest WHERE InvoiceDate IS NOT NULL "
+        "UNION ALL SELECT LawnID, max(InvoiceDate) AS InvoiceDate FROM tblInvoice "
+        "WHERE InvoiceDate >= ? AND InvoiceDate < ? GROUP BY LawnID");
+    if (!date.isValid())
+        return ListInvoiceMonths();
+    const QDate first(date.year(), date.month(), 1);
+    return d->select("ListInvoiceMonths", sql, {Schema::DateValue(first), Schema::DateValue(first.addMonths(1))});
 }
 
 // Lists

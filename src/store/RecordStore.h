@@ -120,6 +120,22 @@ public:
     StoreResult AddInvoices(const std::vector<NewInvoice> &invoices, const std::function<bool(int)> &progress = {},
                      RunOutcome *outcome = nullptr);
 
+    // The same run planned as it is written, so that a run of any size holds one batch of
+    // accounts at a time: inside the one transaction the accounts are read in the order
+    // of the lists a batch at a time (LawnID, Company, Address, City, State, Zip, Schedule,
+    // Fee, AcctBalance, StartDate), each batch handed to plan.batch with its accounts' rows
+    // of ListInvoiceMonths(date), and the invoices it gives written as AddInvoices writes
+    // them, before the next batch is read. plan.start is called as the run begins (again,
+    // when the server asks for it to be tried again); plan.finish after the last batch.
+    // Either of batch and finish answering false takes everything back.
+    struct RunPlan {
+        std::function<void()> start;
+        std::function<bool(const RecordSet &accounts, const RecordSet &invoiceMonths, std::vector<NewInvoice> *invoices)> batch;
+        std::function<bool()> finish;
+    };
+    StoreResult AddPlannedInvoices(const QDate &date, const RunPlan &plan, const std::function<bool(int)> &progress = {},
+                                   RunOutcome *outcome = nullptr);
+
     // Payments: reads the account's PastDueAmount and AcctBalance, applies
     // PaymentRule::Apply and stores the result with the payment in the payment history,
     // all in one transaction, so that payments saved at the same time by two copies of
@@ -244,6 +260,10 @@ public:
     // For each account and month it was invoiced in, the latest InvoiceDate of that month
     // (LawnID, InvoiceDate): what a billing run needs to know of the invoices.
     RecordSet ListInvoiceMonths();
+    // What a run on date needs of the same, in the same columns: each account's latest
+    // invoice date, and its latest in date's month when it has one; at most two rows an
+    // account, found by index without reading the invoice history.
+    RecordSet ListInvoiceMonths(const QDate &date);
 
     // Lists, in the order of the identifier's number (C-2 before C-10).
     RecordSet ListCustomers();

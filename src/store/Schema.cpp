@@ -202,6 +202,14 @@ QStringList bookkeepingLists(const Dialect &d)
     return ListPages::Indexes(d);
 }
 
+// Version 10: a billing run asks, for each account, for its latest invoice and whether it
+// has one in the run's month; by these indexes, not by reading the invoice history.
+QStringList bookkeepingInvoiceDates(const Dialect &)
+{
+    return {QStringLiteral("CREATE INDEX IF NOT EXISTS twInvoiceByAccount ON tblInvoice (LawnID, InvoiceDate)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS twInvoiceByDate ON tblInvoice (InvoiceDate)")};
+}
+
 Outcome runAll(QSqlDatabase &db, const QStringList &statements)
 {
     QSqlQuery q(db);
@@ -257,6 +265,7 @@ const std::vector<std::function<Outcome(QSqlDatabase &)>> kSteps = {
     [](QSqlDatabase &db) { return runAll(db, bookkeepingVisits(Dialect::Of(db))); },
     [](QSqlDatabase &db) { return runAll(db, bookkeepingEmail(Dialect::Of(db))); },
     [](QSqlDatabase &db) { return runAll(db, bookkeepingLists(Dialect::Of(db))); },
+    [](QSqlDatabase &db) { return runAll(db, bookkeepingInvoiceDates(Dialect::Of(db))); },
 };
 
 } // namespace
@@ -601,7 +610,8 @@ Outcome CreateAll(QSqlDatabase &db)
         statements << bookkeepingV1(dialect) << bookkeepingV2(dialect) << bookkeepingV3(dialect) << bookkeepingV4(dialect)
                    << bookkeepingV5(dialect) << bookkeepingV6(dialect) << bookkeepingVisits(dialect)
                    << bookkeepingEmail(dialect)
-                   << bookkeepingLists(dialect);
+                   << bookkeepingLists(dialect)
+                   << bookkeepingInvoiceDates(dialect);
         Outcome r = runAll(db, statements);
         if (r.ok)
             r = setVersion(db, Database::SchemaVersion);

@@ -25,6 +25,7 @@
 #include "reports/ReportWindow.h"
 #include "reports/Reports.h"
 #include "store/RecordStore.h"
+#include "store/VisitBook.h"
 #include "support/TestInstall.h"
 #include "support/WidgetDriving.h"
 
@@ -214,6 +215,7 @@ private slots:
     void planMarksAndChecks_data();
     void planMarksAndChecks();
     void planBySchedule();
+    void planReadsTheMonthByIndexAlike();
     void planChecksWhatFallsDue_data();
     void planChecksWhatFallsDue();
     void nextDueAgreesWithTheDueRule();
@@ -224,6 +226,7 @@ private slots:
     void runWritesWhatTheInvoiceWindowWrites();
     void runIsAllOrNothing();
     void runCancelledWritesNothing();
+    void runInBatchesBillsWhatTheWholeListWould();
 
     // The window
     void windowListsAccounts();
@@ -322,6 +325,49 @@ void TestBillingRun::planMarksAndChecks()
     QCOMPARE(line.fee, fee);
     QCOMPARE(line.PastDue(), balance);
     QCOMPARE(line.InvoiceAmount(fee), fee + balance);
+    // The run's own read (two rows an account at most, by index) plans the same.
+    const std::vector<BillingPlan::Line> byIndex =
+        BillingPlan::Make(Store().ListCustomersForInvoice(), Store().ListInvoiceMonths(Today), Today);
+    QCOMPARE(byIndex.size(), std::size_t(1));
+    QCOMPARE(byIndex.front().billed, billed);
+    QCOMPARE(byIndex.front().checked, checked);
+    QCOMPARE(byIndex.front().lastInvoice, invoiced);
+}
+
+// The run's read of the invoices (each account's latest, and its latest in the month)
+// against the whole history's, for accounts invoiced before, in, twice in and after the
+// month, and never, on dates around them.
+void TestBillingRun::planReadsTheMonthByIndexAlike()
+{
+    for (const char *id : {"C-1", "C-2", "C-3", "C-4", "C-5"})
+        AddAccount(Store(), {QLatin1String(id), QStringLiteral("Ada Moss"), 40, 0});
+    AddInvoiceRow(QStringLiteral("I-1"), QStringLiteral("C-1"), QDate(2026, 4, 30));
+    AddInvoiceRow(QStringLiteral("I-2"), QStringLiteral("C-2"), QDate(2026, 6, 1));
+    AddInvoiceRow(QStringLiteral("I-3"), QStringLiteral("C-2"), QDate(2026, 6, 30));
+    AddInvoiceRow(QStringLiteral("I-4"), QStringLiteral("C-3"), QDate(2026, 5, 15));
+    AddInvoiceRow(QStringLiteral("I-5"), QStringLiteral("C-3"), QDate(2026, 7, 1));
+    AddInvoiceRow(QStringLiteral("I-6"), QStringLiteral("C-4"), QDate(2025, 6, 20));
+    for (const QDate &date : {Today, QDate(2026, 5, 1), QDate(2026, 7, 31), QDate(2025, 6, 1), QDate(2027, 1, 1)}) {
+        const std::vector<BillingPlan::Line> whole = PlanOn(Store(), date);
+        const std::vector<BillingPlan::Line> byIndex =
+            BillingPlan::Make(Store().ListCustomersForInvoice(), Store().ListInvoiceMonths(date), date);
+        QCOMPARE(byIndex.size(), whole.size());
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            const QString where = date.toString(Qt::ISODate) + QLatin1Char(' ') + whole[i].account.lawnId;
+            QVERIFY2(byIndex[i].billed == whole[i].billed, qPrintable(where));
+            QVERIFY2(byIndex[i].lastInvoice == whole[i].lastInvoice, qPrintable(where));
+            QVERIFY2(byIndex[i].checked == whole[i].checked, qPrintable(where));
+        }
+    }
+    // And what the whole history says on the run's day, worked by hand.
+    const std::vector<BillingPlan::Line> lines =
+        BillingPlan::Make(Store().ListCustomersForInvoice(), Store().ListInvoiceMonths(Today), Today);
+    QCOMPARE(lines.size(), std::size_t(5));
+    QCOMPARE(lines[1].billed, true);
+    QCOMPARE(lines[1].lastInvoice, QDate(2026, 6, 30));
+    QCOMPARE(lines[2].billed, false);
+    QCOMPARE(lines[2].lastInvoice, QDate(2026, 7, 1));
+    QCOMPARE(lines[4].lastInvoice, QDate());
 }
 
 void TestBillingRun::planBySchedule()
@@ -606,6 +652,76 @@ void TestBillingRun::runCancelledWritesNothing()
 }
 
 // ---- the window ----------------------------------------------------------------------------
+
+// The command line's run, planned a batch of accounts at a time as it is written, bills
+// exactly what the window's whole list checks, in the same order, across several batches:
+// accounts invoiced in the month already are not planned, and the refusals are named.
+void TestBillingRun::runInBatchesBillsWhatTheWholeListWould()
+{
+    const int accounts = 1203;
+    {
+        std::vector<RecordStore::NewAccount> all;
+        for (int i = 1; i <= accounts; ++i) {
+            AccountFields f;
+            f.fill(QString());
+            f[Acct::LawnID] = QStringLiteral("C-%1").arg(i);
+            f[Acct::FName] = QStringLiteral("Ada");
+            f[Acct::LName] = QStringLiteral("Moss %1").arg(i);
+            f[Acct::Company] = QStringLiteral("Moss %1").arg(i);
+            f[Acct::Schedule] = i % 4 == 0 ? QStringLiteral("As Needed") : QStringLiteral("Weekly");
+            all.push_back({f, double(i % 5 == 0 ? 0 : 20 + i % 7), QDate(2026, 1, 5)});
+        }
+        QVERIFY_STORED(Store().AddCustomers(all));
+    }
+    // Owing, too large to bill, and billed in the month already, in each batch.
+    QVERIFY(ExecSql(DatabaseFile(), QStringLiteral("UPDATE tblMain SET PastDueAmount = 30, AcctBalance = 30 "
+                                                   "WHERE CAST(substr(LawnID, 3) AS INTEGER) % 10 = 0")));
+    QVERIFY(ExecSql(DatabaseFile(), QStringLiteral("UPDATE tblMain SET PastDueAmount = 999999999.99, AcctBalance = 999999999.99 "
+                                                   "WHERE LawnID IN ('C-7', 'C-707', 'C-1201')")));
+    int number = 0;
+    for (const int i : {3, 12, 499, 500, 501, 1000, 1203})
+        AddInvoiceRow(QStringLiteral("I-%1").arg(++number), QStringLiteral("C-%1").arg(i), QDate(2026, 6, 2));
+    AddInvoiceRow(QStringLiteral("I-%1").arg(++number), QStringLiteral("C-4"), QDate(2026, 5, 2));
+
+    QStringList expected;
+    QStringList refusedExpected;
+    for (const BillingPlan::Line &line : PlanOn(Store(), Today)) {
+        if (line.checked)
+            expected << line.account.lawnId;
+        else if (!line.refusal.isEmpty())
+            refusedExpected << line.account.lawnId;
+    }
+    QVERIFY(expected.size() > 600);
+    QCOMPARE(refusedExpected, (QStringList{"C-7", "C-707", "C-1201"}));
+
+    BillingPlan::BatchRun planned(Today, QString(), {}, false, {}, VisitBook::ListBilling(Store()),
+                                  VisitBook::ListUnbilled(Store(), Today.addMonths(1)));
+    RecordStore::RunOutcome run;
+    QVERIFY_STORED(Store().AddPlannedInvoices(Today, planned.Plan(), {}, &run));
+    QCOMPARE(run.accounts, expected);
+    QCOMPARE(run.skipped, QStringList());
+    QCOMPARE(planned.Planned(), int(expected.size()));
+    QCOMPARE(run.issued.first(), QStringLiteral("I-%1").arg(number + 1));
+    QCOMPARE(run.issued.last(), QStringLiteral("I-%1").arg(number + int(expected.size())));
+    QCOMPARE(planned.Refused().size(), 3);
+    QVERIFY(planned.Refused().first().startsWith(QStringLiteral("C-7 Moss 7: left out: ")));
+    QCOMPARE(planned.CompanyOf(QStringLiteral("C-2")), QStringLiteral("Moss 2"));
+    QCOMPARE(InvoiceCount(), number + int(expected.size()));
+
+    // Again: what the list checks is invoiced in the month now, so nothing is planned and
+    // the run is refused with nothing written.
+    BillingPlan::BatchRun again(Today, QString(), {}, false, {}, VisitBook::ListBilling(Store()),
+                                VisitBook::ListUnbilled(Store(), Today.addMonths(1)));
+    QVERIFY(!Store().AddPlannedInvoices(Today, again.Plan()));
+    QCOMPARE(again.Planned(), 0);
+    QCOMPARE(InvoiceCount(), number + int(expected.size()));
+    // Named accounts, one of them unknown: refused, nothing written.
+    BillingPlan::BatchRun named(Today.addMonths(1), QString(), {"C-2", "C-9999"}, true, {}, VisitBook::ListBilling(Store()),
+                                VisitBook::ListUnbilled(Store(), Today.addMonths(2)));
+    QVERIFY(!Store().AddPlannedInvoices(Today.addMonths(1), named.Plan()));
+    QCOMPARE(named.Unknown(), QStringList{"C-9999"});
+    QCOMPARE(InvoiceCount(), number + int(expected.size()));
+}
 
 void TestBillingRun::windowListsAccounts()
 {

@@ -1039,8 +1039,8 @@ void TestServer_::twoStartsOnAnOldSchemaLiftItOnce()
         QVERIFY(made && made->AddCustomer(Account("C-1", "Before"), 1, kDay));
     }
     for (int round = 0; round < 3; ++round) {
-        // Back to the version before: the lists' sort indexes gone, the version lowered.
-        QVERIFY(server.Exec(QStringLiteral("DROP INDEX %1").arg(ListPages::IndexNames().join(QStringLiteral(", ")))));
+        // Back to the version before: the invoices' date indexes gone, the version lowered.
+        QVERIFY(server.Exec(QStringLiteral("DROP INDEX twInvoiceByAccount, twInvoiceByDate")));
         QVERIFY(server.Exec(QStringLiteral("UPDATE twSchema SET Version = %1").arg(Database::SchemaVersion - 1)));
         std::array<QString, 2> errors;
         std::array<bool, 2> opened{};

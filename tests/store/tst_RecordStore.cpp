@@ -327,6 +327,9 @@ void TestStore::openUpgradesAnOlderFile()
     RawFile raw(file);
     QCOMPARE(raw.Scalar("PRAGMA user_version").toInt(), Database::SchemaVersion);
     QCOMPARE(raw.Scalar("SELECT count(*) FROM tblInvoice").toInt(), 2);
+    // The billing run's indexes, as a new file has them.
+    QCOMPARE(raw.Scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                        "AND name IN ('twInvoiceByAccount', 'twInvoiceByDate')").toInt(), 2);
     QVERIFY(Database::Migrate(file));
     QCOMPARE(raw.Scalar("SELECT count(*) FROM tblMain").toInt(), 4);
 }
@@ -1122,6 +1125,51 @@ void TestStore::datesRoundTrip()
             QCOMPARE(read.toDate(), date);
         }
     }
+}
+
+// Rows written by other means: a date with a time after it reads as its date; anything
+// that is not an ISO date is handed out as stored; amounts and whole numbers as numbers
+// whatever the file holds them as.
+void TestStore::valuesWrittenElsewhereRead_data()
+{
+    QTest::addColumn<QVariant>("stored");      // InvoiceDate as the file holds it
+    QTest::addColumn<QVariant>("date");        // what the list hands out
+    QTest::addColumn<QVariant>("charge");      // CurrentCharge as the file holds it
+    QTest::addColumn<double>("amount");        // what the list hands out
+    QTest::newRow("ISO date, real") << QVariant("2027-05-01") << QVariant(QDate(2027, 5, 1)) << QVariant(12.5) << 12.5;
+    QTest::newRow("with a time, integer") << QVariant("2027-05-01 08:00") << QVariant(QDate(2027, 5, 1)) << QVariant(qlonglong(40)) << 40.0;
+    QTest::newRow("with a T, text amount") << QVariant("2027-05-01T08:00:00") << QVariant(QDate(2027, 5, 1)) << QVariant("7.25") << 7.25;
+    QTest::newRow("with other text after") << QVariant("2027-05-01x") << QVariant("2027-05-01x") << QVariant(1.0) << 1.0;
+    QTest::newRow("short parts") << QVariant("2027-5-1") << QVariant("2027-5-1") << QVariant(1.0) << 1.0;
+    QTest::newRow("no such day") << QVariant("2027-02-30") << QVariant("2027-02-30") << QVariant(1.0) << 1.0;
+    QTest::newRow("month-first") << QVariant("05/01/2027") << QVariant("05/01/2027") << QVariant(1.0) << 1.0;
+    QTest::newRow("a number") << QVariant(qlonglong(20270501)) << QVariant(qlonglong(20270501)) << QVariant(1.0) << 1.0;
+}
+
+void TestStore::valuesWrittenElsewhereRead()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QVariant, date);
+    QFETCH(QVariant, charge);
+    QFETCH(double, amount);
+    FreshDatabase db;
+    {
+        RawFile raw(db.file);
+        QVERIFY(raw.Exec(QStringLiteral("INSERT INTO tblInvoice (InvoiceID, LawnID, CurrentCharge, InvoiceDate) "
+                                        "VALUES ('I-1', 'C-1', ?, ?)"),
+                         {charge, stored}));
+    }
+    const RecordSet invoices = db.store->ListInvoices();
+    QCOMPARE(invoices.RowCount(), 1);
+    const QVariant read = invoices.Field("InvoiceDate");
+    if (date.typeId() == QMetaType::QDate) {
+        QCOMPARE(read.typeId(), QMetaType::QDate);
+        QCOMPARE(read.toDate(), date.toDate());
+    } else {
+        QCOMPARE(read.toString(), date.toString());
+    }
+    QCOMPARE(invoices.Field("CurrentCharge").typeId(), QMetaType::Double);
+    QCOMPARE(invoices.Field("CurrentCharge").toDouble(), amount);
 }
 
 void TestStore::twoStoresShareOneFile()

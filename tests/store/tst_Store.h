@@ -60,6 +60,8 @@ private slots:
     void amountsRoundedToCents();
     void datesRoundTrip_data();
     void datesRoundTrip();
+    void valuesWrittenElsewhereRead_data();
+    void valuesWrittenElsewhereRead();
     void twoStoresShareOneFile();
     void recordSetCursor();
 

@@ -161,7 +161,7 @@ bool frmBillingRun::LoadBillingList(const QHash<QString, bool> *keep)
         return false;
     WaitCursor wait;
     const RecordSet accounts = store->ListCustomersForInvoice();
-    const RecordSet months = accounts.IsOpen() ? store->ListInvoiceMonths() : RecordSet();
+    const RecordSet months = accounts.IsOpen() ? store->ListInvoiceMonths(datBox->date()) : RecordSet();
     if (!accounts.IsOpen() || !months.IsOpen()) {
         ReportListFailure(this, FirstFailure({&accounts, &months}));
         return false;
