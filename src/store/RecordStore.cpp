@@ -810,37 +810,23 @@ struct RecordStore::Impl {
     // Set by a write that waits for another writer, read by the thread that shows it.
     std::atomic<bool> waitingForOthers{false};
     std::atomic<bool> stopWaiting{false};
-    // A write's progress told across threads (see write).
-    std::atomic<bool> relaying{false};
-    std::atomic<int> relayed{-1};
-    std::atomic<bool> relayStop{false};
     bool pruned = false;                              // old request identifiers let go on this connection
 
     // A write. A plain one (no callbacks into the caller) made on the window's thread while
     // the program shows waits goes on a thread of its own, so that the window stays
     // responsive and can show the wait with Cancel; the caller is held until it is done,
     // so the connection is never used by two threads at once.
-    //
-    // A write with a progress bar goes there too: body tells its progress through tell(),
-    // which over there only notes the count; the caller's progress is called from the
-    // caller's thread with the latest count, and its answer (false: cancelled) is read by
-    // body at its next tell().
     StoreResult write(const char *operation, const std::function<bool()> &body, const QString &subject = {},
-                      bool plain = false, const std::function<bool(int)> *progress = nullptr)
+                      bool plain = false)
     {
         LockWaiter *waiter = lockWaiter().load();
         waitingForOthers = false;
         stopWaiting = false;
-        relaying = false;
-        relayed = -1;
-        relayStop = false;
-        const bool relayable = progress && *progress;
         const QCoreApplication *app = QCoreApplication::instance();
-        if (!waiter || !(plain || relayable) || !app || QThread::currentThread() != app->thread()) {
+        if (!waiter || !plain || !app || QThread::currentThread() != app->thread()) {
             writeHere(operation, body, subject, waiter);
             return outcome;
         }
-        relaying = relayable;
         std::mutex m;
         std::condition_variable cv;
         bool finished = false;
@@ -857,22 +843,11 @@ struct RecordStore::Impl {
             cv.notify_all();
         });
         bool shown = false;
-        int told = -1;
         {
             std::unique_lock<std::mutex> lock(m);
             while (!finished) {
                 cv.wait_for(lock, std::chrono::milliseconds(30));
-                if (finished)
-                    continue;
-                if (relaying && relayed.load() != told) {
-                    told = relayed.load();
-                    lock.unlock();
-                    if (!(*progress)(told))
-                        relayStop = true;
-                    lock.lock();
-                    continue;
-                }
-                if (!waitingForOthers)
+                if (finished || !waitingForOthers)
                     continue;
                 lock.unlock();
                 shown = true;
@@ -882,23 +857,14 @@ struct RecordStore::Impl {
             }
         }
         away.join();
-        relaying = false;
         if (shown)
             waiter->Done();
         return outcome;
     }
 
-    // The progress of a write: the caller's own, or, for a write on a thread of its own,
-    // noted for the caller's thread to tell. False: stop and take everything back.
-    bool tell(const std::function<bool(int)> &progress, int done)
-    {
-        if (!progress)
-            return true;
-        if (!relaying)
-            return progress(done);
-        relayed = done;
-        return !relayStop;
-    }
+    // The progress of a write, told to the caller (on the caller's thread: a write with a
+    // progress bar calls back into its window). False: stop and take everything back.
+    static bool tell(const std::function<bool(int)> &progress, int done) { return !progress || progress(done); }
 
     // One write: all of body in one transaction, or nothing. In the file the transaction
     // takes the write lock at its start, so a second copy of the program waits (busy
@@ -1248,7 +1214,7 @@ StoreResult RecordStore::AddCustomers(const std::vector<NewAccount> &accounts, c
                 return d->failed(QStringLiteral("cancelled"));
         }
         return true;
-    }, {}, false, &progress);
+    });
 }
 
 StoreResult RecordStore::FeedCustomers(const std::function<bool(const AccountSink &)> &source, const std::function<bool(int)> &progress,
@@ -1296,7 +1262,7 @@ StoreResult RecordStore::FeedCustomers(const std::function<bool(const AccountSin
             opened->Bind(3, Format::RoundToCents(in.balance));
             return d->execBound(opened);
         }, first, last);
-    }, {}, false, &progress);
+    });
 }
 
 StoreResult RecordStore::FeedEmployees(const std::function<bool(const EmployeeSink &)> &source, const std::function<bool(int)> &progress,
@@ -1318,7 +1284,7 @@ StoreResult RecordStore::FeedEmployees(const std::function<bool(const EmployeeSi
             Impl::bindDate(*insert, columns + 1, e.dob);
             return d->execBound(insert);
         }, first, last);
-    }, {}, false, &progress);
+    });
 }
 
 StoreResult RecordStore::VisitAccountNames(const NameVisitor &visit)
@@ -1569,7 +1535,7 @@ StoreResult RecordStore::AddInvoices(const std::vector<NewInvoice> &invoices, co
 {
     RunOutcome result;
     const auto bulk = d->bulkWrite();
-    const StoreResult ok = writeWork("AddInvoices", [&](Work &work) {
+    const StoreResult ok = WriteWith("AddInvoices", [&](Work &work) {
         result = RunOutcome();
         Impl::RunWriter run(d.get(), work, result);
         if (!run.Begin())
@@ -1581,7 +1547,7 @@ StoreResult RecordStore::AddInvoices(const std::vector<NewInvoice> &invoices, co
                 return d->failed(QStringLiteral("cancelled"));
         }
         return run.End();
-    }, &progress);
+    });
     if (ok && outcome)
         *outcome = result;
     return ok;
@@ -1622,7 +1588,7 @@ StoreResult RecordStore::AddPlannedInvoices(const QDate &date, const RunPlan &pl
     const QDate first(date.year(), date.month(), 1);
     RunOutcome result;
     const auto bulk = d->bulkWrite();
-    const StoreResult ok = writeWork("AddInvoices", [&](Work &work) {
+    const StoreResult ok = WriteWith("AddInvoices", [&](Work &work) {
         result = RunOutcome();
         if (plan.start)
             plan.start();
@@ -1669,7 +1635,7 @@ StoreResult RecordStore::AddPlannedInvoices(const QDate &date, const RunPlan &pl
         if (plan.finish && !plan.finish())
             return d->failed(QStringLiteral("the run was refused"));
         return run.End();
-    }, &progress);
+    });
     if (ok && outcome)
         *outcome = result;
     return ok;
@@ -1728,7 +1694,7 @@ StoreResult RecordStore::AddDeposit(const std::vector<NewPayment> &payments, con
                 return d->failed(QStringLiteral("cancelled"));
         }
         return true;
-    }, {}, false, &progress);
+    });
     if (outcome) {
         if (ok) {
             *outcome = result;
@@ -1791,7 +1757,7 @@ StoreResult RecordStore::AddEmployees(const std::vector<NewEmployee> &employees,
                 return d->failed(QStringLiteral("cancelled"));
         }
         return true;
-    }, {}, false, &progress);
+    });
 }
 
 StoreResult RecordStore::UpdateEmployee(const EmployeeFields &f, double payRate, const QDate &dob)
@@ -2059,12 +2025,6 @@ private:
 
 StoreResult RecordStore::WriteWith(const char *operation, const std::function<bool(Work &)> &body)
 {
-    return writeWork(operation, body, nullptr);
-}
-
-StoreResult RecordStore::writeWork(const char *operation, const std::function<bool(Work &)> &body,
-                                   const std::function<bool(int)> *progress)
-{
     ImplWork work([this](const QString &sql, const QVariantList &values, int *rows) { return d->exec(sql, values, rows); },
                   [this](const QString &sql, const QVariantList &values, QVector<QVariantList> *rows) {
                       rows->clear();
@@ -2086,7 +2046,7 @@ StoreResult RecordStore::writeWork(const char *operation, const std::function<bo
                       return ok;
                   },
                   [this](const QString &why) { return d->failed(why); }, d->dialect.LockRows());
-    return d->write(operation, [&] { return body(work); }, {}, false, progress);
+    return d->write(operation, [&] { return body(work); });
 }
 
 RecordSet RecordStore::Select(const char *operation, const QString &sql, const QVariantList &values)

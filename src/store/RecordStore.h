@@ -296,9 +296,6 @@ public:
 
 private:
     explicit RecordStore(const StoreLocation &where);
-    // WriteWith, with the progress of a write that has a progress bar.
-    StoreResult writeWork(const char *operation, const std::function<bool(Work &)> &body,
-                          const std::function<bool(int)> *progress);
     struct Impl;
     std::unique_ptr<Impl> d;
     QString m_file;

@@ -510,7 +510,8 @@ void TestLists::sortIndexesAreMade()
         QSqlQuery q(db);
         for (const QString &name : expected)
             QVERIFY(q.exec(QStringLiteral("DROP INDEX %1").arg(name)));
-        QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(Database::SchemaVersion - 1)));
+        // The version before the one that made them (one more step has come after it).
+        QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(Database::SchemaVersion - 2)));
         q.finish();
         db.close();
     }

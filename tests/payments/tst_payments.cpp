@@ -134,7 +134,7 @@ private slots:
     void depositAboveWhatIsOwedIsAsked();
     void depositNotSavedLeavesNothing();
     void paymentWaitsForAnotherCopyWithCancel();
-    void depositWaitsOffTheWindowsThread();
+    void depositWaitsForAnotherCopy();
     void historyAndStatementShowHowPaid();
     void paymentsReceivedTotals();
 
@@ -424,10 +424,10 @@ void TestPayments::paymentWaitsForAnotherCopyWithCancel()
     QCOMPARE(AmountsOf(m_install->Store(), QStringLiteral("C-1")), std::make_pair(45.0, 245.0));
 }
 
-// A deposit (a write with a progress bar) kept waiting by another copy: it waits on a
-// thread of its own, the wait box shows, the window goes on drawing, and once the other
-// is done the deposit is stored whole.
-void TestPayments::depositWaitsOffTheWindowsThread()
+// A deposit (a write with a progress bar) kept waiting by another copy: the wait box shows
+// between its tries, the window goes on drawing, and once the other is done the deposit is
+// stored whole.
+void TestPayments::depositWaitsForAnotherCopy()
 {
     AddAccount(*m_install, QStringLiteral("C-1"), QStringLiteral("Ada Moss"), 100, 300);
     AddAccount(*m_install, QStringLiteral("C-2"), QStringLiteral("Tomas Reyes"), 50, 50);
@@ -453,8 +453,6 @@ void TestPayments::depositWaitsOffTheWindowsThread()
         QSqlDatabase::removeDatabase(QStringLiteral("otherCopy"));
     });
     locked.acquire();
-    bool committedOnWindowThread = true;
-    RecordStore::SetBeforeCommit([&] { committedOnWindowThread = QThread::currentThread() == qApp->thread(); });
     QString shown;
     int ticks = 0;
     QTimer ticker;
@@ -478,12 +476,10 @@ void TestPayments::depositWaitsOffTheWindowsThread()
     Click(window, QStringLiteral("cmdSave"));
     letGo.stop();
     ticker.stop();
-    RecordStore::SetBeforeCommit({});
     if (shown.isEmpty())
         release.release();
     other.join();
     QCOMPARE(shown, QStringLiteral("Waiting for another computer that is changing these records..."));
-    QVERIFY(!committedOnWindowThread);
     QCOMPARE(PaymentCount(*m_install), 2);
     QCOMPARE(AmountsOf(m_install->Store(), QStringLiteral("C-1")), std::make_pair(60.0, 260.0));
     QCOMPARE(AmountsOf(m_install->Store(), QStringLiteral("C-2")), std::make_pair(0.0, 0.0));

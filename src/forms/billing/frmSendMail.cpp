@@ -237,8 +237,12 @@ void frmSendMail::PrintUnaddressed()
     if (!invoices.isEmpty() && !Reports::OpenReport(ReportId::Statements, invoices.join(QLatin1Char(',')), &error))
         ShowMessage(this, QStringLiteral("The invoices could not be shown. %1").arg(error), MsgIcon::Exclamation,
                     MsgButtons::Ok, kTitle);
-    // One statement is shown at a time: the first; the rest are printed from their history.
-    if (!accounts.isEmpty() && !Reports::OpenReport(ReportId::Statement, accounts.first(), &error))
-        ShowMessage(this, QStringLiteral("The statement could not be shown. %1").arg(error), MsgIcon::Exclamation,
-                    MsgButtons::Ok, kTitle);
+    // Each statement in a report window of its own, ready to print.
+    for (const QString &account : accounts) {
+        if (!Reports::OpenReport(ReportId::Statement, account, &error)) {
+            ShowMessage(this, QStringLiteral("The statement could not be shown. %1").arg(error), MsgIcon::Exclamation,
+                        MsgButtons::Ok, kTitle);
+            break;
+        }
+    }
 }
