@@ -19,8 +19,28 @@ sqlite3 *fileConnection(QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
+sqlite3 *connectionOf(void *p)
+{
+    return static_cast<sqlite3 *>(p);
+}
+
+int twoDigits(const QChar *t)
+{
+    return (t[0].unicode() - u'0') * 10 + (t[1].unicode() - u'0');
+}
+
+bool digits(const QChar *t, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (t[i] < u'0' || t[i] > u'9')
+            return false;
+    return true;
+}
+
+} // namespace
+
 // "?" marks as :b0, :b1, ... in order; quoted text is left as it is.
-QString namedMarks(const QString &sql)
+QString NamedMarks(const QString &sql)
 {
     QString named;
     named.reserve(sql.size() + 64);
@@ -42,7 +62,7 @@ QString namedMarks(const QString &sql)
 }
 
 // The name of the i-th mark, made once for the usual counts.
-QString markName(int i)
+QString MarkName(int i)
 {
     static const std::vector<QString> names = [] {
         std::vector<QString> made;
@@ -53,25 +73,6 @@ QString markName(int i)
     return i < int(names.size()) ? names[size_t(i)] : QStringLiteral(":b") + QString::number(i);
 }
 
-sqlite3 *connectionOf(void *p)
-{
-    return static_cast<sqlite3 *>(p);
-}
-
-int twoDigits(const QChar *t)
-{
-    return (t[0].unicode() - u'0') * 10 + (t[1].unicode() - u'0');
-}
-
-bool digits(const QChar *t, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if (t[i] < u'0' || t[i] > u'9')
-            return false;
-    return true;
-}
-
-} // namespace
 
 BoundStatement::BoundStatement() = default;
 
@@ -102,7 +103,7 @@ bool BoundStatement::Prepare(QSqlDatabase &db, const QString &sql)
     }
     m_query = std::make_unique<QSqlQuery>(db);
     m_query->setForwardOnly(true);
-    if (m_query->prepare(namedMarks(sql)))
+    if (m_query->prepare(NamedMarks(sql)))
         return true;
     m_error = m_query->lastError();
     return false;
@@ -117,7 +118,7 @@ void BoundStatement::Bind(int i, const QString &text)
     if (m_statement)
         sqlite3_bind_text16(m_statement, i + 1, text.constData(), int(text.size() * 2), SQLITE_TRANSIENT);
     else
-        m_query->bindValue(markName(i), text);
+        m_query->bindValue(MarkName(i), text);
 }
 
 void BoundStatement::BindKept(int i, const QString &text)
@@ -127,7 +128,7 @@ void BoundStatement::BindKept(int i, const QString &text)
     if (m_statement)
         sqlite3_bind_text16(m_statement, i + 1, text.constData(), int(text.size() * 2), SQLITE_STATIC);
     else
-        m_query->bindValue(markName(i), text);
+        m_query->bindValue(MarkName(i), text);
 }
 
 void BoundStatement::Bind(int i, double number)
@@ -135,7 +136,7 @@ void BoundStatement::Bind(int i, double number)
     if (m_statement)
         sqlite3_bind_double(m_statement, i + 1, number);
     else
-        m_query->bindValue(markName(i), number);
+        m_query->bindValue(MarkName(i), number);
 }
 
 void BoundStatement::Bind(int i, qint64 number)
@@ -143,7 +144,7 @@ void BoundStatement::Bind(int i, qint64 number)
     if (m_statement)
         sqlite3_bind_int64(m_statement, i + 1, number);
     else
-        m_query->bindValue(markName(i), QVariant(qlonglong(number)));
+        m_query->bindValue(MarkName(i), QVariant(qlonglong(number)));
 }
 
 void BoundStatement::BindNull(int i)
@@ -151,13 +152,13 @@ void BoundStatement::BindNull(int i)
     if (m_statement)
         sqlite3_bind_null(m_statement, i + 1);
     else
-        m_query->bindValue(markName(i), QVariant(QMetaType::fromType<QString>()));
+        m_query->bindValue(MarkName(i), QVariant(QMetaType::fromType<QString>()));
 }
 
 void BoundStatement::Bind(int i, const QVariant &value)
 {
     if (!m_statement) {
-        m_query->bindValue(markName(i), value);
+        m_query->bindValue(MarkName(i), value);
         return;
     }
     if (value.isNull())

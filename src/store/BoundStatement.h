@@ -11,6 +11,11 @@
 struct sqlite3_stmt;
 class QSqlQuery;
 
+// A statement's "?" marks as :b0, :b1, ... in order (quoted text left as it is), and the
+// name of the i-th: Qt binds a named value without making a placeholder text each time.
+QString NamedMarks(const QString &sql);
+QString MarkName(int i);
+
 // One statement prepared once on a connection and then run many times, its values bound
 // by position. Where thousands of rows are written or read (an import, a billing run, a
 // long list) the usual QSqlQuery path costs more than the work itself: a placeholder name

@@ -108,40 +108,6 @@ QString insertSql(const char *table, const QStringList &columns)
         .arg(QLatin1String(table), columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
 }
 
-// A statement's "?" marks as :b0, :b1, ... in order; quoted text is left as it is.
-QString namedMarks(const QString &sql)
-{
-    QString named;
-    named.reserve(sql.size() + 64);
-    QChar quote;
-    int mark = 0;
-    for (const QChar c : sql) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'?') {
-            named += QStringLiteral(":b") + QString::number(mark++);
-            continue;
-        }
-        named += c;
-    }
-    return named;
-}
-
-// The name of the i-th mark, made once for the usual counts.
-QString markName(int i)
-{
-    static const std::vector<QString> names = [] {
-        std::vector<QString> made;
-        for (int k = 0; k < 256; ++k)
-            made.push_back(QStringLiteral(":b") + QString::number(k));
-        return made;
-    }();
-    return i < int(names.size()) ? names[size_t(i)] : QStringLiteral(":b") + QString::number(i);
-}
-
 // "UPDATE t SET a = ?, b = ? WHERE key = ?"
 QString updateSql(const char *table, const QStringList &columns, const char *key)
 {
@@ -364,7 +330,7 @@ struct RecordStore::Impl {
             return it->second.get();
         auto q = std::make_unique<QSqlQuery>(db);
         q->setForwardOnly(true);
-        if (!q->prepare(named ? namedMarks(sql) : sql)) {
+        if (!q->prepare(named ? NamedMarks(sql) : sql)) {
             engineError = q->lastError();
             failedOn(q->lastError(), q->lastQuery());
             return nullptr;
@@ -379,7 +345,7 @@ struct RecordStore::Impl {
             return nullptr;
         for (int i = 0; i < values.size(); ++i) {
             if (named)
-                q->bindValue(markName(i), values.at(i));
+                q->bindValue(MarkName(i), values.at(i));
             else
                 q->bindValue(i, values.at(i));
         }
