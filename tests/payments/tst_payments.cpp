@@ -115,6 +115,42 @@ int PaymentCount(TestInstall &install)
     return SqlValue(install.Path(QStringLiteral("lawn/turfwise.twd")), QStringLiteral("SELECT count(*) FROM twPayments")).toInt();
 }
 
+
+// Another copy of the program holding the file's write lock from its start until LetGo.
+class OtherCopy
+{
+public:
+    explicit OtherCopy(const QString &file)
+        : m_thread([this, file] {
+              {
+                  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otherCopy"));
+                  db.setDatabaseName(file);
+                  db.open();
+                  QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+                  m_locked.release();
+                  m_release.acquire();
+                  QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+                  db.close();
+              }
+              QSqlDatabase::removeDatabase(QStringLiteral("otherCopy"));
+          })
+    {
+        m_locked.acquire();
+    }
+    ~OtherCopy() { LetGo(); }
+    void LetGo()
+    {
+        if (!m_thread.joinable())
+            return;
+        m_release.release();
+        m_thread.join();
+    }
+
+private:
+    QSemaphore m_locked, m_release;
+    std::thread m_thread;
+};
+
 } // namespace
 
 class TestPayments : public QObject
@@ -374,21 +410,7 @@ void TestPayments::paymentWaitsForAnotherCopyWithCancel()
     ClickRow(Child<KeyedList>(window, QStringLiteral("lvLawns")), QStringLiteral("C-1"));
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtBox")), QStringLiteral("55.00"));
 
-    QSemaphore locked, release;
-    std::thread other([&] {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otherCopy"));
-            db.setDatabaseName(m_install->Path(QStringLiteral("lawn/turfwise.twd")));
-            db.open();
-            QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
-            locked.release();
-            release.acquire();
-            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("otherCopy"));
-    });
-    locked.acquire();
+    OtherCopy other(m_install->Path(QStringLiteral("lawn/turfwise.twd")));
     QString shown;
     int ticks = 0;
     QTimer ticker;
@@ -413,8 +435,7 @@ void TestPayments::paymentWaitsForAnotherCopyWithCancel()
                                                      "What you entered is still here; save again in a moment."),
                  MsgIcon::Critical);
     QCOMPARE(Child<QLineEdit>(window, QStringLiteral("txtBox"))->text(), QStringLiteral("55.00"));
-    release.release();
-    other.join();
+    other.LetGo();
     QCOMPARE(PaymentCount(*m_install), 0);
 
     m_messages->Answer(MsgAnswer::No);
@@ -438,21 +459,7 @@ void TestPayments::depositWaitsForAnotherCopy()
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtAccount1")), QStringLiteral("C-2"));
     TypeInto(Child<QLineEdit>(window, QStringLiteral("txtAmount1")), QStringLiteral("50"));
 
-    QSemaphore locked, release;
-    std::thread other([&] {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otherCopy"));
-            db.setDatabaseName(m_install->Path(QStringLiteral("lawn/turfwise.twd")));
-            db.open();
-            QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
-            locked.release();
-            release.acquire();
-            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("otherCopy"));
-    });
-    locked.acquire();
+    OtherCopy other(m_install->Path(QStringLiteral("lawn/turfwise.twd")));
     QString shown;
     int ticks = 0;
     QTimer ticker;
@@ -468,7 +475,7 @@ void TestPayments::depositWaitsForAnotherCopy()
             }
         if (!shown.isEmpty() && ticks > 20) {
             letGo.stop();
-            release.release();
+            other.LetGo();
         }
     });
     letGo.start(50);
@@ -476,9 +483,7 @@ void TestPayments::depositWaitsForAnotherCopy()
     Click(window, QStringLiteral("cmdSave"));
     letGo.stop();
     ticker.stop();
-    if (shown.isEmpty())
-        release.release();
-    other.join();
+    other.LetGo();
     QCOMPARE(shown, QStringLiteral("Waiting for another computer that is changing these records..."));
     QCOMPARE(PaymentCount(*m_install), 2);
     QCOMPARE(AmountsOf(m_install->Store(), QStringLiteral("C-1")), std::make_pair(60.0, 260.0));
